@@ -1,0 +1,266 @@
+#include "Unit1.h"
+
+#include "desktop.h"
+#include "guard.h"
+#include "homepage.h"
+#include "mydm.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <cmath>
+
+namespace {
+
+// Round to the nearest whole number, halves to the even one.
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+} // namespace
+
+TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataModule)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ZadevodA4.0"));
+    settings = AppSettings::load();
+
+    buildMenus();
+
+    tb1 = addToolBar(QStringLiteral("tb1"));
+    tb1->setObjectName(QStringLiteral("tb1"));
+    tb1->setMovable(false);
+    tb1->setFloatable(false);
+    tb1->setFixedHeight(45);
+    tb1->setIconSize(QSize(24, 24));
+    tb1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tb1->setContextMenuPolicy(Qt::PreventContextMenu);
+    tb1->toggleViewAction()->setVisible(false);
+
+    pc1 = new QStackedWidget(this);
+    pc1->setObjectName(QStringLiteral("pc1"));
+    mts1 = new HomePage;
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    pc3 = new QStackedWidget(TabSheet2);
+    pc3->setObjectName(QStringLiteral("pc3"));
+    auto *managementLayout = new QHBoxLayout(TabSheet2);
+    managementLayout->addWidget(pc3, 1);
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    wb1 = new QTextBrowser(TabSheet4);
+    wb1->setObjectName(QStringLiteral("wb1"));
+    auto *calcLayout = new QHBoxLayout(TabSheet4);
+    calcLayout->setContentsMargins(0, 0, 0, 0);
+    calcLayout->addWidget(wb1);
+    for (QWidget *page : {static_cast<QWidget *>(mts1), TabSheet1, TabSheet2, TabSheet3, TabSheet4})
+        pc1->addWidget(page);
+    setCentralWidget(pc1);
+
+    buildStatusBar();
+
+    mts1->installEventFilter(this);
+    connect(mts1->Image3, &PictureButton::clicked, this, guarded([this] { Image3Click(); }));
+
+    // Designed for a 999 × 588 client area, centred; start-up shows it maximised.
+    resize(999, 588 + menuBar()->sizeHint().height() + 45 + statusBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenus()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N8 = MainMenu1->addMenu(QStringLiteral("系统设置"));
+    N8->setObjectName(QStringLiteral("N8"));
+    N2 = N8->addAction(QStringLiteral("系统用户维护"));
+    N9 = N8->addAction(QStringLiteral("更改背景图片"));
+    N3 = MainMenu1->addMenu(QStringLiteral("其它设置"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N10 = N3->addAction(QStringLiteral("常用加油站名称维护"));
+    N1 = MainMenu1->addMenu(QStringLiteral("用户中心"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N5 = N1->addAction(QStringLiteral("访问开发商网站"));
+    N6 = N1->addAction(QStringLiteral("使用帮助"));
+    N7 = N1->addAction(QStringLiteral("关于软件"));
+}
+
+void TForm1::buildStatusBar()
+{
+    QStatusBar *stb1 = statusBar();
+    stb1->setObjectName(QStringLiteral("stb1"));
+    stb1->setSizeGripEnabled(true);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    const int widths[6] = {50, 150, 50, 90, 400, 50};
+    const QString texts[6] = {QStringLiteral("Hint:"), {}, QStringLiteral("Status:"), {},
+                              QStringLiteral("Velmora 车辆油耗管理 · 技术支持：请联系贵单位系统管理员"), {}};
+    for (int i = 0; i < 6; ++i) {
+        stbPanels[i] = new QLabel(texts[i]);
+        stbPanels[i]->setObjectName(QStringLiteral("stbPanel%1").arg(i));
+        stbPanels[i]->setFrameShape(QFrame::Panel);
+        stbPanels[i]->setFrameShadow(QFrame::Sunken);
+        // The last panel takes the rest, so that a long user name still shows.
+        if (i < 5)
+            stbPanels[i]->setFixedWidth(widths[i]);
+        else
+            stbPanels[i]->setMinimumWidth(widths[i]);
+        layout->addWidget(stbPanels[i], i == 5 ? 1 : 0);
+    }
+    stb1->addWidget(row, 1);
+    pb1 = new QProgressBar;
+    pb1->setObjectName(QStringLiteral("pb1"));
+    pb1->setTextVisible(false);
+    pb1->setValue(0);
+}
+
+void TForm1::FormCreate()
+{
+    // 1. Hints go to the status bar as well (see event()).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    // 2.
+    myini();
+    // 3. The progress bar fills status panel 3 exactly.
+    pb1->setParent(stbPanels[3]);
+    auto *pbLayout = new QHBoxLayout(stbPanels[3]);
+    pbLayout->setContentsMargins(0, 0, 0, 0);
+    pbLayout->addWidget(pb1);
+    // 4.
+    runGuarded([this] { applyBackground(); });
+    // 5.
+    pc1->setCurrentIndex(HomePageIndex);
+    // 6.
+    mts1->mymsg1->move(mts1->width() - mts1->mymsg1->width() - 3,
+                       mts1->height() - mts1->mymsg1->height() - 35);
+    // 7.
+    mydv1 = 1.1;
+    // 8.
+    noticeSlots = QStringList(10, QString());
+    noticeSlots[0] = QStringLiteral("127.0.0.1");
+    // 9. A fetcher that cannot be started leaves the notice box empty.
+    try {
+        startNoticeFetcher();
+    } catch (...) {
+    }
+    // 10.
+    runGuarded([this] { readuser(); });
+    // 11. Locked until a login succeeds, whatever happened above.
+    tb1->setEnabled(false);
+    N8->setEnabled(false);
+    N2->setEnabled(false);
+    N9->setEnabled(false);
+
+    if (!settings.problem.isEmpty())
+        Desktop::instance().errorBox(settings.problem);
+}
+
+void TForm1::myini()
+{
+    // 1. pc1 has no tabs to hide: it is a page stack.
+    pc1->setCurrentIndex(FuelPageIndex);
+    // 2. pc3 likewise.
+    // 3.
+    mainmenu();
+    // 4.
+    myinidate();
+    // 5.
+    startUpgradeCheck();
+    // 6.
+    setGridWidths();
+}
+
+QString TForm1::GetsysDateFormat()
+{
+    // The locale's short-date pattern, as far as a 12-character buffer would hold it.
+    return QLocale::system().dateFormat(QLocale::ShortFormat).left(12);
+}
+
+void TForm1::myinidate()
+{
+    // Every date in the program goes through DateFormat ("yyyy-MM-dd"); the date pickers show it
+    // too. There is no per-user regional setting to write on this platform, so a system format
+    // that differs changes nothing here.
+    const QString system = GetsysDateFormat().toLower().trimmed();
+    Q_UNUSED(system);
+}
+
+void TForm1::FormResize()
+{
+    QGroupBox *msg = mts1->mymsg1;
+    msg->move(mts1->width() - msg->width() - 3, mts1->height() - msg->height() - 3);
+    QGroupBox *panel = mts1->login;
+    if (!panel->isHidden())
+        panel->move(roundHalfEven(mts1->width() / 2.0) - roundHalfEven(panel->width() / 2.0),
+                    roundHalfEven(mts1->height() / 2.0) - roundHalfEven(panel->height() / 2.0));
+}
+
+void TForm1::MyHint(const QString &hint)
+{
+    stbPanels[1]->setText(hint);
+}
+
+void TForm1::Image3Click()
+{
+    if (!Desktop::instance().question(QStringLiteral("确定要退出系统吗？"), QStringLiteral("退出确认")))
+        return;
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void TForm1::mainmenu()
+{
+    pc1->setCurrentIndex(HomePageIndex);
+}
+
+void TForm1::startUpgradeCheck() {}
+
+void TForm1::setGridWidths() {}
+
+void TForm1::applyBackground() {}
+
+void TForm1::startNoticeFetcher() {}
+
+void TForm1::readuser() {}
+
+void TForm1::createDriverDialog() {}
+
+bool TForm1::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        MyHint(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == mts1 && e->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, e);
+}

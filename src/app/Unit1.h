@@ -1,0 +1,85 @@
+// TForm1: the main window frame — its pages, status bar, menus, toolbar and the home page's boxes.
+#pragma once
+
+#include "settings.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class HomePage;
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+class QTextBrowser;
+class QToolBar;
+class Tdm;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(Tdm &dm, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Pages of pc1.
+    enum Page { HomePageIndex = 0, FuelPageIndex = 1, ManagementPageIndex = 2, CalculationPageIndex = 4 };
+
+    // Creation steps, in their order.
+    void FormCreate();
+    void myini();
+    void myinidate();
+    static QString GetsysDateFormat();
+    // Places "最新消息:" and the login panel on the home page.
+    void FormResize();
+    void MyHint(const QString &hint);
+    void Image3Click();
+    void mainmenu();
+
+    // Steps whose content other parts of the program bring.
+    void startUpgradeCheck();
+    void setGridWidths();
+    void applyBackground();
+    void startNoticeFetcher();
+    void readuser();
+    void createDriverDialog();
+
+    // Fields shared across the window.
+    double mydv1 = 0;
+    int whatdo = 0;
+    int doclick = 0;
+    QStringList noticeSlots;
+
+    // Controls.
+    QMenu *N8;       // 系统设置
+    QAction *N2;     // 系统用户维护
+    QAction *N9;     // 更改背景图片
+    QMenu *N3;       // 其它设置
+    QAction *N10;    // 常用加油站名称维护
+    QMenu *N1;       // 用户中心
+    QAction *N5;     // 访问开发商网站
+    QAction *N6;     // 使用帮助
+    QAction *N7;     // 关于软件
+    QToolBar *tb1;
+    QStackedWidget *pc1;
+    HomePage *mts1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QStackedWidget *pc3;
+    QWidget *TabSheet3;
+    QWidget *TabSheet4;
+    QTextBrowser *wb1;
+    QLabel *stbPanels[6];
+    QProgressBar *pb1;
+
+    Tdm &dm;
+    AppSettings settings;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+};

@@ -1,0 +1,29 @@
+#include "style.h"
+
+#include "desktop.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QStyleFactory>
+
+void applyBuiltInStyle(QApplication &app)
+{
+    QFile file(QStringLiteral(":/style/emerald-light-slate.qss"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Desktop::instance().errorBox(QStringLiteral("无法应用界面风格 \"Emerald Light Slate\""));
+        return;
+    }
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void applyProgramFont(QApplication &app)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Noto Serif CJK SC")});
+    font.setPixelSize(12);
+    app.setFont(font);
+}

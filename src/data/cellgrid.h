@@ -1,0 +1,33 @@
+// A grid of cell texts: row 0 is the header, data rows follow. The consumption passes and the
+// statistics work on it; the grid widgets show it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CellGrid {
+public:
+    CellGrid() = default;
+    CellGrid(int columns, int rows) { resize(columns, rows); }
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return int(m_rows.size()); } // the header row included
+
+    // New cells are empty; cells beyond the new size are dropped.
+    void resize(int columns, int rows);
+    void setRowCount(int rows) { resize(m_columns, rows); }
+
+    // Cells outside the grid read as empty and are not written.
+    const QString &cell(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+
+    const QStringList &row(int row) const { return m_rows[std::size_t(row)]; }
+    void setRow(int row, QStringList cells);
+    void appendRow(QStringList cells);
+    void removeRow(int row);
+
+private:
+    int m_columns = 0;
+    std::vector<QStringList> m_rows;
+};

@@ -1,0 +1,15 @@
+// The error every failed database operation raises; its text is the engine's.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};

@@ -1,0 +1,180 @@
+// Number and date texts. Decimal rounding works on the value's 15 significant digits, so that
+// binary noise (8.2 held as 8.19999…) never decides a printed digit.
+#include "textforms.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+QString trimText(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b).toString();
+}
+
+std::optional<double> readNumber(QStringView text)
+{
+    const QString t = trimText(text);
+    if (t.isEmpty() || t.size() > 400)
+        return std::nullopt;
+    std::string s;
+    s.reserve(t.size());
+    for (QChar c : t) {
+        if (c.unicode() >= 128)
+            return std::nullopt;
+        s.push_back(char(c.unicode()));
+    }
+    // Only the plain decimal forms; from_chars alone would also take "inf" and "nan".
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++expDigits; }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+
+    const char *first = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double readNumberOr(QStringView text, double fallback)
+{
+    return readNumber(text).value_or(fallback);
+}
+
+namespace {
+
+// |value| as 15 significant decimal digits and the power of ten of the first one.
+struct Decimal15 {
+    std::string digits; // exactly 15
+    int exponent = 0;   // value = 0.d1d2… × 10^(exponent + 1)
+};
+
+Decimal15 decimal15(double magnitude)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    const std::string s(buf, r.ptr);
+    Decimal15 d;
+    const auto ePos = s.find('e');
+    for (std::size_t k = 0; k < ePos; ++k)
+        if (s[k] != '.')
+            d.digits.push_back(s[k]);
+    d.exponent = std::atoi(s.c_str() + ePos + 1);
+    return d;
+}
+
+enum class Cut { RoundHalfAway, TowardZero };
+
+// The fixed text of |value| with two decimals.
+std::string fixedTwo(double magnitude, Cut cut)
+{
+    if (magnitude == 0)
+        return "0.00";
+    const Decimal15 d = decimal15(magnitude);
+    const int intDigits = d.exponent + 1;   // digits before the point (may be <= 0)
+    const int keep = intDigits + 2;          // significant digits that survive
+    std::string kept;                        // the value × 100 as an integer digit string
+    bool up = false;
+    if (keep <= 0) {
+        kept = "0";
+        up = cut == Cut::RoundHalfAway && keep == 0 && d.digits[0] >= '5';
+    } else if (keep >= 15) {
+        kept = d.digits + std::string(std::size_t(keep - 15), '0');
+    } else {
+        kept = d.digits.substr(0, std::size_t(keep));
+        up = cut == Cut::RoundHalfAway && d.digits[std::size_t(keep)] >= '5';
+    }
+    if (up) {
+        int k = int(kept.size()) - 1;
+        while (k >= 0 && kept[std::size_t(k)] == '9') {
+            kept[std::size_t(k)] = '0';
+            --k;
+        }
+        if (k < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[std::size_t(k)];
+    }
+    while (kept.size() < 3)
+        kept.insert(kept.begin(), '0');
+    return kept.substr(0, kept.size() - 2) + '.' + kept.substr(kept.size() - 2);
+}
+
+} // namespace
+
+QString generalForm(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
+
+QString twoDecimalForm(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return QString::number(value, 'f', 2);
+    const std::string body = fixedTwo(std::fabs(value), Cut::RoundHalfAway);
+    const bool negative = value < 0 && body != "0.00";
+    return QString::fromLatin1((negative ? "-" : "") + body);
+}
+
+double cutTwoDecimals(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return std::trunc(value * 100) / 100;
+    const double cut = std::strtod(fixedTwo(std::fabs(value), Cut::TowardZero).c_str(), nullptr);
+    return value < 0 ? -cut : cut;
+}
+
+QString dateText(QDate date)
+{
+    return date.toString(QLatin1String(DateFormat));
+}
+
+QString storedDateTime(const QDateTime &dt)
+{
+    return dt.toString(QLatin1String(StoredDateTimeFormat));
+}
+
+QString dayBound(QDate date)
+{
+    return dateText(date);
+}
+
+QDateTime readStoredDateTime(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, QLatin1String(StoredDateTimeFormat));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, QLatin1String(DateFormat));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}

@@ -1,0 +1,36 @@
+// The text forms shared by every window: trimming, number texts and the program's date format.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// Leading and trailing blanks and control characters (everything up to U+0020) removed.
+QString trimText(QStringView text);
+
+// A number typed with a decimal point: optional sign, digits, point, digits, optional exponent;
+// blanks around it are ignored. Empty for anything else, and for infinities and NaN.
+std::optional<double> readNumber(QStringView text);
+// The same, giving `fallback` where the text is not a number.
+double readNumberOr(QStringView text, double fallback);
+
+// Shortest text with at most 15 significant digits, no trailing zeros, no grouping: 500, 345.4.
+QString generalForm(double value);
+// Exactly two decimals, rounded half away from zero: 8.00, 7.56, 8.13.
+QString twoDecimalForm(double value);
+// Cut toward zero to two decimals: 8.6165 -> 8.61, -1.239 -> -1.23.
+double cutTwoDecimals(double value);
+
+// The program-wide date format: 2012-02-22.
+inline constexpr auto DateFormat = "yyyy-MM-dd";
+// How date-times are kept in the database.
+inline constexpr auto StoredDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+QString dateText(QDate date);
+QString storedDateTime(const QDateTime &dt);
+// A day as a lower or upper bound in a condition: compares as midnight at the start of that day.
+QString dayBound(QDate date);
+// Reads a stored date or date-time; invalid when the text is neither.
+QDateTime readStoredDateTime(const QString &text);

@@ -1,0 +1,88 @@
+// The grid every window uses: a header row (row 0 of its cell texts), a fixed-looking first
+// column, whole-row selection, check boxes in cells and per-cell drawing. Model/view, so that a
+// grid of 100,000 rows fills and scrolls at once.
+#pragma once
+
+#include "cellgrid.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QTableView>
+#include <functional>
+
+struct CellStyle {
+    QColor background;  // invalid: the grid's own
+    QColor foreground;
+    bool bold = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class TextGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using DrawCell = std::function<void(int column, int row, CellStyle &style)>;
+
+    explicit TextGridModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // The texts; after changing them through grid(), call refresh().
+    CellGrid &grid() { return m_grid; }
+    const CellGrid &grid() const { return m_grid; }
+    void setGrid(CellGrid grid);
+    void refresh();
+    void setCell(int column, int row, const QString &text);
+
+    void setDrawCell(DrawCell draw) { m_draw = std::move(draw); }
+    void setCheckBox(int column, int row, bool checked);
+    void removeCheckBox(int column, int row);
+    bool hasCheckBox(int column, int row) const;
+    bool isChecked(int column, int row) const;
+    void clearCheckBoxes();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+Q_SIGNALS:
+    void checkToggled(int column, int row, bool checked);
+
+private:
+    static quint64 key(int column, int row) { return (quint64(quint32(row)) << 32) | quint32(column); }
+
+    CellGrid m_grid;
+    DrawCell m_draw;
+    QHash<quint64, bool> m_checks;
+};
+
+class TextGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TextGrid(QWidget *parent = nullptr);
+
+    TextGridModel &gridModel() { return *m_model; }
+    CellGrid &grid() { return m_model->grid(); }
+    const CellGrid &grid() const { return m_model->grid(); }
+    void setGrid(CellGrid grid) { m_model->setGrid(std::move(grid)); }
+    void refresh() { m_model->refresh(); }
+
+    // Rows and columns as the cell texts count them: row 0 is the header.
+    int rowCount() const { return grid().rowCount(); }
+    int columnCount() const { return grid().columnCount(); }
+    const QString &cell(int column, int row) const { return grid().cell(column, row); }
+    void setCell(int column, int row, const QString &text) { m_model->setCell(column, row, text); }
+    void setColumnWidths(const QList<int> &widths);
+
+    // The selected data row (1 …), or 0 when none is selected.
+    int selectedRow() const;
+    void selectGridRow(int row);
+
+Q_SIGNALS:
+    void cellClicked(int column, int row);
+    void cellDoubleClicked(int column, int row);
+
+private:
+    TextGridModel *m_model;
+};

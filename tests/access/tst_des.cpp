@@ -1,0 +1,190 @@
+// The password cipher: DES against published vectors, and the framing of the stored form.
+#include "Des.h"
+#include "passwords.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+class TstDes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void knownAnswers_data();
+    void knownAnswers();
+    void framing_data();
+    void framing();
+    void lastByteZeroIsRefused();
+    void keyPadding_data();
+    void keyPadding();
+    void roundTrip_data();
+    void roundTrip();
+    void lenientHexReading_data();
+    void lenientHexReading();
+    void decryStrTakesWholeBlocksOnly();
+    void storedPasswordForm();
+};
+
+void TstDes::knownAnswers_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("cipher");
+    // FIPS 81 and the classic worked example.
+    QTest::newRow("FIPS 81 'Now is t'") << QByteArray("0123456789ABCDEF") << QByteArray("4E6F772069732074")
+                                        << QByteArray("3FA40E8A984D4815");
+    QTest::newRow("worked example") << QByteArray("133457799BBCDFF1") << QByteArray("0123456789ABCDEF")
+                                    << QByteArray("85E813540F0AB405");
+    QTest::newRow("zero result") << QByteArray("0E329232EA6D0D73") << QByteArray("8787878787878787")
+                                 << QByteArray("0000000000000000");
+    // NBS SP 500-20 variable plaintext and variable key known-answer tests.
+    QTest::newRow("NBS plaintext bit 1") << QByteArray("0101010101010101") << QByteArray("8000000000000000")
+                                         << QByteArray("95F8A5E5DD31D900");
+    QTest::newRow("NBS plaintext bit 2") << QByteArray("0101010101010101") << QByteArray("4000000000000000")
+                                         << QByteArray("DD7F121CA5015619");
+    QTest::newRow("NBS plaintext bit 64") << QByteArray("0101010101010101") << QByteArray("0000000000000001")
+                                          << QByteArray("166B40B44ABA4BD6");
+    QTest::newRow("NBS key bit 1") << QByteArray("8001010101010101") << QByteArray("0000000000000000")
+                                   << QByteArray("95A8D72813DAA94D");
+    QTest::newRow("NBS key bit 64") << QByteArray("0101010101010102") << QByteArray("0000000000000000")
+                                    << QByteArray("869EFD7F9F265A09");
+}
+
+void TstDes::knownAnswers()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, cipher);
+    const QByteArray k = QByteArray::fromHex(key), p = QByteArray::fromHex(plain), c = QByteArray::fromHex(cipher);
+    Tmydes des;
+    des.makeKey(reinterpret_cast<const std::uint8_t *>(k.constData()));
+    std::uint8_t out[8];
+    des.desData(0, reinterpret_cast<const std::uint8_t *>(p.constData()), out);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 8).toHex().toUpper(), cipher);
+    des.desData(1, reinterpret_cast<const std::uint8_t *>(c.constData()), out);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 8), p);
+    if (!p.endsWith('\0'))
+        QCOMPARE(des.EncryStrHex(p, k), cipher);
+}
+
+void TstDes::framing_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("1 byte") << QByteArray("a") << 16;
+    QTest::newRow("8 bytes, no padding block") << QByteArray("12345678") << 16;
+    QTest::newRow("9 bytes") << QByteArray("123456789") << 32;
+    QTest::newRow("16 bytes") << QByteArray(16, 'x') << 32;
+    QTest::newRow("17 bytes") << QByteArray(17, 'x') << 48;
+    QTest::newRow("32 bytes") << QByteArray(32, 'x') << 64;
+}
+
+void TstDes::framing()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(int, digits);
+    Tmydes des;
+    const QByteArray key("123456");
+    const QByteArray hex = des.EncryStrHex(plain, key);
+    QCOMPARE(hex.size(), digits);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(QString::fromLatin1(hex)).hasMatch());
+    QCOMPARE(des.EncryStr(plain, key).size(), digits / 2);
+    // ECB with zero padding: the last block is the remaining bytes padded, enciphered on its own.
+    if (plain.size() > 8)
+        QCOMPARE(hex, des.EncryStrHex(plain.left(8), key) + des.EncryStrHex(plain.mid(8), key));
+}
+
+void TstDes::lastByteZeroIsRefused()
+{
+    Tmydes des;
+    for (const QByteArray &s : {QByteArray("abc\0", 4), QByteArray(1, '\0'), QByteArray("12345678\0", 9)}) {
+        try {
+            des.EncryStrHex(s, "123456");
+            QFAIL("no error");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QByteArray(e.what()), QByteArray("Error: the last char is NULL char."));
+        }
+    }
+    // A zero byte inside is fine.
+    QCOMPARE(des.EncryStrHex(QByteArray("a\0b", 3), "123456").size(), 16);
+}
+
+void TstDes::keyPadding_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("same");
+    QTest::newRow("six digits pad with two zeros") << QByteArray("123456") << QByteArray("123456\0\0", 8);
+    QTest::newRow("empty key is eight zeros") << QByteArray() << QByteArray(8, '\0');
+    QTest::newRow("beyond eight ignored") << QByteArray("123456789ABC") << QByteArray("12345678");
+}
+
+void TstDes::keyPadding()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, same);
+    Tmydes des;
+    QCOMPARE(des.EncryStrHex("password", key), des.EncryStrHex("password", same));
+    QVERIFY(des.EncryStrHex("password", key) != des.EncryStrHex("password", "654321"));
+}
+
+void TstDes::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::newRow("ascii") << QByteArray("admin");
+    QTest::newRow("exactly one block") << QByteArray("12345678");
+    QTest::newRow("gbk") << QByteArray("\xC3\xDC\xC2\xEB"); // 密码 in code page 936
+    QTest::newRow("long") << QByteArray(40, 'z');
+    QTest::newRow("zero inside") << QByteArray("a\0b", 3);
+}
+
+void TstDes::roundTrip()
+{
+    QFETCH(QByteArray, plain);
+    Tmydes des;
+    QCOMPARE(des.DecryStrHex(des.EncryStrHex(plain, "730415"), "730415"), plain);
+    QCOMPARE(des.DecryStrHex(des.EncryStrHex(plain, "730415").toLower(), "730415"), plain);
+}
+
+void TstDes::lenientHexReading_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QByteArray>("plain");
+    Tmydes des;
+    const QByteArray stored = des.EncryStrHex("admin", "730415");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("odd last character ignored") << stored + "F" << QByteArray("admin");
+    QTest::newRow("non-hex pair skipped") << stored.left(6) + "zz" + stored.mid(6) << QByteArray("admin");
+    QTest::newRow("only blanks and controls") << QByteArray("20201F00") << QByteArray();
+    QTest::newRow("no pairs") << QByteArray("G") << QByteArray();
+}
+
+void TstDes::lenientHexReading()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(QByteArray, plain);
+    Tmydes des;
+    QCOMPARE(des.DecryStrHex(hex, "730415"), plain);
+}
+
+void TstDes::decryStrTakesWholeBlocksOnly()
+{
+    Tmydes des;
+    const QString cipher = des.EncryStr("abcdefgh", "k");
+    QByteArray bytes;
+    for (QChar c : cipher)
+        bytes.append(char(c.unicode()));
+    QCOMPARE(des.DecryStr(bytes + "tail", "k"), QByteArray("abcdefgh"));
+    QCOMPARE(des.DecryStr("short", "k"), QByteArray());
+}
+
+void TstDes::storedPasswordForm()
+{
+    Tmydes des;
+    QCOMPARE(*::storedPasswordForm(QStringLiteral("  admin \t"), "730415"),
+             QString::fromLatin1(des.EncryStrHex("admin", "730415")));
+    QCOMPARE(*::storedPasswordForm(QString::fromUtf8("密码"), "730415"),
+             QString::fromLatin1(des.EncryStrHex("\xC3\xDC\xC2\xEB", "730415")));
+    QVERIFY(!::storedPasswordForm(QString::fromUtf8("😀"), "730415").has_value());
+}
+
+QTEST_APPLESS_MAIN(TstDes)
+#include "tst_des.moc"

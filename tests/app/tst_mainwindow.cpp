@@ -1,0 +1,151 @@
+// The main window frame: its state after creation, the home page's boxes, hints and the exit.
+#include "Unit1.h"
+#include "homepage.h"
+#include "mydm.h"
+#include "scripteddesktop.h"
+#include "testhome.h"
+#include "widgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QtTest>
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startsLoggedOut();
+    void boxesArePlaced_data();
+    void boxesArePlaced();
+    void hiddenLoginPanelStaysPut();
+    void hintsGoToTheStatusBar();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+};
+
+void TstMainWindow::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_desktop = std::make_unique<ScriptedDesktop>();
+}
+
+void TstMainWindow::cleanup()
+{
+    m_desktop.reset();
+    m_home.reset();
+}
+
+void TstMainWindow::startsLoggedOut()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
+    QCOMPARE(form.pc1->count(), 5);
+    QCOMPARE(form.pc1->currentIndex(), 0);
+    QVERIFY(!form.tb1->isEnabled());
+    QVERIFY(!form.N8->isEnabled());
+    QVERIFY(!form.N2->isEnabled());
+    QVERIFY(!form.N9->isEnabled());
+    QVERIFY(form.N3->isEnabled() && form.N10->isEnabled());
+    QVERIFY(form.N1->isEnabled() && form.N5->isEnabled());
+    QCOMPARE(form.N8->title(), QStringLiteral("系统设置"));
+    QCOMPARE(form.stbPanels[0]->text(), QStringLiteral("Hint:"));
+    QCOMPARE(form.stbPanels[2]->text(), QStringLiteral("Status:"));
+    QVERIFY(form.stbPanels[5]->text().isEmpty());
+    QCOMPARE(form.pb1->parentWidget(), form.stbPanels[3]);
+    QCOMPARE(form.mts1->mymsg1->title(), QStringLiteral("最新消息:"));
+    QCOMPARE(form.mts1->login->title(), QStringLiteral("用户登陆"));
+    QVERIFY(!form.mts1->login->isHidden());
+    QCOMPARE(form.mydv1, 1.1);
+    QCOMPARE(form.noticeSlots.size(), 10);
+    QCOMPARE(form.noticeSlots[0], QStringLiteral("127.0.0.1"));
+    QCOMPARE(form.whatdo, 0);
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TstMainWindow::boxesArePlaced_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QPoint>("login");
+    QTest::addColumn<QPoint>("message");
+    // Login panel 273 × 151, message box 259 × 146; halves go to the even number.
+    QTest::newRow("odd page width") << QSize(991, 500) << QPoint(496 - 136, 250 - 76) << QPoint(991 - 262, 500 - 149);
+    QTest::newRow("even page width") << QSize(1000, 501) << QPoint(500 - 136, 250 - 76) << QPoint(1000 - 262, 501 - 149);
+    QTest::newRow("half rounds up to even") << QSize(1001, 587) << QPoint(500 - 136, 294 - 76) << QPoint(1001 - 262, 587 - 149);
+}
+
+void TstMainWindow::boxesArePlaced()
+{
+    QFETCH(QSize, page);
+    QFETCH(QPoint, login);
+    QFETCH(QPoint, message);
+    Tdm dm;
+    TForm1 form(dm);
+    QCOMPARE(form.mts1->login->size(), QSize(273, 151));
+    form.mts1->resize(page);
+    form.FormResize();
+    QCOMPARE(form.mts1->login->pos(), login);
+    QCOMPARE(form.mts1->mymsg1->pos(), message);
+}
+
+void TstMainWindow::hiddenLoginPanelStaysPut()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.mts1->login->hide();
+    const QPoint before = form.mts1->login->pos();
+    form.resize(form.width() + 100, form.height() + 60);
+    QTRY_COMPARE(form.mts1->mymsg1->geometry().bottomRight(),
+                 QPoint(form.mts1->width() - 4, form.mts1->height() - 4));
+    QCOMPARE(form.mts1->login->pos(), before);
+}
+
+void TstMainWindow::hintsGoToTheStatusBar()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    QStatusTipEvent tip(QStringLiteral("退出系统"));
+    QCoreApplication::sendEvent(&form, &tip);
+    QCOMPARE(form.stbPanels[1]->text(), QStringLiteral("退出系统"));
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(&form, &none);
+    QVERIFY(form.stbPanels[1]->text().isEmpty());
+}
+
+void TstMainWindow::exitAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes ends") << true;
+    QTest::newRow("no stays") << false;
+}
+
+void TstMainWindow::exitAsksFirst()
+{
+    QFETCH(bool, yes);
+    Tdm dm;
+    TForm1 form(dm);
+    form.show();
+    m_desktop->answers.enqueue(yes);
+    form.mts1->Image3->clicked();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(m_desktop->shown[0].text, QStringLiteral("确定要退出系统吗？"));
+    QCOMPARE(m_desktop->shown[0].title, QStringLiteral("退出确认"));
+    QCOMPARE(form.isVisible(), !yes);
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

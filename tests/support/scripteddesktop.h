@@ -1,0 +1,40 @@
+// A Desktop for tests: records every message and answers questions and choosers from queues.
+#pragma once
+
+#include "desktop.h"
+
+#include <QQueue>
+#include <QStringList>
+
+class ScriptedDesktop : public Desktop {
+public:
+    ScriptedDesktop() { m_previous = Desktop::install(this); }
+    ~ScriptedDesktop() override { Desktop::install(m_previous); }
+
+    struct Shown {
+        QString kind; // "message", "question", "error"
+        QString text;
+        QString title;
+    };
+    QList<Shown> shown;
+    QQueue<bool> answers;       // for question(); an empty queue answers No
+    QQueue<QString> files;      // for openFile() and saveFile(); empty: cancelled
+    QQueue<int> modalResults;   // for runModal(); empty: rejected
+    QList<QUrl> opened;
+    bool openSucceeds = true;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+
+    void message(const QString &text, const QString &title) override;
+    bool question(const QString &text, const QString &title) override;
+    void errorBox(const QString &text) override;
+    QString openFile(const QString &title, const QString &startDir, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &startDir, const QString &filter,
+                     const QString &defaultSuffix) override;
+    int runModal(QDialog &dialog) override;
+    bool openUrl(const QUrl &url) override;
+
+private:
+    Desktop *m_previous = nullptr;
+};
