@@ -7,8 +7,15 @@
 #include <QFont>
 #include <QStyleFactory>
 
+// The style sheet sits in this static library's resources, which need an explicit start.
+static void initStyleResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 void applyBuiltInStyle(QApplication &app)
 {
+    initStyleResources();
     QFile file(QStringLiteral(":/style/emerald-light-slate.qss"));
     if (!file.open(QIODevice::ReadOnly)) {
         Desktop::instance().errorBox(QStringLiteral("无法应用界面风格 \"Emerald Light Slate\""));
