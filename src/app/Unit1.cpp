@@ -1,9 +1,11 @@
 #include "Unit1.h"
 
 #include "desktop.h"
+#include "fuelpage.h"
 #include "guard.h"
 #include "homepage.h"
 #include "mydm.h"
+#include "textgrid.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
+#include <QTabWidget>
 #include <QToolBar>
 #include <cmath>
 
@@ -54,8 +57,7 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     pc1 = new QStackedWidget(this);
     pc1->setObjectName(QStringLiteral("pc1"));
     mts1 = new HomePage;
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1 = new FuelPage(dm);
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     pc3 = new QStackedWidget(TabSheet2);
@@ -71,7 +73,7 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     auto *calcLayout = new QHBoxLayout(TabSheet4);
     calcLayout->setContentsMargins(0, 0, 0, 0);
     calcLayout->addWidget(wb1);
-    for (QWidget *page : {static_cast<QWidget *>(mts1), TabSheet1, TabSheet2, TabSheet3, TabSheet4})
+    for (QWidget *page : std::initializer_list<QWidget *>{mts1, TabSheet1, TabSheet2, TabSheet3, TabSheet4})
         pc1->addWidget(page);
     setCentralWidget(pc1);
 
@@ -192,6 +194,8 @@ void TForm1::myini()
     startUpgradeCheck();
     // 6.
     setGridWidths();
+    // 7.
+    TabSheet1->vpc2->setCurrentIndex(0);
 }
 
 QString TForm1::GetsysDateFormat()
@@ -239,7 +243,10 @@ void TForm1::mainmenu()
 
 void TForm1::startUpgradeCheck() {}
 
-void TForm1::setGridWidths() {}
+void TForm1::setGridWidths()
+{
+    TabSheet1->ng2->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
+}
 
 void TForm1::applyBackground() {}
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class FuelPage;
 class HomePage;
 class QAction;
 class QLabel;
@@ -47,7 +48,6 @@ public:
     // Fields shared across the window.
     double mydv1 = 0;
     int whatdo = 0;
-    int doclick = 0;
     QStringList noticeSlots;
 
     // Controls.
@@ -63,7 +63,7 @@ public:
     QToolBar *tb1;
     QStackedWidget *pc1;
     HomePage *mts1;
-    QWidget *TabSheet1;
+    FuelPage *TabSheet1;
     QWidget *TabSheet2;
     QStackedWidget *pc3;
     QWidget *TabSheet3;

@@ -1,13 +1,24 @@
 // Program start: splash, style, data module, main window, message loop.
 #include "Unit1.h"
+#include "cli.h"
 #include "mydm.h"
 #include "style.h"
 #include "welcome.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
+    if (isCommandLine(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        const int status = runCommandLine(app.arguments().mid(1), out, err);
+        out.flush();
+        err.flush();
+        return status;
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
     applyProgramFont(app);

@@ -56,18 +56,62 @@ std::optional<Fixed4> Fixed4::parse(QStringView text)
     return fromRaw(negative ? -m : m);
 }
 
+namespace {
+
+QString digitsOf(unsigned __int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s;
+    while (v != 0) {
+        s.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    }
+    return s;
+}
+
+// The text of raw / 10000 with all four places, or trailing zeros dropped.
+QString rawText(__int128 raw, bool keepZeros, int places)
+{
+    const bool negative = raw < 0;
+    const auto mag = negative ? 0 - static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
+    QString out = digitsOf(mag / Fixed4::Scale);
+    QString frac = digitsOf(mag % Fixed4::Scale).rightJustified(4, u'0').left(places);
+    if (!keepZeros)
+        while (frac.endsWith(u'0'))
+            frac.chop(1);
+    if (!frac.isEmpty())
+        out += u'.' + frac;
+    return negative && out != QLatin1String("0") ? u'-' + out : out;
+}
+
+} // namespace
+
 QString Fixed4::toText() const
 {
-    const bool negative = m_raw < 0;
-    // The magnitude as unsigned so that the most negative value has one too.
-    const auto mag = negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
-    QString out = QString::number(mag / Scale);
-    std::uint64_t frac = mag % Scale;
-    if (frac != 0) {
-        QString digits = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        out += u'.' + digits;
+    return rawText(m_raw, false, 4);
+}
+
+QString Decimal4::toText() const
+{
+    const QString text = rawText(m_raw, false, 4);
+    qsizetype significant = 0;
+    bool leading = true;
+    for (QChar c : text) {
+        if (!c.isDigit() || (leading && c == u'0'))
+            continue;
+        leading = false;
+        ++significant;
     }
-    return negative ? u'-' + out : out;
+    return significant <= 15 ? text : generalForm(toDouble());
+}
+
+QString Decimal4::toTwoDecimals() const
+{
+    // Round at the third place, half away from zero, then drop the last two places.
+    const __int128 step = 100;
+    __int128 mag = m_raw < 0 ? -m_raw : m_raw;
+    mag = (mag + step / 2) / step * step;
+    const QString text = rawText(mag, true, 2);
+    return m_raw < 0 && mag != 0 ? u'-' + text : text;
 }

@@ -30,3 +30,28 @@ public:
 private:
     std::int64_t m_raw = 0;
 };
+
+// Sums and differences of fixed-point values, exact beyond the stored range.
+class Decimal4 {
+public:
+    constexpr Decimal4() = default;
+    constexpr Decimal4(Fixed4 f) : m_raw(f.raw()) {}
+    static constexpr Decimal4 fromRaw(__int128 raw) { Decimal4 d; d.m_raw = raw; return d; }
+
+    constexpr __int128 raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / double(Fixed4::Scale); }
+    bool isZero() const { return m_raw == 0; }
+
+    // Shortest text: 1900, 86.9689; beyond 15 significant digits, the general form of the double.
+    QString toText() const;
+    // Two decimals, half away from zero, exactly: 18873.005 -> 18873.01.
+    QString toTwoDecimals() const;
+
+    friend constexpr Decimal4 operator+(Decimal4 a, Decimal4 b) { return fromRaw(a.m_raw + b.m_raw); }
+    friend constexpr Decimal4 operator-(Decimal4 a, Decimal4 b) { return fromRaw(a.m_raw - b.m_raw); }
+    Decimal4 &operator+=(Decimal4 b) { m_raw += b.m_raw; return *this; }
+    friend constexpr bool operator==(Decimal4 a, Decimal4 b) { return a.m_raw == b.m_raw; }
+
+private:
+    __int128 m_raw = 0;
+};

@@ -218,6 +218,44 @@ void DbQuery::execute()
     releaseConnection();
 }
 
+void DbQuery::executeAll(const QList<Statement> &statements)
+{
+    close();
+    connect();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (!db.transaction()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            releaseConnection();
+            throw DbError(error);
+        }
+        QString error;
+        for (const Statement &st : statements) {
+            QSqlQuery q(db);
+            bool ok = q.prepare(st.sql);
+            if (ok) {
+                for (const QVariant &v : st.binds)
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
+            if (!ok) {
+                error = q.lastError().text();
+                break;
+            }
+        }
+        if (error.isEmpty() && !db.commit())
+            error = db.lastError().text();
+        if (!error.isEmpty()) {
+            db.rollback();
+            db = QSqlDatabase();
+            releaseConnection();
+            throw DbError(error);
+        }
+    }
+    releaseConnection();
+}
+
 void DbQuery::close()
 {
     m_open = false;
@@ -295,57 +333,6 @@ void DbQuery::edit()
     m_mode = Mode::Edit;
 }
 
-QVariant DbQuery::storedValue(const ColumnDef &column, const QVariant &value) const
-{
-    if (value.isNull())
-        return QVariant(QMetaType::fromType<QString>());
-    const QString columnName = QLatin1String(column.name);
-    switch (column.kind) {
-    case ColumnKind::AutoNumber:
-        throw DbError(QStringLiteral("%1: the column '%2' is numbered by the database").arg(m_name, columnName));
-    case ColumnKind::Text:
-    case ColumnKind::LongText:
-        return value.toString();
-    case ColumnKind::Integer: {
-        bool ok = false;
-        const qint64 v = value.typeId() == QMetaType::QString ? trimText(value.toString()).toLongLong(&ok)
-                                                              : value.toLongLong(&ok);
-        if (!ok)
-            throw DbError(QStringLiteral("%1: '%2' is not a whole number").arg(columnName, value.toString()));
-        return v;
-    }
-    case ColumnKind::Decimal: {
-        if (value.typeId() == QMetaType::QString) {
-            const auto f = Fixed4::parse(value.toString());
-            if (!f)
-                throw DbError(QStringLiteral("%1: '%2' is not a number").arg(columnName, value.toString()));
-            return qint64(f->raw());
-        }
-        bool ok = false;
-        const qint64 whole = value.toLongLong(&ok);
-        if (!ok || value.typeId() == QMetaType::Double)
-            throw DbError(QStringLiteral("%1: decimals are written from their text").arg(columnName));
-        return whole * Fixed4::Scale;
-    }
-    case ColumnKind::Date:
-    case ColumnKind::DateTime: {
-        QDateTime dt;
-        if (value.typeId() == QMetaType::QDate)
-            dt = value.toDate().startOfDay();
-        else if (value.typeId() == QMetaType::QDateTime)
-            dt = value.toDateTime();
-        else
-            dt = readStoredDateTime(value.toString());
-        if (!dt.isValid())
-            throw DbError(QStringLiteral("%1: '%2' is not a date").arg(columnName, value.toString()));
-        return storedDateTime(dt);
-    }
-    case ColumnKind::Bytes:
-        return value.toByteArray();
-    }
-    return value;
-}
-
 void DbQuery::setField(QStringView name, const QVariant &value)
 {
     if (m_mode == Mode::Browse)
@@ -353,7 +340,7 @@ void DbQuery::setField(QStringView name, const QVariant &value)
     const ColumnDef *c = tableDef().column(name);
     if (!c)
         throw DbError(QStringLiteral("%1: field '%2' not found").arg(m_name, name.toString()));
-    m_pending.insert(QLatin1String(c->name), storedValue(*c, value));
+    m_pending.insert(QLatin1String(c->name), toStoredValue(*c, value));
 }
 
 void DbQuery::setField(QStringView name, Fixed4 value)

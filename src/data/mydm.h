@@ -53,6 +53,8 @@ public:
     void open();
     // Runs a statement that has no result.
     void execute();
+    // Runs statements without results in one transaction: all of them or none.
+    void executeAll(const QList<Statement> &statements);
     // Ends the result and releases the file; closing a closed query does nothing.
     void close();
     bool isOpen() const { return m_open; }
@@ -81,7 +83,6 @@ private:
     void connect();
     void releaseConnection();
     const TableDef &tableDef() const;
-    QVariant storedValue(const ColumnDef &column, const QVariant &value) const;
 
     QString m_name;
     QString m_connectionName;

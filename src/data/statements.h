@@ -4,7 +4,12 @@
 
 #include <QDate>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QVariantList>
+
+#include "fixed4.h"
+#include "schema.h"
 
 struct Statement {
     QString table;       // where the rows come from and where appended or edited rows go
@@ -12,6 +17,11 @@ struct Statement {
     QVariantList binds;
     bool selects = true; // false: run with execute(), there is no result
 };
+
+// A value in the form its column keeps: decimals from their exact text (or a Fixed4) as integers
+// × 10000, dates and date-times as "yyyy-MM-dd HH:mm:ss" text. Raises DbError for a value the
+// column cannot hold.
+QVariant toStoredValue(const ColumnDef &column, const QVariant &value);
 
 namespace Sql {
 
@@ -22,10 +32,25 @@ Statement selectWhereEquals(const char *table, const char *column, const QVarian
 // Deletes the rows whose column equals the value.
 Statement deleteWhereEquals(const char *table, const char *column, const QVariant &value);
 
-// A vehicle's fuel records from midnight of `from` to midnight of `to` (a record of day `to`
-// carries a time of day and so falls outside).
+// A vehicle's fuel records of the days `from` … `to`, both included.
 Statement oilOfVehicleBetween(const QString &plate, QDate from, QDate to);
 // All fuel records of a vehicle.
 Statement oilOfVehicle(const QString &plate);
+Statement oilById(qint64 id);
+Statement deleteOilById(qint64 id);
+// The vehicle's records with a reading above `reading`.
+Statement oilReadingAbove(const QString &plate, Fixed4 reading);
+// The vehicle's records on a later calendar day than `day`.
+Statement oilAfterDay(const QString &plate, QDate day);
+// Other records of the vehicle (not `id`) on a later day with a lower reading.
+Statement oilLaterWithLowerReading(const QString &plate, Fixed4 reading, QDate day, qint64 id);
+// Other records of the vehicle (not `id`) on the same day or earlier with a higher reading.
+Statement oilEarlierWithHigherReading(const QString &plate, Fixed4 reading, QDate day, qint64 id);
+
+// A new row with the given columns; the others take their defaults. Values are converted to the
+// column's stored form (see toStoredValue).
+Statement insertRow(const char *table, const QList<QPair<const char *, QVariant>> &values);
+// Changes the given columns of the row with that ID.
+Statement updateRow(const char *table, qint64 id, const QList<QPair<const char *, QVariant>> &values);
 
 } // namespace Sql

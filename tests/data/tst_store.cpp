@@ -88,8 +88,8 @@ private Q_SLOTS:
     void closedbDetachesBothQueries();
     void plateMatchIgnoresCase_data();
     void plateMatchIgnoresCase();
-    void dayBoundsAreMidnight_data();
-    void dayBoundsAreMidnight();
+    void rangeTakesWholeDays_data();
+    void rangeTakesWholeDays();
     void rowsComeBackInTheOrderAdded();
     void decimalsAreKeptExactly();
     void editChangesTheCurrentRow();
@@ -221,19 +221,20 @@ void TstStore::plateMatchIgnoresCase()
     QCOMPARE(countRows(dm, Sql::selectWhereEquals("car", "cp", QString(typed + u'9'))), 0);
 }
 
-void TstStore::dayBoundsAreMidnight_data()
+void TstStore::rangeTakesWholeDays_data()
 {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("rows");
-    // One record on 2012-03-15 at 22:20:58.
-    QTest::newRow("range ends on the day") << QDate(2012, 3, 1) << QDate(2012, 3, 15) << 0;
-    QTest::newRow("range ends the day after") << QDate(2012, 3, 1) << QDate(2012, 3, 16) << 1;
+    // One record on 2012-03-15 at 22:20:58; a range takes whole days, both ends included.
+    QTest::newRow("range ends the day before") << QDate(2012, 3, 1) << QDate(2012, 3, 14) << 0;
+    QTest::newRow("range ends on the day") << QDate(2012, 3, 1) << QDate(2012, 3, 15) << 1;
+    QTest::newRow("one-day range") << QDate(2012, 3, 15) << QDate(2012, 3, 15) << 1;
     QTest::newRow("range starts on the day") << QDate(2012, 3, 15) << QDate(2012, 3, 31) << 1;
     QTest::newRow("range starts the day after") << QDate(2012, 3, 16) << QDate(2012, 3, 31) << 0;
 }
 
-void TstStore::dayBoundsAreMidnight()
+void TstStore::rangeTakesWholeDays()
 {
     QFETCH(QDate, from);
     QFETCH(QDate, to);

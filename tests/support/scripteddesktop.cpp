@@ -36,8 +36,10 @@ QString ScriptedDesktop::saveFile(const QString &, const QString &, const QStrin
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-int ScriptedDesktop::runModal(QDialog &)
+int ScriptedDesktop::runModal(QDialog &dialog)
 {
+    if (onModal)
+        return onModal(dialog);
     return modalResults.isEmpty() ? int(QDialog::Rejected) : modalResults.dequeue();
 }
 

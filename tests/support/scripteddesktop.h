@@ -5,6 +5,7 @@
 
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 class ScriptedDesktop : public Desktop {
 public:
@@ -19,7 +20,9 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers;       // for question(); an empty queue answers No
     QQueue<QString> files;      // for openFile() and saveFile(); empty: cancelled
-    QQueue<int> modalResults;   // for runModal(); empty: rejected
+    QQueue<int> modalResults;   // for runModal() without onModal; empty: rejected
+    // Plays the user's part in a modal dialog; its return value is the dialog's result.
+    std::function<int(QDialog &)> onModal;
     QList<QUrl> opened;
     bool openSucceeds = true;
 

@@ -1,8 +1,11 @@
 #include "testhome.h"
 
 #include "mkdb.h"
+#include "mydm.h"
 #include "passwords.h"
 #include "settings.h"
+
+#include <QDateTime>
 
 TestHome::TestHome(bool withDatabase)
     : m_previous(qgetenv("VELMORA_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("VELMORA_HOME"))
@@ -29,4 +32,44 @@ QString TestHome::path() const
 QString TestHome::databasePath() const
 {
     return path() + QLatin1String("syslib/syslib.mdb");
+}
+
+void TestHome::addFuel(const QList<FuelRow> &rows) const
+{
+    Tdm dm;
+    QList<Statement> inserts;
+    for (const FuelRow &r : rows)
+        inserts << Sql::insertRow("oil", {{"cp", r.plate},
+                                          {"addoildate", QDateTime(r.day, QTime(22, 20, 58))},
+                                          {"curkm", r.km},
+                                          {"gokm", 0},
+                                          {"oiltype", QStringLiteral("93＃汽油")},
+                                          {"oilprice", r.price},
+                                          {"oil", r.litres},
+                                          {"money", r.money},
+                                          {"isfull", r.full},
+                                          {"oilstation", r.station},
+                                          {"addoilmemo", QString()}});
+    dm.openconn();
+    dm.ADOQuery1.executeAll(inserts);
+    dm.closedb();
+}
+
+void TestHome::exec(const QString &sql) const
+{
+    Tdm dm;
+    dm.openconn();
+    dm.ADOQuery1.executeAll({Statement{{}, sql, {}, false}});
+    dm.closedb();
+}
+
+int TestHome::count(const char *table) const
+{
+    Tdm dm;
+    dm.openconn();
+    dm.ADOQuery1.setStatement(Sql::selectAll(table));
+    dm.ADOQuery1.open();
+    const int n = dm.ADOQuery1.recordCount();
+    dm.closedb();
+    return n;
 }

@@ -1,0 +1,10 @@
+// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`.
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// True when the arguments ask for a command rather than the window.
+bool isCommandLine(int argc, char *argv[]);
+// Runs the command; the exit status. Listings go to `out`, complaints to `err`.
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);

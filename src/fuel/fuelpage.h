@@ -1,0 +1,73 @@
+// The fuel page: query options, the selected vehicle, the fuel grid ng2 with its buttons, and the
+// statistics and chart tabs.
+#pragma once
+
+#include "consumption.h"
+
+#include <QWidget>
+
+class DatePicker;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class Tdm;
+class TextGrid;
+struct CellStyle;
+
+class FuelPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FuelPage(Tdm &dm, QWidget *parent = nullptr);
+
+    // Listings.
+    void readoil(const QString &plate);
+    void readoilall(const QString &plate);
+    void sb1Click();
+    void SpeedButton11Click();
+    void showSumInfo();
+    void dototal();
+    // Draws the twelve-month chart for the plate.
+    void mysetpic(const QString &plate);
+    // Lists again in the mode of the last listing (doclick).
+    void reread();
+
+    // Records.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void ng2DblClick();
+    void SpeedButton3Click();
+    void ng2DrawCell(int column, int row, CellStyle &style) const;
+
+    // The selected vehicle: the trimmed text of cfe1.
+    QString selectedPlate() const;
+
+    int doclick = 0; // 0 no listing yet, 1 date range, 2 all records
+    FuelStatistics statistics = FuelStatistics::initial();
+
+    QGroupBox *queryOptions;
+    DatePicker *td1;
+    DatePicker *td2;
+    QPushButton *sb1;
+    QPushButton *SpeedButton11;
+    QTabWidget *treeTabs;     // "车辆列表": the vehicle tree's place
+    QWidget *treeHolder;
+    QLabel *cfe1;
+    TextGrid *ng2;
+    QPushButton *SpeedButton1;
+    QPushButton *SpeedButton2;
+    QPushButton *SpeedButton3;
+    QPushButton *SpeedButton4;
+    QPushButton *SpeedButton5;
+    QTabWidget *vpc2;
+    QWidget *chartHolder;     // "每月加油量统计图"
+    QLabel *TotalKM, *TotalOil, *TotalMoney, *TotalDays, *AvgOilMoney, *AvgKM, *AvgOil, *AvgMoney;
+
+private:
+    void list(const struct Statement &statement);
+    void showStatistics();
+    QString currentRowId() const;
+    void editRecord(const QString &id);
+
+    Tdm &dm;
+};

@@ -1,0 +1,99 @@
+// `velmora list`: the fuel grid and statistics as text, and its refusals.
+#include "cli.h"
+#include "testhome.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int status;
+    QString out, err;
+};
+
+Run run(const QStringList &args)
+{
+    Run r;
+    QTextStream out(&r.out), err(&r.err);
+    r.status = runCommandLine(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listsGridAndStatistics();
+    void rangeListing();
+    void refusals_data();
+    void refusals();
+    void missingDatabase();
+};
+
+void TstCli::listsGridAndStatistics()
+{
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"},
+                  {"A1", QDate(2012, 1, 11), "600", "40", "300"},
+                  {"B2", QDate(2012, 1, 12), "9999", "1", "1"},
+                  {"A1", QDate(2012, 1, 20), "1000", "30", "225", "否", "中石化\t一站"}});
+    const Run r = run({"list", "a1", "--all"});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(u'\n');
+    QCOMPARE(lines[0], QStringLiteral("序号\t加油日期\t里程表读数\t行驶里程(公里)\t加油量(升)\t燃油类型\t金额\t加满状态\t上箱油耗估计\t加油站\t备注\tID"));
+    QCOMPARE(lines[1], QStringLiteral("1\t2012-01-01\t100\t未知\t40\t93＃汽油\t300\t是\t不可计算\t\t\t1"));
+    QCOMPARE(lines[2], QStringLiteral("2\t2012-01-11\t600\t500\t40\t93＃汽油\t300\t是\t8.00 升/百公里\t\t\t2"));
+    QCOMPARE(lines[3], QStringLiteral("3\t2012-01-20\t1000\t400\t30\t93＃汽油\t225\t否\t不可计算\t中石化 一站\t\t4"));
+    QCOMPARE(lines[4], QStringLiteral("汇总\t\t\t900\t110\t\t825\t\t\t\t\t"));
+    QCOMPARE(lines[5], QString());
+    QCOMPARE(lines[6], QStringLiteral("TotalKM\t900 公里 "));
+    QCOMPARE(lines[13], QStringLiteral("AvgMoney\t0.58  元/公里  "));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TstCli::rangeListing()
+{
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}, {"A1", QDate(2012, 3, 10), "600", "40", "300"},
+                  {"A1", QDate(2012, 3, 11), "900", "20", "150"}});
+    const Run r = run({"list", "A1", "--from", "2012-03-01", "--to", "2012-03-10"});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(u'\n');
+    QVERIFY(lines[1].startsWith(QLatin1String("1\t2012-03-01\t100")));
+    QVERIFY(lines[2].startsWith(QLatin1String("2\t2012-03-10\t600")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("汇总")));
+}
+
+void TstCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("empty plate") << QStringList{"list", "  ", "--all"};
+    QTest::newRow("no mode") << QStringList{"list", "A1"};
+    QTest::newRow("bad date") << QStringList{"list", "A1", "--from", "2012/03/01", "--to", "2012-03-10"};
+    QTest::newRow("reversed range") << QStringList{"list", "A1", "--from", "2012-03-10", "--to", "2012-03-01"};
+}
+
+void TstCli::refusals()
+{
+    QFETCH(QStringList, args);
+    TestHome home;
+    const Run r = run(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!r.err.isEmpty());
+}
+
+void TstCli::missingDatabase()
+{
+    TestHome home(false);
+    const Run r = run({"list", "A1", "--all"});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QLatin1String("syslib.mdb")));
+    QVERIFY(!QFile::exists(home.databasePath()));
+}
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
