@@ -4,6 +4,8 @@
 #include "fuelpage.h"
 #include "guard.h"
 #include "homepage.h"
+#include "login.h"
+#include "setuser.h"
 #include "mydm.h"
 #include "textgrid.h"
 #include "widgets.h"
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -81,6 +84,8 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
 
     mts1->installEventFilter(this);
     connect(mts1->Image3, &PictureButton::clicked, this, guarded([this] { Image3Click(); }));
+    connect(mts1->Image2, &PictureButton::clicked, this, guarded([this] { Image2Click(); }));
+    connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
 
     // Designed for a 999 × 588 client area, centred; start-up shows it maximised.
     resize(999, 588 + menuBar()->sizeHint().height() + 45 + statusBar()->sizeHint().height());
@@ -252,7 +257,51 @@ void TForm1::applyBackground() {}
 
 void TForm1::startNoticeFetcher() {}
 
-void TForm1::readuser() {}
+void TForm1::readuser()
+{
+    QComboBox *list = mts1->ufe1;
+    list->clear();
+    list->addItems(readUserNames(dm));
+    if (list->count() > 0)
+        list->setCurrentIndex(0);
+}
+
+void TForm1::Image2Click()
+{
+    const LoginAttempt a = tryLogin(dm, mts1->ufe1->currentText(), mts1->ufe2->text(), settings.passwordKey);
+    switch (a.outcome) {
+    case LoginAttempt::NoName:
+        Desktop::instance().message(a.message());
+        mts1->ufe1->setFocus();
+        return;
+    case LoginAttempt::NoPassword:
+    case LoginAttempt::UnusablePassword:
+    case LoginAttempt::WrongPassword:
+        Desktop::instance().message(a.message());
+        mts1->ufe2->setFocus();
+        return;
+    case LoginAttempt::UnknownUser:
+        Desktop::instance().message(a.message());
+        return;
+    case LoginAttempt::LoggedIn:
+        break;
+    }
+    mts1->login->hide();
+    stbPanels[5]->setText(a.statusText());
+    loginRights = a.rights;
+    tb1->setEnabled(true);
+    N8->setEnabled(true);
+    N2->setEnabled(true);
+    N9->setEnabled(true);
+    tb1->update();
+}
+
+void TForm1::N2Click()
+{
+    Tsetup dialog(dm, settings.passwordKey, this);
+    dialog.readuser();
+    Desktop::instance().runModal(dialog);
+}
 
 void TForm1::createDriverDialog() {}
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 
 class FuelPage;
 class HomePage;
@@ -35,6 +36,8 @@ public:
     void FormResize();
     void MyHint(const QString &hint);
     void Image3Click();
+    void Image2Click();
+    void N2Click();
     void mainmenu();
 
     // Steps whose content other parts of the program bring.
@@ -49,6 +52,7 @@ public:
     double mydv1 = 0;
     int whatdo = 0;
     QStringList noticeSlots;
+    std::array<int, 20> loginRights{}; // d1 … d20 of the logged-in user
 
     // Controls.
     QMenu *N8;       // 系统设置

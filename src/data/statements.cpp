@@ -154,6 +154,18 @@ Statement oilEarlierWithHigherReading(const QString &plate, Fixed4 reading, QDat
             {plate, qint64(reading.raw()), dayBound(day.addDays(1)), id}};
 }
 
+Statement adminByNameAndLevel(const QString &name, int level)
+{
+    return {QStringLiteral("admin"), QStringLiteral("SELECT * FROM admin WHERE name = ? AND whatdo = ? ORDER BY ID"),
+            {name, level}};
+}
+
+Statement deleteAdminByNameAndLevel(const QString &name, int level)
+{
+    return {QStringLiteral("admin"), QStringLiteral("DELETE FROM admin WHERE name = ? AND whatdo = ?"), {name, level},
+            false};
+}
+
 Statement insertRow(const char *tableName, const QList<QPair<const char *, QVariant>> &values)
 {
     const TableDef &t = table(tableName);

@@ -47,6 +47,10 @@ Statement oilLaterWithLowerReading(const QString &plate, Fixed4 reading, QDate d
 // Other records of the vehicle (not `id`) on the same day or earlier with a higher reading.
 Statement oilEarlierWithHigherReading(const QString &plate, Fixed4 reading, QDate day, qint64 id);
 
+// The users with that name and level (0 administrator, 1 ordinary).
+Statement adminByNameAndLevel(const QString &name, int level);
+Statement deleteAdminByNameAndLevel(const QString &name, int level);
+
 // A new row with the given columns; the others take their defaults. Values are converted to the
 // column's stored form (see toStoredValue).
 Statement insertRow(const char *table, const QList<QPair<const char *, QVariant>> &values);

@@ -1,0 +1,345 @@
+// The user administration dialog: adding, deleting, passwords, rights, and what each action shows.
+#include "login.h"
+#include "mydm.h"
+#include "passwords.h"
+#include "scripteddesktop.h"
+#include "settings.h"
+#include "setuser.h"
+#include "testhome.h"
+#include "textgrid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QString storedForm(const QString &password)
+{
+    return *storedPasswordForm(password, AppSettings::load().passwordKey);
+}
+
+void addUser(const QString &name, const QString &password, int level)
+{
+    Tdm dm;
+    dm.openconn();
+    dm.ADOQuery1.executeAll({Sql::insertRow("admin", {{"name", name}, {"pass", storedForm(password)}, {"whatdo", level}})});
+    dm.closedb();
+}
+
+QStringList users(const Tsetup &d)
+{
+    QStringList out;
+    for (int r = 1; r < d.ug1->rowCount(); ++r)
+        out << d.ug1->grid().row(r).join(u'|');
+    return out;
+}
+
+bool canLogIn(const QString &name, const QString &password)
+{
+    Tdm dm;
+    return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
+}
+
+} // namespace
+
+class TstSetuser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listsUsers();
+    void addUser_data();
+    void addUser();
+    void administratorPasswordIsTheFirstOnes();
+    void deleteUsers();
+    void deleteAnsweredNo();
+    void changePassword();
+    void rights();
+    void actionStates_data();
+    void actionStates();
+    void deleteWithoutUsers();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Tsetup> dialog;
+};
+
+void TstSetuser::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+    dm = std::make_unique<Tdm>();
+    dialog = std::make_unique<Tsetup>(*dm, AppSettings::load().passwordKey);
+}
+
+void TstSetuser::cleanup()
+{
+    dialog.reset();
+    dm.reset();
+    desktop.reset();
+    home.reset();
+}
+
+void TstSetuser::listsUsers()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|clerk|普通用户"}));
+    QCOMPARE(dialog->selectedUser(), QStringLiteral("admin"));
+    QCOMPARE(dialog->ug1->columnWidth(0), 35);
+    QCOMPARE(dialog->action(), int(Tsetup::AddUser));
+}
+
+void TstSetuser::addUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("adminPassword");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("ordinary user") << "clerk" << "pw" << "admin" << "普通用户"
+                                   << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+    QTest::newRow("administrator") << "boss" << "pw" << "admin" << "系统管理员"
+                                   << QStringList{"新用户添加完毕", "新系统管理员添加完毕"};
+    QTest::newRow("16 characters") << "clerk" << "1234567890123456" << "admin" << "普通用户"
+                                   << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+    QTest::newRow("17 characters") << "clerk" << "12345678901234567" << "admin" << "普通用户"
+                                   << QStringList{"密码请不要超过１６位"};
+    QTest::newRow("spaces count") << "clerk" << " 123456789012345 " << "admin" << "普通用户"
+                                  << QStringList{"密码请不要超过１６位"};
+    QTest::newRow("no name") << "  " << "pw" << "admin" << "普通用户" << QStringList{"尚未输入用户名，请输入"};
+    QTest::newRow("no password") << "clerk" << " " << "admin" << "普通用户" << QStringList{"尚未输入密码，请输入"};
+    QTest::newRow("no administrator password") << "clerk" << "pw" << "" << "普通用户" << QStringList{"尚未输入管理员密码"};
+    QTest::newRow("wrong administrator password") << "clerk" << "pw" << "pw" << "普通用户"
+                                                  << QStringList{"系统管理员密码错误"};
+    QTest::newRow("name taken, other case") << "ADMIN" << "pw" << "admin" << "普通用户"
+                                            << QStringList{"该用户名已存在，请换名"};
+    QTest::newRow("double quote in the name") << "a\"b" << "pw" << "admin" << "普通用户"
+                                              << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+}
+
+void TstSetuser::addUser()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, adminPassword);
+    QFETCH(QString, level);
+    QFETCH(QStringList, messages);
+    dialog->readuser();
+    dialog->fe1->setText(name);
+    dialog->fe2->setText(password);
+    dialog->fe6->setText(adminPassword);
+    dialog->fc1->setCurrentText(level);
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), messages);
+    const bool added = messages.first() == QStringLiteral("新用户添加完毕");
+    QCOMPARE(home->count("admin"), added ? 2 : 1);
+    if (added) {
+        QCOMPARE(users(*dialog).last(), QStringLiteral("2|%1|%2").arg(name.trimmed(), level));
+        QVERIFY(canLogIn(name, password));
+        QVERIFY(dialog->fe1->text().isEmpty() && dialog->fe2->text().isEmpty() && dialog->fe6->text().isEmpty());
+        // The rights columns keep their defaults.
+        dm->openconn();
+        dm->ADOQuery1.setStatement(Sql::selectWhereEquals("admin", "name", name.trimmed()));
+        dm->ADOQuery1.open();
+        QCOMPARE(dm->ADOQuery1.field(u"d1").asInteger(), 0);
+        dm->closedb();
+    }
+}
+
+void TstSetuser::administratorPasswordIsTheFirstOnes()
+{
+    ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0);
+    QCOMPARE(dialog->checkadmin(QStringLiteral(" admin ")), 1);
+    QCOMPARE(dialog->checkadmin(QStringLiteral("bosspw")), 0);
+    QCOMPARE(dialog->checkuser(QStringLiteral("BOSS")), 1);
+    QCOMPARE(dialog->checkpass(QStringLiteral("boss"), QStringLiteral("bosspw")), 1);
+    QCOMPARE(dialog->admintj(), 2);
+}
+
+void TstSetuser::deleteUsers()
+{
+    dialog->readuser();
+    // The only administrator stays.
+    dialog->setAction(Tsetup::DeleteUser);
+    QVERIFY(!dialog->rg3->isHidden());
+    dialog->paf->setText(QStringLiteral("admin"));
+    desktop->answers.enqueue(true);
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts(), (QStringList{"确定要删除admin这一用户吗？", "系统中只存在一名系统管理员，不能进行删除"}));
+    QCOMPARE(desktop->shown[0].title, QStringLiteral("删除确认"));
+    QCOMPARE(home->count("admin"), 1);
+    QCOMPARE(dialog->action(), int(Tsetup::AddUser));
+    QVERIFY(dialog->paf->text().isEmpty());
+
+    // One of two administrators, and an ordinary user with a quote in the name.
+    ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
+    ::addUser(QStringLiteral("a\"b"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    for (int row : {2, 2}) {
+        desktop->shown.clear();
+        dialog->ug1->selectGridRow(row);
+        dialog->setAction(Tsetup::DeleteUser);
+        dialog->paf->setText(QStringLiteral("admin"));
+        desktop->answers.enqueue(true);
+        dialog->SpeedButton1Click();
+        QCOMPARE(desktop->texts().last(), QStringLiteral("删除完毕"));
+        QVERIFY(dialog->rg3->isHidden());
+    }
+    QCOMPARE(users(*dialog), QStringList{"1|admin|系统管理员"});
+
+    // Refusals before the question.
+    desktop->shown.clear();
+    dialog->setAction(Tsetup::DeleteUser);
+    dialog->SpeedButton1Click();
+    dialog->paf->setText(QStringLiteral("wrong"));
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts(), (QStringList{"尚未输入管理员密码", "系统管理员密码错误"}));
+    dialog->SpeedButton4Click();
+    QVERIFY(dialog->rg3->isHidden());
+    QVERIFY(dialog->paf->text().isEmpty());
+    QCOMPARE(dialog->action(), int(Tsetup::AddUser));
+}
+
+void TstSetuser::deleteAnsweredNo()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(Tsetup::DeleteUser);
+    dialog->paf->setText(QStringLiteral("admin"));
+    desktop->answers.enqueue(false);
+    dialog->SpeedButton1Click();
+    QCOMPARE(home->count("admin"), 2);
+    QVERIFY(!dialog->rg3->isHidden());
+    QCOMPARE(dialog->paf->text(), QStringLiteral("admin"));
+}
+
+void TstSetuser::changePassword()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(Tsetup::ChangePassword);
+    QCOMPARE(dialog->fe1->text(), QStringLiteral("clerk"));
+    dialog->fe2->setText(QStringLiteral("bad"));
+    dialog->fe3->setText(QStringLiteral("a new password longer than sixteen"));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户名旧密码错误，请重新输入"});
+    QVERIFY(dialog->fe2->text().isEmpty());
+    dialog->fe2->setText(QStringLiteral(" old "));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("密码修改完毕"));
+    QVERIFY(canLogIn(QStringLiteral("clerk"), QStringLiteral("a new password longer than sixteen")));
+    QVERIFY(!canLogIn(QStringLiteral("clerk"), QStringLiteral("old")));
+    QCOMPARE(dialog->action(), int(Tsetup::ChangePassword));
+
+    desktop->shown.clear();
+    dialog->SpeedButton2Click(); // fe1 was emptied
+    dialog->fe1->setText(QStringLiteral("ghost"));
+    dialog->SpeedButton2Click();
+    dialog->fe1->setText(QStringLiteral("clerk"));
+    dialog->SpeedButton2Click();
+    dialog->fe2->setText(QStringLiteral("a new password longer than sixteen"));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), (QStringList{"尚未选择用户名", "该用户名不存在，请重新选择", "尚未输入旧密码，请重新输入",
+                                            "尚未输入新密码，请重新输入"}));
+}
+
+void TstSetuser::rights()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    home->exec(QStringLiteral("UPDATE admin SET d2 = 1, d15 = 1 WHERE name = 'clerk'"));
+    dialog->readuser();
+
+    // An administrator's rights are not edited.
+    dialog->ug1->selectGridRow(1);
+    dialog->ug1ClickCell();
+    QCOMPARE(dialog->fe5->text(), QStringLiteral("系统管理员"));
+    QCOMPARE(dialog->pc1->currentIndex(), 1);
+    dialog->SpeedButton3Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户为系统管理员，拥有系统全部权限，请不要进行设制了"});
+
+    dialog->ug1->selectGridRow(2);
+    dialog->ug1ClickCell();
+    QCOMPARE(dialog->fe4->text(), QStringLiteral("clerk"));
+    QVERIFY(dialog->fe4->isReadOnly() && !dialog->fe4->isEnabled());
+    QVERIFY(dialog->q[1]->isChecked() && !dialog->q[0]->isChecked());
+    dialog->q[1]->setChecked(false);
+    dialog->q[13]->setChecked(true);
+    dialog->SpeedButton3Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+    dm->openconn();
+    dm->ADOQuery1.setStatement(Sql::selectWhereEquals("admin", "name", QStringLiteral("clerk")));
+    dm->ADOQuery1.open();
+    QCOMPARE(dm->ADOQuery1.field(u"d2").asInteger(), 0);
+    QCOMPARE(dm->ADOQuery1.field(u"d14").asInteger(), 1);
+    QCOMPARE(dm->ADOQuery1.field(u"d15").asInteger(), 1); // never written here
+    dm->closedb();
+
+    // No user selected: nothing written, still reported.
+    Tsetup fresh(*dm, AppSettings::load().passwordKey);
+    fresh.SpeedButton3Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+}
+
+void TstSetuser::actionStates_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<bool>("newPasswordShown");
+    QTest::addColumn<bool>("deleteBoxShown");
+    QTest::addColumn<bool>("adminPasswordShown");
+    QTest::addColumn<bool>("levelEnabled");
+    QTest::newRow("新增用户") << int(Tsetup::AddUser) << 0 << "密  码:" << false << false << true << true;
+    QTest::newRow("删除选定行用户") << int(Tsetup::DeleteUser) << 0 << "密  码:" << false << true << true << true;
+    QTest::newRow("修改密码") << int(Tsetup::ChangePassword) << 0 << "旧密码:" << true << false << false << false;
+    // Coming from the delete action: the rest is left as it was.
+    QTest::newRow("用户权限设置") << int(Tsetup::SetRights) << 1 << "密  码:" << false << true << true << true;
+}
+
+void TstSetuser::actionStates()
+{
+    QFETCH(int, action);
+    QFETCH(int, page);
+    QFETCH(QString, label2);
+    QFETCH(bool, newPasswordShown);
+    QFETCH(bool, deleteBoxShown);
+    QFETCH(bool, adminPasswordShown);
+    QFETCH(bool, levelEnabled);
+    dialog->readuser();
+    dialog->setAction(Tsetup::DeleteUser);
+    dialog->setAction(action);
+    QCOMPARE(dialog->pc1->currentIndex(), page);
+    QCOMPARE(dialog->Label2->text(), label2);
+    QCOMPARE(!dialog->fe3->isHidden(), newPasswordShown);
+    QCOMPARE(!dialog->Label4->isHidden(), newPasswordShown);
+    if (newPasswordShown)
+        QCOMPARE(dialog->Label4->text(), QStringLiteral("新密码:"));
+    QCOMPARE(!dialog->rg3->isHidden(), deleteBoxShown);
+    QCOMPARE(!dialog->fe6->isHidden(), adminPasswordShown);
+    QCOMPARE(!dialog->Label7->isHidden(), adminPasswordShown);
+    QCOMPARE(dialog->fc1->isEnabled(), levelEnabled);
+}
+
+void TstSetuser::deleteWithoutUsers()
+{
+    home->exec(QStringLiteral("DELETE FROM admin"));
+    dialog->readuser();
+    QCOMPARE(dialog->ug1->model()->rowCount(), 0);
+    dialog->setAction(Tsetup::DeleteUser);
+    QCOMPARE(desktop->texts(), QStringList{"尚未选定任何用户"});
+    QVERIFY(dialog->rg3->isHidden());
+}
+
+QTEST_MAIN(TstSetuser)
+#include "tst_setuser.moc"
