@@ -1,7 +1,12 @@
 #include "Unit1.h"
 
 #include "desktop.h"
+#include "Unit4.h"
+#include "fleetpage.h"
 #include "fuelpage.h"
+#include "icons.h"
+#include "vehicletree.h"
+#include "versioncheck.h"
 #include "guard.h"
 #include "homepage.h"
 #include "login.h"
@@ -61,12 +66,11 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     pc1->setObjectName(QStringLiteral("pc1"));
     mts1 = new HomePage;
     TabSheet1 = new FuelPage(dm);
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    pc3 = new QStackedWidget(TabSheet2);
-    pc3->setObjectName(QStringLiteral("pc3"));
-    auto *managementLayout = new QHBoxLayout(TabSheet2);
-    managementLayout->addWidget(pc3, 1);
+    tv1 = new VehicleTree(dm);
+    TabSheet1->treeHolder->layout()->addWidget(tv1);
+    TabSheet2 = new FleetPage(dm);
+    pc3 = TabSheet2->pc3;
+    upgrade = new VersionCheck(this);
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet4 = new QWidget;
@@ -86,6 +90,14 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     connect(mts1->Image3, &PictureButton::clicked, this, guarded([this] { Image3Click(); }));
     connect(mts1->Image2, &PictureButton::clicked, this, guarded([this] { Image2Click(); }));
     connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
+    connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
+    connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
+    connect(N5, &QAction::triggered, this, guarded([this] { N5Click(); }));
+    connect(N6, &QAction::triggered, this, guarded([this] { N6Click(); }));
+    connect(N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
+    connect(tv1, &VehicleTree::vehicleChosen, this,
+            [this](const QString &plate) { runGuarded([&] { TabSheet1->selectVehicle(plate); }); });
+    connect(TabSheet2, &FleetPage::showRequested, this, [this] { pc1->setCurrentWidget(TabSheet2); });
 
     // Designed for a 999 × 588 client area, centred; start-up shows it maximised.
     resize(999, 588 + menuBar()->sizeHint().height() + 45 + statusBar()->sizeHint().height());
@@ -243,14 +255,111 @@ void TForm1::Image3Click()
 
 void TForm1::mainmenu()
 {
+    // Old buttons go later: this may run inside the click of one of them.
+    for (QAction *a : tb1->actions()) {
+        tb1->removeAction(a);
+        a->deleteLater();
+    }
+    const struct { const char *caption; int picture; void (TForm1::*handler)(); } buttons[] = {
+        {"计算方法", 0, &TForm1::fan},       {"油耗管理", 7, &TForm1::goyou},   {"车辆管理", 20, &TForm1::carmang},
+        {"人员管理", 2, &TForm1::myper},     {"使用帮助", 11, &TForm1::showhelp}, {"升级检测", 1, &TForm1::doupsoft},
+        {"关于软件", 2, &TForm1::myabout},   {"返回主页", 15, &TForm1::mainmenu}};
+    for (const auto &b : buttons) {
+        QAction *a = tb1->addAction(toolbarPicture(b.picture), QString::fromUtf8(b.caption));
+        const auto handler = b.handler;
+        connect(a, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+    }
+    auto *gap = new QWidget;
+    gap->setFixedWidth(5);
+    tb1->addWidget(gap);
+    auto *logo = new QLabel;
+    logo->setPixmap(mts1->Image4->pixmap());
+    logo->setFixedSize(mts1->Image4->pixmap().size());
+    tb1->addWidget(logo);
     pc1->setCurrentIndex(HomePageIndex);
 }
 
-void TForm1::startUpgradeCheck() {}
+void TForm1::fan()
+{
+    pc1->setCurrentIndex(CalculationPageIndex);
+}
+
+void TForm1::goyou()
+{
+    youlist();
+}
+
+void TForm1::youlist()
+{
+    if (tv1->readcarnum() < 1) {
+        Desktop::instance().message(QStringLiteral("请先点车辆管理添加一下车辆"));
+        TabSheet2->showform5();
+        return;
+    }
+    pc1->setCurrentIndex(FuelPageIndex);
+    TabSheet1->enterPage();
+    tv1->readcarlist();
+}
+
+void TForm1::carmang()
+{
+    TabSheet2->carmang();
+}
+
+void TForm1::myper()
+{
+    TabSheet2->myper();
+}
+
+void TForm1::showhelp() {}
+
+void TForm1::doupsoft()
+{
+    upgrade->start(settings.baseUrl, false);
+}
+
+void TForm1::myabout() {}
+
+void TForm1::N5Click()
+{
+    const QUrl site(settings.siteUrl);
+    if (settings.siteUrl.isEmpty() || !site.isValid()
+        || (site.scheme() != QLatin1String("http") && site.scheme() != QLatin1String("https"))) {
+        Desktop::instance().message(QStringLiteral("尚未设置开发商网站地址"));
+        return;
+    }
+    Desktop::instance().openUrl(site);
+}
+
+void TForm1::N6Click()
+{
+    showhelp();
+}
+
+void TForm1::N7Click()
+{
+    myabout();
+}
+
+void TForm1::N9Click() {}
+
+void TForm1::N10Click() {}
+
+void TForm1::SpeedButton10Click()
+{
+    TabSheet2->SpeedButton10Click();
+}
+
+void TForm1::startUpgradeCheck()
+{
+    if (!settings.baseUrl.isEmpty())
+        upgrade->start(settings.baseUrl, true);
+}
 
 void TForm1::setGridWidths()
 {
     TabSheet1->ng2->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
+    TabSheet2->ncg1->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
 }
 
 void TForm1::applyBackground() {}
@@ -303,7 +412,11 @@ void TForm1::N2Click()
     Desktop::instance().runModal(dialog);
 }
 
-void TForm1::createDriverDialog() {}
+void TForm1::createDriverDialog()
+{
+    Form4 = new TForm4(dm, this);
+    TabSheet2->setDriverDialog(Form4);
+}
 
 bool TForm1::event(QEvent *e)
 {

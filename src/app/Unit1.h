@@ -7,7 +7,11 @@
 #include <QStringList>
 #include <array>
 
+class FleetPage;
 class FuelPage;
+class TForm4;
+class VehicleTree;
+class VersionCheck;
 class HomePage;
 class QAction;
 class QLabel;
@@ -37,8 +41,24 @@ public:
     void MyHint(const QString &hint);
     void Image3Click();
     void Image2Click();
-    void N2Click();
+
+    // Toolbar and menus.
     void mainmenu();
+    void fan();
+    void goyou();
+    void youlist();
+    void carmang();
+    void myper();
+    void showhelp();
+    void doupsoft();
+    void myabout();
+    void N2Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N9Click();
+    void N10Click();
+    void SpeedButton10Click();
 
     // Steps whose content other parts of the program bring.
     void startUpgradeCheck();
@@ -50,7 +70,6 @@ public:
 
     // Fields shared across the window.
     double mydv1 = 0;
-    int whatdo = 0;
     QStringList noticeSlots;
     std::array<int, 20> loginRights{}; // d1 … d20 of the logged-in user
 
@@ -68,13 +87,17 @@ public:
     QStackedWidget *pc1;
     HomePage *mts1;
     FuelPage *TabSheet1;
-    QWidget *TabSheet2;
+    VehicleTree *tv1;
+    FleetPage *TabSheet2;
     QStackedWidget *pc3;
     QWidget *TabSheet3;
     QWidget *TabSheet4;
     QTextBrowser *wb1;
     QLabel *stbPanels[6];
     QProgressBar *pb1;
+
+    TForm4 *Form4 = nullptr;
+    VersionCheck *upgrade;
 
     Tdm &dm;
     AppSettings settings;

@@ -257,6 +257,27 @@ void FuelPage::reread()
         readoil(selectedPlate());
 }
 
+void FuelPage::selectVehicle(const QString &plate)
+{
+    if (trimText(plate).isEmpty()) {
+        cfe1->clear();
+        return;
+    }
+    cfe1->setText(trimText(plate));
+    readoil(selectedPlate());
+    doclick = 1;
+}
+
+void FuelPage::enterPage()
+{
+    ng2->setGrid(emptyFuelGrid());
+    const QDate today = QDate::currentDate();
+    td2->setDate(today);
+    td1->setDate(today.addDays(-90));
+    td2->setDate(today.addDays(1));
+    cfe1->clear();
+}
+
 void FuelPage::SpeedButton1Click()
 {
     const QString plate = selectedPlate();

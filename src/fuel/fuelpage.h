@@ -31,6 +31,10 @@ public:
     void mysetpic(const QString &plate);
     // Lists again in the mode of the last listing (doclick).
     void reread();
+    // A plate picked in the vehicle tree: it becomes the selected vehicle and is listed by range.
+    void selectVehicle(const QString &plate);
+    // Entering the page: an empty grid, no vehicle, the range today − 90 days … today + 1 day.
+    void enterPage();
 
     // Records.
     void SpeedButton1Click();

@@ -1,5 +1,6 @@
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
 #include "Unit1.h"
+#include "fleetpage.h"
 #include "homepage.h"
 #include "mydm.h"
 #include "scripteddesktop.h"
@@ -70,7 +71,7 @@ void TstMainWindow::startsLoggedOut()
     QCOMPARE(form.mydv1, 1.1);
     QCOMPARE(form.noticeSlots.size(), 10);
     QCOMPARE(form.noticeSlots[0], QStringLiteral("127.0.0.1"));
-    QCOMPARE(form.whatdo, 0);
+    QCOMPARE(form.TabSheet2->whatdo, 0);
     QVERIFY(m_desktop->shown.isEmpty());
 }
 

@@ -1,0 +1,7 @@
+// The toolbar's picture list ImageList2: 24 × 24 pictures drawn for this program.
+#pragma once
+
+#include <QIcon>
+
+// Pictures 0 (calculation), 1 (upgrade), 2 (people), 7 (fuel), 11 (help), 15 (home), 20 (vehicles).
+QIcon toolbarPicture(int index);

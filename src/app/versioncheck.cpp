@@ -1,0 +1,128 @@
+#include "versioncheck.h"
+
+#include "desktop.h"
+#include "textforms.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+
+VersionCheck::Information VersionCheck::parse(const QByteArray &text)
+{
+    Information info;
+    for (const QByteArray &rawLine : text.split('\n')) {
+        const QString line = trimText(QString::fromUtf8(rawLine));
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = trimText(line.left(eq)).toLower();
+        const QString value = trimText(line.mid(eq + 1));
+        if (key == QLatin1String("version")) {
+            if (const auto v = readNumber(value)) {
+                info.version = *v;
+                info.versionText = value;
+                info.ok = true;
+            }
+        } else if (key == QLatin1String("url")) {
+            info.downloadPage = QUrl(value, QUrl::StrictMode);
+        }
+    }
+    return info;
+}
+
+QString VersionCheck::message(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::NoServer: return QStringLiteral("尚未设置升级服务器，无法检测新版本");
+    case Outcome::HostUnreachable: return QStringLiteral("无法连接升级服务器，请检查网络");
+    case Outcome::ConnectionLost: return QStringLiteral("与升级服务器的连接已中断");
+    case Outcome::NoInformationFile: return QStringLiteral("升级服务器上没有升级信息文件");
+    case Outcome::Unreadable: return QStringLiteral("升级信息文件无法识别");
+    case Outcome::UpToDate: return QStringLiteral("当前已是最新版本，无需升级");
+    case Outcome::Newer: return {};
+    }
+    return {};
+}
+
+bool VersionCheck::start(const QString &serverBase, bool silent)
+{
+    if (m_reply)
+        return false;
+    m_silent = silent;
+    const QUrl base(serverBase);
+    if (serverBase.isEmpty() || !base.isValid()
+        || (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https"))) {
+        report(Outcome::NoServer);
+        return true;
+    }
+    QUrl url = base;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QLatin1String("/myup/dide.inf"));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(15000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] { done(reply); });
+    return true;
+}
+
+void VersionCheck::done(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    m_reply = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        report(Outcome::HostUnreachable);
+        return;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        report(status == 0 ? Outcome::HostUnreachable : Outcome::ConnectionLost);
+        return;
+    case QNetworkReply::RemoteHostClosedError:
+        report(Outcome::ConnectionLost);
+        return;
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        report(Outcome::NoInformationFile);
+        return;
+    default:
+        report(Outcome::Unreadable);
+        return;
+    }
+    const Information info = parse(reply->read(64 * 1024));
+    if (!info.ok) {
+        report(Outcome::Unreadable);
+        return;
+    }
+    report(info.version > ProgramVersion ? Outcome::Newer : Outcome::UpToDate, info);
+}
+
+void VersionCheck::report(Outcome outcome)
+{
+    report(outcome, Information());
+}
+
+void VersionCheck::report(Outcome outcome, const Information &info)
+{
+    if (outcome == Outcome::Newer) {
+        const bool yes = Desktop::instance().question(
+            QStringLiteral("发现新版本V%1，是否现在升级？").arg(info.versionText), QStringLiteral("升级检测"));
+        const QString scheme = info.downloadPage.scheme();
+        // Only a page to read: nothing downloaded is ever run from here.
+        if (yes && info.downloadPage.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            Desktop::instance().openUrl(info.downloadPage);
+    } else if (!m_silent) {
+        Desktop::instance().message(message(outcome), QStringLiteral("升级检测"));
+    }
+    Q_EMIT finished(outcome);
+}

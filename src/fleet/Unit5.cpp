@@ -1,0 +1,232 @@
+#include "Unit5.h"
+
+#include "desktop.h"
+#include "guard.h"
+#include "mydm.h"
+#include "mylib.h"
+#include "photos.h"
+#include "textforms.h"
+#include "widgets.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *edit(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+} // namespace
+
+TForm5::TForm5(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("车辆登记"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    resize(599, 466);
+
+    auto *bar = new QToolBar;
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tb1 = new QToolButton;
+    tb1->setText(QStringLiteral("新增车辆"));
+    ToolButton2 = new QToolButton;
+    ToolButton2->setText(QStringLiteral("保存当前信息"));
+    ToolButton3 = new QToolButton;
+    ToolButton3->setText(QStringLiteral("截入车辆相片"));
+    for (QToolButton *b : {tb1, ToolButton2, ToolButton3})
+        bar->addWidget(b);
+
+    fe1 = edit("fe1");
+    fe2 = edit("fe2");
+    td1 = new DatePicker;
+    td1->setObjectName(QStringLiteral("td1"));
+    fe3 = edit("fe3");
+    fe5 = edit("fe5");
+    fe6 = edit("fe6");
+    fe7 = edit("fe7");
+    fe9 = edit("fe9");
+    fe11 = edit("fe11");
+    fe12 = edit("fe12");
+    fe13 = edit("fe13");
+    fe14 = edit("fe14");
+    fe10 = edit("fe10");
+    fe10->setEnabled(false);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Image1 = new PhotoBox;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(180, 200);
+
+    auto *fields = new QGridLayout;
+    const struct { const char *label; QWidget *w; } rows[] = {
+        {"车牌号码：", fe1}, {"车辆类型：", fe2}, {"购买日期：", td1}, {"发动机号：", fe3},
+        {"厂牌型号：", fe5}, {"车 架 号 ：", fe6}, {"载 重 量 ：", fe7}, {"驾驶员：", fe9},
+        {"使用人或单位：", fe11}, {"保险情况：", fe12}, {"车辆所在单位：", fe13}, {"年度检审情况：", fe14}};
+    int r = 0;
+    for (const auto &row : rows) {
+        fields->addWidget(new QLabel(QString::fromUtf8(row.label)), r / 2, (r % 2) * 2, Qt::AlignRight);
+        fields->addWidget(row.w, r / 2, (r % 2) * 2 + 1);
+        ++r;
+    }
+    fields->addWidget(new QLabel(QStringLiteral("备注：")), 6, 0, Qt::AlignRight | Qt::AlignTop);
+    fields->addWidget(Memo1, 6, 1, 1, 3);
+
+    auto *photo = new QVBoxLayout;
+    photo->addWidget(new QLabel(QStringLiteral("车辆照片：")));
+    photo->addWidget(Image1);
+    photo->addWidget(fe10);
+    photo->addStretch();
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(fields, 1);
+    body->addLayout(photo);
+
+    auto *status = new QStatusBar;
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel(i == 0 ? QStringLiteral("信息提示：") : QString());
+        status->addWidget(statusPanels[i], i == 2 ? 1 : 0);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    auto *middle = new QWidget;
+    middle->setLayout(body);
+    layout->addWidget(middle, 1);
+    layout->addWidget(status);
+
+    connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
+    connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));
+    connect(ToolButton3, &QToolButton::clicked, this, guarded([this] { ToolButton3Click(); }));
+}
+
+void TForm5::setMode(int mode)
+{
+    whatdo = mode;
+    fe1->setReadOnly(mode == 2);
+}
+
+void TForm5::myaddint()
+{
+    fe1->setEnabled(true);
+    for (QLineEdit *e : {fe1, fe2, fe3, fe5, fe6, fe7, fe9, fe11, fe12, fe13, fe14, fe10})
+        e->clear();
+    Memo1->clear();
+    Image1->clearPicture();
+    td1->setDate(QDate::currentDate());
+}
+
+void TForm5::tb1Click()
+{
+    setMode(1);
+    setWindowTitle(QStringLiteral("新增车辆信息"));
+    myaddint();
+}
+
+void TForm5::ToolButton2Click()
+{
+    const QString plate = trimText(fe1->text());
+    if (plate.isEmpty()) {
+        Desktop::instance().message(QStringLiteral("尚未输入车牌号码"));
+        fe1->setFocus();
+        return;
+    }
+    if (trimText(fe2->text()).isEmpty()) {
+        Desktop::instance().message(QStringLiteral("尚未输入车辆类型"));
+        fe2->setFocus();
+        return;
+    }
+    auto writeFields = [this](DbQuery &q) {
+        q.setField(u"cp", trimText(fe1->text()));
+        q.setField(u"cx", trimText(fe2->text()));
+        q.setField(u"bda", td1->dateTime());
+        q.setField(u"fdhao", trimText(fe3->text()));
+        q.setField(u"cj", trimText(fe5->text()));
+        q.setField(u"cjh", trimText(fe6->text()));
+        q.setField(u"wei", trimText(fe7->text()));
+        q.setField(u"per", trimText(fe9->text()));
+        q.setField(u"useper", trimText(fe11->text()));
+        q.setField(u"bj", trimText(fe12->text()));
+        q.setField(u"carper", trimText(fe13->text()));
+        q.setField(u"yj", trimText(fe14->text()));
+        q.setField(u"dem", trimText(Memo1->toPlainText()));
+    };
+    const QString ext = trimText(fe10->text());
+    auto writePhoto = [&](DbQuery &q) {
+        const QVariant data = Image1->pictureData(ext);
+        if (!data.isNull())
+            q.setField(u"pic", data);
+        q.setField(u"ext", ext);
+        q.setField(u"cp", plate);
+        q.post();
+    };
+
+    dm.openconn();
+    DbQuery &cars = dm.ADOQuery1;
+    cars.setStatement(Sql::selectWhereEquals("car", "cp", plate));
+    cars.open();
+    if (whatdo == 1) {
+        if (cars.recordCount() > 0) {
+            Desktop::instance().message(QStringLiteral("该车牌号码所属车辆已存在，请换名"));
+        } else {
+            cars.append();
+            writeFields(cars);
+            cars.post();
+            cars.close();
+            if (Image1->hasPicture()) {
+                dm.openconn2();
+                DbQuery &photos = dm.ADOQuery2;
+                photos.setStatement(Sql::selectAll("carpic"));
+                photos.open();
+                photos.append();
+                writePhoto(photos);
+                photos.close();
+            }
+            Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
+        }
+    } else if (cars.recordCount() > 0) {
+        cars.edit();
+        writeFields(cars);
+        cars.post();
+        cars.close();
+        if (Image1->hasPicture() && !ext.isEmpty()) {
+            dm.openconn2();
+            DbQuery &photos = dm.ADOQuery2;
+            photos.setStatement(Sql::selectWhereEquals("carpic", "cp", plate));
+            photos.open();
+            if (photos.recordCount() > 0)
+                photos.edit();
+            else
+                photos.append();
+            writePhoto(photos);
+            photos.close();
+        }
+        Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
+    }
+    dm.closedb();
+}
+
+void TForm5::ToolButton3Click()
+{
+    Image1->clearPicture();
+    const QString file = Desktop::instance().openFile(QStringLiteral("截入车辆相片"),
+                                                      Tmylib::getpath(), photoFilter());
+    if (file.isEmpty())
+        return;
+    fe10->setText(photoExtension(file));
+    if (!trimText(file).isEmpty())
+        Image1->loadFile(file);
+}
