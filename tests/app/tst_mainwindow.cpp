@@ -1,13 +1,19 @@
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
 #include "Unit1.h"
 #include "fleetpage.h"
+#include "fuelpage.h"
 #include "homepage.h"
+#include "textgrid.h"
+#include "vehicletree.h"
+#include "widgets.h"
 #include "mydm.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "widgets.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +35,9 @@ private Q_SLOTS:
     void hintsGoToTheStatusBar();
     void exitAsksFirst_data();
     void exitAsksFirst();
+    void toolbarRebuildsFromItsOwnClick();
+    void fuelEntryWithoutVehicles();
+    void fuelEntryAndVehiclePick();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -146,6 +155,70 @@ void TstMainWindow::exitAsksFirst()
     QCOMPARE(m_desktop->shown[0].text, QStringLiteral("确定要退出系统吗？"));
     QCOMPARE(m_desktop->shown[0].title, QStringLiteral("退出确认"));
     QCOMPARE(form.isVisible(), !yes);
+}
+
+void TstMainWindow::toolbarRebuildsFromItsOwnClick()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    auto captions = [&] {
+        QStringList out;
+        for (QAction *a : form.tb1->actions())
+            out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        return out;
+    };
+    const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "使用帮助", "升级检测", "关于软件", "返回主页", "", ""};
+    QCOMPARE(captions(), expected);
+    QVERIFY(!form.tb1->isEnabled());
+    form.tb1->setEnabled(true); // as after a login
+    form.tb1->actions()[2]->trigger(); // 车辆管理
+    QCOMPARE(form.pc1->currentIndex(), 2);
+    QAction *home = form.tb1->actions()[7];
+    home->trigger(); // 返回主页, rebuilding the bar from inside its own click
+    QCOMPARE(form.pc1->currentIndex(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(captions(), expected);
+    QVERIFY(form.tb1->isEnabled());
+    form.tb1->actions()[3]->trigger(); // 人员管理 works at once
+    QCOMPARE(form.pc1->currentIndex(), 2);
+    QCOMPARE(form.TabSheet2->whatdo, 1);
+}
+
+void TstMainWindow::fuelEntryWithoutVehicles()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    QString dialogTitle;
+    m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
+    form.goyou();
+    QCOMPARE(m_desktop->texts(), QStringList{"请先点车辆管理添加一下车辆"});
+    QCOMPARE(dialogTitle, QStringLiteral("新增车辆信息"));
+    QCOMPARE(form.pc1->currentIndex(), 0);
+}
+
+void TstMainWindow::fuelEntryAndVehiclePick()
+{
+    m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES (' a1 ', 'car'), ('B2', 'car')"));
+    m_home->addFuel({{"A1", QDate::currentDate().addDays(-3), "100", "40", "300"},
+                     {"A1", QDate::currentDate(), "600", "40", "300"}});
+    Tdm dm;
+    TForm1 form(dm);
+    form.TabSheet1->cfe1->setText(QStringLiteral("old"));
+    form.goyou();
+    QCOMPARE(form.pc1->currentIndex(), 1);
+    QCOMPARE(form.tv1->topLevelItemCount(), 2);
+    QCOMPARE(form.tv1->topLevelItem(0)->text(0), QStringLiteral(" a1 "));
+    QVERIFY(form.TabSheet1->cfe1->text().isEmpty());
+    QCOMPARE(form.TabSheet1->td1->date(), QDate::currentDate().addDays(-90));
+    QCOMPARE(form.TabSheet1->td2->date(), QDate::currentDate().addDays(1));
+    QCOMPARE(form.TabSheet1->ng2->rowCount(), 2);
+
+    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
+    form.tv1->tv1Click();
+    QCOMPARE(form.TabSheet1->cfe1->text(), QStringLiteral("a1"));
+    QCOMPARE(form.TabSheet1->doclick, 1);
+    QCOMPARE(form.TabSheet1->ng2->rowCount(), 4); // two records and the summary
+    QCOMPARE(form.TabSheet1->ng2->cell(3, 2), QStringLiteral("500"));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -1,0 +1,176 @@
+// The version check against a loopback HTTP server: every outcome, silent and told.
+#include "scripteddesktop.h"
+#include "versioncheck.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+// Answers every request with one canned reply; an empty reply closes the connection unanswered.
+class CannedServer : public QTcpServer {
+public:
+    QByteArray reply;
+    QByteArray lastRequest;
+
+    CannedServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    lastRequest += s->readAll();
+                    if (!lastRequest.contains("\r\n\r\n"))
+                        return;
+                    if (!reply.isEmpty())
+                        s->write(reply);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+QByteArray http(const char *status, const QByteArray &body)
+{
+    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+class TstVersionCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void outcomes_data();
+    void outcomes();
+    void newerVersionOpensOnlyWebPages_data();
+    void newerVersionOpensOnlyWebPages();
+    void oneCheckAtATime();
+};
+
+void TstVersionCheck::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("version");
+    QTest::newRow("both lines") << QByteArray("version=4.1\nurl=https://x.example/d\n") << true << 4.1;
+    QTest::newRow("blanks and CR LF") << QByteArray(" Version = 5 \r\n") << true << 5.0;
+    QTest::newRow("no version") << QByteArray("url=https://x.example/d") << false << 0.0;
+    QTest::newRow("not a number") << QByteArray("version=four") << false << 0.0;
+    QTest::newRow("html") << QByteArray("<html>hello</html>") << false << 0.0;
+}
+
+void TstVersionCheck::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    QFETCH(double, version);
+    const auto info = VersionCheck::parse(text);
+    QCOMPARE(info.ok, ok);
+    if (ok)
+        QCOMPARE(info.version, version);
+}
+
+void TstVersionCheck::outcomes_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("base"); // 0 the server, 1 none configured, 2 a closed port
+    QTest::addColumn<int>("outcome");
+    using O = VersionCheck::Outcome;
+    QTest::newRow("up to date") << http("200 OK", "version=4.0\n") << 0 << int(O::UpToDate);
+    QTest::newRow("older on the server") << http("200 OK", "version=3.9\n") << 0 << int(O::UpToDate);
+    QTest::newRow("no information file") << http("404 Not Found", "") << 0 << int(O::NoInformationFile);
+    QTest::newRow("unreadable") << http("200 OK", "<html></html>") << 0 << int(O::Unreadable);
+    QTest::newRow("connection lost") << QByteArray() << 0 << int(O::ConnectionLost);
+    QTest::newRow("no server configured") << QByteArray() << 1 << int(O::NoServer);
+    QTest::newRow("host unreachable") << QByteArray() << 2 << int(O::HostUnreachable);
+}
+
+void TstVersionCheck::outcomes()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, base);
+    QFETCH(int, outcome);
+    CannedServer server;
+    server.reply = reply;
+    QString url = server.base();
+    if (base == 1)
+        url.clear();
+    if (base == 2) {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        url = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    }
+    for (bool silent : {false, true}) {
+        ScriptedDesktop desktop;
+        VersionCheck check;
+        QSignalSpy done(&check, &VersionCheck::finished);
+        QVERIFY(check.start(url, silent));
+        QVERIFY(done.count() == 1 || done.wait(10000));
+        QCOMPARE(int(done.first().first().value<VersionCheck::Outcome>()), outcome);
+        if (silent) {
+            QVERIFY(desktop.shown.isEmpty());
+        } else {
+            QCOMPARE(desktop.texts(), QStringList{VersionCheck::message(VersionCheck::Outcome(outcome))});
+            QCOMPARE(desktop.shown[0].title, QStringLiteral("升级检测"));
+        }
+    }
+    if (base == 0)
+        QVERIFY(server.lastRequest.startsWith("GET /myup/dide.inf HTTP/1.1"));
+}
+
+void TstVersionCheck::newerVersionOpensOnlyWebPages_data()
+{
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("yes, https") << QByteArray("https://velmora.example/download") << true << true;
+    QTest::newRow("no") << QByteArray("https://velmora.example/download") << false << false;
+    QTest::newRow("yes, a local program") << QByteArray("file:///usr/bin/xterm") << true << false;
+}
+
+void TstVersionCheck::newerVersionOpensOnlyWebPages()
+{
+    QFETCH(QByteArray, url);
+    QFETCH(bool, answer);
+    QFETCH(bool, opened);
+    CannedServer server;
+    server.reply = http("200 OK", "version=4.1\nurl=" + url + "\n");
+    ScriptedDesktop desktop;
+    desktop.answers.enqueue(answer);
+    VersionCheck check;
+    QSignalSpy done(&check, &VersionCheck::finished);
+    check.start(server.base(), true); // silent still asks when there is something newer
+    QVERIFY(done.wait(10000));
+    QCOMPARE(desktop.texts(), QStringList{"发现新版本V4.1，是否现在升级？"});
+    QCOMPARE(desktop.shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(desktop.opened.size(), opened ? 1 : 0);
+    if (opened)
+        QCOMPARE(desktop.opened[0], QUrl(QString::fromLatin1(url)));
+}
+
+void TstVersionCheck::oneCheckAtATime()
+{
+    CannedServer server;
+    server.reply = http("200 OK", "version=4.0\n");
+    ScriptedDesktop desktop;
+    VersionCheck check;
+    QSignalSpy done(&check, &VersionCheck::finished);
+    QVERIFY(check.start(server.base(), false));
+    QVERIFY(check.isRunning());
+    QVERIFY(!check.start(server.base(), false));
+    QVERIFY(done.wait(10000));
+    QTest::qWait(50);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(!check.isRunning());
+}
+
+QTEST_MAIN(TstVersionCheck)
+#include "tst_versioncheck.moc"
