@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "Unit4.h"
+#include "addyouz.h"
 #include "fleetpage.h"
 #include "fuelpage.h"
 #include "icons.h"
@@ -343,7 +344,12 @@ void TForm1::N7Click()
 
 void TForm1::N9Click() {}
 
-void TForm1::N10Click() {}
+void TForm1::N10Click()
+{
+    Taddyou dialog(dm, this);
+    dialog.myini();
+    Desktop::instance().runModal(dialog);
+}
 
 void TForm1::SpeedButton10Click()
 {

@@ -3,6 +3,9 @@
 
 #include "dberror.h"
 #include "fuellog.h"
+#include "monthlychart.h"
+#include "report.h"
+#include "xlswriter.h"
 #include "mydm.h"
 #include "textforms.h"
 
@@ -12,8 +15,8 @@
 
 namespace {
 
-const char *usage = "usage: velmora list PLATE --all\n"
-                    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd\n";
+const char *usage = "usage: velmora list PLATE --all [--xls FILE] [--html FILE]\n"
+                    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE]\n";
 
 // One line per row: tabs and line breaks inside a cell would break the format.
 QString cellText(QString text)
@@ -43,22 +46,42 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err << "velmora: no plate given\n" << usage;
         return 2;
     }
+    bool all = false;
+    QString from, to, xlsFile, htmlFile;
     const QStringList options = arguments.mid(2);
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString &o = options[i];
+        const bool hasValue = i + 1 < options.size();
+        if (o == QLatin1String("--all"))
+            all = true;
+        else if (o == QLatin1String("--from") && hasValue)
+            from = options[++i];
+        else if (o == QLatin1String("--to") && hasValue)
+            to = options[++i];
+        else if (o == QLatin1String("--xls") && hasValue)
+            xlsFile = options[++i];
+        else if (o == QLatin1String("--html") && hasValue)
+            htmlFile = options[++i];
+        else {
+            err << usage;
+            return 2;
+        }
+    }
     Statement statement;
-    if (options == QStringList{QStringLiteral("--all")}) {
+    if (all && from.isNull() && to.isNull()) {
         statement = Sql::oilOfVehicle(plate);
-    } else if (options.size() == 4 && options[0] == QLatin1String("--from") && options[2] == QLatin1String("--to")) {
-        const QDate from = QDate::fromString(options[1], QLatin1String(DateFormat));
-        const QDate to = QDate::fromString(options[3], QLatin1String(DateFormat));
-        if (!from.isValid() || !to.isValid()) {
+    } else if (!all && !from.isNull() && !to.isNull()) {
+        const QDate first = QDate::fromString(from, QLatin1String(DateFormat));
+        const QDate last = QDate::fromString(to, QLatin1String(DateFormat));
+        if (!first.isValid() || !last.isValid()) {
             err << "velmora: dates are written yyyy-mm-dd\n";
             return 2;
         }
-        if (to < from) {
+        if (last < first) {
             err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
             return 2;
         }
-        statement = Sql::oilOfVehicleBetween(plate, from, to);
+        statement = Sql::oilOfVehicleBetween(plate, first, last);
     } else {
         err << usage;
         return 2;
@@ -70,12 +93,21 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
     FuelListing listing;
+    MonthlyLitres months;
     try {
         Tdm dm;
         listing = listFuel(dm, statement);
+        months = monthlyLitres(dm, plate, QDate::currentDate());
+        if (!xlsFile.isEmpty())
+            writeXls(xlsFile, listing.grid);
+        if (!htmlFile.isEmpty())
+            writeReport(htmlFile, listing.grid);
     } catch (const DbError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
+    } catch (const ExportError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 1;
     }
     for (int r = 0; r < listing.grid.rowCount(); ++r) {
         QStringList cells;
@@ -92,6 +124,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         << "AvgOilMoney\t" << s.AvgOilMoney << "\n"
         << "AvgKM\t" << s.AvgKM << "\n"
         << "AvgOil\t" << s.AvgOil << "\n"
-        << "AvgMoney\t" << s.AvgMoney << "\n";
+        << "AvgMoney\t" << s.AvgMoney << "\n\n";
+    for (int k = 0; k < months.labels.size(); ++k)
+        out << months.labels[k] << '\t' << months.litres[k].toText() << "\n";
     return 0;
 }

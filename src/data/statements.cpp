@@ -154,6 +154,14 @@ Statement oilEarlierWithHigherReading(const QString &plate, Fixed4 reading, QDat
             {plate, qint64(reading.raw()), dayBound(day.addDays(1)), id}};
 }
 
+Statement litresByMonth(const QString &plate, QDate first, QDate last)
+{
+    return {QStringLiteral("oil"),
+            QStringLiteral("SELECT substr(addoildate, 1, 7) AS month, SUM(oil) AS litres FROM oil "
+                           "WHERE cp = ? AND addoildate >= ? AND addoildate < ? GROUP BY month ORDER BY month"),
+            {plate, dayBound(first), dayBound(last.addDays(1))}};
+}
+
 Statement adminByNameAndLevel(const QString &name, int level)
 {
     return {QStringLiteral("admin"), QStringLiteral("SELECT * FROM admin WHERE name = ? AND whatdo = ? ORDER BY ID"),

@@ -47,6 +47,10 @@ Statement oilLaterWithLowerReading(const QString &plate, Fixed4 reading, QDate d
 // Other records of the vehicle (not `id`) on the same day or earlier with a higher reading.
 Statement oilEarlierWithHigherReading(const QString &plate, Fixed4 reading, QDate day, qint64 id);
 
+// The litres a vehicle bought in each calendar month from `first` to `last` (both days included):
+// rows of month ("yyyy-MM") and litres (decimal × 10000).
+Statement litresByMonth(const QString &plate, QDate first, QDate last);
+
 // The users with that name and level (0 administrator, 1 ordinary).
 Statement adminByNameAndLevel(const QString &name, int level);
 Statement deleteAdminByNameAndLevel(const QString &name, int level);

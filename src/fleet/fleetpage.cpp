@@ -9,8 +9,10 @@
 #include "textforms.h"
 #include "textgrid.h"
 #include "widgets.h"
+#include "xlswriter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -111,6 +113,7 @@ FleetPage::FleetPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dat
     layout->addWidget(pc3, 1);
     layout->addLayout(buttons);
 
+    connect(SpeedButton6, &QPushButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
     connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
     connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
     connect(SpeedButton10, &QPushButton::clicked, this, guarded([this] { SpeedButton10Click(); }));
@@ -292,6 +295,20 @@ void FleetPage::SpeedButton9Click()
     dialog.show();
     dialog.raise();
     dialog.myaddint();
+}
+
+void FleetPage::SpeedButton6Click()
+{
+    QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
+                                                QStringLiteral("xls"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        file += QLatin1String(".xls");
+    QCoreApplication::processEvents();
+    writeXls(file, ncg1->grid());
+    QCoreApplication::processEvents();
+    Desktop::instance().message(QStringLiteral("保存完毕"));
 }
 
 void FleetPage::SpeedButton10Click()

@@ -28,6 +28,8 @@ public:
     void pcgDblClickCell();
     void SpeedButton9Click();
     void SpeedButton10Click();
+    // The vehicle grid to a workbook.
+    void SpeedButton6Click();
 
     // The driver dialog lives for the whole run; the main window makes it at start-up.
     void setDriverDialog(TForm4 *dialog) { m_driverDialog = dialog; }

@@ -4,12 +4,18 @@
 #include "desktop.h"
 #include "fuellog.h"
 #include "guard.h"
+#include "monthlychart.h"
+#include "mylib.h"
+#include "report.h"
+#include "xlswriter.h"
 #include "mydm.h"
 #include "textforms.h"
 #include "textgrid.h"
 #include "widgets.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,10 +136,8 @@ FuelPage::FuelPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dataM
     stats->setColumnStretch(3, 1);
     stats->setColumnStretch(5, 1);
     vpc2->addTab(statsPage, QStringLiteral("统计信息"));
-    chartHolder = new QWidget;
-    chartHolder->setLayout(new QVBoxLayout);
-    chartHolder->layout()->setContentsMargins(0, 0, 0, 0);
-    vpc2->addTab(chartHolder, QStringLiteral("每月加油量统计图"));
+    chart = new MonthlyChart;
+    vpc2->addTab(chart, QStringLiteral("每月加油量统计图"));
     vpc2->setMinimumHeight(130);
     showStatistics();
 
@@ -163,6 +167,8 @@ FuelPage::FuelPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dataM
     connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
     connect(ng2, &TextGrid::cellDoubleClicked, this, guarded([this] { ng2DblClick(); }));
 }
 
@@ -229,7 +235,29 @@ void FuelPage::dototal()
 
 void FuelPage::mysetpic(const QString &plate)
 {
-    Q_UNUSED(plate);
+    chart->clear();
+    if (trimText(plate).isEmpty())
+        return;
+    chart->show(monthlyLitres(dm, trimText(plate), QDate::currentDate()));
+}
+
+void FuelPage::SpeedButton4Click()
+{
+    const QString file = Tmylib::getpath() + QLatin1String("tmp.htm");
+    writeReport(file, ng2->grid());
+    Desktop::instance().openUrl(QUrl::fromLocalFile(file));
+}
+
+void FuelPage::SpeedButton5Click()
+{
+    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
+                                                      QStringLiteral("xls"));
+    if (file.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    writeXls(file, ng2->grid());
+    QCoreApplication::processEvents();
+    Desktop::instance().message(QStringLiteral("保存完毕"));
 }
 
 void FuelPage::sb1Click()

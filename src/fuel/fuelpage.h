@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class DatePicker;
+class MonthlyChart;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +37,10 @@ public:
     // Entering the page: an empty grid, no vehicle, the range today − 90 days … today + 1 day.
     void enterPage();
 
+    // Report and workbook of the grid.
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+
     // Records.
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -64,7 +69,7 @@ public:
     QPushButton *SpeedButton4;
     QPushButton *SpeedButton5;
     QTabWidget *vpc2;
-    QWidget *chartHolder;     // "每月加油量统计图"
+    MonthlyChart *chart;      // "每月加油量统计图"
     QLabel *TotalKM, *TotalOil, *TotalMoney, *TotalDays, *AvgOilMoney, *AvgKM, *AvgOil, *AvgMoney;
 
 private:

@@ -28,6 +28,7 @@ class TstCli : public QObject {
 private Q_SLOTS:
     void listsGridAndStatistics();
     void rangeListing();
+    void chartAndFiles();
     void refusals_data();
     void refusals();
     void missingDatabase();
@@ -65,6 +66,34 @@ void TstCli::rangeListing()
     QVERIFY(lines[1].startsWith(QLatin1String("1\t2012-03-01\t100")));
     QVERIFY(lines[2].startsWith(QLatin1String("2\t2012-03-10\t600")));
     QVERIFY(lines[3].startsWith(QStringLiteral("汇总")));
+}
+
+void TstCli::chartAndFiles()
+{
+    TestHome home;
+    const QDate today = QDate::currentDate();
+    home.addFuel({{"A1", today.addMonths(-1), "100", "40", "300"}, {"A1", today, "600", "35.5", "300"}});
+    const QString xls = home.path() + QStringLiteral("out.xls");
+    const QString html = home.path() + QStringLiteral("out.htm");
+    const Run r = run({"list", "A1", "--all", "--xls", xls, "--html", html});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(u'\n');
+    QCOMPARE(lines[12], QStringLiteral("AvgMoney\t0.60  元/公里  "));
+    QCOMPARE(lines[13], QString());
+    QCOMPARE(lines.mid(14, 12).size(), 12);
+    const QDate last(today.year(), today.month(), 1);
+    QCOMPARE(lines[14], QStringLiteral("%1.%2\t0").arg(last.addMonths(-11).year()).arg(last.addMonths(-11).month()));
+    QCOMPARE(lines[24], QStringLiteral("%1.%2\t40").arg(last.addMonths(-1).year()).arg(last.addMonths(-1).month()));
+    QCOMPARE(lines[25], QStringLiteral("%1.%2\t35.5").arg(today.year()).arg(today.month()));
+    QVERIFY(QFileInfo(xls).size() > 0);
+    QFile f(html);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(2) == "\xFF\xFE");
+
+    // A file that cannot be written: a message, status 1.
+    const Run bad = run({"list", "A1", "--all", "--xls", "/nonexistent-folder/x.xls"});
+    QCOMPARE(bad.status, 1);
+    QVERIFY(!bad.err.isEmpty());
 }
 
 void TstCli::refusals_data()

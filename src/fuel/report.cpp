@@ -1,0 +1,51 @@
+#include "report.h"
+
+#include "xlswriter.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString gridHtml(const CellGrid &grid)
+{
+    QString html;
+    html.reserve(grid.rowCount() * grid.columnCount() * 24 + 512);
+    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-16\">\n<title>加油记录</title>\n"
+                           "<style>table{border-collapse:collapse;font-size:12px}"
+                           "td,th{border:1px solid #9aa9b2;padding:2px 6px;white-space:nowrap}"
+                           "th{background:#e3e9ec}</style>\n</head>\n<body>\n<table>\n");
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        html += QLatin1String("<tr>");
+        const char *cell = r == 0 ? "th" : "td";
+        for (const QString &text : grid.row(r)) {
+            html += u'<' + QLatin1String(cell) + u'>';
+            html += text.toHtmlEscaped();
+            html += QLatin1String("</") + QLatin1String(cell) + u'>';
+        }
+        html += QLatin1String("</tr>\n");
+    }
+    html += QLatin1String("</table>\n</body>\n</html>\n");
+    return html;
+}
+
+QByteArray gridHtmlBytes(const CellGrid &grid)
+{
+    const QString html = gridHtml(grid);
+    QByteArray out;
+    out.reserve(2 + html.size() * 2);
+    out.append("\xFF\xFE", 2);
+    for (QChar c : html) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+void writeReport(const QString &path, const CellGrid &grid)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        throw ExportError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(gridHtmlBytes(grid)) < 0 || !file.commit())
+        throw ExportError(QStringLiteral("无法保存报告 %1：%2").arg(path, file.errorString()));
+}

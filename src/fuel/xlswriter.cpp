@@ -1,0 +1,331 @@
+// BIFF8 writer. The shared-string table is split into CONTINUE records exactly as readers expect:
+// a string's header and first character never split, a split string's continuation starts with
+// its flags byte, and a surrogate pair stays in one record.
+#include "xlswriter.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0,
+                  STYLE = 0x0293, BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF,
+                  EOF_ = 0x000A, DIMENSIONS = 0x0200, LABELSST = 0x00FD, WINDOW2 = 0x023E;
+constexpr int MaxRecordData = 8224;
+constexpr quint16 CellXf = 15;
+
+class Bytes {
+public:
+    QByteArray data;
+    void u8(quint8 v) { data.append(char(v)); }
+    void u16(quint16 v) { u8(quint8(v)); u8(quint8(v >> 8)); }
+    void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
+    void raw(const QByteArray &b) { data.append(b); }
+    int size() const { return int(data.size()); }
+};
+
+void record(Bytes &out, quint16 type, const QByteArray &body)
+{
+    out.u16(type);
+    out.u16(quint16(body.size()));
+    out.raw(body);
+}
+
+QByteArray bof(quint16 kind)
+{
+    Bytes b;
+    b.u16(0x0600);
+    b.u16(kind);
+    b.u16(0x0DBB); // build
+    b.u16(0x07CC); // year
+    b.u32(0);      // history
+    b.u32(0x06);   // lowest version
+    return b.data;
+}
+
+QByteArray xf(bool style)
+{
+    Bytes b;
+    b.u16(0);                       // font
+    b.u16(0);                       // number format
+    b.u16(style ? 0xFFF5 : 0x0001); // locked; style XFs have no parent
+    b.u8(0x20);                     // general, bottom
+    b.u8(0);
+    b.u8(0);
+    b.u8(style ? 0xF4 : 0x00);
+    b.u32(0);
+    b.u32(0);
+    b.u16(0x20C0);
+    return b.data;
+}
+
+bool latin1Only(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+struct SstLayout {
+    QList<QByteArray> records;     // SST then CONTINUE bodies
+    QList<QPair<int, int>> starts; // per string: record index, offset in the body
+};
+
+// Lays the unique strings out over records no larger than MaxRecordData.
+SstLayout layoutStrings(const QStringList &strings, quint32 total)
+{
+    SstLayout l;
+    Bytes cur;
+    cur.u32(total);
+    cur.u32(quint32(strings.size()));
+    auto flush = [&] {
+        l.records << cur.data;
+        cur = Bytes();
+    };
+    for (const QString &s : strings) {
+        const bool wide = !latin1Only(s);
+        const int unit = wide ? 2 : 1;
+        // Header (3 bytes) and the first character, a whole surrogate pair if need be, stay together.
+        const int first = (wide && s.size() > 1 && s[0].isHighSurrogate()) ? 2 : 1;
+        if (cur.size() + 3 + (s.isEmpty() ? 0 : first * unit) > MaxRecordData)
+            flush();
+        l.starts << qMakePair(int(l.records.size()), cur.size());
+        cur.u16(quint16(s.size()));
+        cur.u8(wide ? 1 : 0);
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const int room = (MaxRecordData - cur.size()) / unit;
+            if (room <= 0 || (room == 1 && wide && s[i].isHighSurrogate() && i + 1 < s.size())) {
+                flush();
+                cur.u8(wide ? 1 : 0); // a continued string restates its flags
+                continue;
+            }
+            qsizetype take = std::min<qsizetype>(room, s.size() - i);
+            if (wide && take < s.size() - i && s[i + take - 1].isHighSurrogate())
+                --take; // never split a surrogate pair
+            for (qsizetype k = i; k < i + take; ++k) {
+                if (wide)
+                    cur.u16(s[k].unicode());
+                else
+                    cur.u8(quint8(s[k].unicode()));
+            }
+            i += take;
+        }
+    }
+    flush();
+    return l;
+}
+
+} // namespace
+
+QByteArray workbookStream(const CellGrid &grid)
+{
+    if (grid.rowCount() > XlsMaxRows)
+        throw ExportError(QStringLiteral("数据共有%1行，超过了Excel 97-2003工作表的%2行上限，未保存")
+                              .arg(grid.rowCount())
+                              .arg(XlsMaxRows));
+    if (grid.columnCount() > XlsMaxColumns)
+        throw ExportError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
+
+    // Shared strings, in order of first use.
+    QStringList strings;
+    QHash<QString, quint32> index;
+    quint32 references = 0;
+    int lastRow = -1, lastColumn = -1;
+    struct Cell { quint16 row, column; quint32 sst; };
+    QList<Cell> cells;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const QStringList &row = grid.row(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString &text = row[c];
+            if (text.isEmpty())
+                continue;
+            if (text.size() > XlsMaxCellLength)
+                throw ExportError(QStringLiteral("第%1行第%2列的内容超过%3个字符，Excel 97-2003无法保存")
+                                      .arg(r + 1).arg(c + 1).arg(XlsMaxCellLength));
+            auto it = index.constFind(text);
+            if (it == index.cend()) {
+                it = index.insert(text, quint32(strings.size()));
+                strings << text;
+            }
+            cells.push_back({quint16(r), quint16(c), *it});
+            ++references;
+            lastRow = std::max(lastRow, r);
+            lastColumn = std::max(lastColumn, c);
+        }
+    }
+
+    const SstLayout sst = layoutStrings(strings, references);
+
+    // Globals, with the sheet's position patched in once their size is known.
+    Bytes globals;
+    record(globals, BOF, bof(0x0005));
+    {
+        Bytes b;
+        b.u16(1200);
+        record(globals, CODEPAGE, b.data);
+    }
+    {
+        Bytes b;
+        for (quint16 v : {quint16(0), quint16(0), quint16(0x25BC), quint16(0x1572), quint16(0x0038), quint16(0),
+                          quint16(0), quint16(1), quint16(0x0258)})
+            b.u16(v);
+        record(globals, WINDOW1, b.data);
+    }
+    {
+        Bytes b;
+        b.u16(200);
+        b.u16(0);
+        b.u16(0x7FFF);
+        b.u16(400);
+        b.u16(0);
+        b.u8(0);
+        b.u8(0);
+        b.u8(0);
+        b.u8(0);
+        const QByteArray name("Arial");
+        b.u8(quint8(name.size()));
+        b.u8(0);
+        b.raw(name);
+        record(globals, FONT, b.data);
+    }
+    for (int i = 0; i < 16; ++i)
+        record(globals, XF, xf(i < 15));
+    {
+        Bytes b;
+        b.u16(0x8000);
+        b.u8(0);
+        b.u8(0xFF);
+        record(globals, STYLE, b.data);
+    }
+    const int boundsheetAt = globals.size();
+    {
+        Bytes b;
+        b.u32(0); // patched below
+        b.u8(0);
+        b.u8(0);
+        const QByteArray name("Sheet1");
+        b.u8(quint8(name.size()));
+        b.u8(0);
+        b.raw(name);
+        record(globals, BOUNDSHEET8, b.data);
+    }
+    // Where each SST record starts in the stream, for EXTSST.
+    QList<int> recordStarts;
+    for (int i = 0; i < sst.records.size(); ++i) {
+        recordStarts << globals.size();
+        record(globals, i == 0 ? SST : CONTINUE, sst.records[i]);
+    }
+    {
+        const int perBucket = std::max(8, int((strings.size() + 127) / 128));
+        Bytes b;
+        b.u16(quint16(perBucket));
+        for (int i = 0; i < strings.size(); i += perBucket) {
+            const auto [rec, offset] = sst.starts[i];
+            b.u32(quint32(recordStarts[rec] + 4 + offset));
+            b.u16(quint16(4 + offset));
+            b.u16(0);
+        }
+        record(globals, EXTSST, b.data);
+    }
+    record(globals, EOF_, {});
+
+    const quint32 sheetAt = quint32(globals.size());
+    for (int k = 0; k < 4; ++k)
+        globals.data[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
+
+    Bytes sheet;
+    record(sheet, BOF, bof(0x0010));
+    {
+        Bytes b;
+        b.u32(0);
+        b.u32(quint32(lastRow + 1));
+        b.u16(0);
+        b.u16(quint16(lastColumn + 1));
+        b.u16(0);
+        record(sheet, DIMENSIONS, b.data);
+    }
+    for (const Cell &c : cells) {
+        Bytes b;
+        b.u16(c.row);
+        b.u16(c.column);
+        b.u16(CellXf);
+        b.u32(c.sst);
+        record(sheet, LABELSST, b.data);
+    }
+    {
+        Bytes b;
+        b.u16(0x06B6);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x40);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0);
+        b.u32(0);
+        record(sheet, WINDOW2, b.data);
+    }
+    record(sheet, EOF_, {});
+    return globals.data + sheet.data;
+}
+
+void writeXls(const QString &path, const CellGrid &grid)
+{
+    const QByteArray stream = workbookStream(grid);
+    const QFileInfo target(path);
+    // Only a regular file is ever replaced: never a device, a folder or what a link points at.
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        throw ExportError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
+
+    // A temporary file beside the target, renamed over it once complete.
+    QTemporaryFile temp(target.absolutePath() + QLatin1String("/.velmora-XXXXXX.xls"));
+    if (!temp.open())
+        throw ExportError(QStringLiteral("无法写入文件夹 %1：%2").arg(target.absolutePath(), temp.errorString()));
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    gsf_init();
+    GError *error = nullptr;
+    GsfOutput *sink = gsf_output_stdio_new(QFile::encodeName(tempPath).constData(), &error);
+    bool ok = sink != nullptr;
+    QString why;
+    if (!ok) {
+        why = error ? QString::fromUtf8(error->message) : QString();
+    } else {
+        GsfOutfile *ole = gsf_outfile_msole_new(sink);
+        g_object_unref(sink);
+        GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
+        ok = book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+        ok = book && gsf_output_close(book) && ok;
+        if (book)
+            g_object_unref(book);
+        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+        if (const GError *e = gsf_output_error(GSF_OUTPUT(ole)); !ok && e)
+            why = QString::fromUtf8(e->message);
+        g_object_unref(ole);
+    }
+    if (error)
+        g_error_free(error);
+    // The data must be on the disk before the name points at it.
+    if (ok) {
+        if (FILE *f = std::fopen(QFile::encodeName(tempPath).constData(), "rb")) {
+            ok = ::fsync(fileno(f)) == 0;
+            std::fclose(f);
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok || std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tempPath);
+        throw ExportError(QStringLiteral("无法保存文件 %1%2").arg(path, why.isEmpty() ? QString() : u'：' + why));
+    }
+    temp.setAutoRemove(false);
+}

@@ -1,0 +1,31 @@
+// Excel 97–2003 workbooks: one sheet of cell texts as BIFF8 records in an OLE2 compound file.
+#pragma once
+
+#include "cellgrid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// The limits of the format.
+inline constexpr int XlsMaxRows = 65536;
+inline constexpr int XlsMaxColumns = 256;
+inline constexpr int XlsMaxCellLength = 32767; // UTF-16 units
+
+// Raised when a grid does not fit the format or the file cannot be written; the text says why.
+class ExportError : public std::runtime_error {
+public:
+    explicit ExportError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The "Workbook" stream: every row of the grid from the header row, every column from column 0.
+QByteArray workbookStream(const CellGrid &grid);
+
+// Writes the workbook to `path`, replacing it; a failure leaves no file behind and an earlier
+// file untouched. Raises ExportError.
+void writeXls(const QString &path, const CellGrid &grid);
