@@ -138,7 +138,7 @@ FuelPage::FuelPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dataM
     vpc2->addTab(statsPage, QStringLiteral("统计信息"));
     chart = new MonthlyChart;
     vpc2->addTab(chart, QStringLiteral("每月加油量统计图"));
-    vpc2->setMinimumHeight(130);
+    vpc2->setMinimumHeight(180);
     showStatistics();
 
     auto *right = new QWidget;

@@ -50,6 +50,13 @@ MonthlyChart::MonthlyChart(QWidget *parent) : QWidget(parent)
     Chart1->setBackgroundBrush(background);
     Chart1->legend()->setVisible(true);
     Chart1->legend()->setAlignment(Qt::AlignRight);
+    // The tab is small at the designed window size: keep the frame tight around the bars.
+    Chart1->setMargins(QMargins(4, 2, 4, 2));
+    Chart1->setBackgroundRoundness(0);
+    QFont title = Chart1->titleFont();
+    title.setPixelSize(13);
+    title.setBold(true);
+    Chart1->setTitleFont(title);
 
     Series1 = new QBarSeries;
     m_bars = new QBarSet(QStringLiteral("你好吗"));
@@ -64,6 +71,12 @@ MonthlyChart::MonthlyChart(QWidget *parent) : QWidget(parent)
     m_months = new QBarCategoryAxis;
     m_litres = new QValueAxis;
     m_litres->setLabelFormat(QStringLiteral("%g"));
+    m_litres->setTickCount(3);
+    QFont small;
+    small.setPixelSize(10);
+    m_months->setLabelsFont(small);
+    m_litres->setLabelsFont(small);
+    m_bars->setLabelFont(small);
     Chart1->addAxis(m_months, Qt::AlignBottom);
     Chart1->addAxis(m_litres, Qt::AlignLeft);
     Series1->attachAxis(m_months);
