@@ -1,7 +1,13 @@
 #include "Unit1.h"
 
 #include "desktop.h"
+#include "Unit14.h"
 #include "Unit4.h"
+#include "Unit6.h"
+#include "bgsetting.h"
+#include "calcpage.h"
+#include "mylib.h"
+#include "textforms.h"
 #include "addyouz.h"
 #include "fleetpage.h"
 #include "fuelpage.h"
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -76,7 +83,7 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    wb1 = new QTextBrowser(TabSheet4);
+    wb1 = new PageBrowser(TabSheet4);
     wb1->setObjectName(QStringLiteral("wb1"));
     auto *calcLayout = new QHBoxLayout(TabSheet4);
     calcLayout->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +115,18 @@ TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataM
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Closing does not wait on the fetcher for long, and never pulls its slots from under it.
+    if (SortThread && SortThread->isRunning()) {
+        disconnect(SortThread, nullptr, this, nullptr);
+        SortThread->requestInterruption();
+        if (!SortThread->wait(2000)) {
+            SortThread->setParent(nullptr);
+            connect(SortThread, &QThread::finished, SortThread, &QObject::deleteLater);
+        }
+    }
+}
 
 void TForm1::buildMenus()
 {
@@ -180,8 +198,8 @@ void TForm1::FormCreate()
     // 7.
     mydv1 = 1.1;
     // 8.
-    noticeSlots = QStringList(10, QString());
-    noticeSlots[0] = QStringLiteral("127.0.0.1");
+    noticeSlots = std::make_shared<QStringList>(10, QString());
+    (*noticeSlots)[0] = QStringLiteral("127.0.0.1");
     // 9. A fetcher that cannot be started leaves the notice box empty.
     try {
         startNoticeFetcher();
@@ -283,6 +301,15 @@ void TForm1::mainmenu()
 void TForm1::fan()
 {
     pc1->setCurrentIndex(CalculationPageIndex);
+    const QString path = calculationPagePath();
+    QCoreApplication::processEvents();
+    writeCalculationPage(path);
+    QCoreApplication::processEvents();
+    const QUrl page = QUrl::fromLocalFile(path);
+    if (wb1->source() == page)
+        wb1->reload();
+    else
+        wb1->setSource(page);
 }
 
 void TForm1::goyou()
@@ -312,14 +339,22 @@ void TForm1::myper()
     TabSheet2->myper();
 }
 
-void TForm1::showhelp() {}
+void TForm1::showhelp()
+{
+    Desktop::instance().showHelp(Tmylib::getpath() + QLatin1String("help/index.html"));
+}
 
 void TForm1::doupsoft()
 {
     upgrade->start(settings.baseUrl, false);
 }
 
-void TForm1::myabout() {}
+void TForm1::myabout()
+{
+    TForm6 about(this);
+    about.myset();
+    Desktop::instance().runModal(about);
+}
 
 void TForm1::N5Click()
 {
@@ -342,7 +377,12 @@ void TForm1::N7Click()
     myabout();
 }
 
-void TForm1::N9Click() {}
+void TForm1::N9Click()
+{
+    TForm14 dialog(this);
+    dialog.myset();
+    Desktop::instance().runModal(dialog);
+}
 
 void TForm1::N10Click()
 {
@@ -368,9 +408,48 @@ void TForm1::setGridWidths()
     TabSheet2->ncg1->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
 }
 
-void TForm1::applyBackground() {}
+void TForm1::applyBackground()
+{
+    // Any failure keeps the built-in picture.
+    try {
+        const QString path = chosenBackground();
+        if (path.isEmpty())
+            return;
+        QPixmap picture;
+        if (picture.load(path) && !picture.isNull())
+            mts1->Image1->setPixmap(picture);
+    } catch (...) {
+    }
+}
 
-void TForm1::startNoticeFetcher() {}
+void TForm1::startNoticeFetcher()
+{
+    SortThread = new TSortThread(noticeSlots, settings.baseUrl, this);
+    connect(SortThread, &QThread::finished, this, [this] {
+        runGuarded([this] { Myshow1(); });
+        SortThread->deleteLater();
+        SortThread = nullptr;
+    });
+    SortThread->start();
+}
+
+void TForm1::Myshow1()
+{
+    const QStringList &slots = *noticeSlots;
+    QPlainTextEdit *memo = mts1->Memo8;
+    memo->appendPlainText(QStringLiteral("你的IP：") + slots[0]);
+    memo->appendPlainText(slots[1]);
+    if (readNumberOr(slots[2], 0) > mydv1)
+        memo->appendPlainText(QStringLiteral("发现本软件最新版本V") + slots[2]
+                              + QStringLiteral(" ,请点击工具栏上的升级检测按钮进行下载，请务必下载最新版本"));
+    memo->appendPlainText(QString());
+    const QString ad = trimText(slots[3]);
+    const QUrl address(ad, QUrl::StrictMode);
+    // Only a web page is opened; anything else the server might name is ignored.
+    if (!ad.isEmpty() && address.isValid()
+        && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
+        Desktop::instance().openUrl(address);
+}
 
 void TForm1::readuser()
 {

@@ -1,6 +1,7 @@
 // TForm1: the main window frame — its pages, status bar, menus, toolbar and the home page's boxes.
 #pragma once
 
+#include "SortU.h"
 #include "settings.h"
 
 #include <QMainWindow>
@@ -18,7 +19,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
-class QTextBrowser;
+class PageBrowser;
 class QToolBar;
 class Tdm;
 
@@ -59,6 +60,8 @@ public:
     void N9Click();
     void N10Click();
     void SpeedButton10Click();
+    // The notice fetcher has ended: its results go into "最新消息:".
+    void Myshow1();
 
     // Steps whose content other parts of the program bring.
     void startUpgradeCheck();
@@ -70,7 +73,8 @@ public:
 
     // Fields shared across the window.
     double mydv1 = 0;
-    QStringList noticeSlots;
+    NoticeSlots noticeSlots;
+    TSortThread *SortThread = nullptr;
     std::array<int, 20> loginRights{}; // d1 … d20 of the logged-in user
 
     // Controls.
@@ -92,7 +96,7 @@ public:
     QStackedWidget *pc3;
     QWidget *TabSheet3;
     QWidget *TabSheet4;
-    QTextBrowser *wb1;
+    PageBrowser *wb1;
     QLabel *stbPanels[6];
     QProgressBar *pb1;
 

@@ -1,10 +1,13 @@
 #include "desktop.h"
 
+#include "helpwindow.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -82,4 +85,15 @@ int RealDesktop::runModal(QDialog &dialog)
 bool RealDesktop::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void RealDesktop::showHelp(const QString &path)
+{
+    static QPointer<HelpWindow> window;
+    if (!window)
+        window = new HelpWindow;
+    window->showFile(path);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

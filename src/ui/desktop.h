@@ -31,6 +31,8 @@ public:
     virtual int runModal(QDialog &dialog) = 0;
     // Opens an address or file with the desktop's default program; false when that failed.
     virtual bool openUrl(const QUrl &url) = 0;
+    // Shows the help file at its first page in the help window, which reports a missing file itself.
+    virtual void showHelp(const QString &path) = 0;
 };
 
 // The real desktop: Qt's message boxes, file dialogs and desktop services.
@@ -44,4 +46,5 @@ public:
                      const QString &defaultSuffix) override;
     int runModal(QDialog &dialog) override;
     bool openUrl(const QUrl &url) override;
+    void showHelp(const QString &path) override;
 };

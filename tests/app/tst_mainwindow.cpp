@@ -78,8 +78,7 @@ void TstMainWindow::startsLoggedOut()
     QCOMPARE(form.mts1->login->title(), QStringLiteral("用户登陆"));
     QVERIFY(!form.mts1->login->isHidden());
     QCOMPARE(form.mydv1, 1.1);
-    QCOMPARE(form.noticeSlots.size(), 10);
-    QCOMPARE(form.noticeSlots[0], QStringLiteral("127.0.0.1"));
+    QCOMPARE(form.noticeSlots->size(), 10);
     QCOMPARE(form.TabSheet2->whatdo, 0);
     QVERIFY(m_desktop->shown.isEmpty());
 }

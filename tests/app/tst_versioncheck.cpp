@@ -1,38 +1,17 @@
 // The version check against a loopback HTTP server: every outcome, silent and told.
+#include "httpstub.h"
 #include "scripteddesktop.h"
 #include "versioncheck.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
 
-// Answers every request with one canned reply; an empty reply closes the connection unanswered.
-class CannedServer : public QTcpServer {
-public:
-    QByteArray reply;
-    QByteArray lastRequest;
-
-    CannedServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    lastRequest += s->readAll();
-                    if (!lastRequest.contains("\r\n\r\n"))
-                        return;
-                    if (!reply.isEmpty())
-                        s->write(reply);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+// One reply for every path.
+struct CannedServer : HttpStub {
+    void setReply(const QByteArray &r) { replies.insert("*", r.isEmpty() ? closeUnanswered : r); }
 };
 
 QByteArray http(const char *status, const QByteArray &body)
@@ -99,7 +78,7 @@ void TstVersionCheck::outcomes()
     QFETCH(int, base);
     QFETCH(int, outcome);
     CannedServer server;
-    server.reply = reply;
+    server.setReply(reply);
     QString url = server.base();
     if (base == 1)
         url.clear();
@@ -123,7 +102,7 @@ void TstVersionCheck::outcomes()
         }
     }
     if (base == 0)
-        QVERIFY(server.lastRequest.startsWith("GET /myup/dide.inf HTTP/1.1"));
+        QCOMPARE(server.requests.first(), QStringLiteral("GET /myup/dide.inf"));
 }
 
 void TstVersionCheck::newerVersionOpensOnlyWebPages_data()
@@ -142,7 +121,7 @@ void TstVersionCheck::newerVersionOpensOnlyWebPages()
     QFETCH(bool, answer);
     QFETCH(bool, opened);
     CannedServer server;
-    server.reply = http("200 OK", "version=4.1\nurl=" + url + "\n");
+    server.setReply(http("200 OK", "version=4.1\nurl=" + url + "\n"));
     ScriptedDesktop desktop;
     desktop.answers.enqueue(answer);
     VersionCheck check;
@@ -159,7 +138,7 @@ void TstVersionCheck::newerVersionOpensOnlyWebPages()
 void TstVersionCheck::oneCheckAtATime()
 {
     CannedServer server;
-    server.reply = http("200 OK", "version=4.0\n");
+    server.setReply(http("200 OK", "version=4.0\n"));
     ScriptedDesktop desktop;
     VersionCheck check;
     QSignalSpy done(&check, &VersionCheck::finished);

@@ -48,3 +48,8 @@ bool ScriptedDesktop::openUrl(const QUrl &url)
     opened << url;
     return openSucceeds;
 }
+
+void ScriptedDesktop::showHelp(const QString &path)
+{
+    helpShown << path;
+}

@@ -37,6 +37,8 @@ public:
                      const QString &defaultSuffix) override;
     int runModal(QDialog &dialog) override;
     bool openUrl(const QUrl &url) override;
+    void showHelp(const QString &path) override;
+    QStringList helpShown;
 
 private:
     Desktop *m_previous = nullptr;

@@ -1,0 +1,34 @@
+// TForm6: the about box "关于本软件".
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+class QGroupBox;
+
+// A label that lights up while the mouse is over it.
+class HotLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    bool highlighted() const { return m_hot; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void paint();
+    bool m_hot = false;
+};
+
+class TForm6 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm6(QWidget *parent = nullptr);
+    void myset();
+
+    QLabel *Image1;
+    HotLabel *RzLabel1;
+    QGroupBox *GroupBox1;
+};

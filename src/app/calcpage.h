@@ -1,0 +1,23 @@
+// The calculation-method page: seventeen lines of HTML in code page 936, written afresh each time.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTextBrowser>
+
+QStringList calculationPageLines();
+// The file's bytes: every line in code page 936 ended by CR LF.
+QByteArray calculationPageBytes();
+// The system's temporary folder + RedUdiRavo.htm.
+QString calculationPagePath();
+// Creates or overwrites the file; raises std::runtime_error when it cannot.
+void writeCalculationPage(const QString &path);
+
+// The browser of page 4: reads local pages in the code page their meta tag names (gb2312).
+class PageBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl &name) override;
+};

@@ -1,0 +1,77 @@
+#include "bgsetting.h"
+
+#include "cp936.h"
+#include "mylib.h"
+#include "textforms.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+QByteArray encodeBgRecord(const BgSetting &setting)
+{
+    QByteArray record(BgRecordSize, '\0');
+    QByteArray path;
+    if (!setting.useDefault) {
+        const QString text = trimText(setting.path);
+        // Whole characters only: a path cut inside a character would name nothing at all.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const auto bytes = toCodePage936(text.mid(i, n));
+            if (!bytes)
+                throw std::runtime_error(QStringLiteral("图片路径中含有无法保存的字符：%1").arg(text).toStdString());
+            if (path.size() + bytes->size() > BgMaxPathBytes)
+                break;
+            path += *bytes;
+            i += n - 1;
+        }
+    }
+    record[0] = char(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i)
+        record[1 + i] = path[i];
+    const quint32 flag = setting.useDefault ? 1 : 0;
+    for (int k = 0; k < 4; ++k)
+        record[256 + k] = char((flag >> (8 * k)) & 0xFF);
+    return record;
+}
+
+std::optional<BgSetting> decodeBgRecord(const QByteArray &bytes)
+{
+    if (bytes.size() < BgRecordSize)
+        return std::nullopt;
+    quint32 flag = 0;
+    for (int k = 0; k < 4; ++k)
+        flag |= quint32(quint8(bytes[256 + k])) << (8 * k);
+    BgSetting s;
+    s.useDefault = flag != 0;
+    if (!s.useDefault) {
+        const int length = std::min(int(quint8(bytes[0])), BgMaxPathBytes);
+        s.path = trimText(fromCodePage936(bytes.mid(1, length)));
+    }
+    return s;
+}
+
+QString bgSettingPath()
+{
+    return Tmylib::getpath() + QStringLiteral("系统数据/bg.dat");
+}
+
+void saveBgSetting(const BgSetting &setting)
+{
+    const QByteArray record = encodeBgRecord(setting);
+    Tmylib::mycreate(Tmylib::getpath(), QStringLiteral("系统数据"));
+    QSaveFile file(bgSettingPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(bgSettingPath(), file.errorString()).toStdString());
+}
+
+QString chosenBackground()
+{
+    QFile file(bgSettingPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto setting = decodeBgRecord(file.read(BgRecordSize));
+    if (!setting || setting->useDefault)
+        return {};
+    return setting->path;
+}

@@ -1,0 +1,47 @@
+// TSortThread: once per run, fetches the user's IP address, a news text, the latest version number
+// and an advertisement address from the maker's server into the shared notice slots.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// The ten slots the fetcher writes and the main window reads once the fetcher has finished.
+using NoticeSlots = std::shared_ptr<QStringList>;
+
+class TSortThread : public QThread {
+    Q_OBJECT
+public:
+    // `server`: the server's base address; empty means offline, nothing is requested.
+    TSortThread(NoticeSlots slots, QString server, QObject *parent = nullptr);
+
+    // Each request gives up after this long, and reads at most this much.
+    static constexpr int TimeoutMs = 5000;
+    static constexpr qint64 MaxBody = 256 * 1024;
+
+    NoticeSlots Fmyip;
+
+protected:
+    void run() override;
+
+private:
+    void fetchall();
+    bool isonline();
+    QString gost2();
+    QString getdv1();
+    QString goadopen();
+    // Raise std::runtime_error when the request fails.
+    QByteArray get(const QString &path);
+    QByteArray post(const QString &path);
+    QByteArray finish(class QNetworkReply *reply);
+    QNetworkRequest request(const QString &path) const;
+
+    QString m_server;
+    QNetworkAccessManager *IdHTTP1 = nullptr;
+};

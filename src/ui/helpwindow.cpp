@@ -1,0 +1,23 @@
+#include "helpwindow.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+HelpWindow::HelpWindow(QWidget *parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("help"));
+    setWindowTitle(QStringLiteral("使用帮助"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setOpenExternalLinks(true);
+    resize(760, 560);
+}
+
+void HelpWindow::showFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        setHtml(QStringLiteral("<h3>找不到帮助文件</h3><p>%1</p>").arg(path.toHtmlEscaped()));
+        return;
+    }
+    setSource(QUrl::fromLocalFile(path));
+    reload();
+}

@@ -1,0 +1,145 @@
+// The calculation-method page, the help and the about box.
+#include "Unit1.h"
+#include "Unit6.h"
+#include "calcpage.h"
+#include "cp936.h"
+#include "mydm.h"
+#include "scripteddesktop.h"
+#include "testhome.h"
+
+#include <QEnterEvent>
+#include <QFile>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QtTest>
+
+class TstInfoPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void pageBytes();
+    void fanWritesAfreshAndShows();
+    void unwritablePageIsReported();
+    void helpOpensTheProgramsHelp();
+    void aboutBoxIsFreshEachTime();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    QByteArray m_tmp;
+    QTemporaryDir m_tmpDir;
+};
+
+void TstInfoPages::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+    m_tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_tmpDir.path().toUtf8());
+}
+
+void TstInfoPages::cleanup()
+{
+    qputenv("TMPDIR", m_tmp);
+    desktop.reset();
+    home.reset();
+}
+
+void TstInfoPages::pageBytes()
+{
+    const QByteArray bytes = calculationPageBytes();
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 18); // 17 lines and what follows the last line break
+    for (int i = 0; i < 17; ++i)
+        QVERIFY(lines[i].endsWith('\r'));
+    QCOMPARE(lines[0].size(), 81); // 80 characters and the CR
+    QCOMPARE(lines[0], QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r"));
+    const QStringList text = fromCodePage936(bytes).split(QStringLiteral("\r\n"));
+    QCOMPARE(text[2], QStringLiteral("<font color=#9900FF>总耗油量 ＝ 所有记录的加油量 － 第一次的加油量 "));
+    QVERIFY(text[9].endsWith(QStringLiteral("＝ 8.0  ")));
+    QCOMPARE(text[16], QStringLiteral("</pre></body></html> "));
+    QVERIFY(text[6].contains(QChar(0x00D7)) && text[6].contains(QChar(0x00F7)));
+    QVERIFY(text[14].contains(QChar(0xFF0B)));
+    // GBK: the full-width equals sign is A3 BD.
+    QVERIFY(bytes.contains("\xA3\xBD"));
+}
+
+void TstInfoPages::fanWritesAfreshAndShows()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    const QString path = calculationPagePath();
+    QVERIFY(path.startsWith(m_tmpDir.path()));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("stale");
+    old.close();
+    form.fan();
+    QCOMPARE(form.pc1->currentIndex(), 4);
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), calculationPageBytes());
+    QCOMPARE(form.wb1->source(), QUrl::fromLocalFile(path));
+    QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+    QFile::remove(path);
+    form.fan(); // written again after it was deleted
+    QVERIFY(QFile::exists(path));
+    QVERIFY(desktop->shown.isEmpty());
+}
+
+void TstInfoPages::unwritablePageIsReported()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    QFile::remove(calculationPagePath());
+    QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
+    form.tb1->setEnabled(true);
+    form.tb1->actions()[0]->trigger();
+    QCOMPARE(form.pc1->currentIndex(), 4);
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+}
+
+void TstInfoPages::helpOpensTheProgramsHelp()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    form.showhelp();
+    form.N6Click();
+    QCOMPARE(desktop->helpShown, QStringList(2, home->path() + QStringLiteral("help/index.html")));
+    QVERIFY(desktop->shown.isEmpty());
+}
+
+void TstInfoPages::aboutBoxIsFreshEachTime()
+{
+    Tdm dm;
+    TForm1 form(dm);
+    QList<QDialog *> seen;
+    desktop->onModal = [&](QDialog &d) {
+        seen << &d;
+        auto &about = static_cast<TForm6 &>(d);
+        [&] {
+            QCOMPARE(about.windowTitle(), QStringLiteral("关于本软件"));
+            QCOMPARE(about.size(), QSize(417, 312));
+            QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(about.RzLabel1->text(), QStringLiteral("ZadevodA4.0"));
+            QCOMPARE(about.RzLabel1->pos(), QPoint(172, 48));
+            QVERIFY(!about.RzLabel1->highlighted());
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(about.RzLabel1, &enter);
+            QVERIFY(about.RzLabel1->highlighted());
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(about.RzLabel1, &leave);
+            QVERIFY(!about.RzLabel1->highlighted());
+        }();
+        return 0;
+    };
+    form.myabout();
+    form.N7Click();
+    QCOMPARE(seen.size(), 2);
+}
+
+QTEST_MAIN(TstInfoPages)
+#include "tst_infopages.moc"
