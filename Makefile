@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
 
-.PHONY: run test deps build db clean
+.PHONY: run test bench deps build db clean
 
 deps:
 	@scripts/install-deps
@@ -22,5 +22,11 @@ run: db
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Release build, a fleet's ten years of records (kept in build-release/bench-data), one table.
+bench: deps
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-release -j $(JOBS) --target velmora-bench
+	build-release/velmora-bench build-release/bench-data
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-release

@@ -1,0 +1,222 @@
+// The benchmarks: a fleet's ten years of records, listed through the real fuel page and data module.
+//   velmora-bench DATA_FOLDER            runs everything and prints one table and the target lines
+//   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
+// BENCH_QUICK=1 uses a smaller fleet.
+#include "Unit1.h"
+#include "fleetdata.h"
+#include "fuelpage.h"
+#include "mkdb.h"
+#include "mydm.h"
+#include "passwords.h"
+#include "report.h"
+#include "settings.h"
+#include "textgrid.h"
+#include "widgets.h"
+#include "xlswriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+namespace {
+
+struct Timing {
+    QString name;
+    double ms;
+};
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void useHome(const QString &home)
+{
+    qputenv("VELMORA_HOME", home.toUtf8());
+}
+
+// A fleet database in `home`, made once and kept for the next run.
+void ensureFleet(const QString &home, const FleetShape &shape)
+{
+    const QString db = home + QStringLiteral("/syslib/syslib.mdb");
+    if (QFile::exists(db))
+        return;
+    std::fprintf(stderr, "making %s …\n", qPrintable(db));
+    useHome(home);
+    makeDatabase(db, QStringLiteral("admin"), *storedPasswordForm(QStringLiteral("admin"), AppSettings::defaultPasswordKey()));
+    fillFleet(db, shape);
+}
+
+// The floor: the same rows read through the SQLite C API, every column touched.
+void bareRead(const QString &dbPath, const QString &plate)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM oil WHERE cp = ? ORDER BY ID", -1, &st, nullptr);
+    const QByteArray p = plate.toUtf8();
+    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    volatile qint64 sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c)
+            sink = sink + sqlite3_column_bytes(st, c) + (sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+int memoryRun(const QString &home, const QString &plate)
+{
+    useHome(home);
+    const long before = peakKb();
+    Tdm dm;
+    FuelPage page(dm);
+    page.resize(1000, 600);
+    page.show();
+    QApplication::processEvents();
+    const long idle = peakKb();
+    page.cfe1->setText(plate);
+    page.SpeedButton11Click();
+    QApplication::processEvents();
+    std::printf("%ld %ld %ld\n", before, idle, peakKb());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--memory") == 0)
+        return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velmora-bench DATA_FOLDER\n");
+        return 2;
+    }
+
+    const bool quick = qEnvironmentVariableIntValue("BENCH_QUICK") == 1;
+    FleetShape shape;
+    if (quick) {
+        shape.heavyRecords = 5000;
+        shape.otherVehicles = 95;
+        shape.otherRecords = 1000;
+    }
+    FleetShape alone = shape;
+    alone.otherVehicles = 0;
+    const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + (quick ? "/quick" : "/full");
+    const QString bigHome = data + QStringLiteral("/fleet"), aloneHome = data + QStringLiteral("/alone");
+    ensureFleet(bigHome, shape);
+    ensureFleet(aloneHome, alone);
+    const int runs = 5;
+    const int tableRows = shape.heavyRecords + shape.otherVehicles * shape.otherRecords;
+
+    QList<Timing> t;
+    Tdm dm;
+    FuelPage page(dm);
+    page.resize(1000, 600);
+    page.show();
+    QApplication::processEvents();
+    auto listAll = [&] {
+        page.cfe1->setText(HeavyPlate);
+        page.SpeedButton11Click();
+        QApplication::processEvents();
+    };
+
+    useHome(bigHome);
+    const double bare = medianMs(runs, [&] { bareRead(Tdm::databasePath(), HeavyPlate); });
+    const double listing = medianMs(runs, listAll);
+    const int listedRows = page.ng2->rowCount() - 2;
+    const double chart = medianMs(runs, [&] { page.mysetpic(HeavyPlate); });
+    const QDate today = QDate::currentDate();
+    page.td1->setDate(today.addDays(-90));
+    page.td2->setDate(today.addDays(1));
+    const double ranged = medianMs(runs, [&] {
+        page.sb1Click();
+        QApplication::processEvents();
+    });
+    listAll();
+    const QString xls = data + QStringLiteral("/bench.xls"), html = data + QStringLiteral("/bench.htm");
+    const double xlsMs = medianMs(runs, [&] { writeXls(xls, page.ng2->grid()); });
+    const double htmlMs = medianMs(runs, [&] { writeReport(html, page.ng2->grid()); });
+
+    useHome(aloneHome);
+    const double listingAlone = medianMs(runs, listAll);
+    // A quarter of the records by date: the cost per listed row must not grow with the list.
+    page.td1->setDate(today.addDays(-3700));
+    page.td2->setDate(today.addDays(-3652 + 913));
+    double quarterRows = 0;
+    const double quarter = medianMs(runs, [&] {
+        page.sb1Click();
+        QApplication::processEvents();
+        quarterRows = page.ng2->rowCount() - 2;
+    });
+
+    useHome(bigHome);
+    const double startup = medianMs(runs, [&] {
+        TForm1 form(dm);
+        form.show();
+        QApplication::processEvents();
+    });
+
+    QProcess memory;
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), bigHome, HeavyPlate});
+    memory.waitForFinished(300000);
+    const QStringList kb = QString::fromLatin1(memory.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    const double idleMb = kb.value(1).toDouble() / 1024, peakMb = kb.value(2).toDouble() / 1024;
+
+    std::printf("\nVelmora benchmarks (%s): %d rows in oil, listed vehicle %d records; median of %d runs\n\n",
+                quick ? "quick" : "full", tableRows, listedRows, runs);
+    std::printf("%-58s %12s\n", "what", "result");
+    auto line = [](const char *what, double v, const char *unit) { std::printf("%-58s %9.2f %s\n", what, v, unit); };
+    line("bare read of the vehicle's rows (SQLite C API)", bare, "ms");
+    line("readoilall, whole fleet in the table (end to end)", listing, "ms");
+    line("readoilall, the vehicle alone in its table", listingAlone, "ms");
+    line("readoil, 90 days", ranged, "ms");
+    line("mysetpic, twelve months", chart, "ms");
+    line(".xls export of the listed grid", xlsMs, "ms");
+    line("HTML report of the listed grid", htmlMs, "ms");
+    line("readoil, first quarter of the records (vehicle alone)", quarter, "ms");
+    line("start-up to an idle main window (offscreen)", startup, "ms");
+    line("memory of an idle fuel page", idleMb, "MB");
+    line("peak memory of the listing", peakMb, "MB");
+    std::printf("\n");
+
+    auto target = [](const char *name, double measured, double limit) {
+        std::printf("target %s measured=%.3f limit=%.2f %s\n", name, measured, limit, measured <= limit ? "PASS" : "MISS");
+    };
+    target("listing_vs_bare_read", listing / bare, 5);
+    target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);
+    target("chart_vs_listing", chart / listing, 0.25);
+    target("xls_export_vs_listing", xlsMs / listing, 3);
+    target("html_export_vs_listing", htmlMs / listing, 3);
+    const double perRowGrowth = (listingAlone / listedRows) / (quarter / std::max(1.0, quarterRows));
+    target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
+    QFile::remove(xls);
+    QFile::remove(html);
+    return 0;
+}
