@@ -115,7 +115,7 @@ void fillFleet(const QString &path, const FleetShape &shape)
             plates << plateOf(v);
         for (const Row &r : rows) {
             q.addBindValue(plates[r.vehicle]);
-            q.addBindValue(r.day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 22:20:58"));
+            q.addBindValue(QString(r.day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 22:20:58")));
             q.addBindValue(r.km);
             q.addBindValue(QString::fromUtf8(types[r.vehicle % 4]));
             q.addBindValue(r.price);

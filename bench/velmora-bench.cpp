@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -82,27 +81,35 @@ void bareRead(const QString &dbPath, const QString &plate)
     sqlite3_close(db);
 }
 
-long peakKb()
+// A line of /proc/self/status, in kB.
+long statusKb(const char *key)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
+// Resident memory of an idle fuel page, and the peak while it lists the plate.
 int memoryRun(const QString &home, const QString &plate)
 {
     useHome(home);
-    const long before = peakKb();
     Tdm dm;
     FuelPage page(dm);
     page.resize(1000, 600);
     page.show();
     QApplication::processEvents();
-    const long idle = peakKb();
+    const long idle = statusKb("VmRSS:");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5"); // the peak starts again from here
+    reset.close();
     page.cfe1->setText(plate);
     page.SpeedButton11Click();
     QApplication::processEvents();
-    std::printf("%ld %ld %ld\n", before, idle, peakKb());
+    std::printf("%ld %ld\n", idle, statusKb("VmHWM:"));
     return 0;
 }
 
@@ -132,7 +139,7 @@ int main(int argc, char *argv[])
     const QString bigHome = data + QStringLiteral("/fleet"), aloneHome = data + QStringLiteral("/alone");
     ensureFleet(bigHome, shape);
     ensureFleet(aloneHome, alone);
-    const int runs = 5;
+    const int runs = 9;
     const int tableRows = shape.heavyRecords + shape.otherVehicles * shape.otherRecords;
 
     QList<Timing> t;
@@ -165,6 +172,7 @@ int main(int argc, char *argv[])
     const double htmlMs = medianMs(runs, [&] { writeReport(html, page.ng2->grid()); });
 
     useHome(aloneHome);
+    const double bareAlone = medianMs(runs, [&] { bareRead(Tdm::databasePath(), HeavyPlate); });
     const double listingAlone = medianMs(runs, listAll);
     // A quarter of the records by date: the cost per listed row must not grow with the list.
     page.td1->setDate(today.addDays(-3700));
@@ -187,13 +195,14 @@ int main(int argc, char *argv[])
     memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), bigHome, HeavyPlate});
     memory.waitForFinished(300000);
     const QStringList kb = QString::fromLatin1(memory.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-    const double idleMb = kb.value(1).toDouble() / 1024, peakMb = kb.value(2).toDouble() / 1024;
+    const double idleMb = kb.value(0).toDouble() / 1024, peakMb = kb.value(1).toDouble() / 1024;
 
     std::printf("\nVelmora benchmarks (%s): %d rows in oil, listed vehicle %d records; median of %d runs\n\n",
                 quick ? "quick" : "full", tableRows, listedRows, runs);
     std::printf("%-58s %12s\n", "what", "result");
     auto line = [](const char *what, double v, const char *unit) { std::printf("%-58s %9.2f %s\n", what, v, unit); };
     line("bare read of the vehicle's rows (SQLite C API)", bare, "ms");
+    line("bare read, the vehicle alone in its table", bareAlone, "ms");
     line("readoilall, whole fleet in the table (end to end)", listing, "ms");
     line("readoilall, the vehicle alone in its table", listingAlone, "ms");
     line("readoil, 90 days", ranged, "ms");
@@ -202,8 +211,8 @@ int main(int argc, char *argv[])
     line("HTML report of the listed grid", htmlMs, "ms");
     line("readoil, first quarter of the records (vehicle alone)", quarter, "ms");
     line("start-up to an idle main window (offscreen)", startup, "ms");
-    line("memory of an idle fuel page", idleMb, "MB");
-    line("peak memory of the listing", peakMb, "MB");
+    line("resident memory of an idle fuel page", idleMb, "MB");
+    line("peak resident memory while listing", peakMb, "MB");
     std::printf("\n");
 
     auto target = [](const char *name, double measured, double limit) {

@@ -7,7 +7,12 @@
 
 std::optional<Fixed4> Fixed4::parse(QStringView text)
 {
-    const QString t = trimText(text);
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    const QStringView t = text.mid(b, e - b);
     if (t.isEmpty())
         return std::nullopt;
 
@@ -58,31 +63,39 @@ std::optional<Fixed4> Fixed4::parse(QStringView text)
 
 namespace {
 
-QString digitsOf(unsigned __int128 v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v != 0) {
-        s.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    }
-    return s;
-}
-
-// The text of raw / 10000 with all four places, or trailing zeros dropped.
+// The text of raw / 10000 with `places` decimals, trailing zeros dropped unless kept. Listings
+// write three of these per row, so no QString is touched until the end.
 QString rawText(__int128 raw, bool keepZeros, int places)
 {
     const bool negative = raw < 0;
-    const auto mag = negative ? 0 - static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
-    QString out = digitsOf(mag / Fixed4::Scale);
-    QString frac = digitsOf(mag % Fixed4::Scale).rightJustified(4, u'0').left(places);
+    auto mag = negative ? 0 - static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
+    char buf[64];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    auto frac = static_cast<unsigned>(mag % Fixed4::Scale);
+    mag /= Fixed4::Scale;
+    // Fraction digits, the last of the four first, cut to `places`.
+    char fracDigits[4];
+    for (int k = 3; k >= 0; --k) {
+        fracDigits[k] = char('0' + frac % 10);
+        frac /= 10;
+    }
+    int n = places;
     if (!keepZeros)
-        while (frac.endsWith(u'0'))
-            frac.chop(1);
-    if (!frac.isEmpty())
-        out += u'.' + frac;
-    return negative && out != QLatin1String("0") ? u'-' + out : out;
+        while (n > 0 && fracDigits[n - 1] == '0')
+            --n;
+    for (int k = n - 1; k >= 0; --k)
+        *--p = fracDigits[k];
+    if (n > 0)
+        *--p = '.';
+    do {
+        *--p = char('0' + int(mag % 10));
+        mag /= 10;
+    } while (mag != 0);
+    const bool zero = n == 0 && p[0] == '0' && p + 1 == end;
+    if (negative && !zero)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 } // namespace
@@ -110,8 +123,7 @@ QString Decimal4::toTwoDecimals() const
 {
     // Round at the third place, half away from zero, then drop the last two places.
     const __int128 step = 100;
-    __int128 mag = m_raw < 0 ? -m_raw : m_raw;
-    mag = (mag + step / 2) / step * step;
-    const QString text = rawText(mag, true, 2);
-    return m_raw < 0 && mag != 0 ? u'-' + text : text;
+    const __int128 mag = (m_raw < 0 ? -m_raw : m_raw) + step / 2;
+    const __int128 rounded = mag / step * step;
+    return rawText(m_raw < 0 ? -rounded : rounded, true, 2);
 }

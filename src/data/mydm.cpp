@@ -41,8 +41,8 @@ QString FieldValue::asString() const
     switch (m_kind) {
     case ColumnKind::Decimal: return asFixed().toText();
     case ColumnKind::Date: {
-        const QDateTime dt = asDateTime();
-        return dt.isValid() ? dateText(dt.date()) : m_value.toString();
+        const QDate d = asDate();
+        return d.isValid() ? dateText(d) : m_value.toString();
     }
     default: return m_value.toString();
     }
@@ -88,6 +88,11 @@ Fixed4 FieldValue::asFixed() const
 QDateTime FieldValue::asDateTime() const
 {
     return m_value.isNull() ? QDateTime{} : readStoredDateTime(m_value.toString());
+}
+
+QDate FieldValue::asDate() const
+{
+    return m_value.isNull() ? QDate{} : readStoredDate(m_value.toString());
 }
 
 QByteArray FieldValue::asBytes() const
@@ -139,6 +144,9 @@ void DbQuery::connect()
             QSqlDatabase::removeDatabase(m_connectionName);
             throw DbError(QStringLiteral("%1: %2").arg(error, m_path));
         }
+        // A vehicle's rows lie scattered among the whole fleet's: map the file rather than copy
+        // every page it touches into a cache that dies with this short-lived connection.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size=2147483648"));
     }
     m_connected = true;
 }

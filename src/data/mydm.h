@@ -27,6 +27,7 @@ public:
     qint64 asInteger(bool *ok = nullptr) const;
     Fixed4 asFixed() const;
     QDateTime asDateTime() const;
+    QDate asDate() const;
     QByteArray asBytes() const;
 
 private:

@@ -68,7 +68,12 @@ constexpr const char *indexes[] = {
     "CREATE INDEX carpic_cp ON carpic(cp)",
     "CREATE INDEX us_sid ON us(sid)",
     "CREATE INDEX spic_sid ON spic(sid)",
-    "CREATE INDEX oil_cp_date ON oil(cp, addoildate)",
+    // A vehicle's records, in ID order and with every column: a listing reads them side by side
+    // instead of from pages scattered among the whole fleet's rows.
+    "CREATE INDEX oil_vehicle ON oil(cp, ID, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
+    "oilstation, addoilmemo)",
+    // Ranges of days; with the litres, the twelve-month sums need no table row.
+    "CREATE INDEX oil_cp_date ON oil(cp, addoildate, oil)",
     "CREATE INDEX you_name ON you(name)",
 };
 

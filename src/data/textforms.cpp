@@ -133,7 +133,9 @@ QString generalForm(double value)
         return QString::number(value);
     if (value == 0)
         return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 QString twoDecimalForm(double value)
@@ -155,7 +157,12 @@ double cutTwoDecimals(double value)
 
 QString dateText(QDate date)
 {
-    return date.toString(QLatin1String(DateFormat));
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return date.toString(QLatin1String(DateFormat));
+    int y = date.year(), m = date.month(), d = date.day();
+    const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                           '-', char('0' + m / 10), char('0' + m % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+    return QString::fromLatin1(text, 10);
 }
 
 QString storedDateTime(const QDateTime &dt)
@@ -168,13 +175,56 @@ QString dayBound(QDate date)
     return dateText(date);
 }
 
+namespace {
+
+// The number in text[from, from + n) when every character there is an ASCII digit, else -1.
+int digitsAt(const QString &text, qsizetype from, int n)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// Listings read thousands of these: fixed positions, no general date parser.
+bool splitStored(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!d.isValid())
+        return false;
+    QTime t(0, 0);
+    if (text.size() == 19) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+            return false;
+        t = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+        if (!t.isValid())
+            return false;
+    }
+    *date = d;
+    if (time)
+        *time = t;
+    return true;
+}
+
+} // namespace
+
 QDateTime readStoredDateTime(const QString &text)
 {
-    QDateTime dt = QDateTime::fromString(text, QLatin1String(StoredDateTimeFormat));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, QLatin1String(DateFormat));
-        if (d.isValid())
-            dt = d.startOfDay();
-    }
-    return dt;
+    QDate d;
+    QTime t;
+    return splitStored(text, &d, &t) ? QDateTime(d, t) : QDateTime();
+}
+
+QDate readStoredDate(const QString &text)
+{
+    QDate d;
+    return splitStored(text, &d, nullptr) ? d : QDate();
 }

@@ -34,3 +34,5 @@ QString storedDateTime(const QDateTime &dt);
 QString dayBound(QDate date);
 // Reads a stored date or date-time; invalid when the text is neither.
 QDateTime readStoredDateTime(const QString &text);
+// The day of a stored date or date-time; invalid when the text is neither.
+QDate readStoredDate(const QString &text);

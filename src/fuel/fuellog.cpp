@@ -27,8 +27,9 @@ void readFuelRows(Tdm &dm, const Statement &statement, CellGrid &grid)
     grid.setRowCount(grid.rowCount() - 1);
     for (q.first(); !q.eof(); q.next()) {
         QStringList row(Count);
-        const QDateTime when = q.field(date).asDateTime();
-        row[Date] = when.isValid() ? dateText(when.date()) : QString();
+        // A valid stored date-time starts with its day in the program's format.
+        const FieldValue when = q.field(date);
+        row[Date] = when.asDate().isValid() ? when.raw().toString().left(10) : QString();
         row[Reading] = q.field(km).asString();
         row[Litres] = q.field(oil).asString();
         row[FuelType] = q.field(type).asString();
