@@ -1,15 +1,27 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
-BUILD ?= build
+#   make test SANITIZE=1   the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make bench             benchmarks (BENCH_QUICK=1 for a smaller fleet)
+#   make fuzz              each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
+ifeq ($(SANITIZE),1)
+BUILD ?= build-asan
+CMAKE_EXTRA = -DVELMORA_SANITIZE=ON
+export ASAN_OPTIONS = detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
+else
+BUILD ?= build
+endif
+FUZZ_SECONDS ?= 60
+FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo
 
-.PHONY: run test bench deps build db clean
+.PHONY: run test bench fuzz deps build db clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The delivered database beside the program, made only when it is absent.
@@ -28,5 +40,17 @@ bench: deps
 	@cmake --build build-release -j $(JOBS) --target velmora-bench
 	build-release/velmora-bench build-release/bench-data
 
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz-,$(FUZZERS))
+	@for t in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$t fuzz/corpus/$$t; \
+	  echo "fuzz-$$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -12 || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-release
+	rm -rf build build-asan build-release build-fuzz

@@ -1,10 +1,8 @@
 // The check for a newer version: reads the information file /myup/dide.inf on the maker's server
 // and compares its version number with this program's.
-//
-// The information file is plain text, one setting a line:
-//   version=4.1
-//   url=https://example.org/velmora/download.html
 #pragma once
+
+#include "versioninfo.h"
 
 #include <QObject>
 #include <QString>
@@ -20,14 +18,8 @@ public:
 
     enum class Outcome { NoServer, HostUnreachable, ConnectionLost, NoInformationFile, Unreadable, UpToDate, Newer };
 
-    struct Information {
-        bool ok = false;
-        double version = 0;
-        QString versionText;
-        QUrl downloadPage;
-    };
-    // Reads the information file's text; ok is false when it holds no version number.
-    static Information parse(const QByteArray &text);
+    using Information = VersionInformation;
+    static Information parse(const QByteArray &text) { return parseVersionInformation(text); }
 
     explicit VersionCheck(QObject *parent = nullptr);
 

@@ -149,8 +149,9 @@ QString twoDecimalForm(double value)
 
 double cutTwoDecimals(double value)
 {
+    // Beyond 1e15 a double holds no second decimal to cut (and × 100 could overflow).
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
-        return std::trunc(value * 100) / 100;
+        return value;
     const double cut = std::strtod(fixedTwo(std::fabs(value), Cut::TowardZero).c_str(), nullptr);
     return value < 0 ? -cut : cut;
 }

@@ -137,6 +137,7 @@ void TstTextForms::cutTwoDecimals_data()
     QTest::newRow("toward zero") << -1.239 << -1.23;
     QTest::newRow("below a cent") << 0.009 << 0.0;
     QTest::newRow("whole") << 8.0 << 8.0;
+    QTest::newRow("huge stays finite") << -3.2e307 << -3.2e307;
 }
 
 void TstTextForms::cutTwoDecimals()

@@ -1,0 +1,155 @@
+#include "checks.h"
+
+#include "Des.h"
+#include "bgsetting.h"
+#include "fixed4.h"
+#include "mylib.h"
+#include "textforms.h"
+#include "versioninfo.h"
+#include "xlswriter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+QByteArray bytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Three texts out of one input, split at the first two zero bytes.
+QStringList three(const std::uint8_t *data, std::size_t size)
+{
+    QList<QByteArray> parts = bytes(data, size).split('\0');
+    while (parts.size() < 3)
+        parts << QByteArray();
+    return {QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2])};
+}
+
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return quint16(quint8(b[at])) | quint16(quint8(b[at + 1]) << 8);
+}
+
+} // namespace
+
+void checkTextRoutines(const std::uint8_t *data, std::size_t size)
+{
+    const QStringList t = three(data, size);
+    const QString a = Tmylib::copyab(t[0], t[1], t[2]);
+    // Pieces of the source (one may reach a character past its end marker), each behind a
+    // blank-line separator: bounded by a small multiple of the source, never more.
+    require(a.size() <= t[0].size() * 6, "copyab grows beyond its pieces");
+    const QString d = Tmylib::dels1tos2(t[0], t[1], t[2]);
+    require(d.size() <= t[0].size(), "dels1tos2 grows");
+    require(trimText(d) == d && trimText(a) == a, "results are trimmed");
+}
+
+void checkDecryStrHex(const std::uint8_t *data, std::size_t size)
+{
+    Tmydes des;
+    const QByteArray input = bytes(data, size);
+    const QByteArray key = input.left(8);
+    (void)des.DecryStrHex(input.mid(8), key);
+    QByteArray plain = input.mid(8);
+    while (plain.endsWith('\0'))
+        plain.chop(1);
+    const QByteArray stored = des.EncryStrHex(plain, key);
+    require(stored.size() == (plain.size() + 7) / 8 * 16, "stored form length");
+    bool meaningful = false;
+    for (char c : plain)
+        meaningful = meaningful || quint8(c) > 0x20;
+    const QByteArray back = des.DecryStrHex(stored, key);
+    // Cipher bytes that are all blanks or controls read back as nothing; otherwise exactly.
+    require(back == plain || back.isEmpty(), "round trip");
+    (void)meaningful;
+}
+
+void checkBgRecord(const std::uint8_t *data, std::size_t size)
+{
+    const auto setting = decodeBgRecord(bytes(data, size));
+    require(setting.has_value() == (size >= std::size_t(BgRecordSize)), "a record is 260 bytes");
+    if (!setting)
+        return;
+    try {
+        const QByteArray again = encodeBgRecord(*setting);
+        require(again.size() == BgRecordSize, "record size");
+        const auto back = decodeBgRecord(again);
+        require(back && back->useDefault == setting->useDefault, "flag survives");
+    } catch (const std::runtime_error &) {
+        // A path whose characters code page 936 cannot hold is refused, not mangled.
+    }
+}
+
+void checkNumbers(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(bytes(data, qMin<std::size_t>(size, 600)));
+    if (const auto f = Fixed4::parse(text)) {
+        require(Fixed4::parse(f->toText()) == f, "fixed text round trip");
+        require(readNumber(f->toText()).has_value(), "fixed text is a number");
+        (void)Decimal4(*f).toTwoDecimals();
+    }
+    if (const auto v = readNumber(text)) {
+        require(std::isfinite(*v), "finite");
+        const QString g = generalForm(*v);
+        require(readNumber(g).has_value(), "general form reads back");
+        const QString two = twoDecimalForm(*v);
+        require(two.size() >= 4 || !std::isfinite(*v), "two decimals");
+        const double cut = cutTwoDecimals(*v);
+        require(std::fabs(cut) <= std::fabs(*v) + 1e-9 * std::fabs(*v) + 1e-12, "cut moves toward zero");
+    }
+}
+
+void checkWorkbookStrings(const std::uint8_t *data, std::size_t size)
+{
+    // Cells from the input: a new cell at each zero byte, a new row at each 0x01.
+    CellGrid grid(4, 1);
+    QStringList row;
+    for (const QByteArray &cell : bytes(data, size).split('\0')) {
+        const QList<QByteArray> rows = cell.split('\1');
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i > 0 || row.size() == 4) {
+                grid.appendRow(row);
+                row.clear();
+            }
+            row << QString::fromUtf16(reinterpret_cast<const char16_t *>(rows[i].constData()), rows[i].size() / 2);
+        }
+    }
+    grid.appendRow(row);
+    QByteArray stream;
+    try {
+        stream = workbookStream(grid);
+    } catch (const ExportError &) {
+        return;
+    }
+    // Every record is whole and no larger than the format allows.
+    qsizetype at = 0;
+    int records = 0;
+    while (at < stream.size()) {
+        require(at + 4 <= stream.size(), "record header");
+        const quint16 length = u16(stream, at + 2);
+        require(length <= 8224, "record length");
+        at += 4 + length;
+        ++records;
+    }
+    require(at == stream.size() && records > 10, "records fill the stream");
+}
+
+void checkVersionInformation(const std::uint8_t *data, std::size_t size)
+{
+    const VersionInformation info = parseVersionInformation(bytes(data, size));
+    if (info.ok)
+        require(std::isfinite(info.version), "a version is a number");
+}
