@@ -15,7 +15,7 @@ endif
 FUZZ_SECONDS ?= 60
 FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo
 
-.PHONY: run test bench fuzz deps build db clean
+.PHONY: run test bench fuzz package deps build db clean
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,10 @@ fuzz:
 	  build-fuzz/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -12 || exit 1; \
 	done
+
+# A Debian package of the program (build/velmora_*.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-release build-fuzz

@@ -1,5 +1,5 @@
 // velmora-mkdb: makes the delivered database file — seven tables and the initial administrator.
-//   velmora-mkdb [--admin NAME] [--password PASSWORD] FILE
+//   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
 #include "dberror.h"
 #include "mkdb.h"
 #include "passwords.h"
@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("admin")});
     parser.addOption({QStringLiteral("password"), QStringLiteral("Initial administrator's password."),
                       QStringLiteral("PASSWORD"), QStringLiteral("admin")});
+    parser.addOption({QStringLiteral("demo"), QStringLiteral("Add a demonstration fleet: three vehicles, two drivers, "
+                                                             "a year of fuel records and the petrol stations.")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file to make."));
     parser.process(app);
 
@@ -42,7 +44,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     try {
-        makeDatabase(files.first(), admin, *stored);
+        makeDatabase(files.first(), admin, *stored, parser.isSet(QStringLiteral("demo")));
     } catch (const DbError &e) {
         std::fprintf(stderr, "velmora-mkdb: %s\n", qPrintable(e.message()));
         return 1;

@@ -341,7 +341,7 @@ void TForm1::myper()
 
 void TForm1::showhelp()
 {
-    Desktop::instance().showHelp(Tmylib::getpath() + QLatin1String("help/index.html"));
+    Desktop::instance().showHelp(Tmylib::resourcePath() + QLatin1String("help/index.html"));
 }
 
 void TForm1::doupsoft()

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "cli.h"
 #include "mydm.h"
+#include "mylib.h"
 #include "style.h"
 #include "welcome.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     applyBuiltInStyle(app);
+
+    // An installed copy keeps its data in the user's folder, made on the first start.
+    Tmylib::prepareDataFolder();
 
     Tdm dm;
     TForm1 form(dm);

@@ -5,15 +5,58 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString withSeparator(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString userDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QLatin1String("/.local/share");
+    return base + QLatin1String("/velmora");
+}
+
+} // namespace
 
 QString Tmylib::getpath()
 {
     QString path = qEnvironmentVariable("VELMORA_HOME");
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         path = QCoreApplication::applicationDirPath();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
+        if (!QFileInfo(path).isWritable())
+            path = userDataFolder();
+    }
+    return withSeparator(path);
+}
+
+QString Tmylib::resourcePath()
+{
+    const QString exe = withSeparator(QCoreApplication::applicationDirPath());
+    if (QFileInfo::exists(exe + QLatin1String("help")))
+        return exe;
+    return withSeparator(QDir::cleanPath(exe + QLatin1String("../share/velmora")));
+}
+
+bool Tmylib::prepareDataFolder()
+{
+    const QString data = getpath();
+    const QString database = data + QLatin1String("syslib/syslib.mdb");
+    if (QFileInfo::exists(database))
+        return true;
+    const QString delivered = resourcePath() + QLatin1String("syslib/syslib.mdb");
+    if (delivered == database || !QFileInfo::exists(delivered))
+        return false;
+    return QDir().mkpath(data + QLatin1String("syslib")) && QFile::copy(delivered, database)
+           && QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Tmylib::mycreate(const QString &s, const QString &sub)

@@ -5,9 +5,16 @@
 
 class Tmylib {
 public:
-    // The program's folder with a trailing separator: the executable's folder, or the folder that
-    // the environment variable VELMORA_HOME names.
+    // The program's folder with a trailing separator: the folder that the environment variable
+    // VELMORA_HOME names; else the executable's folder when it can be written to; else, for an
+    // installed copy, the user's data folder (~/.local/share/velmora).
     static QString getpath();
+    // Where the delivered files (help, the delivered database) are: the executable's folder for a
+    // build, <prefix>/share/velmora for an installed copy. Ends in a separator.
+    static QString resourcePath();
+    // An installed copy's first start: makes the user's data folder with the delivered database.
+    // Does nothing when the data folder already holds a database. Returns false when that failed.
+    static bool prepareDataFolder();
     // Makes sure the folder `sub` exists inside `s` (which ends in a separator). A failure to
     // create it, e.g. because a file of that name is there, is ignored.
     static void mycreate(const QString &s, const QString &sub);

@@ -108,7 +108,9 @@ void TstInfoPages::helpOpensTheProgramsHelp()
     TForm1 form(dm);
     form.showhelp();
     form.N6Click();
-    QCOMPARE(desktop->helpShown, QStringList(2, home->path() + QStringLiteral("help/index.html")));
+    // The help is delivered with the program, beside it in a build.
+    QCOMPARE(desktop->helpShown, QStringList(2, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html")));
+    QVERIFY(QFile::exists(desktop->helpShown[0]));
     QVERIFY(desktop->shown.isEmpty());
 }
 

@@ -1,0 +1,277 @@
+// A user's first day on a fresh database, through the windows as a user drives them.
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "addyouz.h"
+#include "fleetpage.h"
+#include "fuelpage.h"
+#include "homepage.h"
+#include "mydm.h"
+#include "scripteddesktop.h"
+#include "setuser.h"
+#include "testhome.h"
+#include "textforms.h"
+#include "textgrid.h"
+#include "vehicletree.h"
+#include "widgets.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString picture(const QString &path, const char *format)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(0x2E, 0x8B, 0x57));
+    image.save(path, format);
+    return path;
+}
+
+QList<QStringList> xlsRows(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys,xlrd\ns=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                            "print(json.dumps([[s.cell_value(r,c) for c in range(s.ncols)] for r in range(s.nrows)]))"),
+             file});
+    p.waitForFinished(60000);
+    QList<QStringList> rows;
+    for (const QJsonValue &r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &c : r.toArray())
+            cells << c.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> gridRows(const TextGrid *g)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < g->rowCount(); ++r)
+        rows << g->grid().row(r);
+    return rows;
+}
+
+struct Fill {
+    QDate day;
+    QString km, price, money, full;
+};
+
+} // namespace
+
+class TstFirstDay : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstDay();
+};
+
+void TstFirstDay::firstDay()
+{
+    TestHome home;
+    ScriptedDesktop desktop;
+    Tdm dm;
+    TForm1 form(dm);
+    form.show();
+
+    // Log in as the initial administrator.
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.mts1->Image2->clicked();
+    QVERIFY(form.tb1->isEnabled());
+    QCOMPARE(form.stbPanels[5]->text(), QStringLiteral("admin 系统管理员"));
+
+    // Two vehicles, one with a JPEG photo; a driver with a BMP photo.
+    form.carmang();
+    const QString jpeg = picture(home.path() + QStringLiteral("car.jpg"), "JPG");
+    desktop.onModal = [&](QDialog &d) {
+        auto &v = static_cast<TForm5 &>(d);
+        v.fe1->setText(QStringLiteral("京A12345"));
+        v.fe2->setText(QStringLiteral("轿车"));
+        desktop.files << jpeg;
+        v.ToolButton3Click();
+        v.ToolButton2Click();
+        v.tb1Click();
+        v.fe1->setText(QStringLiteral("京B67890"));
+        v.fe2->setText(QStringLiteral("货车"));
+        v.ToolButton2Click();
+        return 0;
+    };
+    form.TabSheet2->SpeedButton8->click();
+    QCOMPARE(desktop.texts(), (QStringList{"添加完毕", "添加完毕"}));
+    form.TabSheet2->SpeedButton10->click();
+    QCOMPARE(form.TabSheet2->ncg1->rowCount(), 3);
+
+    form.myper();
+    form.TabSheet2->SpeedButton9->click();
+    TForm4 &driver = form.TabSheet2->driverDialog();
+    QVERIFY(driver.isVisible());
+    driver.fe1->setText(QStringLiteral("张伟"));
+    driver.fe3->setText(QStringLiteral("L-110"));
+    driver.fe8->setText(QStringLiteral("13800138000"));
+    driver.fe9->setText(QStringLiteral("110101198205140031"));
+    desktop.files << picture(home.path() + QStringLiteral("face.bmp"), "BMP");
+    driver.ToolButton3->click();
+    driver.ToolButton2->click();
+    driver.close();
+    form.TabSheet2->SpeedButton10->click();
+    QCOMPARE(form.TabSheet2->pcg->cell(10, 1), QStringLiteral("110101198205140031"));
+    QCOMPARE(home.count("carpic"), 1);
+    QCOMPARE(home.count("spic"), 1);
+
+    // Into the fuel page; pick a plate; the five records of the worked example through the dialog.
+    form.goyou();
+    QCOMPARE(form.pc1->currentIndex(), 1);
+    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
+    form.tv1->tv1Click();
+    QCOMPARE(form.TabSheet1->cfe1->text(), QStringLiteral("京A12345"));
+    const QDate today = QDate::currentDate();
+    const QList<Fill> fills{{today.addDays(-40), "100", "7.5", "300", "是"}, {today.addDays(-30), "600", "7.5", "300", "是"},
+                            {today.addDays(-20), "1000", "7.5", "225", "否"}, {today.addDays(-10), "1600", "7.5", "375", "是"},
+                            {today, "2000", "7.5", "150", "否"}};
+    for (const Fill &f : fills) {
+        desktop.onModal = [&](QDialog &d) {
+            auto &r = static_cast<TForm7 &>(d);
+            r.AddOilDate->setDate(f.day);
+            r.CurKM->clear();
+            QTest::keyClicks(r.CurKM, f.km);
+            r.OilPrice->clear();
+            QTest::keyClicks(r.OilPrice, f.price);
+            r.Money->clear();
+            QTest::keyClicks(r.Money, f.money); // the quantity follows as it is typed
+            r.isFull->setCurrentText(f.full);
+            r.OilStation->setEditText(QStringLiteral("中石化一站"));
+            r.BitBtn1->click();
+            return r.result();
+        };
+        form.TabSheet1->SpeedButton1->click();
+    }
+    QCOMPARE(desktop.texts().count(QStringLiteral("添加完毕")), 8); // two vehicles, a driver, five records
+
+    FuelPage &fuel = *form.TabSheet1;
+    fuel.SpeedButton11->click();
+    QCOMPARE(fuel.doclick, 2);
+    auto row = [&](int i, const char *date, const char *km, const char *dist, const char *litres, const char *money,
+                   const char *full, const char *estimate) {
+        return QStringList{QString::number(i), QString::fromLatin1(date), QString::fromUtf8(km), QString::fromUtf8(dist),
+                           QString::fromUtf8(litres), QStringLiteral("93＃汽油"), QString::fromUtf8(money),
+                           QString::fromUtf8(full), QString::fromUtf8(estimate), QStringLiteral("中石化一站"), QString(),
+                           QString::number(i)};
+    };
+    const QStringList days{dateText(fills[0].day), dateText(fills[1].day), dateText(fills[2].day),
+                           dateText(fills[3].day), dateText(fills[4].day)};
+    QList<QStringList> expected = {
+        {"序号", "加油日期", "里程表读数", "行驶里程(公里)", "加油量(升)", "燃油类型", "金额", "加满状态", "上箱油耗估计", "加油站", "备注", "ID"}};
+    const char *est[] = {"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算"};
+    const char *dist[] = {"未知", "500", "400", "600", "400"};
+    const char *km[] = {"100", "600", "1000", "1600", "2000"};
+    const char *litres[] = {"40", "40", "30", "50", "20"};
+    const char *money[] = {"300", "300", "225", "375", "150"};
+    const char *full[] = {"是", "是", "否", "是", "否"};
+    for (int i = 0; i < 5; ++i) {
+        QStringList r = row(i + 1, "", km[i], dist[i], litres[i], money[i], full[i], est[i]);
+        r[1] = days[i];
+        expected << r;
+    }
+    expected << QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""};
+    QCOMPARE(gridRows(fuel.ng2), expected);
+    const QStringList stats{fuel.TotalKM->text(), fuel.TotalOil->text(), fuel.TotalMoney->text(), fuel.TotalDays->text(),
+                            fuel.AvgOilMoney->text(), fuel.AvgKM->text(), fuel.AvgOil->text(), fuel.AvgMoney->text()};
+    QCOMPARE(stats, (QStringList{"1900 公里 ", "140.00 升 ", "1050.00 元 ", "40 天 ", "7.50 元/升  ", "47.50 公里/天  ",
+                                 "7.36 升/百公里  ", "0.55  元/公里  "}));
+
+    // Change the last record's reading: the figures move.
+    desktop.onModal = [](QDialog &d) {
+        auto &r = static_cast<TForm7 &>(d);
+        r.CurKM->setText(QStringLiteral("2100"));
+        r.BitBtn1->click();
+        return r.result();
+    };
+    fuel.ng2->selectGridRow(5);
+    fuel.SpeedButton2->click();
+    QCOMPARE(fuel.ng2->cell(3, 5), QStringLiteral("500"));
+    QCOMPARE(fuel.TotalKM->text(), QStringLiteral("2000 公里 "));
+    QCOMPARE(fuel.ng2->cell(3, 6), QStringLiteral("2000"));
+
+    // Delete it again.
+    desktop.answers.enqueue(true);
+    fuel.ng2->selectGridRow(5);
+    fuel.SpeedButton3->click();
+    QCOMPARE(fuel.ng2->rowCount(), 6);
+    QCOMPARE(fuel.ng2->cell(0, 5), QStringLiteral("汇总"));
+
+    // A station.
+    desktop.onModal = [](QDialog &d) {
+        auto &s = static_cast<Taddyou &>(d);
+        s.Edit1->setText(QStringLiteral("壳牌北环站"));
+        s.BitBtn1->click();
+        return 0;
+    };
+    form.N10->trigger();
+    QCOMPARE(home.count("you"), 2);
+
+    // The report and both workbooks, read back.
+    fuel.SpeedButton4->click();
+    QFile report(home.path() + QStringLiteral("tmp.htm"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t *>(html.constData() + 2), (html.size() - 2) / 2);
+    QVERIFY(page.contains(QStringLiteral("<td>汇总</td><td></td><td></td><td>1500</td><td>160</td>")));
+    desktop.files << home.path() + QStringLiteral("油耗.xls"); // the save dialog adds the default suffix
+    fuel.SpeedButton5->click();
+    QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(fuel.ng2));
+    form.carmang();
+    desktop.files << home.path() + QStringLiteral("车辆.xls");
+    form.TabSheet2->SpeedButton6->click();
+    QCOMPARE(xlsRows(home.path() + QStringLiteral("车辆.xls")), gridRows(form.TabSheet2->ncg1));
+
+    // An ordinary user, whose password is then changed.
+    desktop.onModal = [](QDialog &d) {
+        auto &u = static_cast<Tsetup &>(d);
+        u.fe1->setText(QStringLiteral("clerk"));
+        u.fe2->setText(QStringLiteral("first"));
+        u.fe6->setText(QStringLiteral("admin"));
+        u.SpeedButton2->click();
+        u.ug1->selectGridRow(2);
+        u.ug1ClickCell();
+        u.setAction(Tsetup::ChangePassword);
+        u.fe2->setText(QStringLiteral("first"));
+        u.fe3->setText(QStringLiteral("second"));
+        u.SpeedButton2->click();
+        return 0;
+    };
+    form.N2->trigger();
+    QCOMPARE(desktop.texts().last(), QStringLiteral("密码修改完毕"));
+
+    // A second main window on the same files; the new user logs in there.
+    Tdm secondDm;
+    TForm1 second(secondDm);
+    QCOMPARE(second.mts1->ufe1->count(), 2);
+    second.mts1->ufe1->setCurrentText(QStringLiteral("clerk"));
+    second.mts1->ufe2->setText(QStringLiteral("second"));
+    second.mts1->Image2->clicked();
+    QCOMPARE(second.stbPanels[5]->text(), QStringLiteral("clerk 普通用户"));
+    QVERIFY(second.tb1->isEnabled());
+    const int errors = int(std::count_if(desktop.shown.cbegin(), desktop.shown.cend(),
+                                         [](const auto &s) { return s.kind == QLatin1String("error"); }));
+    QCOMPARE(errors, 0);
+}
+
+QTEST_MAIN(TstFirstDay)
+#include "tst_firstday.moc"

@@ -1,0 +1,333 @@
+// Hostile text and numbers in every box that reaches the database, broken database files, a second
+// copy of the program writing at the same time, and misbehaving servers.
+#include "SortU.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "addyouz.h"
+#include "fleetpage.h"
+#include "fuelpage.h"
+#include "guard.h"
+#include "homepage.h"
+#include "httpstub.h"
+#include "mydm.h"
+#include "scripteddesktop.h"
+#include "settings.h"
+#include "setuser.h"
+#include "testhome.h"
+#include "textgrid.h"
+#include "versioncheck.h"
+#include "widgets.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+QString readBack(const char *table, const char *keyColumn, const QString &key, const char *column)
+{
+    Tdm dm;
+    dm.openconn();
+    dm.ADOQuery1.setStatement(Sql::selectWhereEquals(table, keyColumn, key));
+    dm.ADOQuery1.open();
+    const QString v = dm.ADOQuery1.recordCount() > 0 ? dm.ADOQuery1.field(QString::fromLatin1(column)).asString() : QStringLiteral("<none>");
+    dm.closedb();
+    return v;
+}
+
+} // namespace
+
+class TstHostile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void texts_data();
+    void texts();
+    void numbers_data();
+    void numbers();
+    void missingDatabase();
+    void corruptDatabase();
+    void missingTable();
+    void lockedDatabaseIsWaitedForThenReported();
+    void twoCopiesWritingAtOnce();
+    void misbehavingServers_data();
+    void misbehavingServers();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+};
+
+void TstHostile::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+}
+
+void TstHostile::cleanup()
+{
+    desktop.reset();
+    home.reset();
+}
+
+void TstHostile::texts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double quote") << "A1\" or \"1\"=\"1";
+    QTest::newRow("single quote") << "O'Brien'; DROP TABLE car; --";
+    QTest::newRow("like wildcards") << "50%_off\\path";
+    QTest::newRow("controls inside") << QStringLiteral("a\x01b\x7f c");
+    QTest::newRow("nul inside") << QString(u"a" + QString(QChar(0)) + u"b");
+    QTest::newRow("line breaks") << "first\r\nsecond\nthird";
+    QTest::newRow("ten thousand") << QString(10000, u'油');
+    QTest::newRow("four-byte") << QStringLiteral("𠀀😀车");
+    QTest::newRow("outside code page 936") << QStringLiteral("ÅŒ€ⓐ");
+}
+
+void TstHostile::texts()
+{
+    QFETCH(QString, text);
+    Tdm dm;
+    // Every vehicle field, the plate included.
+    {
+        TForm5 d(dm);
+        d.setMode(1);
+        d.myaddint();
+        for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe5, d.fe6, d.fe7, d.fe9, d.fe11, d.fe12, d.fe13, d.fe14})
+            e->setText(text);
+        d.Memo1->setPlainText(text);
+        d.ToolButton2Click();
+    }
+    QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
+    // A memo box keeps its lines with plain line feeds.
+    const QString memo = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const char *c : {"cp", "cx", "fdhao", "cj", "cjh", "wei", "per", "useper", "bj", "carper", "yj"})
+        QCOMPARE(readBack("car", "cp", text, c), text);
+    QCOMPARE(readBack("car", "cp", text, "dem"), memo);
+    // Every driver field.
+    {
+        TForm4 d(dm);
+        for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe4, d.fe5, d.fe7, d.fe8, d.fe9})
+            e->setText(text);
+        d.Memo1->setPlainText(text);
+        d.ToolButton2Click();
+    }
+    for (const char *c : {"name", "jl", "bj", "cx", "yx", "tel", "add", "sid"})
+        QCOMPARE(readBack("us", "sid", text, c), text);
+    QCOMPARE(readBack("us", "sid", text, "dem"), memo);
+    // A station, a fuel record with that station and remark, and its listing.
+    {
+        Taddyou stations(dm);
+        stations.myini();
+        stations.Edit1->setText(text);
+        stations.BitBtn1Click();
+        TForm7 record(dm);
+        record.cfe1->setText(text);
+        record.CurKM->setText(QStringLiteral("100"));
+        record.OilStation->setEditText(text);
+        record.AddOilMemo->setPlainText(text);
+        record.BitBtn1Click();
+    }
+    QCOMPARE(readBack("you", "name", text, "name"), text);
+    QCOMPARE(readBack("oil", "cp", text, "oilstation"), text);
+    QCOMPARE(readBack("oil", "cp", text, "addoilmemo"), memo);
+    home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
+    FuelPage page(dm);
+    page.cfe1->setText(text);
+    page.SpeedButton11Click();
+    QCOMPARE(page.ng2->rowCount(), 3); // its own record and the summary: nothing of "A1"
+    QCOMPARE(page.ng2->cell(9, 1), text);
+    // A user of that name.
+    {
+        Tsetup users(dm, AppSettings::load().passwordKey);
+        users.readuser();
+        users.fe1->setText(text);
+        users.fe2->setText(QStringLiteral("pw"));
+        users.fe6->setText(QStringLiteral("admin"));
+        users.SpeedButton2Click();
+    }
+    QCOMPARE(readBack("admin", "name", text, "name"), text);
+    QCOMPARE(home->count("car"), 1);
+}
+
+void TstHostile::numbers_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char *v : {"", ".", "..", "1.2.3", "1e308", "123456789012345678901234567890", "922337203685477.5808",
+                          "-5", "NaN"})
+        QTest::newRow(*v ? v : "empty") << QString::fromLatin1(v);
+}
+
+void TstHostile::numbers()
+{
+    QFETCH(QString, value);
+    Tdm dm;
+    const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
+    for (const auto &b : boxes) {
+        desktop->shown.clear();
+        TForm7 record(dm);
+        record.cfe1->setText(QStringLiteral("A1"));
+        QLineEdit *edits[] = {record.CurKM, record.OilPrice, record.Oil, record.Money};
+        record.CurKM->setText(QStringLiteral("100"));
+        edits[b.box]->setText(value);
+        record.BitBtn1Click();
+        if (value == QLatin1String("-5")) { // a sign is a number, if an odd one
+            QCOMPARE(desktop->texts().size(), 1);
+            continue;
+        }
+        QCOMPARE(desktop->texts().size(), 1);
+        QVERIFY2(desktop->texts()[0].startsWith(QString::fromUtf8(b.caption)), qPrintable(desktop->texts()[0]));
+        QCOMPARE(home->count("oil"), 0);
+    }
+}
+
+void TstHostile::missingDatabase()
+{
+    QFile::remove(home->databasePath());
+    Tdm dm;
+    TForm1 form(dm);
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(!form.tb1->isEnabled());
+    QCOMPARE(form.mts1->ufe1->count(), 0);
+    QVERIFY(!QFile::exists(home->databasePath()));
+}
+
+void TstHostile::corruptDatabase()
+{
+    QFile f(home->databasePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QByteArray junk(8192, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919) % 251);
+    f.write(junk);
+    f.close();
+    Tdm dm;
+    TForm1 form(dm);
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.mts1->Image2->clicked();
+    QCOMPARE(desktop->shown.size(), 2);
+    QVERIFY(!form.tb1->isEnabled());
+    QFile again(home->databasePath());
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), junk); // nothing written over it
+}
+
+void TstHostile::missingTable()
+{
+    home->exec(QStringLiteral("DROP TABLE you"));
+    Tdm dm;
+    Taddyou stations(dm);
+    QVERIFY(!runGuarded([&] { stations.myini(); }));
+    QCOMPARE(desktop->shown.size(), 1);
+    QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
+    // The fuel record dialog still saves a record; the station list simply is not there.
+    TForm7 record(dm);
+    QVERIFY(!runGuarded([&] { record.readyou(); }));
+    record.cfe1->setText(QStringLiteral("A1"));
+    record.CurKM->setText(QStringLiteral("5"));
+    QVERIFY(runGuarded([&] { record.BitBtn1Click(); }));
+    QCOMPARE(home->count("oil"), 1);
+}
+
+void TstHostile::lockedDatabaseIsWaitedForThenReported()
+{
+    // Another process holds the database for five seconds.
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys, time\n"
+                                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "db.execute('BEGIN EXCLUSIVE')\n"
+                                 "print('locked', flush=True)\n"
+                                 "time.sleep(5)\n"),
+                  home->databasePath()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    Tdm dm;
+    TForm7 record(dm);
+    record.cfe1->setText(QStringLiteral("A1"));
+    record.CurKM->setText(QStringLiteral("5"));
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!runGuarded([&] { record.BitBtn1Click(); }));
+    QVERIFY(waited.elapsed() >= 2500); // waited for it first
+    QCOMPARE(desktop->shown.size(), 1);
+    QVERIFY(desktop->shown[0].text.contains(QLatin1String("locked")));
+    QCOMPARE(record.result(), int(QDialog::Rejected));
+    holder.waitForFinished(10000);
+    QCOMPARE(home->count("oil"), 0);
+    desktop->shown.clear();
+    record.BitBtn1Click(); // the same input goes in once the database is free
+    QCOMPARE(home->count("oil"), 1);
+}
+
+void TstHostile::twoCopiesWritingAtOnce()
+{
+    QProcess a, b;
+    a.start(QStringLiteral(WRITER_PATH), {home->path(), QStringLiteral("A1"), QStringLiteral("150")});
+    b.start(QStringLiteral(WRITER_PATH), {home->path(), QStringLiteral("B2"), QStringLiteral("150")});
+    QVERIFY(a.waitForFinished(120000));
+    QVERIFY(b.waitForFinished(120000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    QCOMPARE(home->count("oil"), 300);
+    Tdm dm;
+    for (const char *plate : {"A1", "B2"}) {
+        dm.openconn();
+        dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QLatin1String(plate)));
+        dm.ADOQuery1.open();
+        QSet<QString> readings;
+        for (dm.ADOQuery1.first(); !dm.ADOQuery1.eof(); dm.ADOQuery1.next())
+            readings << dm.ADOQuery1.field(u"curkm").asString();
+        dm.closedb();
+        QCOMPARE(readings.size(), 150); // every record once
+    }
+}
+
+void TstHostile::misbehavingServers_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("huge body") << HttpStub::ok(QByteArray(4 * 1024 * 1024, 'x'));
+    QTest::newRow("garbage bytes") << QByteArray("\x00\xff\x13garbage\r\n\r\n", 16);
+    QTest::newRow("redirect to file") << QByteArray("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+    QTest::newRow("dropped connection") << QByteArray("close");
+}
+
+void TstHostile::misbehavingServers()
+{
+    QFETCH(QByteArray, reply);
+    HttpStub server;
+    server.replies.insert("/", HttpStub::ok("root"));
+    server.replies.insert("*", reply);
+    // The notice fetcher: the slots stay empty or hold the fallback, and it ends.
+    auto slots = std::make_shared<QStringList>(10, QString());
+    TSortThread fetcher(slots, server.base());
+    QSignalSpy fetched(&fetcher, &QThread::finished);
+    fetcher.start();
+    QVERIFY(fetched.wait(30000));
+    QVERIFY((*slots)[1].isEmpty() && (*slots)[2].isEmpty() && (*slots)[3].isEmpty());
+    QVERIFY((*slots)[0].isEmpty() || (*slots)[0] == QLatin1String("127.0.0.0"));
+    // The version check: one failure message, nothing opened.
+    VersionCheck check;
+    QSignalSpy checked(&check, &VersionCheck::finished);
+    check.start(server.base(), false);
+    QVERIFY(checked.wait(30000));
+    QCOMPARE(desktop->shown.size(), 1);
+    QVERIFY(desktop->shown[0].text != VersionCheck::message(VersionCheck::Outcome::UpToDate));
+    QVERIFY(desktop->opened.isEmpty());
+}
+
+QTEST_MAIN(TstHostile)
+#include "tst_hostile.moc"
