@@ -15,7 +15,7 @@ endif
 FUZZ_SECONDS ?= 60
 FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo
 
-.PHONY: run test bench fuzz package deps build db clean
+.PHONY: run test bench fuzz package screenshots deps build db clean
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,12 @@ fuzz:
 	  build-fuzz/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -12 || exit 1; \
 	done
+
+# Pictures of every page and dialog on a demo database, under Xvfb, into docs/screenshots.
+screenshots: build
+	@scripts/install-deps screenshots
+	@cmake --build $(BUILD) --target velmora-screenshots
+	xvfb-run -a -s "-screen 0 1280x800x24" $(BUILD)/velmora-screenshots docs/screenshots
 
 # A Debian package of the program (build/velmora_*.deb).
 package: build

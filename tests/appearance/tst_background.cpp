@@ -166,7 +166,7 @@ void TstBackground::dialogPathFromPicker()
 
 void TstBackground::startShowsTheChoice_data()
 {
-    QTest::addColumn<int>("setting"); // 0 none, 1 picture, 2 default, 3 missing picture, 4 short file, 5 not a picture
+    QTest::addColumn<int>("setting"); // see the cases below
     QTest::addColumn<bool>("red");
     QTest::newRow("no setting") << 0 << false;
     QTest::newRow("a picture") << 1 << true;
@@ -174,6 +174,8 @@ void TstBackground::startShowsTheChoice_data()
     QTest::newRow("picture since deleted") << 3 << false;
     QTest::newRow("259-byte file") << 4 << false;
     QTest::newRow("not a picture") << 5 << false;
+    QTest::newRow("empty file") << 6 << false;
+    QTest::newRow("261-byte file") << 7 << true;
 }
 
 void TstBackground::startShowsTheChoice()
@@ -190,6 +192,8 @@ void TstBackground::startShowsTheChoice()
         writeBytes(home->path() + QStringLiteral("fake.png"), "not a picture");
         saveBgSetting({false, home->path() + QStringLiteral("fake.png")});
         break;
+    case 6: writeBytes(bgSettingPath(), QByteArray()); break;
+    case 7: writeBytes(bgSettingPath(), encodeBgRecord({false, pic}) + "x"); break;
     default: break;
     }
     Tdm dm;

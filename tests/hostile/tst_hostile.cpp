@@ -300,7 +300,7 @@ void TstHostile::misbehavingServers_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("huge body") << HttpStub::ok(QByteArray(4 * 1024 * 1024, 'x'));
-    QTest::newRow("garbage bytes") << QByteArray("\x00\xff\x13garbage\r\n\r\n", 16);
+    QTest::newRow("garbage bytes") << QByteArray("\x00\xff\x13garbage\r\n\r\n", 14);
     QTest::newRow("redirect to file") << QByteArray("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
     QTest::newRow("dropped connection") << QByteArray("close");
 }

@@ -1,0 +1,184 @@
+// velmora-screenshots DIR: pictures of every page and dialog of the real program on a demo
+// database, at the designed size and maximised. Run under a real X server (make screenshots).
+#include "Unit1.h"
+#include "Unit14.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "addyouz.h"
+#include "desktop.h"
+#include "fleetpage.h"
+#include "fuelpage.h"
+#include "homepage.h"
+#include "mkdb.h"
+#include "mydm.h"
+#include "passwords.h"
+#include "settings.h"
+#include "setuser.h"
+#include "style.h"
+#include "textgrid.h"
+#include "vehicletree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+// Nothing modal: the pictures are taken of windows shown side by side.
+class QuietDesktop : public Desktop {
+public:
+    void message(const QString &, const QString &) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    void errorBox(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    int runModal(QDialog &) override { return 0; }
+    bool openUrl(const QUrl &) override { return true; }
+    void showHelp(const QString &) override {}
+};
+
+QString outDir;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(40);
+    }
+}
+
+void save(QWidget &w, const char *name)
+{
+    settle();
+    const QString file = outDir + u'/' + QLatin1String(name) + QLatin1String(".png");
+    if (!w.grab().save(file))
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+template <typename Dialog>
+void shoot(Dialog &d, const char *name)
+{
+    d.show();
+    save(d, name);
+    d.close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Velmora"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velmora-screenshots DIR\n");
+        return 2;
+    }
+    outDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(outDir);
+    QTemporaryDir home;
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    makeDatabase(home.path() + QStringLiteral("/syslib/syslib.mdb"), QStringLiteral("admin"),
+                 *storedPasswordForm(QStringLiteral("admin"), AppSettings::load().passwordKey), true);
+    applyProgramFont(app);
+    applyBuiltInStyle(app);
+    QuietDesktop quiet;
+    Desktop::install(&quiet);
+
+    Tdm dm;
+    TForm1 form(dm);
+    form.createDriverDialog();
+    const QSize designed(999, 588 + form.menuBar()->height() + form.tb1->height() + form.statusBar()->height());
+    form.resize(designed);
+    form.show();
+    save(form, "01-home-login");
+    form.showMaximized();
+    settle();
+    save(form, "01-home-login-maximised");
+    form.showNormal();
+    form.resize(designed);
+
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.Image2Click();
+    form.goyou();
+    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
+    form.tv1->tv1Click();
+    save(form, "02-fuel-listing");
+    form.TabSheet1->SpeedButton11Click();
+    form.TabSheet1->vpc2->setCurrentIndex(0);
+    save(form, "03-fuel-statistics");
+    form.TabSheet1->vpc2->setCurrentIndex(1);
+    save(form, "04-fuel-chart");
+    form.showMaximized();
+    settle();
+    save(form, "04-fuel-chart-maximised");
+    form.showNormal();
+    form.resize(designed);
+    form.TabSheet1->vpc2->setCurrentIndex(0);
+    form.carmang();
+    save(form, "05-vehicles");
+    form.myper();
+    save(form, "06-drivers");
+    form.fan();
+    save(form, "07-calculation-method");
+
+    {
+        TForm5 vehicle(dm, &form);
+        vehicle.myaddint();
+        vehicle.setWindowTitle(QStringLiteral("车辆信息维护"));
+        vehicle.setMode(2);
+        vehicle.fe1->setText(QStringLiteral("京A12345"));
+        vehicle.fe2->setText(QStringLiteral("轿车"));
+        vehicle.fe5->setText(QStringLiteral("大众 帕萨特"));
+        shoot(vehicle, "10-vehicle-dialog");
+    }
+    {
+        form.TabSheet2->pcg->selectGridRow(1);
+        form.TabSheet2->pcgDblClickCell();
+        save(*form.Form4, "11-driver-dialog");
+        form.Form4->close();
+    }
+    {
+        TForm7 record(dm, &form);
+        record.readyou();
+        record.cfe1->setText(QStringLiteral("京A12345"));
+        record.cfe1->setEnabled(false);
+        record.whatdo = 2;
+        record.id = QStringLiteral("3");
+        record.readedit(record.id);
+        shoot(record, "12-fuel-record-dialog");
+    }
+    {
+        Tsetup users(dm, form.settings.passwordKey, &form);
+        users.readuser();
+        shoot(users, "13-user-administration");
+    }
+    {
+        Taddyou stations(dm, &form);
+        stations.myini();
+        shoot(stations, "14-petrol-stations");
+    }
+    {
+        TForm14 background(&form);
+        shoot(background, "15-background-picture");
+    }
+    {
+        TForm6 about(&form);
+        shoot(about, "16-about");
+    }
+    Desktop::install(nullptr);
+    return 0;
+}
