@@ -104,10 +104,10 @@ int main(int argc, char *argv[])
     form.resize(designed);
     form.show();
     save(form, "01-home-login");
-    form.showMaximized();
-    settle();
+    // Without a window manager "maximised" is the whole screen, set by hand.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    form.setGeometry(screen);
     save(form, "01-home-login-maximised");
-    form.showNormal();
     form.resize(designed);
 
     form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
@@ -122,10 +122,8 @@ int main(int argc, char *argv[])
     save(form, "03-fuel-statistics");
     form.TabSheet1->vpc2->setCurrentIndex(1);
     save(form, "04-fuel-chart");
-    form.showMaximized();
-    settle();
+    form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
-    form.showNormal();
     form.resize(designed);
     form.TabSheet1->vpc2->setCurrentIndex(0);
     form.carmang();

@@ -55,9 +55,10 @@ void fillDemo(QSqlDatabase &db, QDate today)
     for (const QString &s : stations)
         run(q, QStringLiteral("INSERT INTO you (name) VALUES (?)"), {s});
 
-    struct Vehicle { const char *plate; const char *fuel; qint64 km; int tank; int everyDays; };
-    const Vehicle vehicles[] = {{"京A12345", "93＃汽油", 48210, 55, 7}, {"京B67890", "柴油", 152300, 160, 4},
-                                {"沪C24680", "97＃汽油", 30650, 80, 6}};
+    // Litres per 100 km × 10 for each vehicle: what it burns decides what it is filled with.
+    struct Vehicle { const char *plate; const char *fuel; qint64 km; int per100x10; int everyDays; };
+    const Vehicle vehicles[] = {{"京A12345", "93＃汽油", 48210, 85, 7}, {"京B67890", "柴油", 152300, 265, 4},
+                                {"沪C24680", "97＃汽油", 30650, 190, 6}};
     quint32 seed = 20240601;
     auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
     // Records go in day by day, as an office would enter them.
@@ -68,13 +69,17 @@ void fillDemo(QSqlDatabase &db, QDate today)
             days.push_back({d, v});
     std::stable_sort(days.begin(), days.end(), [](const Pending &a, const Pending &b) { return a.day < b.day; });
     qint64 km[3] = {vehicles[0].km, vehicles[1].km, vehicles[2].km};
+    qint64 owed[3] = {0, 0, 0}; // litres × 100 burnt since the tank was last filled up
     const QString oil = QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, "
                                        "isfull, oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
     for (const Pending &p : days) {
         const Vehicle &v = vehicles[p.v];
-        km[p.v] += 260 + next(260) + (p.v == 1 ? 150 : 0);
+        const qint64 driven = 260 + next(260) + (p.v == 1 ? 150 : 0);
+        km[p.v] += driven;
+        owed[p.v] += driven * v.per100x10 * (92 + next(17)) / 1000; // ± 8 %
         const bool full = next(100) >= 15;
-        const qint64 litres = (full ? v.tank * 6 / 10 + next(v.tank / 3) : 20 + next(15)) * 100 + next(100); // × 100
+        const qint64 litres = full ? owed[p.v] : owed[p.v] * (40 + next(30)) / 100; // × 100
+        owed[p.v] -= litres;
         const qint64 price = (p.v == 1 ? 720 : 760) + (p.day.month() % 6) * 8 + (p.v == 2 ? 60 : 0);   // × 100
         const qint64 money = (litres * price + 50) / 100;                                            // × 100
         run(q, oil, {QString::fromUtf8(v.plate), QString(p.day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 22:20:58")),
