@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
 {
     if (isCommandLine(argc, argv)) {
         QCoreApplication app(argc, argv);
+        Tmylib::prepareDataFolder();
         QTextStream out(stdout), err(stderr);
         const int status = runCommandLine(app.arguments().mid(1), out, err);
         out.flush();

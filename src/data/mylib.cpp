@@ -31,9 +31,12 @@ QString Tmylib::getpath()
 {
     QString path = qEnvironmentVariable("VELMORA_HOME");
     if (path.isEmpty()) {
-        path = QCoreApplication::applicationDirPath();
-        if (!QFileInfo(path).isWritable())
-            path = userDataFolder();
+        // An installed copy (its files under <prefix>/share/velmora) never writes beside its
+        // executable, whoever runs it; a build keeps its data in its own folder.
+        const QString exe = withSeparator(QCoreApplication::applicationDirPath());
+        const bool installed = !QFileInfo::exists(exe + QLatin1String("help"))
+                               && QFileInfo::exists(exe + QLatin1String("../share/velmora"));
+        path = installed || !QFileInfo(exe).isWritable() ? userDataFolder() : exe;
     }
     return withSeparator(path);
 }

@@ -6,8 +6,8 @@
 class Tmylib {
 public:
     // The program's folder with a trailing separator: the folder that the environment variable
-    // VELMORA_HOME names; else the executable's folder when it can be written to; else, for an
-    // installed copy, the user's data folder (~/.local/share/velmora).
+    // VELMORA_HOME names; else, for an installed copy, the user's data folder
+    // (~/.local/share/velmora); else the executable's folder.
     static QString getpath();
     // Where the delivered files (help, the delivered database) are: the executable's folder for a
     // build, <prefix>/share/velmora for an installed copy. Ends in a separator.
