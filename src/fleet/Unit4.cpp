@@ -3,7 +3,6 @@
 #include "desktop.h"
 #include "guard.h"
 #include "mydm.h"
-#include "mylib.h"
 #include "photos.h"
 #include "textforms.h"
 #include "widgets.h"
@@ -171,14 +170,6 @@ void TForm4::ToolButton2Click()
         q.setField(u"dem", trimText(Memo1->toPlainText()));
     };
     const QString ext = trimText(fe10->text());
-    auto writePhoto = [&](DbQuery &q) {
-        const QVariant data = Image1->pictureData(ext);
-        if (!data.isNull())
-            q.setField(u"pic", data);
-        q.setField(u"ext", ext);
-        q.setField(u"sid", sid);
-        q.post();
-    };
 
     dm.openconn();
     DbQuery &drivers = dm.ADOQuery1;
@@ -191,15 +182,8 @@ void TForm4::ToolButton2Click()
             drivers.setField(u"sid", sid);
             drivers.post();
             drivers.close();
-            if (Image1->hasPicture()) {
-                dm.openconn2();
-                DbQuery &photos = dm.ADOQuery2;
-                photos.setStatement(Sql::selectAll("spic"));
-                photos.open();
-                photos.append();
-                writePhoto(photos);
-                photos.close();
-            }
+            if (Image1->hasPicture())
+                storePhoto(dm, "spic", "sid", sid, *Image1, ext, true);
             Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
         }
     } else if (drivers.recordCount() > 0) {
@@ -207,18 +191,8 @@ void TForm4::ToolButton2Click()
         writeFields(drivers);
         drivers.post();
         drivers.close();
-        if (Image1->hasPicture() && !ext.isEmpty()) {
-            dm.openconn2();
-            DbQuery &photos = dm.ADOQuery2;
-            photos.setStatement(Sql::selectWhereEquals("spic", "sid", sid));
-            photos.open();
-            if (photos.recordCount() > 0)
-                photos.edit();
-            else
-                photos.append();
-            writePhoto(photos);
-            photos.close();
-        }
+        if (Image1->hasPicture() && !ext.isEmpty())
+            storePhoto(dm, "spic", "sid", sid, *Image1, ext, false);
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
     }
     dm.closedb();
@@ -226,12 +200,5 @@ void TForm4::ToolButton2Click()
 
 void TForm4::ToolButton3Click()
 {
-    Image1->clearPicture();
-    const QString file = Desktop::instance().openFile(QStringLiteral("截入人员相片"),
-                                                      Tmylib::getpath(), photoFilter());
-    if (file.isEmpty())
-        return;
-    fe10->setText(photoExtension(file));
-    if (!trimText(file).isEmpty())
-        Image1->loadFile(file);
+    choosePhoto(*Image1, *fe10, QStringLiteral("截入人员相片"));
 }

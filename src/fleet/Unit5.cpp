@@ -3,7 +3,6 @@
 #include "desktop.h"
 #include "guard.h"
 #include "mydm.h"
-#include "mylib.h"
 #include "photos.h"
 #include "textforms.h"
 #include "widgets.h"
@@ -165,14 +164,6 @@ void TForm5::ToolButton2Click()
         q.setField(u"dem", trimText(Memo1->toPlainText()));
     };
     const QString ext = trimText(fe10->text());
-    auto writePhoto = [&](DbQuery &q) {
-        const QVariant data = Image1->pictureData(ext);
-        if (!data.isNull())
-            q.setField(u"pic", data);
-        q.setField(u"ext", ext);
-        q.setField(u"cp", plate);
-        q.post();
-    };
 
     dm.openconn();
     DbQuery &cars = dm.ADOQuery1;
@@ -186,15 +177,8 @@ void TForm5::ToolButton2Click()
             writeFields(cars);
             cars.post();
             cars.close();
-            if (Image1->hasPicture()) {
-                dm.openconn2();
-                DbQuery &photos = dm.ADOQuery2;
-                photos.setStatement(Sql::selectAll("carpic"));
-                photos.open();
-                photos.append();
-                writePhoto(photos);
-                photos.close();
-            }
+            if (Image1->hasPicture())
+                storePhoto(dm, "carpic", "cp", plate, *Image1, ext, true);
             Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
         }
     } else if (cars.recordCount() > 0) {
@@ -202,18 +186,8 @@ void TForm5::ToolButton2Click()
         writeFields(cars);
         cars.post();
         cars.close();
-        if (Image1->hasPicture() && !ext.isEmpty()) {
-            dm.openconn2();
-            DbQuery &photos = dm.ADOQuery2;
-            photos.setStatement(Sql::selectWhereEquals("carpic", "cp", plate));
-            photos.open();
-            if (photos.recordCount() > 0)
-                photos.edit();
-            else
-                photos.append();
-            writePhoto(photos);
-            photos.close();
-        }
+        if (Image1->hasPicture() && !ext.isEmpty())
+            storePhoto(dm, "carpic", "cp", plate, *Image1, ext, false);
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
     }
     dm.closedb();
@@ -221,12 +195,5 @@ void TForm5::ToolButton2Click()
 
 void TForm5::ToolButton3Click()
 {
-    Image1->clearPicture();
-    const QString file = Desktop::instance().openFile(QStringLiteral("截入车辆相片"),
-                                                      Tmylib::getpath(), photoFilter());
-    if (file.isEmpty())
-        return;
-    fe10->setText(photoExtension(file));
-    if (!trimText(file).isEmpty())
-        Image1->loadFile(file);
+    choosePhoto(*Image1, *fe10, QStringLiteral("截入车辆相片"));
 }

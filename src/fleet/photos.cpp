@@ -1,11 +1,14 @@
 #include "photos.h"
 
+#include "desktop.h"
+#include "mydm.h"
 #include "mylib.h"
 #include "textforms.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -108,4 +111,35 @@ void showStoredPhoto(PhotoBox &box, const QVariant &pic, const QVariant &ext)
 QString photoFilter()
 {
     return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+}
+
+void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title)
+{
+    box.clearPicture();
+    const QString file = Desktop::instance().openFile(title, Tmylib::getpath(), photoFilter());
+    if (file.isEmpty())
+        return;
+    extBox.setText(photoExtension(file));
+    if (!trimText(file).isEmpty())
+        box.loadFile(file);
+}
+
+void storePhoto(Tdm &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
+                const QString &ext, bool adding)
+{
+    dm.openconn2();
+    DbQuery &photos = dm.ADOQuery2;
+    photos.setStatement(adding ? Sql::selectAll(table) : Sql::selectWhereEquals(table, keyColumn, key));
+    photos.open();
+    if (!adding && photos.recordCount() > 0)
+        photos.edit();
+    else
+        photos.append();
+    const QVariant data = box.pictureData(ext);
+    if (!data.isNull())
+        photos.setField(u"pic", data);
+    photos.setField(u"ext", ext);
+    photos.setField(QString::fromLatin1(keyColumn), key);
+    photos.post();
+    photos.close();
 }
