@@ -353,6 +353,8 @@ void TstFleet::storedExtensionSteersNothing()
     QCOMPARE(QDir(home->path()).entryList({QStringLiteral("tmp*")}), QStringList{});
     showStoredPhoto(box, QVariant(), QStringLiteral(".jpg"));
     QVERIFY(!box.hasPicture());
+    showStoredPhoto(box, QByteArray("not a picture at all"), QStringLiteral(".jpg")); // a corrupt blob
+    QVERIFY(!box.hasPicture());
     showStoredPhoto(box, bytes, QStringLiteral(".jpg"));
     QVERIFY(box.hasPicture());
 }

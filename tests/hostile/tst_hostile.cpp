@@ -25,12 +25,32 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
 
 namespace {
+
+// Makes a file or folder unchangeable even for root (chattr +i) while it lives.
+class Immutable {
+public:
+    explicit Immutable(QString path) : m_path(std::move(path))
+    {
+        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~Immutable()
+    {
+        if (m_ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
 
 QString readBack(const char *table, const char *keyColumn, const QString &key, const char *column)
 {
@@ -58,6 +78,9 @@ private Q_SLOTS:
     void corruptDatabase();
     void missingTable();
     void lockedDatabaseIsWaitedForThenReported();
+    void readOnlyDatabaseOrFolder_data();
+    void readOnlyDatabaseOrFolder();
+    void exportIntoReadOnlyFolder();
     void twoCopiesWritingAtOnce();
     void misbehavingServers_data();
     void misbehavingServers();
@@ -271,6 +294,57 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
     desktop->shown.clear();
     record.BitBtn1Click(); // the same input goes in once the database is free
     QCOMPARE(home->count("oil"), 1);
+}
+
+void TstHostile::readOnlyDatabaseOrFolder_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void TstHostile::readOnlyDatabaseOrFolder()
+{
+    QFETCH(bool, folder);
+    home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
+    Immutable frozen(folder ? home->path() + QStringLiteral("syslib") : home->databasePath());
+    if (!frozen.ok())
+        QSKIP("chattr is not available here");
+    Tdm dm;
+    TForm1 form(dm);
+    // Reading works: the user list, a login, a listing.
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.Image2Click();
+    QVERIFY(form.tb1->isEnabled());
+    form.TabSheet1->cfe1->setText(QStringLiteral("A1"));
+    form.TabSheet1->SpeedButton11Click();
+    QCOMPARE(form.TabSheet1->ng2->rowCount(), 3);
+    QVERIFY(desktop->shown.isEmpty());
+    // Writing is refused with the engine's word; the dialog keeps the input.
+    TForm7 record(dm);
+    record.cfe1->setText(QStringLiteral("A1"));
+    record.CurKM->setText(QStringLiteral("500"));
+    record.BitBtn1->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(record.CurKM->text(), QStringLiteral("500"));
+    QCOMPARE(home->count("oil"), 1);
+}
+
+void TstHostile::exportIntoReadOnlyFolder()
+{
+    QTemporaryDir dir;
+    Immutable frozen(dir.path());
+    if (!frozen.ok())
+        QSKIP("chattr is not available here");
+    Tdm dm;
+    FuelPage page(dm);
+    desktop->files << dir.path() + QStringLiteral("/out.xls");
+    page.SpeedButton5->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TstHostile::twoCopiesWritingAtOnce()
