@@ -64,6 +64,7 @@ private Q_SLOTS:
     void offlineRequestsNothing_data();
     void offlineRequestsNothing();
     void silentServerDoesNotHoldTheRun();
+    void slowServerIsWaitedFor();
     void homePageLines_data();
     void homePageLines();
     void closingWhileFetching();
@@ -201,6 +202,16 @@ void TstNotices::silentServerDoesNotHoldTheRun()
     QCOMPARE(slots[0], QStringLiteral("1.2.3.4"));
     QVERIFY(slots[1].isEmpty());
     QVERIFY(clock.elapsed() < 20000);
+}
+
+void TstNotices::slowServerIsWaitedFor()
+{
+    HttpStub server;
+    answerAll(server, "<body>1.2.3.4</body>", "1.2", "http://ad.example/");
+    server.delaysMs.insert("/dt/getmsg.asp", 1500);
+    const QStringList slots = run(server.base());
+    QCOMPARE(slots[1], QStringLiteral("今日油价下调\r\n第二行"));
+    QCOMPARE(slots[3], QStringLiteral("http://ad.example/"));
 }
 
 void TstNotices::homePageLines_data()

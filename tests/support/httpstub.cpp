@@ -1,6 +1,7 @@
 #include "httpstub.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 HttpStub::HttpStub()
 {
@@ -31,9 +32,15 @@ HttpStub::HttpStub()
                 const QByteArray reply = replies.value(path, replies.value("*", status("404 Not Found")));
                 if (reply == neverAnswer)
                     return;
-                if (reply != closeUnanswered)
-                    s->write(method == "HEAD" ? reply.left(reply.indexOf("\r\n\r\n") + 4) : reply);
-                s->disconnectFromHost();
+                auto answer = [s, reply, method, this] {
+                    if (reply != closeUnanswered)
+                        s->write(method == "HEAD" ? reply.left(reply.indexOf("\r\n\r\n") + 4) : reply);
+                    s->disconnectFromHost();
+                };
+                if (const int delay = delaysMs.value(path); delay > 0)
+                    QTimer::singleShot(delay, s, answer);
+                else
+                    answer();
             });
         }
     });

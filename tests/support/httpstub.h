@@ -15,6 +15,7 @@ public:
     QHash<QByteArray, QByteArray> replies;
     QByteArray closeUnanswered = "close"; // a reply with this text closes the connection
     QByteArray neverAnswer = "hang";      // a reply with this text keeps the connection silent
+    QHash<QByteArray, int> delaysMs;      // a path answered only after this long
 
     // "METHOD /path" of every request, in order.
     QStringList requests;
