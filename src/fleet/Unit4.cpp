@@ -4,19 +4,15 @@
 #include "guard.h"
 #include "mydm.h"
 #include "photos.h"
+#include "registerframe.h"
 #include "textforms.h"
 #include "widgets.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,17 +32,6 @@ TForm4::TForm4(Tdm &dataModule, QWidget *parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("驾驶人员管理"));
     resize(583, 462);
-
-    auto *bar = new QToolBar;
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tb1 = new QToolButton;
-    tb1->setText(QStringLiteral("新增人员"));
-    ToolButton2 = new QToolButton;
-    ToolButton2->setText(QStringLiteral("保存当前信息"));
-    ToolButton3 = new QToolButton;
-    ToolButton3->setText(QStringLiteral("截入人员相片"));
-    for (QToolButton *b : {tb1, ToolButton2, ToolButton3})
-        bar->addWidget(b);
 
     fe1 = edit("fe1");
     fc1 = new QComboBox;
@@ -75,44 +60,25 @@ TForm4::TForm4(Tdm &dataModule, QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(170, 200);
 
-    auto *fields = new QGridLayout;
-    const struct { const char *label; QWidget *w; } rows[] = {
-        {"姓名：", fe1}, {"性别：", fc1}, {"出生日期：", td1}, {"驾龄：", fe2}, {"驾驶证编号：", fe3},
-        {"准驾车型：", fe4}, {"证件有效期：", fe5}, {"领证时间：", zd}, {"联系电话：", fe8},
-        {"联系地址：", fe7}, {"身份证号码：", fe9}};
-    int r = 0;
-    for (const auto &row : rows) {
-        fields->addWidget(new QLabel(QString::fromUtf8(row.label)), r / 2, (r % 2) * 2, Qt::AlignRight);
-        fields->addWidget(row.w, r / 2, (r % 2) * 2 + 1);
-        ++r;
-    }
-    fields->addWidget(new QLabel(QStringLiteral("人员简介：")), 6, 0, Qt::AlignRight | Qt::AlignTop);
-    fields->addWidget(Memo1, 6, 1, 1, 3);
-
-    auto *photo = new QVBoxLayout;
-    photo->addWidget(new QLabel(QStringLiteral("人员相片：")));
-    photo->addWidget(Image1);
-    photo->addWidget(fe10);
-    photo->addStretch();
-
-    auto *body = new QHBoxLayout;
-    body->addLayout(fields, 1);
-    body->addLayout(photo);
-
-    auto *status = new QStatusBar;
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        statusPanels[i] = new QLabel(i == 0 ? QStringLiteral("信息提示：") : QString());
-        status->addWidget(statusPanels[i], i == 2 ? 1 : 0);
-    }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    auto *middle = new QWidget;
-    middle->setLayout(body);
-    layout->addWidget(middle, 1);
-    layout->addWidget(status);
+    const RegisterFrame frame = layOutRegister(
+        *this, {QStringLiteral("新增人员"), QStringLiteral("保存当前信息"), QStringLiteral("截入人员相片")},
+        {{QStringLiteral("姓名："), fe1},
+         {QStringLiteral("性别："), fc1},
+         {QStringLiteral("出生日期："), td1},
+         {QStringLiteral("驾龄："), fe2},
+         {QStringLiteral("驾驶证编号："), fe3},
+         {QStringLiteral("准驾车型："), fe4},
+         {QStringLiteral("证件有效期："), fe5},
+         {QStringLiteral("领证时间："), zd},
+         {QStringLiteral("联系电话："), fe8},
+         {QStringLiteral("联系地址："), fe7},
+         {QStringLiteral("身份证号码："), fe9}},
+        QStringLiteral("人员简介："), Memo1, QStringLiteral("人员相片："), Image1, fe10);
+    tb1 = frame.buttons[0];
+    ToolButton2 = frame.buttons[1];
+    ToolButton3 = frame.buttons[2];
+    for (int i = 0; i < 3; ++i)
+        statusPanels[i] = frame.statusPanels[i];
 
     connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
     connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));

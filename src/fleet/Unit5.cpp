@@ -4,18 +4,14 @@
 #include "guard.h"
 #include "mydm.h"
 #include "photos.h"
+#include "registerframe.h"
 #include "textforms.h"
 #include "widgets.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,17 +30,6 @@ TForm5::TForm5(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModul
     setWindowTitle(QStringLiteral("车辆登记"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(599, 466);
-
-    auto *bar = new QToolBar;
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tb1 = new QToolButton;
-    tb1->setText(QStringLiteral("新增车辆"));
-    ToolButton2 = new QToolButton;
-    ToolButton2->setText(QStringLiteral("保存当前信息"));
-    ToolButton3 = new QToolButton;
-    ToolButton3->setText(QStringLiteral("截入车辆相片"));
-    for (QToolButton *b : {tb1, ToolButton2, ToolButton3})
-        bar->addWidget(b);
 
     fe1 = edit("fe1");
     fe2 = edit("fe2");
@@ -68,44 +53,26 @@ TForm5::TForm5(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModul
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(180, 200);
 
-    auto *fields = new QGridLayout;
-    const struct { const char *label; QWidget *w; } rows[] = {
-        {"车牌号码：", fe1}, {"车辆类型：", fe2}, {"购买日期：", td1}, {"发动机号：", fe3},
-        {"厂牌型号：", fe5}, {"车 架 号 ：", fe6}, {"载 重 量 ：", fe7}, {"驾驶员：", fe9},
-        {"使用人或单位：", fe11}, {"保险情况：", fe12}, {"车辆所在单位：", fe13}, {"年度检审情况：", fe14}};
-    int r = 0;
-    for (const auto &row : rows) {
-        fields->addWidget(new QLabel(QString::fromUtf8(row.label)), r / 2, (r % 2) * 2, Qt::AlignRight);
-        fields->addWidget(row.w, r / 2, (r % 2) * 2 + 1);
-        ++r;
-    }
-    fields->addWidget(new QLabel(QStringLiteral("备注：")), 6, 0, Qt::AlignRight | Qt::AlignTop);
-    fields->addWidget(Memo1, 6, 1, 1, 3);
-
-    auto *photo = new QVBoxLayout;
-    photo->addWidget(new QLabel(QStringLiteral("车辆照片：")));
-    photo->addWidget(Image1);
-    photo->addWidget(fe10);
-    photo->addStretch();
-
-    auto *body = new QHBoxLayout;
-    body->addLayout(fields, 1);
-    body->addLayout(photo);
-
-    auto *status = new QStatusBar;
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        statusPanels[i] = new QLabel(i == 0 ? QStringLiteral("信息提示：") : QString());
-        status->addWidget(statusPanels[i], i == 2 ? 1 : 0);
-    }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    auto *middle = new QWidget;
-    middle->setLayout(body);
-    layout->addWidget(middle, 1);
-    layout->addWidget(status);
+    const RegisterFrame frame = layOutRegister(
+        *this, {QStringLiteral("新增车辆"), QStringLiteral("保存当前信息"), QStringLiteral("截入车辆相片")},
+        {{QStringLiteral("车牌号码："), fe1},
+         {QStringLiteral("车辆类型："), fe2},
+         {QStringLiteral("购买日期："), td1},
+         {QStringLiteral("发动机号："), fe3},
+         {QStringLiteral("厂牌型号："), fe5},
+         {QStringLiteral("车 架 号 ："), fe6},
+         {QStringLiteral("载 重 量 ："), fe7},
+         {QStringLiteral("驾驶员："), fe9},
+         {QStringLiteral("使用人或单位："), fe11},
+         {QStringLiteral("保险情况："), fe12},
+         {QStringLiteral("车辆所在单位："), fe13},
+         {QStringLiteral("年度检审情况："), fe14}},
+        QStringLiteral("备注："), Memo1, QStringLiteral("车辆照片："), Image1, fe10);
+    tb1 = frame.buttons[0];
+    ToolButton2 = frame.buttons[1];
+    ToolButton3 = frame.buttons[2];
+    for (int i = 0; i < 3; ++i)
+        statusPanels[i] = frame.statusPanels[i];
 
     connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
     connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));
