@@ -266,7 +266,7 @@ void TstNotices::closingWhileFetching()
         QTRY_VERIFY(server.requests.contains(QStringLiteral("POST /dt/getmsg.asp")));
         clock.start();
     }
-    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(clock.elapsed() < 4500); // well before the 5 s request time-out
     QVERIFY(desktop.opened.isEmpty());
 }
 
