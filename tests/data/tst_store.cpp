@@ -95,6 +95,7 @@ private Q_SLOTS:
     void editChangesTheCurrentRow();
     void newUserHasRightsFlagsZero();
     void valuesNeverChangeTheStatement();
+    void demoDatabase();
     void getpathEndsInOneSeparator_data();
     void getpathEndsInOneSeparator();
     void mycreate();
@@ -351,6 +352,43 @@ void TstStore::valuesNeverChangeTheStatement()
     QCOMPARE(dm.ADOQuery1.field(u"cp").asString(), hostile);
     dm.closedb();
     QCOMPARE(countRows(dm, Sql::oilOfVehicle(QStringLiteral("x' OR 1=1 --"))), 0);
+}
+
+void TstStore::demoDatabase()
+{
+    TestHome home(false);
+    const QDate today(2012, 3, 15);
+    makeDatabase(home.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    Tdm dm;
+    QCOMPARE(countRows(dm, Sql::selectAll("car")), 3);
+    QCOMPARE(countRows(dm, Sql::selectAll("us")), 2);
+    QCOMPARE(countRows(dm, Sql::selectAll("you")), 5);
+    // A year of records for each vehicle, up to today, odometer rising, some partial fills.
+    dm.openconn();
+    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("京A12345")));
+    dm.ADOQuery1.open();
+    QVERIFY(dm.ADOQuery1.recordCount() > 40);
+    Fixed4 last;
+    int partial = 0;
+    QDate first, latest;
+    for (dm.ADOQuery1.first(); !dm.ADOQuery1.eof(); dm.ADOQuery1.next()) {
+        const Fixed4 km = dm.ADOQuery1.field(u"curkm").asFixed();
+        QVERIFY(km > last);
+        last = km;
+        partial += dm.ADOQuery1.field(u"isfull").asString() == QStringLiteral("否");
+        const QDate day = dm.ADOQuery1.field(u"addoildate").asDate();
+        if (!first.isValid())
+            first = day;
+        latest = day;
+    }
+    dm.closedb();
+    QVERIFY(partial > 0);
+    QVERIFY(first >= today.addDays(-366) && latest <= today);
+    // The same day makes the same fleet.
+    const int records = countRows(dm, Sql::selectAll("oil"));
+    TestHome again(false);
+    makeDatabase(again.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    QCOMPARE(countRows(dm, Sql::selectAll("oil")), records);
 }
 
 void TstStore::getpathEndsInOneSeparator_data()
