@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPalette>
+#include <QScrollBar>
 
 void TextGridModel::setGrid(CellGrid grid)
 {
@@ -145,7 +146,7 @@ QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridModel(this))
+TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridModel(this)), m_fixed(new QTableView(this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -159,10 +160,84 @@ TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
 
-    connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { Q_EMIT cellClicked(i.column(), i.row() + 1); });
-    connect(this, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { Q_EMIT cellDoubleClicked(i.column(), i.row() + 1); });
+    for (QTableView *view : {static_cast<QTableView *>(this), m_fixed}) {
+        connect(view, &QTableView::clicked, this,
+                [this](const QModelIndex &i) { Q_EMIT cellClicked(i.column(), i.row() + 1); });
+        connect(view, &QTableView::doubleClicked, this,
+                [this](const QModelIndex &i) { Q_EMIT cellDoubleClicked(i.column(), i.row() + 1); });
+    }
+
+    // The fixed first column: a second view of the same model and selection laid over column 0.
+    m_fixed->setModel(m_model);
+    m_fixed->setSelectionModel(selectionModel());
+    m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_fixed->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fixed->setFocusPolicy(Qt::NoFocus);
+    m_fixed->setWordWrap(false);
+    m_fixed->verticalHeader()->hide();
+    m_fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_fixed->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fixed->horizontalHeader()->setHighlightSections(false);
+    m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setVerticalScrollMode(verticalScrollMode());
+    m_fixed->setFrameShape(QFrame::NoFrame);
+    m_fixed->setStyleSheet(QStringLiteral("QTableView { border: none; border-right: 1px solid #9aa9b2; }"));
+    viewport()->stackUnder(m_fixed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 1; c < m_model->columnCount(); ++c)
+            m_fixed->setColumnHidden(c, true);
+        placeFixedColumn();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0) {
+            m_fixed->setColumnWidth(0, size);
+            placeFixedColumn();
+        }
+    });
+    connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
+}
+
+void TextGrid::placeFixedColumn()
+{
+    const bool show = m_model->columnCount() > 0;
+    m_fixed->setVisible(show);
+    if (!show)
+        return;
+    m_fixed->setColumnWidth(0, columnWidth(0));
+    m_fixed->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_fixed->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void TextGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFixedColumn();
+}
+
+QModelIndex TextGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep the cell the cursor moved to out from under the fixed column.
+    if (cursorAction == MoveLeft && current.column() > 0
+        && visualRect(current).topLeft().x() < m_fixed->columnWidth(0)) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - m_fixed->columnWidth(0);
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void TextGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // The fixed column is always in view: bring its row into view, not the sideways position.
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0)
+        horizontalScrollBar()->setValue(sideways);
 }
 
 void TextGrid::setColumnWidths(const QList<int> &widths)

@@ -83,6 +83,14 @@ Q_SIGNALS:
     void cellClicked(int column, int row);
     void cellDoubleClicked(int column, int row);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 private:
+    void placeFixedColumn();
+
     TextGridModel *m_model;
+    QTableView *m_fixed; // column 0, standing still while the rest scrolls sideways
 };

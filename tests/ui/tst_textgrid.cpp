@@ -1,6 +1,7 @@
 // The shared grid: cell texts with a header row, check boxes, per-cell drawing, large fills.
 #include "textgrid.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -11,6 +12,7 @@ private Q_SLOTS:
     void checkBoxesToggle();
     void drawCellStylesCells();
     void largeGridFills();
+    void firstColumnStaysWhileScrollingSideways();
 };
 
 void TstTextGrid::headerRowAndCells()
@@ -78,6 +80,34 @@ void TstTextGrid::largeGridFills()
     grid.scrollToBottom();
     QCOMPARE(grid.model()->rowCount(), 100000);
     QCOMPARE(grid.cell(0, 100000), QStringLiteral("100000"));
+}
+
+void TstTextGrid::firstColumnStaysWhileScrollingSideways()
+{
+    TextGrid grid;
+    CellGrid cells(12, 4);
+    for (int c = 0; c < 12; ++c)
+        cells.setCell(c, 0, QStringLiteral("h%1").arg(c));
+    cells.setRow(2, {"2", "x"});
+    grid.setGrid(cells);
+    grid.setColumnWidths(QList<int>(12, 100));
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QVERIFY(grid.horizontalScrollBar()->value() > 0);
+
+    auto *fixed = grid.findChild<QTableView *>();
+    QVERIFY(fixed && fixed->isVisible());
+    QCOMPARE(fixed->width(), 100);
+    QVERIFY(fixed->geometry().left() <= 2);
+    QVERIFY(fixed->isColumnHidden(1) && !fixed->isColumnHidden(0));
+    // A click on the fixed column selects its row like any other cell.
+    QSignalSpy clicked(&grid, &TextGrid::cellClicked);
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, fixed->visualRect(fixed->model()->index(1, 0)).center());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first(), (QVariantList{0, 2}));
+    QCOMPARE(grid.selectedRow(), 2);
 }
 
 QTEST_MAIN(TstTextGrid)
