@@ -368,17 +368,22 @@ void Tsetup::adduser()
         e->clear();
 }
 
-int Tsetup::checkadmin(const QString &npa)
+bool Tsetup::firstRowHasPassword(const Statement &statement, const QString &npa)
 {
     const auto typed = stored(npa);
-    dm.openconn(Tdm::databasePath());
     DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "whatdo", 0));
+    query.setStatement(statement);
     query.open();
     const bool ok = typed && query.recordCount() > 0 && trimText(query.field(u"pass").asString()) == *typed;
     query.close();
     dm.closedb();
-    return ok ? 1 : 0;
+    return ok;
+}
+
+int Tsetup::checkadmin(const QString &npa)
+{
+    dm.openconn(Tdm::databasePath());
+    return firstRowHasPassword(Sql::selectWhereEquals("admin", "whatdo", 0), npa) ? 1 : 0;
 }
 
 int Tsetup::checkuser(const QString &un)
@@ -395,15 +400,8 @@ int Tsetup::checkuser(const QString &un)
 
 int Tsetup::checkpass(const QString &un, const QString &npa)
 {
-    const auto typed = stored(npa);
     dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "name", trimText(un)));
-    query.open();
-    const bool ok = typed && query.recordCount() > 0 && trimText(query.field(u"pass").asString()) == *typed;
-    query.close();
-    dm.closedb();
-    return ok ? 1 : 0;
+    return firstRowHasPassword(Sql::selectWhereEquals("admin", "name", trimText(un)), npa) ? 1 : 0;
 }
 
 void Tsetup::chgpass()

@@ -81,6 +81,8 @@ private:
     // The stored form of a typed password; empty (after a message) when it cannot be stored.
     std::optional<QString> stored(const QString &typed);
     QString selectedLevel() const;
+    // Whether the first row the statement finds holds the stored form of `npa`.
+    bool firstRowHasPassword(const struct Statement &statement, const QString &npa);
 
     Tdm &dm;
     QByteArray m_key;

@@ -39,9 +39,3 @@ void CellGrid::appendRow(QStringList cells)
     cells.resize(m_columns);
     m_rows.push_back(std::move(cells));
 }
-
-void CellGrid::removeRow(int row)
-{
-    if (row >= 0 && row < rowCount())
-        m_rows.erase(m_rows.begin() + row);
-}

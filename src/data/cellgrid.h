@@ -25,7 +25,6 @@ public:
     const QStringList &row(int row) const { return m_rows[std::size_t(row)]; }
     void setRow(int row, QStringList cells);
     void appendRow(QStringList cells);
-    void removeRow(int row);
 
 private:
     int m_columns = 0;

@@ -22,6 +22,16 @@ QString sqliteUri(const QString &path)
            + QLatin1String("?mode=rw");
 }
 
+// Prepares, binds and runs one statement; false (with the engine's error in the query) on failure.
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    return q.exec();
+}
+
 ColumnKind kindOf(const TableDef *table, const QString &column)
 {
     if (table)
@@ -95,11 +105,6 @@ QDate FieldValue::asDate() const
     return m_value.isNull() ? QDate{} : readStoredDate(m_value.toString());
 }
 
-QByteArray FieldValue::asBytes() const
-{
-    return m_value.toByteArray();
-}
-
 // ---- DbQuery
 
 DbQuery::DbQuery(QString name) : m_name(std::move(name))
@@ -169,15 +174,7 @@ void DbQuery::open()
     connect();
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     q.setForwardOnly(true);
-    if (!q.prepare(m_statement.sql)) {
-        const QString error = q.lastError().text();
-        q = QSqlQuery();
-        releaseConnection();
-        throw DbError(error);
-    }
-    for (const QVariant &v : m_statement.binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!run(q, m_statement.sql, m_statement.binds)) {
         const QString error = q.lastError().text();
         q = QSqlQuery();
         releaseConnection();
@@ -206,24 +203,7 @@ void DbQuery::open()
 
 void DbQuery::execute()
 {
-    close();
-    connect();
-    {
-        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-        bool ok = q.prepare(m_statement.sql);
-        if (ok) {
-            for (const QVariant &v : m_statement.binds)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-        if (!ok) {
-            const QString error = q.lastError().text();
-            q = QSqlQuery();
-            releaseConnection();
-            throw DbError(error);
-        }
-    }
-    releaseConnection();
+    executeAll({m_statement});
 }
 
 void DbQuery::executeAll(const QList<Statement> &statements)
@@ -241,13 +221,7 @@ void DbQuery::executeAll(const QList<Statement> &statements)
         QString error;
         for (const Statement &st : statements) {
             QSqlQuery q(db);
-            bool ok = q.prepare(st.sql);
-            if (ok) {
-                for (const QVariant &v : st.binds)
-                    q.addBindValue(v);
-                ok = q.exec();
-            }
-            if (!ok) {
+            if (!run(q, st.sql, st.binds)) {
                 error = q.lastError().text();
                 break;
             }
@@ -397,13 +371,7 @@ void DbQuery::post()
     }
 
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok)
+    if (!run(q, sql, values))
         throw DbError(q.lastError().text());
 
     // Keep the result in step with what was written.

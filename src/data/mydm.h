@@ -28,7 +28,6 @@ public:
     Fixed4 asFixed() const;
     QDateTime asDateTime() const;
     QDate asDate() const;
-    QByteArray asBytes() const;
 
 private:
     QVariant m_value;

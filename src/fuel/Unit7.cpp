@@ -262,6 +262,21 @@ void TForm7::BitBtn1Click()
         saveNew(reading, price, litres, money);
 }
 
+QList<QPair<const char *, QVariant>> TForm7::recordFields(Fixed4 reading, Fixed4 price, Fixed4 litres,
+                                                          Fixed4 money) const
+{
+    return {{"cp", trimText(cfe1->text())},
+            {"curkm", QVariant::fromValue(reading)},
+            {"gokm", 0}, // the distance is derived, never stored
+            {"oiltype", trimText(OilType->currentText())},
+            {"oilprice", QVariant::fromValue(price)},
+            {"oil", QVariant::fromValue(litres)},
+            {"money", QVariant::fromValue(money)},
+            {"isfull", trimText(isFull->currentText())},
+            {"oilstation", trimText(OilStation->currentText())},
+            {"addoilmemo", trimText(AddOilMemo->toPlainText())}};
+}
+
 void TForm7::saveNew(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money)
 {
     const QString plate = trimText(cfe1->text());
@@ -284,17 +299,9 @@ void TForm7::saveNew(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money)
         if (!known)
             writes << Sql::insertRow("you", {{"name", station}});
     }
-    writes << Sql::insertRow("oil", {{"cp", plate},
-                                     {"addoildate", QDateTime(day, AddOilDate->time())},
-                                     {"curkm", QVariant::fromValue(reading)},
-                                     {"gokm", 0},
-                                     {"oiltype", trimText(OilType->currentText())},
-                                     {"oilprice", QVariant::fromValue(price)},
-                                     {"oil", QVariant::fromValue(litres)},
-                                     {"money", QVariant::fromValue(money)},
-                                     {"isfull", trimText(isFull->currentText())},
-                                     {"oilstation", station},
-                                     {"addoilmemo", trimText(AddOilMemo->toPlainText())}});
+    auto fields = recordFields(reading, price, litres, money);
+    fields.append({"addoildate", QDateTime(day, AddOilDate->time())});
+    writes << Sql::insertRow("oil", fields);
     dm.openconn();
     dm.ADOQuery1.executeAll(writes);
     dm.closedb();
@@ -316,17 +323,8 @@ void TForm7::saveChanged(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 mon
         return;
     if (ok) {
         dm.openconn();
-        dm.ADOQuery1.executeAll({Sql::updateRow("oil", key,
-                                                {{"cp", plate},
-                                                 {"curkm", QVariant::fromValue(reading)},
-                                                 {"gokm", 0},
-                                                 {"oiltype", trimText(OilType->currentText())},
-                                                 {"oilprice", QVariant::fromValue(price)},
-                                                 {"oil", QVariant::fromValue(litres)},
-                                                 {"money", QVariant::fromValue(money)},
-                                                 {"isfull", trimText(isFull->currentText())},
-                                                 {"oilstation", trimText(OilStation->currentText())},
-                                                 {"addoilmemo", trimText(AddOilMemo->toPlainText())}})});
+        // A changed record keeps the date-time it was loaded with.
+        dm.ADOQuery1.executeAll({Sql::updateRow("oil", key, recordFields(reading, price, litres, money))});
         dm.closedb();
     }
     Desktop::instance().message(QStringLiteral("修改完毕"));

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 
 class DatePicker;
@@ -49,6 +52,8 @@ protected:
 private:
     // The four number boxes, checked before anything is written; false after telling the user.
     bool readNumbers(Fixed4 &reading, Fixed4 &price, Fixed4 &litres, Fixed4 &money);
+    // The columns a saved record gets from the boxes (all but the date).
+    QList<QPair<const char *, QVariant>> recordFields(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money) const;
     void saveNew(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money);
     void saveChanged(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money);
     // Shows the message when the statement finds a row; the first or last row's field goes in.

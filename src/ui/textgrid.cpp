@@ -42,11 +42,6 @@ void TextGridModel::setCheckBox(int column, int row, bool checked)
     }
 }
 
-void TextGridModel::removeCheckBox(int column, int row)
-{
-    m_checks.remove(key(column, row));
-}
-
 bool TextGridModel::hasCheckBox(int column, int row) const
 {
     return m_checks.contains(key(column, row));
@@ -55,12 +50,6 @@ bool TextGridModel::hasCheckBox(int column, int row) const
 bool TextGridModel::isChecked(int column, int row) const
 {
     return m_checks.value(key(column, row), false);
-}
-
-void TextGridModel::clearCheckBoxes()
-{
-    m_checks.clear();
-    refresh();
 }
 
 int TextGridModel::rowCount(const QModelIndex &parent) const

@@ -34,10 +34,8 @@ public:
 
     void setDrawCell(DrawCell draw) { m_draw = std::move(draw); }
     void setCheckBox(int column, int row, bool checked);
-    void removeCheckBox(int column, int row);
     bool hasCheckBox(int column, int row) const;
     bool isChecked(int column, int row) const;
-    void clearCheckBoxes();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

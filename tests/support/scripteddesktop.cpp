@@ -40,7 +40,7 @@ int ScriptedDesktop::runModal(QDialog &dialog)
 {
     if (onModal)
         return onModal(dialog);
-    return modalResults.isEmpty() ? int(QDialog::Rejected) : modalResults.dequeue();
+    return int(QDialog::Rejected);
 }
 
 bool ScriptedDesktop::openUrl(const QUrl &url)

@@ -20,14 +20,12 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers;       // for question(); an empty queue answers No
     QQueue<QString> files;      // for openFile() and saveFile(); empty: cancelled
-    QQueue<int> modalResults;   // for runModal() without onModal; empty: rejected
     // Plays the user's part in a modal dialog; its return value is the dialog's result.
     std::function<int(QDialog &)> onModal;
     QList<QUrl> opened;
     bool openSucceeds = true;
 
     QStringList texts() const;
-    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 
     void message(const QString &text, const QString &title) override;
     bool question(const QString &text, const QString &title) override;
