@@ -6,7 +6,7 @@
 #include "fleetdata.h"
 #include "fuelpage.h"
 #include "mkdb.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "report.h"
 #include "settings.h"
@@ -96,7 +96,7 @@ long statusKb(const char *key)
 int memoryRun(const QString &home, const QString &plate)
 {
     useHome(home);
-    Tdm dm;
+    Database dm;
     FuelPage page(dm);
     page.resize(1000, 600);
     page.show();
@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
     const int tableRows = shape.heavyRecords + shape.otherVehicles * shape.otherRecords;
 
     QList<Timing> t;
-    Tdm dm;
+    Database dm;
     FuelPage page(dm);
     page.resize(1000, 600);
     page.show();
@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     };
 
     useHome(bigHome);
-    const double bare = medianMs(runs, [&] { bareRead(Tdm::databasePath(), HeavyPlate); });
+    const double bare = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listing = medianMs(runs, listAll);
     const int listedRows = page.ng2->rowCount() - 2;
     const double chart = medianMs(runs, [&] { page.mysetpic(HeavyPlate); });
@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
     const double htmlMs = medianMs(runs, [&] { writeReport(html, page.ng2->grid()); });
 
     useHome(aloneHome);
-    const double bareAlone = medianMs(runs, [&] { bareRead(Tdm::databasePath(), HeavyPlate); });
+    const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listingAlone = medianMs(runs, listAll);
     // A quarter of the records by date: the cost per listed row must not grow with the list.
     page.td1->setDate(today.addDays(-3700));

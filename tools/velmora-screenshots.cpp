@@ -12,7 +12,7 @@
 #include "fuelpage.h"
 #include "homepage.h"
 #include "mkdb.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "settings.h"
 #include "setuser.h"
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     QuietDesktop quiet;
     Desktop::install(&quiet);
 
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.createDriverDialog();
     const QSize designed(999, 588 + form.menuBar()->height() + form.tb1->height() + form.statusBar()->height());

@@ -1,10 +1,10 @@
 #include "login.h"
 
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "textforms.h"
 
-QStringList readUserNames(Tdm &dm)
+QStringList readUserNames(Database &dm)
 {
     dm.closedb();
     dm.openconn();
@@ -38,7 +38,7 @@ QString LoginAttempt::message() const
     return {};
 }
 
-LoginAttempt tryLogin(Tdm &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key)
+LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key)
 {
     LoginAttempt a;
     const QString name = trimText(typedName);

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <array>
 
-class Tdm;
+class Database;
 
 // Every user name, as stored, in the order the users were added.
-QStringList readUserNames(Tdm &dm);
+QStringList readUserNames(Database &dm);
 
 struct LoginAttempt {
     enum Outcome { NoName, NoPassword, UnusablePassword, UnknownUser, WrongPassword, LoggedIn } outcome = NoName;
@@ -23,4 +23,4 @@ struct LoginAttempt {
     QString message() const;
 };
 
-LoginAttempt tryLogin(Tdm &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key);
+LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key);

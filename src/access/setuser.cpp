@@ -2,7 +2,7 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "textforms.h"
 #include "textgrid.h"
@@ -41,7 +41,7 @@ void say(const QString &text)
 
 } // namespace
 
-Tsetup::Tsetup(Tdm &dataModule, QByteArray passwordKey, QWidget *parent)
+Tsetup::Tsetup(Database &dataModule, QByteArray passwordKey, QWidget *parent)
     : QDialog(parent), dm(dataModule), m_key(std::move(passwordKey))
 {
     setObjectName(QStringLiteral("setup"));
@@ -382,7 +382,7 @@ bool Tsetup::firstRowHasPassword(const Statement &statement, const QString &npa)
 
 int Tsetup::checkadmin(const QString &npa)
 {
-    dm.openconn(Tdm::databasePath());
+    dm.openconn(Database::defaultPath());
     return firstRowHasPassword(Sql::selectWhereEquals("admin", "whatdo", 0), npa) ? 1 : 0;
 }
 

@@ -16,14 +16,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class Tdm;
+class Database;
 class TextGrid;
 
 class Tsetup : public QDialog {
     Q_OBJECT
 public:
     // `passwordKey`: the key passwords are stored under.
-    Tsetup(Tdm &dm, QByteArray passwordKey, QWidget *parent = nullptr);
+    Tsetup(Database &dm, QByteArray passwordKey, QWidget *parent = nullptr);
 
     enum Action { AddUser = 0, DeleteUser = 1, ChangePassword = 2, SetRights = 3 };
 
@@ -84,6 +84,6 @@ private:
     // Whether the first row the statement finds holds the stored form of `npa`.
     bool firstRowHasPassword(const struct Statement &statement, const QString &npa);
 
-    Tdm &dm;
+    Database &dm;
     QByteArray m_key;
 };

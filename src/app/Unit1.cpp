@@ -18,7 +18,7 @@
 #include "homepage.h"
 #include "login.h"
 #include "setuser.h"
-#include "mydm.h"
+#include "database.h"
 #include "textgrid.h"
 #include "widgets.h"
 
@@ -52,7 +52,7 @@ int roundHalfEven(double v)
 
 } // namespace
 
-TForm1::TForm1(Tdm &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataModule)
+TForm1::TForm1(Database &dataModule, QWidget *parent) : QMainWindow(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZadevodA4.0"));

@@ -21,12 +21,12 @@ class QProgressBar;
 class QStackedWidget;
 class PageBrowser;
 class QToolBar;
-class Tdm;
+class Database;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(Tdm &dm, QWidget *parent = nullptr);
+    explicit TForm1(Database &dm, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Pages of pc1.
@@ -103,7 +103,7 @@ public:
     TForm4 *Form4 = nullptr;
     VersionCheck *upgrade;
 
-    Tdm &dm;
+    Database &dm;
     AppSettings settings;
 
 protected:

@@ -6,7 +6,7 @@
 #include "monthlychart.h"
 #include "report.h"
 #include "xlswriter.h"
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 
 #include <QDate>
@@ -87,7 +87,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
 
-    const QString file = Tdm::databasePath();
+    const QString file = Database::defaultPath();
     if (!QFileInfo(file).isFile()) {
         err << "velmora: no database at " << file << "\n";
         return 2;
@@ -95,7 +95,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     FuelListing listing;
     MonthlyLitres months;
     try {
-        Tdm dm;
+        Database dm;
         listing = listFuel(dm, statement);
         months = monthlyLitres(dm, plate, QDate::currentDate());
         if (!xlsFile.isEmpty())

@@ -1,7 +1,7 @@
 // Program start: splash, style, data module, main window, message loop.
 #include "Unit1.h"
 #include "cli.h"
-#include "mydm.h"
+#include "database.h"
 #include "mylib.h"
 #include "style.h"
 #include "welcome.h"
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     // An installed copy keeps its data in the user's folder, made on the first start.
     Tmylib::prepareDataFolder();
 
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.createDriverDialog();
 

@@ -395,31 +395,31 @@ void DbQuery::post()
     m_mode = Mode::Browse;
 }
 
-// ---- Tdm
+// ---- LegacyQueries
 
-Tdm::Tdm() = default;
+LegacyQueries::LegacyQueries() = default;
 
-QString Tdm::databasePath()
+static QString databasePath()
 {
     return Tmylib::getpath() + QLatin1String("syslib/syslib.mdb");
 }
 
-void Tdm::openconn()
+void LegacyQueries::openconn()
 {
     ADOQuery1.setConnectionPath(databasePath());
 }
 
-void Tdm::openconn(const QString &tab)
+void LegacyQueries::openconn(const QString &tab)
 {
     ADOQuery1.setConnectionPath(tab);
 }
 
-void Tdm::openconn2()
+void LegacyQueries::openconn2()
 {
     ADOQuery2.setConnectionPath(databasePath());
 }
 
-void Tdm::closedb()
+void LegacyQueries::closedb()
 {
     ADOQuery1.clearConnection();
     ADOQuery2.clearConnection();

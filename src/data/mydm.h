@@ -100,9 +100,10 @@ private:
     QHash<QString, QVariant> m_pending; // column name as defined -> stored value
 };
 
-class Tdm {
+// Being replaced by the stores: the two query objects the windows still drive directly.
+class LegacyQueries {
 public:
-    Tdm();
+    LegacyQueries();
 
     DbQuery ADOQuery1{QStringLiteral("ADOQuery1")}; // every statement but the photos'
     DbQuery ADOQuery2{QStringLiteral("ADOQuery2")}; // photos
@@ -115,6 +116,4 @@ public:
     // Closes both queries and detaches them.
     void closedb();
 
-    // The program's folder followed by syslib/syslib.mdb.
-    static QString databasePath();
 };

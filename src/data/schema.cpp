@@ -2,6 +2,7 @@
 // "yyyy-MM-dd HH:mm:ss" text; every table has an auto-numbered ID that fixes row order.
 #include "schema.h"
 
+#include "columns.h"
 #include "dberror.h"
 
 #include <QSqlDatabase>
@@ -13,53 +14,58 @@ namespace {
 
 using K = ColumnKind;
 
+namespace U = Column::User;
+namespace V = Column::Vehicle;
+namespace D = Column::Driver;
+namespace P = Column::Photo;
+namespace F = Column::Fuel;
+
 constexpr std::array adminColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"name", K::Text}, ColumnDef{"pass", K::Text},
-    ColumnDef{"whatdo", K::Integer},
-    ColumnDef{"d1", K::Integer}, ColumnDef{"d2", K::Integer}, ColumnDef{"d3", K::Integer},
-    ColumnDef{"d4", K::Integer}, ColumnDef{"d5", K::Integer}, ColumnDef{"d6", K::Integer},
-    ColumnDef{"d7", K::Integer}, ColumnDef{"d8", K::Integer}, ColumnDef{"d9", K::Integer},
-    ColumnDef{"d10", K::Integer}, ColumnDef{"d11", K::Integer}, ColumnDef{"d12", K::Integer},
-    ColumnDef{"d13", K::Integer}, ColumnDef{"d14", K::Integer}, ColumnDef{"d15", K::Integer},
-    ColumnDef{"d16", K::Integer}, ColumnDef{"d17", K::Integer}, ColumnDef{"d18", K::Integer},
-    ColumnDef{"d19", K::Integer}, ColumnDef{"d20", K::Integer}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{U::Name, K::Text}, ColumnDef{U::Password, K::Text},
+    ColumnDef{U::Level, K::Integer},
+    ColumnDef{U::Rights[0], K::Integer},  ColumnDef{U::Rights[1], K::Integer},  ColumnDef{U::Rights[2], K::Integer},
+    ColumnDef{U::Rights[3], K::Integer},  ColumnDef{U::Rights[4], K::Integer},  ColumnDef{U::Rights[5], K::Integer},
+    ColumnDef{U::Rights[6], K::Integer},  ColumnDef{U::Rights[7], K::Integer},  ColumnDef{U::Rights[8], K::Integer},
+    ColumnDef{U::Rights[9], K::Integer},  ColumnDef{U::Rights[10], K::Integer}, ColumnDef{U::Rights[11], K::Integer},
+    ColumnDef{U::Rights[12], K::Integer}, ColumnDef{U::Rights[13], K::Integer}, ColumnDef{U::Rights[14], K::Integer},
+    ColumnDef{U::Rights[15], K::Integer}, ColumnDef{U::Rights[16], K::Integer}, ColumnDef{U::Rights[17], K::Integer},
+    ColumnDef{U::Rights[18], K::Integer}, ColumnDef{U::Rights[19], K::Integer}};
 
 constexpr std::array carColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"cp", K::Text}, ColumnDef{"cx", K::Text},
-    ColumnDef{"bda", K::Date}, ColumnDef{"fdhao", K::Text}, ColumnDef{"cj", K::Text},
-    ColumnDef{"cjh", K::Text}, ColumnDef{"wei", K::Text}, ColumnDef{"per", K::Text},
-    ColumnDef{"useper", K::Text}, ColumnDef{"bj", K::Text}, ColumnDef{"carper", K::Text},
-    ColumnDef{"yj", K::Text}, ColumnDef{"dem", K::LongText}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{V::Plate, K::Text}, ColumnDef{V::Type, K::Text},
+    ColumnDef{V::PurchaseDate, K::Date}, ColumnDef{V::EngineNumber, K::Text}, ColumnDef{V::MakeAndModel, K::Text},
+    ColumnDef{V::ChassisNumber, K::Text}, ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
+    ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text}, ColumnDef{V::Organisation, K::Text},
+    ColumnDef{V::AnnualInspection, K::Text}, ColumnDef{V::Remarks, K::LongText}};
 
 constexpr std::array carpicColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"cp", K::Text}, ColumnDef{"pic", K::Bytes},
-    ColumnDef{"ext", K::Text}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text}, ColumnDef{P::Picture, K::Bytes},
+    ColumnDef{P::Extension, K::Text}};
 
 constexpr std::array usColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"name", K::Text}, ColumnDef{"sex", K::Text},
-    ColumnDef{"fda", K::Date}, ColumnDef{"jl", K::Text}, ColumnDef{"bj", K::Text},
-    ColumnDef{"cx", K::Text}, ColumnDef{"yx", K::Text}, ColumnDef{"lda", K::Date},
-    ColumnDef{"tel", K::Text}, ColumnDef{"add", K::Text}, ColumnDef{"sid", K::Text},
-    ColumnDef{"dem", K::LongText}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{D::Name, K::Text}, ColumnDef{D::Sex, K::Text},
+    ColumnDef{D::BirthDate, K::Date}, ColumnDef{D::YearsDriving, K::Text}, ColumnDef{D::LicenceNumber, K::Text},
+    ColumnDef{D::PermittedClasses, K::Text}, ColumnDef{D::LicenceValidity, K::Text}, ColumnDef{D::LicenceIssued, K::Date},
+    ColumnDef{D::Telephone, K::Text}, ColumnDef{D::Address, K::Text}, ColumnDef{D::IdentityCard, K::Text},
+    ColumnDef{D::Description, K::LongText}};
 
 constexpr std::array spicColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"sid", K::Text}, ColumnDef{"pic", K::Bytes},
-    ColumnDef{"ext", K::Text}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::DriverKey, K::Text}, ColumnDef{P::Picture, K::Bytes},
+    ColumnDef{P::Extension, K::Text}};
 
 constexpr std::array oilColumns{
-    ColumnDef{"ID", K::AutoNumber}, ColumnDef{"cp", K::Text}, ColumnDef{"addoildate", K::DateTime},
-    ColumnDef{"curkm", K::Decimal}, ColumnDef{"gokm", K::Integer}, ColumnDef{"oiltype", K::Text},
-    ColumnDef{"oilprice", K::Decimal}, ColumnDef{"oil", K::Decimal}, ColumnDef{"money", K::Decimal},
-    ColumnDef{"isfull", K::Text}, ColumnDef{"oilstation", K::Text},
-    ColumnDef{"addoilmemo", K::LongText}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{F::Plate, K::Text}, ColumnDef{F::Date, K::DateTime},
+    ColumnDef{F::Odometer, K::Decimal}, ColumnDef{F::StoredDistance, K::Integer}, ColumnDef{F::FuelType, K::Text},
+    ColumnDef{F::UnitPrice, K::Decimal}, ColumnDef{F::Litres, K::Decimal}, ColumnDef{F::Amount, K::Decimal},
+    ColumnDef{F::FullMark, K::Text}, ColumnDef{F::Station, K::Text}, ColumnDef{F::Notes, K::LongText}};
 
-constexpr std::array youColumns{ColumnDef{"ID", K::AutoNumber}, ColumnDef{"name", K::Text}};
+constexpr std::array youColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{Column::Station::Name, K::Text}};
 
 constexpr std::array tables{
-    TableDef{"admin", adminColumns}, TableDef{"car", carColumns},
-    TableDef{"carpic", carpicColumns}, TableDef{"us", usColumns},
-    TableDef{"spic", spicColumns},   TableDef{"oil", oilColumns},
-    TableDef{"you", youColumns}};
+    TableDef{Table::Users, adminColumns},         TableDef{Table::Vehicles, carColumns},
+    TableDef{Table::VehiclePhotos, carpicColumns}, TableDef{Table::Drivers, usColumns},
+    TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
+    TableDef{Table::Stations, youColumns}};
 
 // What listings and key checks look rows up by.
 constexpr const char *indexes[] = {

@@ -2,7 +2,7 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "photos.h"
 #include "registerframe.h"
 #include "textforms.h"
@@ -25,7 +25,7 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-TForm4::TForm4(Tdm &dataModule, QWidget *parent)
+TForm4::TForm4(Database &dataModule, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       dm(dataModule)
 {

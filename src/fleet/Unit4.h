@@ -10,12 +10,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class Tdm;
+class Database;
 
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(Tdm &dm, QWidget *parent = nullptr);
+    explicit TForm4(Database &dm, QWidget *parent = nullptr);
 
     void myaddint();
     void tb1Click();
@@ -35,5 +35,5 @@ public:
     QLabel *statusPanels[3];
 
 private:
-    Tdm &dm;
+    Database &dm;
 };

@@ -2,7 +2,7 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "photos.h"
 #include "registerframe.h"
 #include "textforms.h"
@@ -24,7 +24,7 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-TForm5::TForm5(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+TForm5::TForm5(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("车辆登记"));

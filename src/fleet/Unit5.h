@@ -9,12 +9,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class Tdm;
+class Database;
 
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(Tdm &dm, QWidget *parent = nullptr);
+    explicit TForm5(Database &dm, QWidget *parent = nullptr);
 
     void myaddint();
     void tb1Click();
@@ -33,5 +33,5 @@ public:
     QLabel *statusPanels[3];
 
 private:
-    Tdm &dm;
+    Database &dm;
 };

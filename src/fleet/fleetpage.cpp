@@ -4,7 +4,7 @@
 #include "Unit5.h"
 #include "desktop.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "photos.h"
 #include "textforms.h"
 #include "textgrid.h"
@@ -43,7 +43,7 @@ QString dateCell(const FieldValue &f)
 }
 
 // Fills the grid from the rows of the statement, numbers the rows and gives each a check box.
-void fillGrid(Tdm &dm, TextGrid *grid, const QStringList &header, const Statement &statement,
+void fillGrid(Database &dm, TextGrid *grid, const QStringList &header, const Statement &statement,
               const std::function<QStringList(DbQuery &)> &row)
 {
     CellGrid g = emptyGrid(header);
@@ -68,7 +68,7 @@ void fillGrid(Tdm &dm, TextGrid *grid, const QStringList &header, const Statemen
 
 } // namespace
 
-FleetPage::FleetPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
+FleetPage::FleetPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     pc3 = new QStackedWidget;

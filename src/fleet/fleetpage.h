@@ -8,14 +8,14 @@ class QPushButton;
 class QStackedWidget;
 class TForm4;
 class TForm5;
-class Tdm;
+class Database;
 class TextGrid;
 struct CellStyle;
 
 class FleetPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FleetPage(Tdm &dm, QWidget *parent = nullptr);
+    explicit FleetPage(Database &dm, QWidget *parent = nullptr);
 
     void carmang();
     void ncg1ClickCell(int row);
@@ -53,6 +53,6 @@ Q_SIGNALS:
 private:
     void markRow(TextGrid *grid, int row);
 
-    Tdm &dm;
+    Database &dm;
     TForm4 *m_driverDialog = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "photos.h"
 
 #include "desktop.h"
-#include "mydm.h"
+#include "database.h"
 #include "mylib.h"
 #include "textforms.h"
 
@@ -124,7 +124,7 @@ void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title)
         box.loadFile(file);
 }
 
-void storePhoto(Tdm &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
+void storePhoto(Database &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
                 const QString &ext, bool adding)
 {
     dm.openconn2();

@@ -50,12 +50,12 @@ void showStoredPhoto(PhotoBox &box, const QVariant &pic, const QVariant &ext);
 QString photoFilter();
 
 class QLineEdit;
-class Tdm;
+class Database;
 
 // "截入…相片": empties the box, asks for a picture file; on a choice its extension goes into
 // `extBox` and the picture into the box (raising when it cannot be read).
 void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title);
 // Stores the box's photo for the owner `key` in `table` (carpic or spic, key column `keyColumn`):
 // a new row when adding, else into the owner's first row (a new one when there is none).
-void storePhoto(Tdm &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
+void storePhoto(Database &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
                 const QString &ext, bool adding);

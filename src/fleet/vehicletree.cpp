@@ -1,10 +1,10 @@
 #include "vehicletree.h"
 
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 
-VehicleTree::VehicleTree(Tdm &dataModule, QWidget *parent) : QTreeWidget(parent), dm(dataModule)
+VehicleTree::VehicleTree(Database &dataModule, QWidget *parent) : QTreeWidget(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("tv1"));
     setHeaderHidden(true);

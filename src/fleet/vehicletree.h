@@ -3,12 +3,12 @@
 
 #include <QTreeWidget>
 
-class Tdm;
+class Database;
 
 class VehicleTree : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit VehicleTree(Tdm &dm, QWidget *parent = nullptr);
+    explicit VehicleTree(Database &dm, QWidget *parent = nullptr);
 
     // Empties the tree and returns how many vehicles there are.
     int readcarnum();
@@ -21,5 +21,5 @@ Q_SIGNALS:
     void vehicleChosen(const QString &plate);
 
 private:
-    Tdm &dm;
+    Database &dm;
 };

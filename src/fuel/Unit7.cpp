@@ -3,7 +3,7 @@
 #include "desktop.h"
 #include "fixed4.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 #include "widgets.h"
 
@@ -30,7 +30,7 @@ QLabel *unitLabel(const QString &text)
 
 } // namespace
 
-TForm7::TForm7(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+TForm7::TForm7(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("加油记录"));

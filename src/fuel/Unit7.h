@@ -13,13 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Tdm;
+class Database;
 class Fixed4;
 
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(Tdm &dm, QWidget *parent = nullptr);
+    explicit TForm7(Database &dm, QWidget *parent = nullptr);
 
     void readyou();
     void readedit(const QString &id);
@@ -60,5 +60,5 @@ private:
     bool refusedBy(const struct Statement &statement, const QString &before, const QString &after, bool lastRow,
                    bool dateField);
 
-    Tdm &dm;
+    Database &dm;
 };

@@ -2,7 +2,7 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 #include "textgrid.h"
 
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Taddyou::Taddyou(Tdm &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+Taddyou::Taddyou(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("addyou"));
     setWindowTitle(QStringLiteral("新增常用油站"));

@@ -5,13 +5,13 @@
 
 class QLineEdit;
 class QPushButton;
-class Tdm;
+class Database;
 class TextGrid;
 
 class Taddyou : public QDialog {
     Q_OBJECT
 public:
-    explicit Taddyou(Tdm &dm, QWidget *parent = nullptr);
+    explicit Taddyou(Database &dm, QWidget *parent = nullptr);
 
     void myini();
     void BitBtn1Click();
@@ -25,5 +25,5 @@ public:
 private:
     void number();
 
-    Tdm &dm;
+    Database &dm;
 };

@@ -1,6 +1,6 @@
 #include "fuellog.h"
 
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 
 CellGrid emptyFuelGrid()
@@ -13,7 +13,7 @@ CellGrid emptyFuelGrid()
     return grid;
 }
 
-void readFuelRows(Tdm &dm, const Statement &statement, CellGrid &grid)
+void readFuelRows(Database &dm, const Statement &statement, CellGrid &grid)
 {
     using namespace FuelCol;
     dm.openconn();
@@ -48,7 +48,7 @@ void readFuelRows(Tdm &dm, const Statement &statement, CellGrid &grid)
         grid.setCell(No, r, QString::number(r));
 }
 
-FuelListing listFuel(Tdm &dm, const Statement &statement)
+FuelListing listFuel(Database &dm, const Statement &statement)
 {
     FuelListing l;
     l.grid = emptyFuelGrid();

@@ -8,7 +8,7 @@
 #include "mylib.h"
 #include "report.h"
 #include "xlswriter.h"
-#include "mydm.h"
+#include "database.h"
 #include "textforms.h"
 #include "textgrid.h"
 #include "widgets.h"
@@ -37,7 +37,7 @@ QLabel *valueLabel(const char *name)
 
 } // namespace
 
-FuelPage::FuelPage(Tdm &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
+FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("TabSheet1"));
 

@@ -12,14 +12,14 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class Tdm;
+class Database;
 class TextGrid;
 struct CellStyle;
 
 class FuelPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FuelPage(Tdm &dm, QWidget *parent = nullptr);
+    explicit FuelPage(Database &dm, QWidget *parent = nullptr);
 
     // Listings.
     void readoil(const QString &plate);
@@ -78,5 +78,5 @@ private:
     QString currentRowId() const;
     void editRecord(const QString &id);
 
-    Tdm &dm;
+    Database &dm;
 };

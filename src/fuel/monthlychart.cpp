@@ -1,6 +1,6 @@
 #include "monthlychart.h"
 
-#include "mydm.h"
+#include "database.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -12,7 +12,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-MonthlyLitres monthlyLitres(Tdm &dm, const QString &plate, QDate today)
+MonthlyLitres monthlyLitres(Database &dm, const QString &plate, QDate today)
 {
     const QDate first(today.year(), today.month(), 1);
     const QDate start = first.addMonths(-11);

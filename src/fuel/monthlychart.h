@@ -15,7 +15,7 @@ class QBarSet;
 class QChart;
 class QChartView;
 class QValueAxis;
-class Tdm;
+class Database;
 
 struct MonthlyLitres {
     QStringList labels;       // "2011.4" … "2012.3", oldest first
@@ -24,7 +24,7 @@ struct MonthlyLitres {
 
 // The twelve months up to and including the month of `today`; a record counts in the month of its
 // day, the last day of a month included.
-MonthlyLitres monthlyLitres(Tdm &dm, const QString &plate, QDate today);
+MonthlyLitres monthlyLitres(Database &dm, const QString &plate, QDate today);
 
 // Chart1 with its one bar series Series1. Shows what it is given and computes nothing.
 class MonthlyChart : public QWidget {

@@ -1,7 +1,7 @@
 // Logging in on the home page: the user list, every refusal, the unlock and the rights flags.
 #include "Unit1.h"
 #include "homepage.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "scripteddesktop.h"
 #include "settings.h"
@@ -20,7 +20,7 @@ namespace {
 void addUser(const QString &name, const QVariant &pass, const QVariant &level,
              const QList<QPair<const char *, QVariant>> &more = {})
 {
-    Tdm dm;
+    Database dm;
     QList<QPair<const char *, QVariant>> values{{"name", name}, {"pass", pass}, {"whatdo", level}};
     values += more;
     dm.openconn();
@@ -75,7 +75,7 @@ void TstLogin::login(TForm1 &form, const QString &name, const QString &password)
 void TstLogin::userListAndLock()
 {
     addUser(QStringLiteral(" clerk "), storedForm("pw"), 1);
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(form.mts1->ufe1->count(), 2);
     QCOMPARE(form.mts1->ufe1->itemText(1), QStringLiteral(" clerk ")); // as stored
@@ -131,7 +131,7 @@ void TstLogin::attempts()
     addUser(QStringLiteral("two"), storedForm("pw"), 2);
     addUser(QStringLiteral("a\"b"), storedForm("pw"), 1);
     addUser(QString::fromUtf8("张三"), storedForm(QString::fromUtf8("密码")), 0);
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     login(form, name, password);
     QCOMPARE(desktop->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
@@ -142,7 +142,7 @@ void TstLogin::attempts()
 void TstLogin::emptyUserTable()
 {
     home->exec(QStringLiteral("DELETE FROM admin"));
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(form.mts1->ufe1->count(), 0);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
@@ -154,7 +154,7 @@ void TstLogin::rightsFlags()
 {
     addUser(QStringLiteral("clerk"), storedForm("pw"), 1, {{"d3", 1}, {"d20", 1}});
     home->exec(QStringLiteral("UPDATE admin SET d5 = 'x' WHERE name = 'clerk'"));
-    Tdm dm;
+    Database dm;
     {
         TForm1 form(dm);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
@@ -176,7 +176,7 @@ void TstLogin::missingRightsColumnsCountZero()
     addUser(QStringLiteral("clerk"), storedForm("pw"), 1, {{"d14", 1}, {"d15", 1}});
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
     QVERIFY(form.tb1->isEnabled());

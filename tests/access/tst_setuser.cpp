@@ -1,6 +1,6 @@
 // The user administration dialog: adding, deleting, passwords, rights, and what each action shows.
 #include "login.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "scripteddesktop.h"
 #include "settings.h"
@@ -26,7 +26,7 @@ QString storedForm(const QString &password)
 
 void addUser(const QString &name, const QString &password, int level)
 {
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.executeAll({Sql::insertRow("admin", {{"name", name}, {"pass", storedForm(password)}, {"whatdo", level}})});
     dm.closedb();
@@ -42,7 +42,7 @@ QStringList users(const Tsetup &d)
 
 bool canLogIn(const QString &name, const QString &password)
 {
-    Tdm dm;
+    Database dm;
     return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
 }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Database> dm;
     std::unique_ptr<Tsetup> dialog;
 };
 
@@ -76,7 +76,7 @@ void TstSetuser::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Tdm>();
+    dm = std::make_unique<Database>();
     dialog = std::make_unique<Tsetup>(*dm, AppSettings::load().passwordKey);
 }
 

@@ -3,7 +3,7 @@
 #include "Unit6.h"
 #include "calcpage.h"
 #include "cp936.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 
@@ -68,7 +68,7 @@ void TstInfoPages::pageBytes()
 
 void TstInfoPages::fanWritesAfreshAndShows()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     const QString path = calculationPagePath();
     QVERIFY(path.startsWith(m_tmpDir.path()));
@@ -91,7 +91,7 @@ void TstInfoPages::fanWritesAfreshAndShows()
 
 void TstInfoPages::unwritablePageIsReported()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QFile::remove(calculationPagePath());
     QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
@@ -104,7 +104,7 @@ void TstInfoPages::unwritablePageIsReported()
 
 void TstInfoPages::helpOpensTheProgramsHelp()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.showhelp();
     form.N6Click();
@@ -116,7 +116,7 @@ void TstInfoPages::helpOpensTheProgramsHelp()
 
 void TstInfoPages::aboutBoxIsFreshEachTime()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QList<QDialog *> seen;
     desktop->onModal = [&](QDialog &d) {

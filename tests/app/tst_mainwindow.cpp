@@ -6,7 +6,7 @@
 #include "textgrid.h"
 #include "vehicletree.h"
 #include "widgets.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "widgets.h"
@@ -58,7 +58,7 @@ void TstMainWindow::cleanup()
 
 void TstMainWindow::startsLoggedOut()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
     QCOMPARE(form.pc1->count(), 5);
@@ -99,7 +99,7 @@ void TstMainWindow::boxesArePlaced()
     QFETCH(QSize, page);
     QFETCH(QPoint, login);
     QFETCH(QPoint, message);
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(form.mts1->login->size(), QSize(273, 151));
     form.mts1->resize(page);
@@ -110,7 +110,7 @@ void TstMainWindow::boxesArePlaced()
 
 void TstMainWindow::hiddenLoginPanelStaysPut()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -124,7 +124,7 @@ void TstMainWindow::hiddenLoginPanelStaysPut()
 
 void TstMainWindow::hintsGoToTheStatusBar()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QStatusTipEvent tip(QStringLiteral("退出系统"));
     QCoreApplication::sendEvent(&form, &tip);
@@ -144,7 +144,7 @@ void TstMainWindow::exitAsksFirst_data()
 void TstMainWindow::exitAsksFirst()
 {
     QFETCH(bool, yes);
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.show();
     m_desktop->answers.enqueue(yes);
@@ -158,7 +158,7 @@ void TstMainWindow::exitAsksFirst()
 
 void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     auto captions = [&] {
         QStringList out;
@@ -185,7 +185,7 @@ void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 
 void TstMainWindow::fuelEntryWithoutVehicles()
 {
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QString dialogTitle;
     m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
@@ -200,7 +200,7 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES (' a1 ', 'car'), ('B2', 'car')"));
     m_home->addFuel({{"A1", QDate::currentDate().addDays(-3), "100", "40", "300"},
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.TabSheet1->cfe1->setText(QStringLiteral("old"));
     form.goyou();

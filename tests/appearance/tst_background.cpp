@@ -4,7 +4,7 @@
 #include "bgsetting.h"
 #include "cp936.h"
 #include "homepage.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 
@@ -196,7 +196,7 @@ void TstBackground::startShowsTheChoice()
     case 7: writeBytes(bgSettingPath(), encodeBgRecord({false, pic}) + "x"); break;
     default: break;
     }
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(homeColour(form) == QColor(Qt::red), red);
     QVERIFY(!form.tb1->isEnabled()); // the rest of the start took place

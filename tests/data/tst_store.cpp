@@ -1,7 +1,7 @@
 // The database file: its schema, the tool that makes it, the data module's open-run-close pattern,
 // the path helpers.
 #include "mkdb.h"
-#include "mydm.h"
+#include "database.h"
 #include "mylib.h"
 #include "testhome.h"
 
@@ -51,7 +51,7 @@ QMap<QString, QStringList> readSchema(const QString &file, QMap<QString, QString
     return out;
 }
 
-void addOil(Tdm &dm, const QString &plate, const QDateTime &when, const QString &km)
+void addOil(Database &dm, const QString &plate, const QDateTime &when, const QString &km)
 {
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectAll("oil"));
@@ -66,7 +66,7 @@ void addOil(Tdm &dm, const QString &plate, const QDateTime &when, const QString 
     dm.closedb();
 }
 
-int countRows(Tdm &dm, const Statement &s)
+int countRows(Database &dm, const Statement &s)
 {
     dm.openconn();
     dm.ADOQuery1.setStatement(s);
@@ -139,7 +139,7 @@ void TstStore::toolMakesFileAndRefusesToOverwrite()
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
     dm.ADOQuery1.open();
@@ -164,11 +164,11 @@ void TstStore::toolMakesFileAndRefusesToOverwrite()
 void TstStore::missingFileFailsAndIsNotCreated()
 {
     TestHome home(false);
-    Tdm dm;
+    Database dm;
     dm.openconn(); // points only; nothing is checked yet
     dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
     QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.open());
-    QVERIFY(!QFile::exists(Tdm::databasePath()));
+    QVERIFY(!QFile::exists(Database::defaultPath()));
     QVERIFY(!QDir(home.path() + QStringLiteral("syslib")).exists());
     dm.closedb();
 }
@@ -176,7 +176,7 @@ void TstStore::missingFileFailsAndIsNotCreated()
 void TstStore::closedbDetachesBothQueries()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.openconn2();
     dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
@@ -210,7 +210,7 @@ void TstStore::plateMatchIgnoresCase()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     TestHome home;
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectAll("car"));
     dm.ADOQuery1.open();
@@ -241,7 +241,7 @@ void TstStore::rangeTakesWholeDays()
     QFETCH(QDate, to);
     QFETCH(int, rows);
     TestHome home;
-    Tdm dm;
+    Database dm;
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 15), QTime(22, 20, 58)), QStringLiteral("100"));
     addOil(dm, QStringLiteral("B2"), QDateTime(QDate(2012, 3, 15), QTime(22, 20, 58)), QStringLiteral("100"));
     QCOMPARE(countRows(dm, Sql::oilOfVehicleBetween(QStringLiteral("a1"), from, to)), rows);
@@ -250,7 +250,7 @@ void TstStore::rangeTakesWholeDays()
 void TstStore::rowsComeBackInTheOrderAdded()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     // Dates out of order: the listing keeps the order of adding, not of the index.
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 20), QTime(22, 20, 58)), QStringLiteral("300"));
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
@@ -271,7 +271,7 @@ void TstStore::rowsComeBackInTheOrderAdded()
 void TstStore::decimalsAreKeptExactly()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("267.825"));
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("A1")));
@@ -289,7 +289,7 @@ void TstStore::decimalsAreKeptExactly()
 void TstStore::editChangesTheCurrentRow()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 2), QTime(22, 20, 58)), QStringLiteral("200"));
     dm.openconn();
@@ -314,7 +314,7 @@ void TstStore::editChangesTheCurrentRow()
 void TstStore::newUserHasRightsFlagsZero()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
     dm.ADOQuery1.open();
@@ -341,7 +341,7 @@ void TstStore::newUserHasRightsFlagsZero()
 void TstStore::valuesNeverChangeTheStatement()
 {
     TestHome home;
-    Tdm dm;
+    Database dm;
     addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
     const QString hostile = QStringLiteral("A1\" or \"1\"=\"1");
     addOil(dm, hostile, QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("5"));
@@ -359,7 +359,7 @@ void TstStore::demoDatabase()
     TestHome home(false);
     const QDate today(2012, 3, 15);
     makeDatabase(home.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
-    Tdm dm;
+    Database dm;
     QCOMPARE(countRows(dm, Sql::selectAll("car")), 3);
     QCOMPARE(countRows(dm, Sql::selectAll("us")), 2);
     QCOMPARE(countRows(dm, Sql::selectAll("you")), 5);
@@ -403,9 +403,9 @@ void TstStore::getpathEndsInOneSeparator()
     QFETCH(QString, home);
     qputenv("VELMORA_HOME", home.toUtf8());
     QCOMPARE(Tmylib::getpath(), QStringLiteral("/srv/velmora/"));
-    QCOMPARE(Tdm::databasePath(), QStringLiteral("/srv/velmora/syslib/syslib.mdb"));
+    QCOMPARE(Database::defaultPath(), QStringLiteral("/srv/velmora/syslib/syslib.mdb"));
     qputenv("VELMORA_HOME", "/");
-    QCOMPARE(Tdm::databasePath(), QStringLiteral("/syslib/syslib.mdb"));
+    QCOMPARE(Database::defaultPath(), QStringLiteral("/syslib/syslib.mdb"));
     qunsetenv("VELMORA_HOME");
     QCOMPARE(Tmylib::getpath(), QCoreApplication::applicationDirPath() + u'/');
 }

@@ -7,7 +7,7 @@
 #include "fleetpage.h"
 #include "fuelpage.h"
 #include "homepage.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "setuser.h"
 #include "testhome.h"
@@ -86,7 +86,7 @@ void TstFirstDay::firstDay()
 {
     TestHome home;
     ScriptedDesktop desktop;
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     form.show();
 
@@ -260,7 +260,7 @@ void TstFirstDay::firstDay()
     QCOMPARE(desktop.texts().last(), QStringLiteral("密码修改完毕"));
 
     // A second main window on the same files; the new user logs in there.
-    Tdm secondDm;
+    Database secondDm;
     TForm1 second(secondDm);
     QCOMPARE(second.mts1->ufe1->count(), 2);
     second.mts1->ufe1->setCurrentText(QStringLiteral("clerk"));

@@ -2,7 +2,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "fleetpage.h"
-#include "mydm.h"
+#include "database.h"
 #include "photos.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
@@ -38,7 +38,7 @@ struct PhotoRow {
 
 PhotoRow photoRow(const char *table, const char *key, const QString &value)
 {
-    Tdm dm;
+    Database dm;
     dm.openconn2();
     dm.ADOQuery2.setStatement(Sql::selectWhereEquals(table, key, value));
     dm.ADOQuery2.open();
@@ -96,14 +96,14 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Database> dm;
 };
 
 void TstFleet::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Tdm>();
+    dm = std::make_unique<Database>();
 }
 
 void TstFleet::cleanup()

@@ -3,7 +3,7 @@
 #include "fleetpage.h"
 #include "fuelpage.h"
 #include "monthlychart.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "textgrid.h"
@@ -43,14 +43,14 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Database> dm;
 };
 
 void TstChartStations::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Tdm>();
+    dm = std::make_unique<Database>();
 }
 
 void TstChartStations::cleanup()

@@ -2,7 +2,7 @@
 // dialog's rules and checks, deleting.
 #include "Unit7.h"
 #include "fuelpage.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "textgrid.h"
@@ -85,14 +85,14 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Database> dm;
 };
 
 void TstFuelPage::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Tdm>();
+    dm = std::make_unique<Database>();
 }
 
 void TstFuelPage::cleanup()

@@ -11,7 +11,7 @@
 #include "guard.h"
 #include "homepage.h"
 #include "httpstub.h"
-#include "mydm.h"
+#include "database.h"
 #include "scripteddesktop.h"
 #include "settings.h"
 #include "setuser.h"
@@ -54,7 +54,7 @@ private:
 
 QString readBack(const char *table, const char *keyColumn, const QString &key, const char *column)
 {
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectWhereEquals(table, keyColumn, key));
     dm.ADOQuery1.open();
@@ -119,7 +119,7 @@ void TstHostile::texts_data()
 void TstHostile::texts()
 {
     QFETCH(QString, text);
-    Tdm dm;
+    Database dm;
     // Every vehicle field, the plate included.
     {
         TForm5 d(dm);
@@ -193,7 +193,7 @@ void TstHostile::numbers_data()
 void TstHostile::numbers()
 {
     QFETCH(QString, value);
-    Tdm dm;
+    Database dm;
     const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
@@ -216,7 +216,7 @@ void TstHostile::numbers()
 void TstHostile::missingDatabase()
 {
     QFile::remove(home->databasePath());
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
@@ -234,7 +234,7 @@ void TstHostile::corruptDatabase()
         junk[i] = char((i * 7919) % 251);
     f.write(junk);
     f.close();
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
@@ -251,7 +251,7 @@ void TstHostile::corruptDatabase()
 void TstHostile::missingTable()
 {
     home->exec(QStringLiteral("DROP TABLE you"));
-    Tdm dm;
+    Database dm;
     Taddyou stations(dm);
     QVERIFY(!runGuarded([&] { stations.myini(); }));
     QCOMPARE(desktop->shown.size(), 1);
@@ -278,7 +278,7 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                                  "time.sleep(5)\n"),
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
-    Tdm dm;
+    Database dm;
     TForm7 record(dm);
     record.cfe1->setText(QStringLiteral("A1"));
     record.CurKM->setText(QStringLiteral("5"));
@@ -310,7 +310,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     Immutable frozen(folder ? home->path() + QStringLiteral("syslib") : home->databasePath());
     if (!frozen.ok())
         QSKIP("chattr is not available here");
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     // Reading works: the user list, a login, a listing.
     form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
@@ -338,7 +338,7 @@ void TstHostile::exportIntoReadOnlyFolder()
     Immutable frozen(dir.path());
     if (!frozen.ok())
         QSKIP("chattr is not available here");
-    Tdm dm;
+    Database dm;
     FuelPage page(dm);
     desktop->files << dir.path() + QStringLiteral("/out.xls");
     page.SpeedButton5->click();
@@ -357,7 +357,7 @@ void TstHostile::twoCopiesWritingAtOnce()
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
     QCOMPARE(home->count("oil"), 300);
-    Tdm dm;
+    Database dm;
     for (const char *plate : {"A1", "B2"}) {
         dm.openconn();
         dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QLatin1String(plate)));

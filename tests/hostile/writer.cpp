@@ -1,6 +1,6 @@
 // A second copy of the program at the data layer: adds records one user action at a time.
 //   tst_writer HOME PLATE COUNT
-#include "mydm.h"
+#include "database.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     qputenv("VELMORA_HOME", argv[1]);
     const QString plate = QString::fromLocal8Bit(argv[2]);
     const int count = QByteArray(argv[3]).toInt();
-    Tdm dm;
+    Database dm;
     for (int i = 0; i < count; ++i) {
         try {
             dm.openconn();

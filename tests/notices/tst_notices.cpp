@@ -4,7 +4,7 @@
 #include "cp936.h"
 #include "homepage.h"
 #include "httpstub.h"
-#include "mydm.h"
+#include "database.h"
 #include "mylib.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
@@ -237,7 +237,7 @@ void TstNotices::homePageLines()
     HttpStub server;
     answerAll(server, "<body>10.0.0.7</body>", version, ad);
     writeIni(home, server.base());
-    Tdm dm;
+    Database dm;
     TForm1 form(dm);
     QTRY_VERIFY_WITH_TIMEOUT(!form.mts1->Memo8->toPlainText().isEmpty(), 20000);
     QStringList expected{QStringLiteral("你的IP：10.0.0.7"), QStringLiteral("今日油价下调"), QStringLiteral("第二行")};
@@ -261,7 +261,7 @@ void TstNotices::closingWhileFetching()
     writeIni(home, server.base());
     QElapsedTimer clock;
     {
-        Tdm dm;
+        Database dm;
         TForm1 form(dm);
         QTRY_VERIFY(server.requests.contains(QStringLiteral("POST /dt/getmsg.asp")));
         clock.start();

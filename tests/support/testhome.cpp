@@ -1,7 +1,7 @@
 #include "testhome.h"
 
 #include "mkdb.h"
-#include "mydm.h"
+#include "database.h"
 #include "passwords.h"
 #include "settings.h"
 
@@ -36,7 +36,7 @@ QString TestHome::databasePath() const
 
 void TestHome::addFuel(const QList<FuelRow> &rows) const
 {
-    Tdm dm;
+    Database dm;
     QList<Statement> inserts;
     for (const FuelRow &r : rows)
         inserts << Sql::insertRow("oil", {{"cp", r.plate},
@@ -57,7 +57,7 @@ void TestHome::addFuel(const QList<FuelRow> &rows) const
 
 void TestHome::exec(const QString &sql) const
 {
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.executeAll({Statement{{}, sql, {}, false}});
     dm.closedb();
@@ -65,7 +65,7 @@ void TestHome::exec(const QString &sql) const
 
 int TestHome::count(const char *table) const
 {
-    Tdm dm;
+    Database dm;
     dm.openconn();
     dm.ADOQuery1.setStatement(Sql::selectAll(table));
     dm.ADOQuery1.open();

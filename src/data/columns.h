@@ -1,0 +1,87 @@
+// The on-disk names of the seven tables and their columns, each spelled once. Stored files depend
+// on these names; code everywhere else uses the readable constants.
+#pragma once
+
+namespace Table {
+inline constexpr char Users[] = "admin";
+inline constexpr char Vehicles[] = "car";
+inline constexpr char VehiclePhotos[] = "carpic";
+inline constexpr char Drivers[] = "us";
+inline constexpr char DriverPhotos[] = "spic";
+inline constexpr char FuelRecords[] = "oil";
+inline constexpr char Stations[] = "you";
+} // namespace Table
+
+namespace Column {
+
+// Every table's auto-numbered key.
+inline constexpr char Id[] = "ID";
+
+namespace User {
+inline constexpr char Name[] = "name";
+inline constexpr char Password[] = "pass";
+inline constexpr char Level[] = "whatdo"; // 0 administrator, anything else ordinary
+// Rights flags d1 … d20; only the first 14 are ever written.
+inline constexpr const char *Rights[] = {"d1",  "d2",  "d3",  "d4",  "d5",  "d6",  "d7",  "d8",  "d9",  "d10",
+                                         "d11", "d12", "d13", "d14", "d15", "d16", "d17", "d18", "d19", "d20"};
+inline constexpr int WrittenRights = 14;
+} // namespace User
+
+namespace Vehicle {
+inline constexpr char Plate[] = "cp";
+inline constexpr char Type[] = "cx";
+inline constexpr char PurchaseDate[] = "bda";
+inline constexpr char EngineNumber[] = "fdhao";
+inline constexpr char MakeAndModel[] = "cj";
+inline constexpr char ChassisNumber[] = "cjh";
+inline constexpr char LoadCapacity[] = "wei";
+inline constexpr char Driver[] = "per";
+inline constexpr char UserOrOrganisation[] = "useper";
+inline constexpr char Insurance[] = "bj";
+inline constexpr char Organisation[] = "carper";
+inline constexpr char AnnualInspection[] = "yj";
+inline constexpr char Remarks[] = "dem";
+} // namespace Vehicle
+
+namespace Driver {
+inline constexpr char Name[] = "name";
+inline constexpr char Sex[] = "sex";
+inline constexpr char BirthDate[] = "fda";
+inline constexpr char YearsDriving[] = "jl";
+inline constexpr char LicenceNumber[] = "bj";
+inline constexpr char PermittedClasses[] = "cx";
+inline constexpr char LicenceValidity[] = "yx";
+inline constexpr char LicenceIssued[] = "lda";
+inline constexpr char Telephone[] = "tel";
+inline constexpr char Address[] = "add";
+inline constexpr char IdentityCard[] = "sid";
+inline constexpr char Description[] = "dem";
+} // namespace Driver
+
+// carpic (keyed by plate) and spic (keyed by identity-card number) share these two.
+namespace Photo {
+inline constexpr char VehicleKey[] = "cp";
+inline constexpr char DriverKey[] = "sid";
+inline constexpr char Picture[] = "pic";
+inline constexpr char Extension[] = "ext";
+} // namespace Photo
+
+namespace Fuel {
+inline constexpr char Plate[] = "cp";
+inline constexpr char Date[] = "addoildate";
+inline constexpr char Odometer[] = "curkm";
+inline constexpr char StoredDistance[] = "gokm"; // written as 0, never read
+inline constexpr char FuelType[] = "oiltype";
+inline constexpr char UnitPrice[] = "oilprice";
+inline constexpr char Litres[] = "oil";
+inline constexpr char Amount[] = "money";
+inline constexpr char FullMark[] = "isfull";
+inline constexpr char Station[] = "oilstation";
+inline constexpr char Notes[] = "addoilmemo";
+} // namespace Fuel
+
+namespace Station {
+inline constexpr char Name[] = "name";
+} // namespace Station
+
+} // namespace Column
