@@ -13,7 +13,7 @@ else
 BUILD ?= build
 endif
 FUZZ_SECONDS ?= 60
-FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo
+FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo fuellog
 
 .PHONY: run test bench fuzz package screenshots deps build db clean
 

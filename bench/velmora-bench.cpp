@@ -168,8 +168,8 @@ int main(int argc, char *argv[])
     });
     listAll();
     const QString xls = data + QStringLiteral("/bench.xls"), html = data + QStringLiteral("/bench.htm");
-    const double xlsMs = medianMs(runs, [&] { writeXls(xls, page.ng2->grid()); });
-    const double htmlMs = medianMs(runs, [&] { writeReport(html, page.ng2->grid()); });
+    const double xlsMs = medianMs(runs, [&] { writeXls(xls, page.listing()); });
+    const double htmlMs = medianMs(runs, [&] { writeReport(html, page.listing()); });
 
     useHome(aloneHome);
     const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
@@ -218,13 +218,14 @@ int main(int argc, char *argv[])
     auto target = [](const char *name, double measured, double limit) {
         std::printf("target %s measured=%.3f limit=%.2f %s\n", name, measured, limit, measured <= limit ? "PASS" : "MISS");
     };
-    target("listing_vs_bare_read", listing / bare, 5);
+    target("listing_vs_bare_read", listing / bare, 2.5);
     target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);
     target("chart_vs_listing", chart / listing, 0.25);
     target("xls_export_vs_listing", xlsMs / listing, 3);
     target("html_export_vs_listing", htmlMs / listing, 3);
     const double perRowGrowth = (listingAlone / listedRows) / (quarter / std::max(1.0, quarterRows));
     target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
+    target("memory_while_listing_over_idle_mb", peakMb - idleMb, 25);
     QFile::remove(xls);
     QFile::remove(html);
     return 0;

@@ -1,5 +1,8 @@
 #include "checks.h"
 
+#include "fuellog.h"
+#include "fuellogtable.h"
+
 #include "Des.h"
 #include "bgsetting.h"
 #include "fixed4.h"
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -152,4 +156,40 @@ void checkVersionInformation(const std::uint8_t *data, std::size_t size)
     const VersionInformation info = parseVersionInformation(bytes(data, size));
     if (info.ok)
         require(std::isfinite(info.version), "a version is a number");
+}
+
+void checkFuelLog(const std::uint8_t *data, std::size_t size)
+{
+    // Records of 17 bytes: reading and litres as raw fixed-point values (a zero high byte of a
+    // reading stands for a missing one), then the mark.
+    QList<FuelRecord> records;
+    Decimal4 litres;
+    for (std::size_t at = 0; at + 17 <= size && records.size() < 64; at += 17) {
+        auto raw = [&](std::size_t from) {
+            std::int64_t v;
+            std::memcpy(&v, data + from, sizeof v);
+            return v;
+        };
+        FuelRecord r;
+        r.id = records.size() + 1;
+        r.date = QDate(2012, 1, 1).addDays(records.size());
+        if (data[at + 7] != 0)
+            r.odometer = Fixed4::fromRaw(raw(at));
+        r.litres = Fixed4::fromRaw(raw(at + 8) % (std::int64_t(1) << 50));
+        static const char16_t *marks[] = {u"否", u"是", u"", u"否 "};
+        r.fullMark = QString::fromUtf16(marks[data[at + 16] % 4]);
+        litres += Decimal4(*r.litres);
+        records << r;
+    }
+    const FuelLogTable table(computeFuelLog(records));
+    require(table.rowCount() == std::max<int>(int(records.size()), 1) + 2, "one row per record, the summary after");
+    for (int row = 1; row < table.rowCount(); ++row)
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QString text = table.text(column, row);
+            require(!text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")), "finite figures");
+        }
+    require(table.text(FuelCol::Litres, table.rowCount() - 1) == litres.toText(), "summary litres are the sum");
+    const StatisticsTexts s = statisticsTexts(table.log().statistics);
+    for (const QString &label : {s.totalKm, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm})
+        require(!label.contains(QLatin1String("nan")) && !label.contains(QLatin1String("inf")), "finite statistics");
 }

@@ -11,6 +11,7 @@ void checkBgRecord(const std::uint8_t *data, std::size_t size);
 void checkNumbers(const std::uint8_t *data, std::size_t size);
 void checkWorkbookStrings(const std::uint8_t *data, std::size_t size);
 void checkVersionInformation(const std::uint8_t *data, std::size_t size);
+void checkFuelLog(const std::uint8_t *data, std::size_t size);
 
 struct FuzzCheck {
     const char *name;
@@ -19,4 +20,5 @@ struct FuzzCheck {
 inline constexpr FuzzCheck fuzzChecks[] = {
     {"textroutines", checkTextRoutines}, {"decrystrhex", checkDecryStrHex},
     {"bgrecord", checkBgRecord},         {"numbers", checkNumbers},
-    {"workbook", checkWorkbookStrings},  {"versioninfo", checkVersionInformation}};
+    {"workbook", checkWorkbookStrings},  {"versioninfo", checkVersionInformation},
+    {"fuellog", checkFuelLog}};

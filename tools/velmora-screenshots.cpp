@@ -6,6 +6,7 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "fuellogstore.h"
 #include "addyouz.h"
 #include "desktop.h"
 #include "fleetpage.h"
@@ -134,13 +135,11 @@ int main(int argc, char *argv[])
     save(form, "07-calculation-method");
 
     {
-        TForm5 vehicle(dm, &form);
-        vehicle.myaddint();
-        vehicle.setWindowTitle(QStringLiteral("车辆信息维护"));
-        vehicle.setMode(2);
-        vehicle.fe1->setText(QStringLiteral("京A12345"));
-        vehicle.fe2->setText(QStringLiteral("轿车"));
-        vehicle.fe5->setText(QStringLiteral("大众 帕萨特"));
+        Vehicle shown;
+        shown.plate = QStringLiteral("京A12345");
+        shown.type = QStringLiteral("轿车");
+        shown.makeAndModel = QStringLiteral("大众 帕萨特");
+        TForm5 vehicle(dm, shown, TForm5::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
@@ -150,13 +149,10 @@ int main(int argc, char *argv[])
         form.Form4->close();
     }
     {
-        TForm7 record(dm, &form);
+        FuelRecord stored = *FuelLogStore(dm).record(3);
+        stored.plate = QStringLiteral("京A12345");
+        TForm7 record(dm, stored, TForm7::Mode::Edit, &form);
         record.readyou();
-        record.cfe1->setText(QStringLiteral("京A12345"));
-        record.cfe1->setEnabled(false);
-        record.whatdo = 2;
-        record.id = QStringLiteral("3");
-        record.readedit(record.id);
         shoot(record, "12-fuel-record-dialog");
     }
     {

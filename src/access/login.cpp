@@ -1,22 +1,14 @@
 #include "login.h"
 
-#include "database.h"
 #include "passwords.h"
 #include "textforms.h"
+#include "userstore.h"
 
 QStringList readUserNames(Database &dm)
 {
-    dm.closedb();
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectAll("admin"));
-    q.open();
     QStringList names;
-    const int name = q.columnIndex(u"name");
-    for (q.first(); !q.eof(); q.next())
-        names << q.field(name).asString();
-    q.close();
-    dm.closedb();
+    for (const User &user : UserStore(dm).all())
+        names << user.name;
     return names;
 }
 
@@ -54,35 +46,19 @@ LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typ
         return a;
     }
 
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectWhereEquals("admin", "name", name));
-    q.open();
-    if (q.recordCount() == 0) {
-        q.close();
-        dm.closedb();
+    const std::optional<User> user = UserStore(dm).byName(name);
+    if (!user) {
         a.outcome = LoginAttempt::UnknownUser;
         return a;
     }
-    a.name = trimText(q.field(u"name").asString());
-    // Each flag on its own: a missing column or a value that is not a whole number counts 0.
-    for (int i = 0; i < 20; ++i) {
-        const int column = q.columnIndex(QStringLiteral("d%1").arg(i + 1));
-        bool ok = false;
-        const qint64 v = column >= 0 ? q.field(column).asInteger(&ok) : 0;
-        a.rights[std::size_t(i)] = ok ? int(v) : 0;
-    }
-    const bool matches = *stored == trimText(q.field(u"pass").asString());
-    bool levelOk = false;
-    const qint64 level = q.hasField(u"whatdo") ? q.field(u"whatdo").asInteger(&levelOk) : 1;
-    q.close();
-    dm.closedb();
-    if (!matches) {
+    a.name = trimText(user->name);
+    a.rights = user->rights;
+    if (*stored != trimText(user->storedPassword)) {
         a.outcome = LoginAttempt::WrongPassword;
         return a;
     }
     a.outcome = LoginAttempt::LoggedIn;
-    a.administrator = levelOk && level == 0;
+    a.administrator = user->isAdministrator();
     if (a.administrator)
         a.rights.fill(1);
     return a;

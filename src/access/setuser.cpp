@@ -2,14 +2,12 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "database.h"
 #include "passwords.h"
 #include "textforms.h"
 #include "textgrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,10 +37,118 @@ void say(const QString &text)
     Desktop::instance().message(text);
 }
 
+UserCheck refused(UserCheck::Outcome outcome)
+{
+    return UserCheck{outcome, {}};
+}
+
+// The stored form of a password, checked for what the dialog can store.
+UserCheck storable(const QString &typed, const QByteArray &key)
+{
+    const auto stored = storedPasswordForm(typed, key);
+    return stored ? UserCheck{UserCheck::Passed, *stored} : refused(UserCheck::UnusablePassword);
+}
+
 } // namespace
 
+QString UserCheck::message() const
+{
+    switch (outcome) {
+    case Passed: return {};
+    case NoName: return QStringLiteral("尚未输入用户名，请输入");
+    case NoPassword: return QStringLiteral("尚未输入密码，请输入");
+    case PasswordTooLong: return QStringLiteral("密码请不要超过１６位");
+    case UnusablePassword: return QStringLiteral("密码中含有系统无法保存的字符，请重新输入");
+    case NoAdministratorPassword: return QStringLiteral("尚未输入管理员密码");
+    case WrongAdministratorPassword: return QStringLiteral("系统管理员密码错误");
+    case NameTaken: return QStringLiteral("该用户名已存在，请换名");
+    case NoUserChosen: return QStringLiteral("尚未选择用户名");
+    case UnknownUser: return QStringLiteral("该用户名不存在，请重新选择");
+    case UserGone: return QStringLiteral("该用户已不存在（可能已被其他工作站删除），请重新选择");
+    case NoOldPassword: return QStringLiteral("尚未输入旧密码，请重新输入");
+    case WrongOldPassword: return QStringLiteral("该用户名旧密码错误，请重新输入");
+    case NoNewPassword: return QStringLiteral("尚未输入新密码，请重新输入");
+    case LastAdministrator: return QStringLiteral("系统中只存在一名系统管理员，不能进行删除");
+    case UserNotFound: return QStringLiteral("找不到该用户");
+    case AdministratorRights: return QStringLiteral("该用户为系统管理员，拥有系统全部权限，请不要进行设制了");
+    }
+    return {};
+}
+
+UserCheck checkNewUser(const QString &typedName, const QString &typedPassword, const QByteArray &key)
+{
+    if (trimText(typedName).isEmpty())
+        return refused(UserCheck::NoName);
+    if (trimText(typedPassword).isEmpty())
+        return refused(UserCheck::NoPassword);
+    if (typedPassword.size() > 16)
+        return refused(UserCheck::PasswordTooLong);
+    return storable(typedPassword, key);
+}
+
+UserCheck checkAdministratorPassword(const QString &typed, const std::optional<User> &firstAdministrator,
+                                     const QByteArray &key)
+{
+    if (trimText(typed).isEmpty())
+        return refused(UserCheck::NoAdministratorPassword);
+    const auto stored = storedPasswordForm(typed, key);
+    if (!stored || !firstAdministrator || trimText(firstAdministrator->storedPassword) != *stored)
+        return refused(UserCheck::WrongAdministratorPassword);
+    return {};
+}
+
+UserCheck checkNameFree(const std::optional<User> &sameName)
+{
+    return sameName ? refused(UserCheck::NameTaken) : UserCheck{};
+}
+
+UserCheck checkChosenUser(const QString &typedName, const std::optional<User> &found, bool listed)
+{
+    if (trimText(typedName).isEmpty())
+        return refused(UserCheck::NoUserChosen);
+    if (!found)
+        return refused(listed ? UserCheck::UserGone : UserCheck::UnknownUser);
+    return {};
+}
+
+UserCheck checkOldPassword(const QString &typed, const User &user, const QByteArray &key)
+{
+    if (trimText(typed).isEmpty())
+        return refused(UserCheck::NoOldPassword);
+    const auto stored = storedPasswordForm(typed, key);
+    if (!stored || trimText(user.storedPassword) != *stored)
+        return refused(UserCheck::WrongOldPassword);
+    return {};
+}
+
+UserCheck checkReplacementPassword(const QString &typed, const QByteArray &key)
+{
+    if (trimText(typed).isEmpty())
+        return refused(UserCheck::NoNewPassword);
+    return storable(typed, key);
+}
+
+UserCheck checkDeletion(const std::optional<User> &user, bool listedAsAdministrator, int administrators)
+{
+    if (listedAsAdministrator && administrators <= 1)
+        return refused(UserCheck::LastAdministrator);
+    // An ordinary user goes only when stored with level 1, the level the program writes.
+    if (!user || (listedAsAdministrator ? !user->isAdministrator() : user->level != 1))
+        return refused(UserCheck::UserNotFound);
+    return {};
+}
+
+UserCheck checkRightsChange(const std::optional<User> &user, bool listedAsAdministrator)
+{
+    if (listedAsAdministrator)
+        return refused(UserCheck::AdministratorRights);
+    if (!user)
+        return refused(UserCheck::UserGone);
+    return {};
+}
+
 Tsetup::Tsetup(Database &dataModule, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), dm(dataModule), m_key(std::move(passwordKey))
+    : QDialog(parent), m_users(dataModule), m_key(std::move(passwordKey))
 {
     setObjectName(QStringLiteral("setup"));
     setWindowTitle(QStringLiteral("用户权限设置"));
@@ -182,28 +288,21 @@ QString Tsetup::selectedLevel() const
     return current.isValid() ? trimText(ug1->cell(2, current.row() + 1)) : QString();
 }
 
-std::optional<QString> Tsetup::stored(const QString &typed)
+bool Tsetup::isListed(const QString &name) const
 {
-    return storedPasswordForm(typed, m_key);
+    for (int row = 1; row < ug1->rowCount(); ++row)
+        if (ug1->cell(1, row).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void Tsetup::readuser()
 {
     CellGrid grid(3, 1);
     grid.setRow(0, ug1->grid().row(0));
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectAll("admin"));
-    query.open();
     int n = 0;
-    for (query.first(); !query.eof(); query.next()) {
-        bool ok = false;
-        const qint64 level = query.field(u"whatdo").asInteger(&ok);
-        grid.appendRow({QString::number(++n), trimText(query.field(u"name").asString()),
-                        ok && level == 0 ? AdminLevel : OrdinaryLevel});
-    }
-    query.close();
-    dm.closedb();
+    for (const User &user : m_users.all())
+        grid.appendRow({QString::number(++n), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
     ug1->setGrid(std::move(grid));
     ug1->setColumnWidths({35, 90, 75});
     if (n > 0)
@@ -286,19 +385,11 @@ void Tsetup::ug1ClickCell()
 void Tsetup::readck(const QString &us)
 {
     Q_UNUSED(us);
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "name", trimText(fe4->text())));
-    query.open();
-    if (query.recordCount() > 0)
-        for (int i = 0; i < 14; ++i) {
-            const int column = query.columnIndex(QStringLiteral("d%1").arg(i + 1));
-            bool ok = false;
-            if (column >= 0 && query.field(column).asInteger(&ok) == 1 && ok)
+    const std::optional<User> user = m_users.byName(trimText(fe4->text()));
+    if (user)
+        for (int i = 0; i < 14; ++i)
+            if (user->rights[std::size_t(i)] == 1)
                 q[i]->setChecked(true);
-        }
-    query.close();
-    dm.closedb();
 }
 
 void Tsetup::SpeedButton2Click()
@@ -311,141 +402,72 @@ void Tsetup::SpeedButton2Click()
 
 void Tsetup::adduser()
 {
-    const QString name = trimText(fe1->text());
-    if (name.isEmpty()) {
-        fe1->setFocus();
-        say(QStringLiteral("尚未输入用户名，请输入"));
+    UserCheck check = checkNewUser(fe1->text(), fe2->text(), m_key);
+    switch (check.outcome) {
+    case UserCheck::NoName: fe1->setFocus(); break;
+    case UserCheck::NoPassword:
+    case UserCheck::UnusablePassword: fe2->setFocus(); break;
+    default: break;
+    }
+    if (!check.passed()) {
+        say(check.message());
         return;
     }
-    if (trimText(fe2->text()).isEmpty()) {
-        fe2->setFocus();
-        say(QStringLiteral("尚未输入密码，请输入"));
-        return;
-    }
-    if (fe2->text().size() > 16) {
-        say(QStringLiteral("密码请不要超过１６位"));
-        return;
-    }
-    const auto password = stored(fe2->text());
-    if (!password) {
-        fe2->setFocus();
-        say(QStringLiteral("密码中含有系统无法保存的字符，请重新输入"));
-        return;
-    }
-    if (trimText(fe6->text()).isEmpty()) {
-        say(QStringLiteral("尚未输入管理员密码"));
-        fe6->setFocus();
-        return;
-    }
-    if (checkadmin(fe6->text()) == 0) {
-        say(QStringLiteral("系统管理员密码错误"));
+    User user;
+    user.name = trimText(fe1->text());
+    user.storedPassword = check.storedPassword;
+    user.level = fc1->currentText() == AdminLevel ? 0 : 1;
+
+    check = checkAdministratorPassword(fe6->text(), m_users.firstAdministrator(), m_key);
+    if (!check.passed()) {
+        say(check.message());
         fe6->setEnabled(true);
         fe6->setFocus();
         return;
     }
-    if (checkuser(name) == 1) {
-        say(QStringLiteral("该用户名已存在，请换名"));
+    check = checkNameFree(m_users.byName(user.name));
+    if (!check.passed()) {
+        say(check.message());
         fe1->setFocus();
         return;
     }
-    const bool admin = fc1->currentText() == AdminLevel;
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectAll("admin"));
-    query.open();
-    query.append();
-    query.setField(u"name", name);
-    query.setField(u"pass", *password);
-    query.setField(u"whatdo", admin ? 0 : 1);
-    query.post();
-    query.close();
-    dm.closedb();
+    m_users.add(user);
     readuser();
     say(QStringLiteral("新用户添加完毕"));
-    say(admin ? QStringLiteral("新系统管理员添加完毕")
-              : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
+    say(user.isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
+                               : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
     for (QLineEdit *e : {fe1, fe2, fe3, fe6})
         e->clear();
-}
-
-bool Tsetup::firstRowHasPassword(const Statement &statement, const QString &npa)
-{
-    const auto typed = stored(npa);
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(statement);
-    query.open();
-    const bool ok = typed && query.recordCount() > 0 && trimText(query.field(u"pass").asString()) == *typed;
-    query.close();
-    dm.closedb();
-    return ok;
-}
-
-int Tsetup::checkadmin(const QString &npa)
-{
-    dm.openconn(Database::defaultPath());
-    return firstRowHasPassword(Sql::selectWhereEquals("admin", "whatdo", 0), npa) ? 1 : 0;
-}
-
-int Tsetup::checkuser(const QString &un)
-{
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "name", trimText(un)));
-    query.open();
-    const int found = query.recordCount() > 0 ? 1 : 0;
-    query.close();
-    dm.closedb();
-    return found;
-}
-
-int Tsetup::checkpass(const QString &un, const QString &npa)
-{
-    dm.openconn();
-    return firstRowHasPassword(Sql::selectWhereEquals("admin", "name", trimText(un)), npa) ? 1 : 0;
 }
 
 void Tsetup::chgpass()
 {
     const QString name = trimText(fe1->text());
-    if (name.isEmpty()) {
-        say(QStringLiteral("尚未选择用户名"));
-        return;
-    }
-    if (checkuser(name) == 0) {
-        say(QStringLiteral("该用户名不存在，请重新选择"));
-        return;
-    }
-    if (trimText(fe2->text()).isEmpty()) {
-        say(QStringLiteral("尚未输入旧密码，请重新输入"));
-        return;
-    }
-    if (checkpass(name, fe2->text()) == 0) {
-        say(QStringLiteral("该用户名旧密码错误，请重新输入"));
+    std::optional<User> user = name.isEmpty() ? std::nullopt : m_users.byName(name);
+    UserCheck check = checkChosenUser(name, user, isListed(name));
+    if (check.passed())
+        check = checkOldPassword(fe2->text(), *user, m_key);
+    if (check.outcome == UserCheck::WrongOldPassword) {
+        say(check.message());
         fe2->clear();
         fe2->setFocus();
         return;
     }
-    if (trimText(fe3->text()).isEmpty()) {
-        say(QStringLiteral("尚未输入新密码，请重新输入"));
-        return;
-    }
-    const auto password = stored(fe3->text());
-    if (!password) {
+    if (check.passed())
+        check = checkReplacementPassword(fe3->text(), m_key);
+    if (check.outcome == UserCheck::UnusablePassword)
         fe3->setFocus();
-        say(QStringLiteral("密码中含有系统无法保存的字符，请重新输入"));
+    if (check.passed()) {
+        user->storedPassword = check.storedPassword;
+        if (!m_users.savePassword(*user))
+            check = UserCheck{UserCheck::UserGone, {}};
+    }
+    if (!check.passed()) {
+        say(check.message());
+        if (check.outcome == UserCheck::UserGone)
+            readuser();
         return;
     }
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "name", name));
-    query.open();
-    if (query.recordCount() > 0) {
-        query.edit();
-        query.setField(u"pass", *password);
-        query.post();
-    }
-    query.close();
-    dm.closedb();
     say(QStringLiteral("密码修改完毕"));
     for (QLineEdit *e : {fe1, fe2, fe3})
         e->clear();
@@ -453,13 +475,9 @@ void Tsetup::chgpass()
 
 void Tsetup::SpeedButton1Click()
 {
-    if (trimText(paf->text()).isEmpty()) {
-        say(QStringLiteral("尚未输入管理员密码"));
-        paf->setFocus();
-        return;
-    }
-    if (checkadmin(paf->text()) == 0) {
-        say(QStringLiteral("系统管理员密码错误"));
+    const UserCheck check = checkAdministratorPassword(paf->text(), m_users.firstAdministrator(), m_key);
+    if (!check.passed()) {
+        say(check.message());
         paf->setFocus();
         return;
     }
@@ -475,100 +493,54 @@ void Tsetup::SpeedButton4Click()
 
 void Tsetup::deluser()
 {
-    const QString user = selectedUser();
-    if (user.isEmpty())
+    const QString name = selectedUser();
+    if (name.isEmpty())
         return;
-    if (!Desktop::instance().question(QStringLiteral("确定要删除") + user + QStringLiteral("这一用户吗？"),
+    if (!Desktop::instance().question(QStringLiteral("确定要删除") + name + QStringLiteral("这一用户吗？"),
                                       QStringLiteral("删除确认")))
         return;
-    if (selectedLevel() != AdminLevel) {
-        if (delcheck(user, 1) == 1) {
-            dodel(user, 1);
-            readuser();
-            say(QStringLiteral("删除完毕"));
+    const bool administrator = selectedLevel() == AdminLevel;
+    const std::optional<User> user = m_users.byName(name);
+    UserCheck check = checkDeletion(user, administrator, administrator ? m_users.administratorCount() : 0);
+    if (check.passed() && !m_users.remove(*user))
+        check = UserCheck{UserCheck::UserNotFound, {}};
+    if (!check.passed()) {
+        say(check.message());
+        if (check.outcome == UserCheck::LastAdministrator) {
             paf->clear();
             setAction(AddUser);
-            rg3->hide();
-        } else {
-            say(QStringLiteral("找不到该用户"));
         }
         return;
     }
-    if (admintj() > 1) {
-        dodel(user, 0);
-        readuser();
-        say(QStringLiteral("删除完毕"));
-        paf->clear();
-        setAction(AddUser);
-        rg3->hide();
-    } else {
-        say(QStringLiteral("系统中只存在一名系统管理员，不能进行删除"));
-        paf->clear();
-        setAction(AddUser);
-    }
-}
-
-int Tsetup::delcheck(const QString &fs, int n)
-{
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::adminByNameAndLevel(trimText(fs), n));
-    query.open();
-    const int found = query.recordCount() > 0 ? 1 : 0;
-    query.close();
-    dm.closedb();
-    return found;
-}
-
-void Tsetup::dodel(const QString &fs, int n)
-{
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::deleteAdminByNameAndLevel(trimText(fs), n));
-    dm.ADOQuery1.execute();
-    dm.closedb();
-}
-
-int Tsetup::admintj()
-{
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "whatdo", 0));
-    query.open();
-    const int n = query.recordCount();
-    query.close();
-    dm.closedb();
-    return n;
+    readuser();
+    say(QStringLiteral("删除完毕"));
+    paf->clear();
+    setAction(AddUser);
+    rg3->hide();
 }
 
 void Tsetup::SpeedButton3Click()
 {
-    if (trimText(fe5->text()) == AdminLevel) {
-        say(QStringLiteral("该用户为系统管理员，拥有系统全部权限，请不要进行设制了"));
+    const bool administrator = trimText(fe5->text()) == AdminLevel;
+    const QString name = trimText(fe4->text());
+    // No user chosen yet: nothing to write, reported as it always was.
+    if (!administrator && name.isEmpty()) {
+        say(QStringLiteral("用户权限设置完毕"));
         return;
     }
-    dm.openconn();
-    DbQuery &query = dm.ADOQuery1;
-    query.setStatement(Sql::selectWhereEquals("admin", "name", trimText(fe4->text())));
-    query.open();
-    if (query.recordCount() > 0) {
-        query.edit();
+    std::optional<User> user = administrator ? std::nullopt : m_users.byName(name);
+    UserCheck check = checkRightsChange(user, administrator);
+    if (check.passed()) {
         for (int i = 0; i < 14; ++i)
-            query.setField(QStringLiteral("d%1").arg(i + 1), q[i]->isChecked() ? 1 : 0);
-        query.post();
+            user->rights[std::size_t(i)] = q[i]->isChecked() ? 1 : 0;
+        if (!m_users.saveRights(*user))
+            check = UserCheck{UserCheck::UserGone, {}};
     }
-    query.close();
-    dm.closedb();
+    if (!check.passed()) {
+        say(check.message());
+        if (check.outcome == UserCheck::UserGone)
+            readuser();
+        return;
+    }
     say(QStringLiteral("用户权限设置完毕"));
-}
-
-bool Tsetup::FormCloseQuery()
-{
-    dm.closedb();
-    return true;
-}
-
-void Tsetup::closeEvent(QCloseEvent *event)
-{
-    FormCloseQuery();
-    QDialog::closeEvent(event);
 }

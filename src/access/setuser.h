@@ -1,6 +1,9 @@
 // Tsetup: the user administration dialog "用户权限设置" — add and delete users, change passwords,
-// set an ordinary user's rights flags.
+// set an ordinary user's rights flags — and the rules it checks typed values and users against.
 #pragma once
+
+#include "records.h"
+#include "userstore.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -19,6 +22,52 @@ class QTabWidget;
 class Database;
 class TextGrid;
 
+// What a rule of user administration found: passed, or a refusal with the message it shows.
+struct UserCheck {
+    enum Outcome {
+        Passed,
+        NoName,
+        NoPassword,
+        PasswordTooLong,
+        UnusablePassword,
+        NoAdministratorPassword,
+        WrongAdministratorPassword,
+        NameTaken,
+        NoUserChosen,
+        UnknownUser,
+        UserGone, // listed, but another workstation deleted it meanwhile
+        NoOldPassword,
+        WrongOldPassword,
+        NoNewPassword,
+        LastAdministrator,
+        UserNotFound,
+        AdministratorRights,
+    } outcome = Passed;
+    QString storedPassword; // the stored form of the password a check passed
+
+    bool passed() const { return outcome == Passed; }
+    QString message() const; // empty when passed
+};
+
+// A new user's typed name and password: both given, the password at most 16 characters (blanks
+// around it count) and one code page 936 can hold.
+UserCheck checkNewUser(const QString &typedName, const QString &typedPassword, const QByteArray &key);
+// The administrator's password that confirms adding or deleting: the first administrator's.
+UserCheck checkAdministratorPassword(const QString &typed, const std::optional<User> &firstAdministrator,
+                                     const QByteArray &key);
+// `sameName`: the user already stored under the new user's name, if any.
+UserCheck checkNameFree(const std::optional<User> &sameName);
+// The user whose password or rights are changed, looked up by the typed name. `listed`: the name
+// is one the user list shows, so a missing row was deleted meanwhile rather than mistyped.
+UserCheck checkChosenUser(const QString &typedName, const std::optional<User> &found, bool listed);
+UserCheck checkOldPassword(const QString &typed, const User &user, const QByteArray &key);
+// A replacement password: given and storable; its length is not limited.
+UserCheck checkReplacementPassword(const QString &typed, const QByteArray &key);
+// Deleting the user listed under a name and level. The last administrator always stays.
+UserCheck checkDeletion(const std::optional<User> &user, bool listedAsAdministrator, int administrators);
+// Setting the rights of a listed user; an administrator has them all already.
+UserCheck checkRightsChange(const std::optional<User> &user, bool listedAsAdministrator);
+
 class Tsetup : public QDialog {
     Q_OBJECT
 public:
@@ -33,18 +82,11 @@ public:
     void readck(const QString &us);
     void SpeedButton2Click();
     void adduser();
-    int checkadmin(const QString &npa);
-    int checkuser(const QString &un);
-    int checkpass(const QString &un, const QString &npa);
     void chgpass();
     void SpeedButton1Click();
     void SpeedButton4Click();
     void deluser();
-    int delcheck(const QString &fs, int n);
-    void dodel(const QString &fs, int n);
-    int admintj();
     void SpeedButton3Click();
-    bool FormCloseQuery();
 
     // The chosen action, and choosing one as the user would.
     int action() const;
@@ -74,16 +116,11 @@ public:
     QPushButton *SpeedButton3;
     QCheckBox *q[14];
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    // The stored form of a typed password; empty (after a message) when it cannot be stored.
-    std::optional<QString> stored(const QString &typed);
     QString selectedLevel() const;
-    // Whether the first row the statement finds holds the stored form of `npa`.
-    bool firstRowHasPassword(const struct Statement &statement, const QString &npa);
+    // Whether the user list shows that name.
+    bool isListed(const QString &name) const;
 
-    Database &dm;
+    UserStore m_users;
     QByteArray m_key;
 };

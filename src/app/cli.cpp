@@ -3,6 +3,8 @@
 
 #include "dberror.h"
 #include "fuellog.h"
+#include "fuellogstore.h"
+#include "fuellogtable.h"
 #include "monthlychart.h"
 #include "report.h"
 #include "xlswriter.h"
@@ -67,12 +69,11 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             return 2;
         }
     }
-    Statement statement;
+    QDate first, last;
     if (all && from.isNull() && to.isNull()) {
-        statement = Sql::oilOfVehicle(plate);
     } else if (!all && !from.isNull() && !to.isNull()) {
-        const QDate first = QDate::fromString(from, QLatin1String(DateFormat));
-        const QDate last = QDate::fromString(to, QLatin1String(DateFormat));
+        first = QDate::fromString(from, QLatin1String(DateFormat));
+        last = QDate::fromString(to, QLatin1String(DateFormat));
         if (!first.isValid() || !last.isValid()) {
             err << "velmora: dates are written yyyy-mm-dd\n";
             return 2;
@@ -81,7 +82,6 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
             return 2;
         }
-        statement = Sql::oilOfVehicleBetween(plate, first, last);
     } else {
         err << usage;
         return 2;
@@ -92,16 +92,17 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err << "velmora: no database at " << file << "\n";
         return 2;
     }
-    FuelListing listing;
+    FuelLogTable listing;
     MonthlyLitres months;
     try {
         Database dm;
-        listing = listFuel(dm, statement);
+        FuelLogStore store(dm);
+        listing = FuelLogTable(computeFuelLog(all ? store.records(plate) : store.records(plate, first, last)));
         months = monthlyLitres(dm, plate, QDate::currentDate());
         if (!xlsFile.isEmpty())
-            writeXls(xlsFile, listing.grid);
+            writeXls(xlsFile, listing);
         if (!htmlFile.isEmpty())
-            writeReport(htmlFile, listing.grid);
+            writeReport(htmlFile, listing);
     } catch (const DbError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
@@ -109,22 +110,22 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err << "velmora: " << e.message() << "\n";
         return 1;
     }
-    for (int r = 0; r < listing.grid.rowCount(); ++r) {
+    for (int r = 0; r < listing.rowCount(); ++r) {
         QStringList cells;
-        for (const QString &c : listing.grid.row(r))
-            cells << cellText(c);
+        for (int c = 0; c < listing.columnCount(); ++c)
+            cells << cellText(listing.text(c, r));
         out << cells.join(u'\t') << "\n";
     }
-    const FuelStatistics &s = listing.statistics;
+    const StatisticsTexts s = statisticsTexts(listing.log().statistics);
     out << "\n"
-        << "TotalKM\t" << s.TotalKM << "\n"
-        << "TotalOil\t" << s.TotalOil << "\n"
-        << "TotalMoney\t" << s.TotalMoney << "\n"
-        << "TotalDays\t" << s.TotalDays << "\n"
-        << "AvgOilMoney\t" << s.AvgOilMoney << "\n"
-        << "AvgKM\t" << s.AvgKM << "\n"
-        << "AvgOil\t" << s.AvgOil << "\n"
-        << "AvgMoney\t" << s.AvgMoney << "\n\n";
+        << "TotalKM\t" << s.totalKm << "\n"
+        << "TotalOil\t" << s.totalOil << "\n"
+        << "TotalMoney\t" << s.totalMoney << "\n"
+        << "TotalDays\t" << s.totalDays << "\n"
+        << "AvgOilMoney\t" << s.pricePerLitre << "\n"
+        << "AvgKM\t" << s.kmPerDay << "\n"
+        << "AvgOil\t" << s.litresPer100Km << "\n"
+        << "AvgMoney\t" << s.moneyPerKm << "\n\n";
     for (int k = 0; k < months.labels.size(); ++k)
         out << months.labels[k] << '\t' << months.litres[k].toText() << "\n";
     return 0;

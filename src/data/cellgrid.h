@@ -6,13 +6,23 @@
 #include <QStringList>
 #include <vector>
 
-class CellGrid {
+// Rows of cell texts as the exporters see them: row 0 is the header.
+class TextTable {
+public:
+    virtual ~TextTable() = default;
+    virtual int rowCount() const = 0; // the header row included
+    virtual int columnCount() const = 0;
+    virtual QString text(int column, int row) const = 0;
+};
+
+class CellGrid : public TextTable {
 public:
     CellGrid() = default;
     CellGrid(int columns, int rows) { resize(columns, rows); }
 
-    int columnCount() const { return m_columns; }
-    int rowCount() const { return int(m_rows.size()); } // the header row included
+    int columnCount() const override { return m_columns; }
+    int rowCount() const override { return int(m_rows.size()); } // the header row included
+    QString text(int column, int row) const override { return cell(column, row); }
 
     // New cells are empty; cells beyond the new size are dropped.
     void resize(int columns, int rows);

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+
+struct sqlite3;
 
 class Database : public LegacyQueries {
 public:
@@ -25,6 +28,18 @@ public:
 
 private:
     QString m_path;
+};
+
+// One row of a result, read by column position in the stored forms (see Stored:: below).
+class StoredRow {
+public:
+    virtual ~StoredRow() = default;
+    virtual bool isNull(int column) const = 0;
+    virtual StoredDecimal decimal(int column) const = 0;
+    virtual qint64 integer(int column, qint64 fallback = 0) const = 0;
+    virtual QString text(int column) const = 0;
+    // False (parts untouched) when the value is no stored date or date-time.
+    virtual bool dateAndTime(int column, QDate &date, QTime &time) const = 0;
 };
 
 // One operation's connection: opened on construction (the file must exist), closed when it goes
@@ -42,13 +57,22 @@ public:
     // Steps a query to its next row; false at the end. An error while stepping (a damaged page,
     // an overflowing sum) throws DbError instead of looking like the end.
     static bool next(QSqlQuery &query);
+    // Runs a selection and hands its rows to `row` in order; the same errors as exec() and next().
+    // Listings of thousands of rows go through here.
+    void select(const QString &sql, const QVariantList &binds, const char *table,
+                const std::function<void(const StoredRow &)> &row);
 
     QSqlDatabase handle() const;
     const QString &path() const { return m_path; }
 
 private:
+    [[noreturn]] void fail(const QString &engineError, const QString &sql, const char *table);
+    void selectSqlite(const QString &sql, const QVariantList &binds, const char *table,
+                      const std::function<void(const StoredRow &)> &row);
+
     QString m_name;
     QString m_path;
+    sqlite3 *m_sqlite = nullptr; // the engine's own handle, for reading long listings directly
 };
 
 // Every write of one user action goes through one of these: all of it or none.

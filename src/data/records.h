@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <array>
 #include <optional>
@@ -17,7 +18,11 @@ using StoredDecimal = std::optional<Fixed4>;
 struct FuelRecord {
     qint64 id = 0; // 0 until stored
     QString plate;
-    QDateTime refuelledAt; // invalid when unreadable
+    // When the vehicle was refuelled: the day chosen and the time of day the date picker carries.
+    // Kept apart so a listing of thousands of rows never pays for time-zone lookups. The date is
+    // invalid when the stored value cannot be read.
+    QDate date;
+    QTime time;
     StoredDecimal odometer, unitPrice, litres, amount;
     QString fuelType;
     // The full-tank mark as stored: "否" is a partial fill, any other text (a blank or "是"
@@ -33,6 +38,9 @@ struct FuelRecord {
 
     friend bool operator==(const FuelRecord &, const FuelRecord &) = default;
 };
+
+// Listings hold thousands: moved in memory as plain bytes when a list grows.
+Q_DECLARE_TYPEINFO(FuelRecord, Q_RELOCATABLE_TYPE);
 
 struct Vehicle {
     qint64 id = 0;

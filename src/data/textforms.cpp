@@ -171,6 +171,11 @@ QString storedDateTime(const QDateTime &dt)
     return dt.toString(QLatin1String(StoredDateTimeFormat));
 }
 
+QString storedDateTime(QDate date, QTime time)
+{
+    return dateText(date) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString dayBound(QDate date)
 {
     return dateText(date);
@@ -178,12 +183,23 @@ QString dayBound(QDate date)
 
 namespace {
 
+char16_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t codeOf(char16_t c)
+{
+    return c;
+}
+
 // The number in text[from, from + n) when every character there is an ASCII digit, else -1.
-int digitsAt(const QString &text, qsizetype from, int n)
+template <typename Text>
+int digitsAt(const Text &text, qsizetype from, int n)
 {
     int v = 0;
     for (qsizetype i = from; i < from + n; ++i) {
-        const char16_t c = text[i].unicode();
+        const auto c = codeOf(text[i]);
         if (c < u'0' || c > u'9')
             return -1;
         v = v * 10 + (c - u'0');
@@ -192,18 +208,19 @@ int digitsAt(const QString &text, qsizetype from, int n)
 }
 
 // Listings read thousands of these: fixed positions, no general date parser.
-bool splitStored(const QString &text, QDate *date, QTime *time)
+template <typename Text>
+bool splitStored(const Text &text, QDate *date, QTime *time)
 {
     if (text.size() != 10 && text.size() != 19)
         return false;
-    if (text[4] != u'-' || text[7] != u'-')
+    if (codeOf(text[4]) != u'-' || codeOf(text[7]) != u'-')
         return false;
     const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
     if (!d.isValid())
         return false;
     QTime t(0, 0);
     if (text.size() == 19) {
-        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+        if (codeOf(text[10]) != u' ' || codeOf(text[13]) != u':' || codeOf(text[16]) != u':')
             return false;
         t = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
         if (!t.isValid())
@@ -222,6 +239,22 @@ QDateTime readStoredDateTime(const QString &text)
     QDate d;
     QTime t;
     return splitStored(text, &d, &t) ? QDateTime(d, t) : QDateTime();
+}
+
+bool readStoredDateAndTime(const QString &text, QDate &date, QTime &time)
+{
+    return splitStored(text, &date, &time);
+}
+
+bool readStoredDateAndTime(QByteArrayView text, QDate &date, QTime &time)
+{
+    // Bytes of a multi-byte character are never ASCII digits or separators.
+    struct Bytes {
+        QByteArrayView v;
+        qsizetype size() const { return v.size(); }
+        char16_t operator[](qsizetype i) const { return char16_t(uchar(v[i])); }
+    };
+    return splitStored(Bytes{text}, &date, &time);
 }
 
 QDate readStoredDate(const QString &text)

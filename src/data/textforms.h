@@ -1,6 +1,7 @@
 // The text forms shared by every window: trimming, number texts and the program's date format.
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -30,9 +31,14 @@ inline constexpr auto StoredDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 QString dateText(QDate date);
 QString storedDateTime(const QDateTime &dt);
+QString storedDateTime(QDate date, QTime time);
 // A day as a lower or upper bound in a condition: compares as midnight at the start of that day.
 QString dayBound(QDate date);
 // Reads a stored date or date-time; invalid when the text is neither.
 QDateTime readStoredDateTime(const QString &text);
 // The day of a stored date or date-time; invalid when the text is neither.
 QDate readStoredDate(const QString &text);
+// Both parts at once, without building a QDateTime; false (parts untouched) when unreadable.
+// A stored date alone has the time 00:00.
+bool readStoredDateAndTime(const QString &text, QDate &date, QTime &time);
+bool readStoredDateAndTime(QByteArrayView utf8, QDate &date, QTime &time);

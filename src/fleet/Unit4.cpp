@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "guard.h"
 #include "database.h"
+#include "driverstore.h"
 #include "photos.h"
 #include "registerframe.h"
 #include "textforms.h"
@@ -85,14 +86,69 @@ TForm4::TForm4(Database &dataModule, QWidget *parent)
     connect(ToolButton3, &QToolButton::clicked, this, guarded([this] { ToolButton3Click(); }));
 }
 
-void TForm4::setMode(int mode)
+void TForm4::load(const Driver &driver, Mode mode)
 {
-    whatdo = mode;
-    fe9->setEnabled(mode != 2);
+    myaddint();
+    m_id = driver.id;
+    fe1->setText(driver.name);
+    fc1->setCurrentText(driver.sex);
+    if (driver.birthDate.isValid())
+        td1->setDateTime(driver.birthDate);
+    fe2->setText(driver.yearsDriving);
+    fe3->setText(driver.licenceNumber);
+    fe4->setText(driver.permittedClasses);
+    fe5->setText(driver.licenceValidity);
+    if (driver.licenceIssued.isValid())
+        zd->setDateTime(driver.licenceIssued);
+    fe8->setText(driver.telephone);
+    fe7->setText(driver.address);
+    fe9->setText(driver.identityCard);
+    Memo1->setPlainText(driver.description);
+    setMode(mode);
+    setWindowTitle(mode == Mode::Edit ? QStringLiteral("驾驶人员维护") : QStringLiteral("新增驾驶人员"));
+}
+
+Driver TForm4::driver() const
+{
+    Driver d;
+    d.id = m_id;
+    d.name = trimText(fe1->text());
+    d.sex = trimText(fc1->currentText());
+    d.birthDate = td1->dateTime();
+    d.yearsDriving = trimText(fe2->text());
+    d.licenceNumber = trimText(fe3->text());
+    d.permittedClasses = trimText(fe4->text());
+    d.licenceValidity = trimText(fe5->text());
+    d.licenceIssued = zd->dateTime();
+    d.telephone = trimText(fe8->text());
+    d.address = trimText(fe7->text());
+    d.identityCard = trimText(fe9->text());
+    d.description = trimText(Memo1->toPlainText());
+    return d;
+}
+
+void TForm4::showPhoto(const std::optional<Photo> &photo)
+{
+    showStoredPhoto(*Image1, photo);
+}
+
+std::optional<Photo> TForm4::photoToSave() const
+{
+    const QString ext = trimText(fe10->text());
+    if (!Image1->hasPicture() || (m_mode == Mode::Edit && ext.isEmpty()))
+        return std::nullopt;
+    return Image1->photo(ext);
+}
+
+void TForm4::setMode(Mode mode)
+{
+    m_mode = mode;
+    fe9->setEnabled(mode != Mode::Edit);
 }
 
 void TForm4::myaddint()
 {
+    m_id = 0;
     for (QLineEdit *e : {fe1, fe2, fe3, fe4, fe5, fe7, fe8, fe9, fe10})
         e->clear();
     fe9->setEnabled(true);
@@ -102,7 +158,8 @@ void TForm4::myaddint()
 
 void TForm4::tb1Click()
 {
-    setMode(1);
+    setMode(Mode::Add);
+    m_id = 0;
     for (QLineEdit *e : {fe1, fe2, fe3, fe4, fe5, fe7, fe8, fe9, fe10})
         e->clear();
     Image1->clearPicture();
@@ -111,57 +168,21 @@ void TForm4::tb1Click()
 
 void TForm4::ToolButton2Click()
 {
-    const struct { QWidget *w; const char *message; } required[] = {
-        {fe1, "姓名不能为空"}, {fc1, "性别不能为空"}, {fe3, "驾驶证编号不能为空"},
-        {fe8, "联系电话不能为空"}, {fe9, "身份证号码不能为空"}};
-    for (const auto &r : required) {
-        const QString text = r.w == fc1 ? fc1->currentText() : static_cast<QLineEdit *>(r.w)->text();
-        if (trimText(text).isEmpty()) {
-            Desktop::instance().message(QString::fromUtf8(r.message));
-            return;
-        }
+    const Driver typed = driver();
+    DriverStore store(dm);
+    const DriverCheck check =
+        checkDriver(typed, m_mode, [&](const QString &sid) { return store.find(sid).has_value(); });
+    if (!check.ready()) {
+        if (!check.message().isEmpty())
+            Desktop::instance().message(check.message());
+        return;
     }
-    const QString sid = trimText(fe9->text());
-    auto writeFields = [this](DbQuery &q) {
-        q.setField(u"name", trimText(fe1->text()));
-        q.setField(u"sex", trimText(fc1->currentText()));
-        q.setField(u"fda", td1->dateTime());
-        q.setField(u"jl", trimText(fe2->text()));
-        q.setField(u"bj", trimText(fe3->text()));
-        q.setField(u"cx", trimText(fe4->text()));
-        q.setField(u"yx", trimText(fe5->text()));
-        q.setField(u"lda", zd->dateTime());
-        q.setField(u"tel", trimText(fe8->text()));
-        q.setField(u"add", trimText(fe7->text()));
-        q.setField(u"dem", trimText(Memo1->toPlainText()));
-    };
-    const QString ext = trimText(fe10->text());
-
-    dm.openconn();
-    DbQuery &drivers = dm.ADOQuery1;
-    drivers.setStatement(Sql::selectWhereEquals("us", "sid", sid));
-    drivers.open();
-    if (whatdo == 1) {
-        if (drivers.recordCount() == 0) {
-            drivers.append();
-            writeFields(drivers);
-            drivers.setField(u"sid", sid);
-            drivers.post();
-            drivers.close();
-            if (Image1->hasPicture())
-                storePhoto(dm, "spic", "sid", sid, *Image1, ext, true);
-            Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
-        }
-    } else if (drivers.recordCount() > 0) {
-        drivers.edit();
-        writeFields(drivers);
-        drivers.post();
-        drivers.close();
-        if (Image1->hasPicture() && !ext.isEmpty())
-            storePhoto(dm, "spic", "sid", sid, *Image1, ext, false);
+    if (m_mode == Mode::Add) {
+        m_id = store.add(typed, photoToSave());
+        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
+    } else if (store.change(typed, photoToSave())) {
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
     }
-    dm.closedb();
 }
 
 void TForm4::ToolButton3Click()

@@ -1,7 +1,11 @@
 // TForm4: the driver dialog — one window for the whole run, shown without blocking.
 #pragma once
 
+#include "records.h"
+#include "registerchecks.h"
+
 #include <QWidget>
+#include <optional>
 
 class DatePicker;
 class PhotoBox;
@@ -15,16 +19,24 @@ class Database;
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
+    using Mode = RegisterMode;
+
     explicit TForm4(Database &dm, QWidget *parent = nullptr);
+
+    // Shows `driver` for adding or for changing. The sex box and the pickers keep what they show
+    // where the driver's value is not one they can show.
+    void load(const Driver &driver, Mode mode);
+    // The driver as typed, trimmed; its ID is that of the driver shown (0 for a new one).
+    Driver driver() const;
+    Mode mode() const { return m_mode; }
+    // Edit mode keeps the identity-card number, the driver's key, out of reach.
+    void setMode(Mode mode);
+    void showPhoto(const std::optional<Photo> &photo);
 
     void myaddint();
     void tb1Click();
     void ToolButton2Click();
     void ToolButton3Click();
-    // Edit mode keeps the identity-card number, the driver's key, out of reach.
-    void setMode(int mode);
-
-    int whatdo = 1; // 1 add, 2 edit
 
     QLineEdit *fe1, *fe2, *fe3, *fe4, *fe5, *fe7, *fe8, *fe9, *fe10;
     QComboBox *fc1;
@@ -35,5 +47,10 @@ public:
     QLabel *statusPanels[3];
 
 private:
+    // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
+    std::optional<Photo> photoToSave() const;
+
     Database &dm;
+    Mode m_mode = Mode::Add;
+    qint64 m_id = 0;
 };

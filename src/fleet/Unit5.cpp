@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "guard.h"
 #include "database.h"
+#include "vehiclestore.h"
 #include "photos.h"
 #include "registerframe.h"
 #include "textforms.h"
@@ -24,7 +25,8 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-TForm5::TForm5(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+TForm5::TForm5(Database &dataModule, const Vehicle &vehicle, Mode mode, QWidget *parent)
+    : QDialog(parent), dm(dataModule)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("车辆登记"));
@@ -77,16 +79,73 @@ TForm5::TForm5(Database &dataModule, QWidget *parent) : QDialog(parent), dm(data
     connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
     connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));
     connect(ToolButton3, &QToolButton::clicked, this, guarded([this] { ToolButton3Click(); }));
+    load(vehicle, mode);
 }
 
-void TForm5::setMode(int mode)
+void TForm5::load(const Vehicle &vehicle, Mode mode)
 {
-    whatdo = mode;
-    fe1->setReadOnly(mode == 2);
+    myaddint();
+    m_id = vehicle.id;
+    fe1->setText(vehicle.plate);
+    fe2->setText(vehicle.type);
+    if (vehicle.purchaseDate.isValid())
+        td1->setDateTime(vehicle.purchaseDate);
+    fe3->setText(vehicle.engineNumber);
+    fe5->setText(vehicle.makeAndModel);
+    fe6->setText(vehicle.chassisNumber);
+    fe7->setText(vehicle.loadCapacity);
+    fe9->setText(vehicle.driver);
+    fe11->setText(vehicle.userOrOrganisation);
+    fe12->setText(vehicle.insurance);
+    fe13->setText(vehicle.organisation);
+    fe14->setText(vehicle.annualInspection);
+    Memo1->setPlainText(vehicle.remarks);
+    setMode(mode);
+    setWindowTitle(mode == Mode::Edit ? QStringLiteral("车辆信息维护") : QStringLiteral("新增车辆信息"));
+}
+
+Vehicle TForm5::vehicle() const
+{
+    Vehicle v;
+    v.id = m_id;
+    v.plate = trimText(fe1->text());
+    v.type = trimText(fe2->text());
+    v.purchaseDate = td1->dateTime();
+    v.engineNumber = trimText(fe3->text());
+    v.makeAndModel = trimText(fe5->text());
+    v.chassisNumber = trimText(fe6->text());
+    v.loadCapacity = trimText(fe7->text());
+    v.driver = trimText(fe9->text());
+    v.userOrOrganisation = trimText(fe11->text());
+    v.insurance = trimText(fe12->text());
+    v.organisation = trimText(fe13->text());
+    v.annualInspection = trimText(fe14->text());
+    v.remarks = trimText(Memo1->toPlainText());
+    return v;
+}
+
+void TForm5::showPhoto(const std::optional<Photo> &photo)
+{
+    showStoredPhoto(*Image1, photo);
+}
+
+std::optional<Photo> TForm5::photoToSave() const
+{
+    const QString ext = trimText(fe10->text());
+    if (!Image1->hasPicture() || (m_mode == Mode::Edit && ext.isEmpty()))
+        return std::nullopt;
+    return Image1->photo(ext);
+}
+
+void TForm5::setMode(Mode mode)
+{
+    m_mode = mode;
+    fe1->setReadOnly(mode == Mode::Edit);
 }
 
 void TForm5::myaddint()
 {
+    m_id = 0;
     fe1->setEnabled(true);
     for (QLineEdit *e : {fe1, fe2, fe3, fe5, fe6, fe7, fe9, fe11, fe12, fe13, fe14, fe10})
         e->clear();
@@ -97,67 +156,32 @@ void TForm5::myaddint()
 
 void TForm5::tb1Click()
 {
-    setMode(1);
+    setMode(Mode::Add);
     setWindowTitle(QStringLiteral("新增车辆信息"));
     myaddint();
 }
 
 void TForm5::ToolButton2Click()
 {
-    const QString plate = trimText(fe1->text());
-    if (plate.isEmpty()) {
-        Desktop::instance().message(QStringLiteral("尚未输入车牌号码"));
-        fe1->setFocus();
+    const Vehicle typed = vehicle();
+    VehicleStore store(dm);
+    const VehicleCheck check =
+        checkVehicle(typed, m_mode, [&](const QString &plate) { return store.find(plate).has_value(); });
+    if (!check.ready()) {
+        if (!check.message().isEmpty())
+            Desktop::instance().message(check.message());
+        if (check.outcome == VehicleCheck::NoPlate)
+            fe1->setFocus();
+        else if (check.outcome == VehicleCheck::NoType)
+            fe2->setFocus();
         return;
     }
-    if (trimText(fe2->text()).isEmpty()) {
-        Desktop::instance().message(QStringLiteral("尚未输入车辆类型"));
-        fe2->setFocus();
-        return;
-    }
-    auto writeFields = [this](DbQuery &q) {
-        q.setField(u"cp", trimText(fe1->text()));
-        q.setField(u"cx", trimText(fe2->text()));
-        q.setField(u"bda", td1->dateTime());
-        q.setField(u"fdhao", trimText(fe3->text()));
-        q.setField(u"cj", trimText(fe5->text()));
-        q.setField(u"cjh", trimText(fe6->text()));
-        q.setField(u"wei", trimText(fe7->text()));
-        q.setField(u"per", trimText(fe9->text()));
-        q.setField(u"useper", trimText(fe11->text()));
-        q.setField(u"bj", trimText(fe12->text()));
-        q.setField(u"carper", trimText(fe13->text()));
-        q.setField(u"yj", trimText(fe14->text()));
-        q.setField(u"dem", trimText(Memo1->toPlainText()));
-    };
-    const QString ext = trimText(fe10->text());
-
-    dm.openconn();
-    DbQuery &cars = dm.ADOQuery1;
-    cars.setStatement(Sql::selectWhereEquals("car", "cp", plate));
-    cars.open();
-    if (whatdo == 1) {
-        if (cars.recordCount() > 0) {
-            Desktop::instance().message(QStringLiteral("该车牌号码所属车辆已存在，请换名"));
-        } else {
-            cars.append();
-            writeFields(cars);
-            cars.post();
-            cars.close();
-            if (Image1->hasPicture())
-                storePhoto(dm, "carpic", "cp", plate, *Image1, ext, true);
-            Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
-        }
-    } else if (cars.recordCount() > 0) {
-        cars.edit();
-        writeFields(cars);
-        cars.post();
-        cars.close();
-        if (Image1->hasPicture() && !ext.isEmpty())
-            storePhoto(dm, "carpic", "cp", plate, *Image1, ext, false);
+    if (m_mode == Mode::Add) {
+        m_id = store.add(typed, photoToSave());
+        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
+    } else if (store.change(typed, photoToSave())) {
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
     }
-    dm.closedb();
 }
 
 void TForm5::ToolButton3Click()

@@ -5,17 +5,14 @@
 #include "desktop.h"
 #include "guard.h"
 #include "database.h"
-#include "photos.h"
+#include "driverstore.h"
 #include "textforms.h"
 #include "textgrid.h"
-#include "widgets.h"
+#include "vehiclestore.h"
 #include "xlswriter.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -36,27 +33,52 @@ const QStringList VehicleHeader{"序号", "车牌号码", "车型", "购买日�
 const QStringList DriverHeader{"序号", "姓名", "性别", "出生日期", "驾龄", "驾驶证编号", "准驾车型", "证件有效期",
                                "领证日期", "联系电话", "身份证号", "联系地址"};
 
-QString dateCell(const FieldValue &f)
+// An unreadable date shows as an empty cell.
+QString dateCell(const QDateTime &dt)
 {
-    const QDateTime dt = f.asDateTime();
     return dt.isValid() ? dateText(dt.date()) : QString();
 }
 
-// Fills the grid from the rows of the statement, numbers the rows and gives each a check box.
-void fillGrid(Database &dm, TextGrid *grid, const QStringList &header, const Statement &statement,
-              const std::function<QStringList(DbQuery &)> &row)
+QStringList vehicleRow(const Vehicle &v)
 {
+    return {{},
+            v.plate,
+            v.type,
+            dateCell(v.purchaseDate),
+            v.engineNumber,
+            v.makeAndModel,
+            v.chassisNumber,
+            v.loadCapacity,
+            v.driver,
+            v.userOrOrganisation,
+            v.insurance,
+            v.annualInspection};
+}
+
+QStringList driverRow(const Driver &d)
+{
+    return {{},
+            d.name,
+            d.sex,
+            dateCell(d.birthDate),
+            d.yearsDriving,
+            d.licenceNumber,
+            d.permittedClasses,
+            d.licenceValidity,
+            dateCell(d.licenceIssued),
+            d.telephone,
+            d.identityCard,
+            d.address};
+}
+
+// Fills the grid with the rows that `read` gives, numbers the rows and gives each a check box.
+void fillGrid(TextGrid *grid, const QStringList &header, const std::function<QList<QStringList>()> &read)
+{
+    grid->setGrid(emptyGrid(header)); // stays so when reading fails
     CellGrid g = emptyGrid(header);
     g.setRowCount(1);
-    grid->setGrid(emptyGrid(header));
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(statement);
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        g.appendRow(row(q));
-    q.close();
-    dm.closedb();
+    for (const QStringList &row : read())
+        g.appendRow(row);
     if (g.rowCount() < 2)
         g.appendRow({}); // an empty register still shows one row
     for (int r = 1; r < g.rowCount(); ++r)
@@ -135,11 +157,11 @@ void FleetPage::carmang()
     pc3->setCurrentIndex(0);
     Q_EMIT showRequested();
     whatdo = 2;
-    fillGrid(dm, ncg1, VehicleHeader, Sql::selectAll("car"), [](DbQuery &q) {
-        return QStringList{{}, q.field(u"cp").asString(), q.field(u"cx").asString(), dateCell(q.field(u"bda")),
-                           q.field(u"fdhao").asString(), q.field(u"cj").asString(), q.field(u"cjh").asString(),
-                           q.field(u"wei").asString(), q.field(u"per").asString(), q.field(u"useper").asString(),
-                           q.field(u"bj").asString(), q.field(u"yj").asString()};
+    fillGrid(ncg1, VehicleHeader, [this] {
+        QList<QStringList> rows;
+        for (const Vehicle &v : VehicleStore(dm).all())
+            rows << vehicleRow(v);
+        return rows;
     });
     ncg1->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
 }
@@ -162,52 +184,18 @@ void FleetPage::ncg1DblClickCell()
     const QString cell = current.isValid() ? ncg1->cell(1, current.row() + 1) : QString();
     if (trimText(cell).isEmpty())
         return;
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectWhereEquals("car", "cp", trimText(cell)));
-    q.open();
-    if (q.recordCount() == 0) {
-        dm.closedb();
+    const VehicleStore store(dm);
+    const std::optional<Vehicle> vehicle = store.find(trimText(cell));
+    if (!vehicle)
         return;
-    }
-    TForm5 dialog(dm, window());
-    dialog.myaddint();
-    dialog.fe1->setText(q.field(u"cp").asString());
-    dialog.fe2->setText(q.field(u"cx").asString());
-    if (const QDateTime bought = q.field(u"bda").asDateTime(); bought.isValid())
-        dialog.td1->setDateTime(bought);
-    dialog.fe3->setText(q.field(u"fdhao").asString());
-    dialog.fe5->setText(q.field(u"cj").asString());
-    dialog.fe6->setText(q.field(u"cjh").asString());
-    dialog.fe7->setText(q.field(u"wei").asString());
-    dialog.fe9->setText(q.field(u"per").asString());
-    dialog.fe11->setText(q.field(u"useper").asString());
-    dialog.fe12->setText(q.field(u"bj").asString());
-    dialog.fe13->setText(q.field(u"carper").asString());
-    dialog.fe14->setText(q.field(u"yj").asString());
-    dialog.Memo1->setPlainText(q.field(u"dem").asString());
-    dialog.setWindowTitle(QStringLiteral("车辆信息维护"));
-    dialog.setMode(2);
-    dm.closedb();
-
-    dm.openconn2();
-    DbQuery &photos = dm.ADOQuery2;
-    photos.setStatement(Sql::selectWhereEquals("carpic", "cp", cell));
-    photos.open();
-    if (photos.recordCount() > 0)
-        showStoredPhoto(*dialog.Image1, photos.field(u"pic").raw(), photos.field(u"ext").raw());
-    photos.close();
-    dm.closedb();
-
+    TForm5 dialog(dm, *vehicle, TForm5::Mode::Edit, window());
+    dialog.showPhoto(store.photo(vehicle->plate));
     Desktop::instance().runModal(dialog);
 }
 
 void FleetPage::showform5()
 {
-    TForm5 dialog(dm, window());
-    dialog.setMode(1);
-    dialog.setWindowTitle(QStringLiteral("新增车辆信息"));
-    dialog.myaddint();
+    TForm5 dialog(dm, Vehicle{}, TForm5::Mode::Add, window());
     Desktop::instance().runModal(dialog);
 }
 
@@ -221,11 +209,11 @@ void FleetPage::myper()
     Q_EMIT showRequested();
     whatdo = 1;
     pc3->setCurrentIndex(1);
-    fillGrid(dm, pcg, DriverHeader, Sql::selectAll("us"), [](DbQuery &q) {
-        return QStringList{{}, q.field(u"name").asString(), q.field(u"sex").asString(), dateCell(q.field(u"fda")),
-                           q.field(u"jl").asString(), q.field(u"bj").asString(), q.field(u"cx").asString(),
-                           q.field(u"yx").asString(), dateCell(q.field(u"lda")), q.field(u"tel").asString(),
-                           q.field(u"sid").asString(), q.field(u"add").asString()};
+    fillGrid(pcg, DriverHeader, [this] {
+        QList<QStringList> rows;
+        for (const Driver &d : DriverStore(dm).all())
+            rows << driverRow(d);
+        return rows;
     });
     pcg->setColumnWidths({45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 }
@@ -246,51 +234,22 @@ void FleetPage::pcgDblClickCell()
     const QString cell = current.isValid() ? pcg->cell(10, current.row() + 1) : QString();
     if (trimText(cell).isEmpty())
         return;
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectWhereEquals("us", "sid", trimText(cell)));
-    q.open();
-    if (q.recordCount() == 0) {
-        dm.closedb();
+    const DriverStore store(dm);
+    const std::optional<Driver> driver = store.find(trimText(cell));
+    if (!driver)
         return;
-    }
     TForm4 &dialog = driverDialog();
-    dialog.myaddint();
-    dialog.fe1->setText(q.field(u"name").asString());
-    dialog.fc1->setCurrentText(q.field(u"sex").asString());
-    if (const QDateTime born = q.field(u"fda").asDateTime(); born.isValid())
-        dialog.td1->setDateTime(born);
-    dialog.fe2->setText(q.field(u"jl").asString());
-    dialog.fe3->setText(q.field(u"bj").asString());
-    dialog.fe4->setText(q.field(u"cx").asString());
-    dialog.fe5->setText(q.field(u"yx").asString());
-    if (const QDateTime licensed = q.field(u"lda").asDateTime(); licensed.isValid())
-        dialog.zd->setDateTime(licensed);
-    dialog.fe8->setText(q.field(u"tel").asString());
-    dialog.fe7->setText(q.field(u"add").asString());
-    dialog.fe9->setText(q.field(u"sid").asString());
-    dialog.Memo1->setPlainText(q.field(u"dem").asString());
-    dialog.setMode(2);
-    dialog.setWindowTitle(QStringLiteral("驾驶人员维护"));
+    dialog.load(*driver, TForm4::Mode::Edit);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
-    dm.closedb();
-
-    dm.openconn2();
-    DbQuery &photos = dm.ADOQuery2;
-    photos.setStatement(Sql::selectWhereEquals("spic", "sid", cell));
-    photos.open();
-    if (photos.recordCount() > 0)
-        showStoredPhoto(*dialog.Image1, photos.field(u"pic").raw(), photos.field(u"ext").raw());
-    photos.close();
-    dm.closedb();
+    dialog.showPhoto(store.photo(driver->identityCard));
 }
 
 void FleetPage::SpeedButton9Click()
 {
     TForm4 &dialog = driverDialog();
-    dialog.setMode(1);
+    dialog.setMode(TForm4::Mode::Add);
     dialog.setWindowTitle(QStringLiteral("新增驾驶人员"));
     dialog.show();
     dialog.raise();

@@ -1,7 +1,6 @@
 #include "photos.h"
 
 #include "desktop.h"
-#include "database.h"
 #include "mylib.h"
 #include "textforms.h"
 
@@ -49,7 +48,7 @@ void PhotoBox::loadFile(const QString &path)
     showImage();
 }
 
-QVariant PhotoBox::pictureData(const QString &ext) const
+QByteArray PhotoBox::pictureData(const QString &ext) const
 {
     if (m_image.isNull())
         return {};
@@ -72,6 +71,11 @@ QVariant PhotoBox::pictureData(const QString &ext) const
     return {};
 }
 
+Photo PhotoBox::photo(const QString &ext) const
+{
+    return {pictureData(ext), ext};
+}
+
 void PhotoBox::showImage()
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
@@ -91,16 +95,18 @@ QString photoExtension(const QString &fileName)
     return suffix.isEmpty() ? QString() : trimText(QString(u'.' + suffix.toLower()));
 }
 
-void showStoredPhoto(PhotoBox &box, const QVariant &pic, const QVariant &ext)
+void showStoredPhoto(PhotoBox &box, const std::optional<Photo> &photo)
 {
     box.clearPicture();
-    const QString extension = trimText(ext.toString());
-    if (pic.isNull() || ext.isNull() || !isPhotoExtension(extension))
+    if (!photo || photo->isEmpty())
+        return;
+    const QString extension = trimText(photo->extension);
+    if (!isPhotoExtension(extension))
         return;
     try {
         const QString path = Tmylib::getpath() + QLatin1String("tmp") + extension;
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(pic.toByteArray()) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(photo->bytes) < 0 || !file.commit())
             return;
         box.loadFile(path);
     } catch (...) {
@@ -122,24 +128,4 @@ void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title)
     extBox.setText(photoExtension(file));
     if (!trimText(file).isEmpty())
         box.loadFile(file);
-}
-
-void storePhoto(Database &dm, const char *table, const char *keyColumn, const QString &key, const PhotoBox &box,
-                const QString &ext, bool adding)
-{
-    dm.openconn2();
-    DbQuery &photos = dm.ADOQuery2;
-    photos.setStatement(adding ? Sql::selectAll(table) : Sql::selectWhereEquals(table, keyColumn, key));
-    photos.open();
-    if (!adding && photos.recordCount() > 0)
-        photos.edit();
-    else
-        photos.append();
-    const QVariant data = box.pictureData(ext);
-    if (!data.isNull())
-        photos.setField(u"pic", data);
-    photos.setField(u"ext", ext);
-    photos.setField(QString::fromLatin1(keyColumn), key);
-    photos.post();
-    photos.close();
 }

@@ -3,6 +3,7 @@
 #include "guard.h"
 #include "database.h"
 #include "textforms.h"
+#include "vehiclestore.h"
 
 VehicleTree::VehicleTree(Database &dataModule, QWidget *parent) : QTreeWidget(parent), dm(dataModule)
 {
@@ -16,27 +17,15 @@ VehicleTree::VehicleTree(Database &dataModule, QWidget *parent) : QTreeWidget(pa
 int VehicleTree::readcarnum()
 {
     clear();
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll("car"));
-    dm.ADOQuery1.open();
-    const int n = dm.ADOQuery1.recordCount();
-    dm.ADOQuery1.close();
-    dm.closedb();
-    return n;
+    return VehicleStore(dm).count();
 }
 
 void VehicleTree::readcarlist()
 {
     clear();
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectAll("car"));
-    q.open();
     QList<QTreeWidgetItem *> items;
-    for (q.first(); !q.eof(); q.next())
-        items << new QTreeWidgetItem(QStringList{q.field(u"cp").asString()});
-    q.close();
-    dm.closedb();
+    for (const Vehicle &v : VehicleStore(dm).all())
+        items << new QTreeWidgetItem(QStringList{v.plate});
     addTopLevelItems(items);
 }
 

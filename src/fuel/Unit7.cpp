@@ -4,6 +4,9 @@
 #include "fixed4.h"
 #include "guard.h"
 #include "database.h"
+#include "fuellogstore.h"
+#include "fuelrecordrules.h"
+#include "stationstore.h"
 #include "textforms.h"
 #include "widgets.h"
 
@@ -30,7 +33,8 @@ QLabel *unitLabel(const QString &text)
 
 } // namespace
 
-TForm7::TForm7(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+TForm7::TForm7(Database &dataModule, const FuelRecord &record, Mode mode, QWidget *parent)
+    : QDialog(parent), dm(dataModule), m_mode(mode), m_stored(record)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("加油记录"));
@@ -112,56 +116,70 @@ TForm7::TForm7(Database &dataModule, QWidget *parent) : QDialog(parent), dm(data
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(Money, &QLineEdit::textChanged, this, guarded([this] { MoneyChange(); }));
+
+    showRecord(record);
+}
+
+void TForm7::showRecord(const FuelRecord &record)
+{
+    cfe1->setText(record.plate);
+    cfe1->setEnabled(false);
+    if (m_mode == Mode::Add) {
+        AddOilDate->setEnabled(true);
+        AddOilDate->setDate(record.date);
+        m_shownAtLoad = shownRecord();
+        return;
+    }
+    // Each field as far as it can be shown; the rest keeps its stored value (see record()).
+    AddOilDate->setDate(QDate::currentDate());
+    if (record.date.isValid())
+        AddOilDate->setDateTime(QDateTime(record.date, record.time.isValid() ? record.time : QTime(0, 0)));
+    AddOilDate->setEnabled(false);
+    auto decimal = [](const StoredDecimal &v) { return v ? v->toText() : QString(); };
+    CurKM->setText(decimal(record.odometer));
+    OilType->setCurrentText(record.fuelType);
+    OilPrice->setText(decimal(record.unitPrice));
+    Oil->setText(decimal(record.litres));
+    Money->setText(decimal(record.amount));
+    isFull->setCurrentText(record.fullMark);
+    OilStation->setEditText(record.station);
+    AddOilMemo->setPlainText(record.notes);
+    m_shownAtLoad = shownRecord();
+}
+
+FuelRecord TForm7::shownRecord() const
+{
+    FuelRecord r;
+    r.id = m_stored.id;
+    r.plate = trimText(cfe1->text());
+    r.date = AddOilDate->date();
+    r.time = AddOilDate->time();
+    r.odometer = readDecimalBox(CurKM->text());
+    r.fuelType = trimText(OilType->currentText());
+    r.unitPrice = readDecimalBox(OilPrice->text());
+    r.litres = readDecimalBox(Oil->text());
+    r.amount = readDecimalBox(Money->text());
+    r.fullMark = trimText(isFull->currentText());
+    r.station = trimText(OilStation->currentText());
+    r.notes = trimText(AddOilMemo->toPlainText());
+    return r;
+}
+
+FuelRecord TForm7::record() const
+{
+    if (m_mode == Mode::Add)
+        return shownRecord();
+    return mergeEdits(m_stored, m_shownAtLoad, shownRecord());
 }
 
 void TForm7::readyou()
 {
+    const QString typed = OilStation->currentText();
     OilStation->clear();
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectAll("you"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        OilStation->addItem(q.field(u"name").asString());
-    q.close();
-    dm.closedb();
+    for (const PetrolStation &station : StationStore(dm).all())
+        OilStation->addItem(station.name);
     OilStation->setCurrentIndex(-1);
-    OilStation->setEditText({});
-}
-
-void TForm7::readedit(const QString &recordId)
-{
-    bool ok = false;
-    const qint64 key = trimText(recordId).toLongLong(&ok);
-    if (!ok)
-        return;
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::oilById(key));
-    q.open();
-    if (q.recordCount() > 0) {
-        // Each field on its own: one that cannot be read leaves the others.
-        auto step = [](auto f) { try { f(); } catch (...) {} };
-        step([&] {
-            AddOilDate->setEnabled(true);
-            const QDateTime when = q.field(u"addoildate").asDateTime();
-            if (when.isValid())
-                AddOilDate->setDateTime(when);
-            AddOilDate->setEnabled(false);
-        });
-        step([&] { CurKM->setText(q.field(u"curkm").asString()); });
-        step([&] { OilType->setCurrentText(q.field(u"oiltype").asString()); });
-        step([&] { OilPrice->setText(q.field(u"oilprice").asString()); });
-        step([&] { Oil->setText(q.field(u"oil").asString()); });
-        step([&] { Money->setText(q.field(u"money").asString()); });
-        step([&] {
-            isFull->setCurrentText(q.field(u"isfull").asString());
-            OilStation->setEditText(q.field(u"oilstation").asString());
-            AddOilMemo->setPlainText(q.field(u"addoilmemo").asString());
-        });
-    }
-    q.close();
-    dm.closedb();
+    OilStation->setEditText(typed);
 }
 
 bool TForm7::CurKMKeyPress(QChar key)
@@ -210,122 +228,57 @@ void TForm7::OilExit()
     Money->setText(generalForm(*p * *q));
 }
 
-bool TForm7::readNumbers(Fixed4 &reading, Fixed4 &price, Fixed4 &litres, Fixed4 &money)
+bool TForm7::numbersReadable()
 {
-    const struct { QLineEdit *box; const char *caption; Fixed4 *out; } boxes[] = {
-        {CurKM, "里程表读数", &reading}, {OilPrice, "单价", &price}, {Oil, "加油量", &litres}, {Money, "总金额", &money}};
+    const struct { QLineEdit *box; const char *caption; } boxes[] = {
+        {CurKM, "里程表读数"}, {OilPrice, "单价"}, {Oil, "加油量"}, {Money, "总金额"}};
     for (const auto &b : boxes) {
-        const auto v = Fixed4::parse(trimText(b.box->text()));
-        if (!v) {
-            Desktop::instance().message(
-                QStringLiteral("%1“%2”不是有效的数字（最多四位小数），请重新输入").arg(QString::fromUtf8(b.caption), b.box->text()));
+        if (!readDecimalBox(b.box->text())) {
+            Desktop::instance().message(badNumberMessage(QString::fromUtf8(b.caption), b.box->text()));
             b.box->setFocus();
             return false;
         }
-        *b.out = *v;
     }
-    return true;
-}
-
-bool TForm7::refusedBy(const Statement &statement, const QString &before, const QString &after, bool lastRow,
-                       bool dateField)
-{
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(statement);
-    q.open();
-    const int found = q.recordCount();
-    QString value;
-    if (found > 0) {
-        q.first();
-        if (lastRow)
-            for (int i = 1; i < found; ++i)
-                q.next();
-        value = dateField ? dateText(q.field(u"addoildate").asDateTime().date()) : q.field(u"curkm").asString();
-    }
-    q.close();
-    dm.closedb();
-    if (found == 0)
-        return false;
-    Desktop::instance().message(before + value + after);
     return true;
 }
 
 void TForm7::BitBtn1Click()
 {
-    Fixed4 reading, price, litres, money;
-    if (!readNumbers(reading, price, litres, money))
+    if (!numbersReadable())
         return;
-    if (whatdo == 2)
-        saveChanged(reading, price, litres, money);
+    if (m_mode == Mode::Edit)
+        saveChanged();
     else
-        saveNew(reading, price, litres, money);
+        saveNew();
 }
 
-QList<QPair<const char *, QVariant>> TForm7::recordFields(Fixed4 reading, Fixed4 price, Fixed4 litres,
-                                                          Fixed4 money) const
+void TForm7::saveNew()
 {
-    return {{"cp", trimText(cfe1->text())},
-            {"curkm", QVariant::fromValue(reading)},
-            {"gokm", 0}, // the distance is derived, never stored
-            {"oiltype", trimText(OilType->currentText())},
-            {"oilprice", QVariant::fromValue(price)},
-            {"oil", QVariant::fromValue(litres)},
-            {"money", QVariant::fromValue(money)},
-            {"isfull", trimText(isFull->currentText())},
-            {"oilstation", trimText(OilStation->currentText())},
-            {"addoilmemo", trimText(AddOilMemo->toPlainText())}};
-}
-
-void TForm7::saveNew(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money)
-{
-    const QString plate = trimText(cfe1->text());
-    const QDate day = AddOilDate->date();
-    if (refusedBy(Sql::oilReadingAbove(plate, reading), QStringLiteral("上回的里程表读数为："),
-                  QStringLiteral("  请检查里程表读数是否正确"), false, false))
+    FuelLogStore store(dm);
+    const FuelRecord r = record();
+    if (const RuleOutcome check = checkNewRecord(store, r); !check) {
+        Desktop::instance().message(check.message);
         return;
-    if (refusedBy(Sql::oilAfterDay(plate, day), QStringLiteral("最近的加油日期为："),
-                  QStringLiteral("  请检查里当前选定的加油日期是否正确"), true, true))
-        return;
-
-    const QString station = trimText(OilStation->currentText());
-    QList<Statement> writes;
-    if (!station.isEmpty()) {
-        dm.openconn();
-        dm.ADOQuery1.setStatement(Sql::selectWhereEquals("you", "name", station));
-        dm.ADOQuery1.open();
-        const bool known = dm.ADOQuery1.recordCount() > 0;
-        dm.closedb();
-        if (!known)
-            writes << Sql::insertRow("you", {{"name", station}});
     }
-    auto fields = recordFields(reading, price, litres, money);
-    fields.append({"addoildate", QDateTime(day, AddOilDate->time())});
-    writes << Sql::insertRow("oil", fields);
-    dm.openconn();
-    dm.ADOQuery1.executeAll(writes);
-    dm.closedb();
+    store.add(r);
     Desktop::instance().message(QStringLiteral("添加完毕"));
     accept();
 }
 
-void TForm7::saveChanged(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money)
+void TForm7::saveChanged()
 {
-    const QString plate = trimText(cfe1->text());
-    const QDate day = AddOilDate->date();
-    bool ok = false;
-    const qint64 key = trimText(id).toLongLong(&ok);
-    if (refusedBy(Sql::oilLaterWithLowerReading(plate, reading, day, key), QStringLiteral("下一条记录里程表读数为："),
-                  QStringLiteral("  请检查里程表读数是否正确"), false, false))
+    FuelLogStore store(dm);
+    // The checks look at the values the boxes show, on the day the picker shows.
+    FuelRecord checked = shownRecord();
+    if (const RuleOutcome check = checkChangedRecord(store, checked); !check) {
+        Desktop::instance().message(check.message);
         return;
-    if (refusedBy(Sql::oilEarlierWithHigherReading(plate, reading, day, key),
-                  QStringLiteral("上一条记录里程表读数为："), QStringLiteral("  请检查里程表读数是否正确"), false, false))
+    }
+    if (!store.change(m_stored, record())) {
+        m_recordGone = true;
+        Desktop::instance().message(RecordGoneMessage);
+        accept();
         return;
-    if (ok) {
-        dm.openconn();
-        // A changed record keeps the date-time it was loaded with.
-        dm.ADOQuery1.executeAll({Sql::updateRow("oil", key, recordFields(reading, price, litres, money))});
-        dm.closedb();
     }
     Desktop::instance().message(QStringLiteral("修改完毕"));
     accept();

@@ -1,10 +1,9 @@
 // TForm7: the fuel record dialog "加油记录" — adds a record for the selected vehicle or changes one.
 #pragma once
 
+#include "records.h"
+
 #include <QDialog>
-#include <QList>
-#include <QPair>
-#include <QVariant>
 #include <QString>
 
 class DatePicker;
@@ -14,15 +13,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Database;
-class Fixed4;
+
 
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(Database &dm, QWidget *parent = nullptr);
+    enum class Mode { Add, Edit };
 
+    // Adding: `record` carries the plate and the day to start from. Editing: the stored record.
+    TForm7(Database &dm, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
+
+    // The station list from the database; what the station box shows stays.
     void readyou();
-    void readedit(const QString &id);
+    // The record as the boxes now say; in edit mode every field the user left alone keeps its
+    // stored value. Empty numbers where a box does not hold one.
+    FuelRecord record() const;
+    // Whether the record being edited was found gone when saving.
+    bool recordWasGone() const { return m_recordGone; }
+
     void BitBtn1Click();
     void BitBtn2Click();
     // True when the key may reach the number box.
@@ -30,8 +38,6 @@ public:
     void MoneyChange();
     void OilExit();
 
-    int whatdo = 1;   // 1 add, 2 modify
-    QString id;       // the record being modified
 
     DatePicker *AddOilDate;
     QLineEdit *CurKM;
@@ -50,15 +56,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showRecord(const FuelRecord &record);
+    // What the boxes show, read as a record.
+    FuelRecord shownRecord() const;
     // The four number boxes, checked before anything is written; false after telling the user.
-    bool readNumbers(Fixed4 &reading, Fixed4 &price, Fixed4 &litres, Fixed4 &money);
-    // The columns a saved record gets from the boxes (all but the date).
-    QList<QPair<const char *, QVariant>> recordFields(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money) const;
-    void saveNew(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money);
-    void saveChanged(Fixed4 reading, Fixed4 price, Fixed4 litres, Fixed4 money);
-    // Shows the message when the statement finds a row; the first or last row's field goes in.
-    bool refusedBy(const struct Statement &statement, const QString &before, const QString &after, bool lastRow,
-                   bool dateField);
+    bool numbersReadable();
+    void saveNew();
+    void saveChanged();
 
     Database &dm;
+    Mode m_mode;
+    FuelRecord m_stored;    // editing: the record as loaded
+    FuelRecord m_shownAtLoad;
+    bool m_recordGone = false;
 };

@@ -2,7 +2,7 @@
 
 #include "desktop.h"
 #include "guard.h"
-#include "database.h"
+#include "stationstore.h"
 #include "textforms.h"
 #include "textgrid.h"
 
@@ -62,14 +62,8 @@ void Taddyou::myini()
     CellGrid g(2, 1);
     g.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
     Edit1->clear();
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::selectAll("you"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        g.appendRow({QString(), q.field(u"name").asString()});
-    q.close();
-    dm.closedb();
+    for (const PetrolStation &station : StationStore(dm).all())
+        g.appendRow({QString(), station.name});
     if (g.rowCount() < 2)
         g.appendRow({});
     sg->setGrid(std::move(g));
@@ -89,9 +83,7 @@ void Taddyou::BitBtn1Click()
             Desktop::instance().message(QStringLiteral("该油站名称已存在，请换名"));
             return;
         }
-    dm.openconn();
-    dm.ADOQuery1.executeAll({Sql::insertRow("you", {{"name", name}})});
-    dm.closedb();
+    StationStore(dm).add(name);
     const int last = sg->rowCount() - 1;
     if (last >= 1 && trimText(sg->cell(1, last)).isEmpty()) {
         sg->setCell(1, last, name);
@@ -111,10 +103,7 @@ void Taddyou::SpeedButton1Click()
         Desktop::instance().message(QStringLiteral("无数据可删除"));
         return;
     }
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::deleteWhereEquals("you", "name", name));
-    dm.ADOQuery1.execute();
-    dm.closedb();
+    StationStore(dm).remove(name);
     myini();
     Desktop::instance().message(QStringLiteral("删除完毕"));
 }

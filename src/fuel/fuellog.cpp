@@ -1,61 +1,134 @@
+// Readings, litres and amounts are exact fixed-point values, so differences and sums stay exact;
+// only divisions go through double precision.
 #include "fuellog.h"
 
-#include "database.h"
 #include "textforms.h"
 
-CellGrid emptyFuelGrid()
+namespace {
+
+Decimal4 valueOr(const StoredDecimal &value, Decimal4 fallback)
 {
-    CellGrid grid(FuelCol::Count, 2);
-    grid.setRow(0, {QStringLiteral("序号"), QStringLiteral("加油日期"), QStringLiteral("里程表读数"),
-                    QStringLiteral("行驶里程(公里)"), QStringLiteral("加油量(升)"), QStringLiteral("燃油类型"),
-                    QStringLiteral("金额"), QStringLiteral("加满状态"), QStringLiteral("上箱油耗估计"),
-                    QStringLiteral("加油站"), QStringLiteral("备注"), QStringLiteral("ID")});
-    return grid;
+    return value ? Decimal4(*value) : fallback;
 }
 
-void readFuelRows(Database &dm, const Statement &statement, CellGrid &grid)
+const Decimal4 MinusOne = Decimal4::fromRaw(-Fixed4::Scale);
+const Decimal4 Zero;
+
+void fillDistancesAndEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
 {
-    using namespace FuelCol;
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(statement);
-    q.open();
-    const int date = q.columnIndex(u"addoildate"), km = q.columnIndex(u"curkm"), oil = q.columnIndex(u"oil"),
-              type = q.columnIndex(u"oiltype"), money = q.columnIndex(u"money"), full = q.columnIndex(u"isfull"),
-              station = q.columnIndex(u"oilstation"), memo = q.columnIndex(u"addoilmemo"), id = q.columnIndex(u"ID");
-    // The empty row the grid holds is where the first record goes.
-    grid.setRowCount(grid.rowCount() - 1);
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList row(Count);
-        // A valid stored date-time starts with its day in the program's format.
-        const FieldValue when = q.field(date);
-        row[Date] = when.asDate().isValid() ? when.raw().toString().left(10) : QString();
-        row[Reading] = q.field(km).asString();
-        row[Litres] = q.field(oil).asString();
-        row[FuelType] = q.field(type).asString();
-        row[Money] = q.field(money).asString();
-        row[Full] = q.field(full).asString();
-        row[Station] = q.field(station).asString();
-        row[Memo] = q.field(memo).asString();
-        row[Id] = q.field(id).asString();
-        grid.appendRow(std::move(row));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        FuelLogRow &row = rows[std::size_t(i)];
+        // −1 marks a missing previous reading: the first row never has one.
+        const Decimal4 prev = i == 0 ? MinusOne : valueOr(records[i - 1].odometer, MinusOne);
+        if (prev == MinusOne)
+            continue; // "未知", "不可计算"
+        const Decimal4 cur = valueOr(records[i].odometer, MinusOne);
+        row.distanceKnown = true;
+        row.distance = cur - prev;
+        if (row.distance.isZero())
+            continue;
+        const double litres = valueOr(records[i].litres, Zero).toDouble();
+        row.estimateKind = FuelLogRow::Estimate::Provisional;
+        row.estimate = litres / row.distance.toDouble() * 100; // cut when shown
     }
-    q.close();
-    dm.closedb();
-    if (grid.rowCount() < 2)
-        grid.appendRow({});
-    for (int r = 1; r < grid.rowCount(); ++r)
-        grid.setCell(No, r, QString::number(r));
 }
 
-FuelListing listFuel(Database &dm, const Statement &statement)
+Decimal4 shownDistance(const FuelLogRow &row)
 {
-    FuelListing l;
-    l.grid = emptyFuelGrid();
-    readFuelRows(dm, statement, l.grid);
-    distancePass(l.grid);
-    fullToFullPass(l.grid);
-    l.statistics = computeStatistics(l.grid);
-    appendSummaryRow(l.grid);
-    return l;
+    return row.distanceKnown ? distanceAsShown(row.distance) : Zero;
+}
+
+void applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
+{
+    const qsizetype n = records.size();
+    bool open = false;
+    qsizetype runStart = 0;
+    Decimal4 kmSum, litreSum;
+    // The first record stands as the start of the first interval, whatever its mark.
+    for (qsizetype i = 1; i < n; ++i) {
+        const Decimal4 km = shownDistance(rows[std::size_t(i)]);
+        const Decimal4 litres = valueOr(records[i].litres, Zero);
+        if (!records[i].isFull()) {
+            if (!open) {
+                runStart = i;
+                open = true;
+            }
+            kmSum += km;
+            litreSum += litres;
+            continue;
+        }
+        if (open) {
+            kmSum += km;
+            litreSum += litres;
+            if (!kmSum.isZero()) {
+                const double value = litreSum.toDouble() * 100 / kmSum.toDouble();
+                for (qsizetype r = runStart; r <= i; ++r)
+                    rows[std::size_t(r)] = {rows[std::size_t(r)].distanceKnown, rows[std::size_t(r)].distance,
+                                            FuelLogRow::Estimate::Stretch, value};
+            }
+        } else if (!km.isZero() && !litres.isZero()) {
+            rows[std::size_t(i)].estimateKind = FuelLogRow::Estimate::PerFill;
+            rows[std::size_t(i)].estimate = litres.toDouble() * 100 / km.toDouble();
+        } else {
+            rows[std::size_t(i)].estimateKind = FuelLogRow::Estimate::NotComputable;
+        }
+        open = false;
+        kmSum = litreSum = Decimal4{};
+    }
+    if (open)
+        for (qsizetype r = runStart; r < n; ++r)
+            rows[std::size_t(r)].estimateKind = FuelLogRow::Estimate::NotComputable;
+}
+
+FuelStatistics statisticsOf(const QList<FuelRecord> &records)
+{
+    FuelStatistics s;
+    if (records.isEmpty())
+        return s;
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        s.litres += valueOr(records[i].litres, Zero);
+        s.money += valueOr(records[i].amount, Zero);
+    }
+    const FuelRecord &first = records.first(), &last = records.last();
+    s.distance = valueOr(last.odometer, Zero) - valueOr(first.odometer, Zero);
+    s.totalDays = first.date.isValid() && last.date.isValid() ? double(first.date.daysTo(last.date)) : 0;
+
+    const double km = s.distance.toDouble(), litres = s.litres.toDouble(), money = s.money.toDouble();
+    if (!s.litres.isZero())
+        s.pricePerLitre = cutTwoDecimals(money / litres);
+    if (s.totalDays != 0)
+        s.kmPerDay = cutTwoDecimals(km / s.totalDays);
+    if (!s.distance.isZero()) {
+        s.litresPer100Km = cutTwoDecimals(litres / km * 100);
+        s.moneyPerKm = cutTwoDecimals(money / km);
+    }
+    return s;
+}
+
+} // namespace
+
+Decimal4 distanceAsShown(Decimal4 distance)
+{
+    // Below 10^11 km the text has at most 15 digits and reads back exactly.
+    constexpr __int128 exactBound = __int128(100000000000) * Fixed4::Scale;
+    if (distance.raw() < exactBound && distance.raw() > -exactBound)
+        return distance;
+    const auto reread = Fixed4::parse(distance.toText());
+    return reread ? Decimal4(*reread) : Zero;
+}
+
+FuelLog computeFuelLog(QList<FuelRecord> records)
+{
+    FuelLog log;
+    log.records = std::move(records);
+    log.rows.resize(std::size_t(std::max<qsizetype>(log.records.size(), 1)));
+    fillDistancesAndEstimates(log.records, log.rows);
+    applyFullToFullEstimates(log.records, log.rows);
+    log.statistics = statisticsOf(log.records);
+    for (qsizetype i = 0; i < log.records.size(); ++i) {
+        log.summary.distance += shownDistance(log.rows[std::size_t(i)]);
+        log.summary.litres += valueOr(log.records[i].litres, Zero);
+        log.summary.money += valueOr(log.records[i].amount, Zero);
+    }
+    return log;
 }

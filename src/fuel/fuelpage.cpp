@@ -3,6 +3,9 @@
 #include "Unit7.h"
 #include "desktop.h"
 #include "fuellog.h"
+#include "fuellogmodel.h"
+#include "fuellogstore.h"
+#include "fuelrecordrules.h"
 #include "guard.h"
 #include "monthlychart.h"
 #include "mylib.h"
@@ -94,8 +97,8 @@ FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(
     ng2->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
     ng2->setStatusTip(ng2->toolTip());
     ng2->setStyleSheet(QStringLiteral("QTableView#ng2 { gridline-color: #c0dcc0; }"));
-    ng2->setGrid(emptyFuelGrid());
-    ng2->gridModel().setDrawCell([this](int c, int r, CellStyle &s) { ng2DrawCell(c, r, s); });
+    m_records = new FuelLogModel(this);
+    ng2->showModel(m_records);
 
     SpeedButton1 = new QPushButton(QStringLiteral("增加"));
     SpeedButton1->setToolTip(QStringLiteral("新增一条记录"));
@@ -177,15 +180,19 @@ QString FuelPage::selectedPlate() const
     return trimText(cfe1->text());
 }
 
-void FuelPage::list(const Statement &statement)
+const FuelLogTable &FuelPage::listing() const
 {
-    ng2->setGrid(emptyFuelGrid());
-    CellGrid grid = emptyFuelGrid();
-    readFuelRows(dm, statement, grid);
-    distancePass(grid);
-    ng2->setGrid(std::move(grid));
-    showSumInfo();
-    dototal();
+    return m_records->table();
+}
+
+void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>> range)
+{
+    m_records->clear();
+    FuelLogStore store(dm);
+    m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)));
+    statistics = statisticsTexts(listing().log().statistics);
+    showStatistics();
+    mysetpic(selectedPlate());
 }
 
 void FuelPage::readoil(const QString &plate)
@@ -194,7 +201,7 @@ void FuelPage::readoil(const QString &plate)
         Desktop::instance().message(QStringLiteral("请选在左侧列表中选择车辆"));
         return;
     }
-    list(Sql::oilOfVehicleBetween(trimText(plate), td1->date(), td2->date()));
+    list(trimText(plate), std::pair{td1->date(), td2->date()});
 }
 
 void FuelPage::readoilall(const QString &plate)
@@ -203,34 +210,19 @@ void FuelPage::readoilall(const QString &plate)
         Desktop::instance().message(QStringLiteral("尚未选定要车辆，请先在左侧中进行选择"));
         return;
     }
-    list(Sql::oilOfVehicle(trimText(plate)));
-}
-
-void FuelPage::showSumInfo()
-{
-    fullToFullPass(ng2->grid());
-    statistics = computeStatistics(ng2->grid());
-    ng2->refresh();
-    showStatistics();
-    mysetpic(selectedPlate());
+    list(trimText(plate), std::nullopt);
 }
 
 void FuelPage::showStatistics()
 {
-    TotalKM->setText(statistics.TotalKM);
-    TotalOil->setText(statistics.TotalOil);
-    TotalMoney->setText(statistics.TotalMoney);
-    TotalDays->setText(statistics.TotalDays);
-    AvgOilMoney->setText(statistics.AvgOilMoney);
-    AvgKM->setText(statistics.AvgKM);
-    AvgOil->setText(statistics.AvgOil);
-    AvgMoney->setText(statistics.AvgMoney);
-}
-
-void FuelPage::dototal()
-{
-    appendSummaryRow(ng2->grid());
-    ng2->refresh();
+    TotalKM->setText(statistics.totalKm);
+    TotalOil->setText(statistics.totalOil);
+    TotalMoney->setText(statistics.totalMoney);
+    TotalDays->setText(statistics.totalDays);
+    AvgOilMoney->setText(statistics.pricePerLitre);
+    AvgKM->setText(statistics.kmPerDay);
+    AvgOil->setText(statistics.litresPer100Km);
+    AvgMoney->setText(statistics.moneyPerKm);
 }
 
 void FuelPage::mysetpic(const QString &plate)
@@ -244,7 +236,7 @@ void FuelPage::mysetpic(const QString &plate)
 void FuelPage::SpeedButton4Click()
 {
     const QString file = Tmylib::getpath() + QLatin1String("tmp.htm");
-    writeReport(file, ng2->grid());
+    writeReport(file, listing());
     Desktop::instance().openUrl(QUrl::fromLocalFile(file));
 }
 
@@ -255,7 +247,7 @@ void FuelPage::SpeedButton5Click()
     if (file.isEmpty())
         return;
     QCoreApplication::processEvents();
-    writeXls(file, ng2->grid());
+    writeXls(file, listing());
     QCoreApplication::processEvents();
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }
@@ -298,7 +290,7 @@ void FuelPage::selectVehicle(const QString &plate)
 
 void FuelPage::enterPage()
 {
-    ng2->setGrid(emptyFuelGrid());
+    m_records->clear();
     const QDate today = QDate::currentDate();
     td2->setDate(today);
     td1->setDate(today.addDays(-90));
@@ -313,14 +305,12 @@ void FuelPage::SpeedButton1Click()
         Desktop::instance().message(QStringLiteral("尚未选定要车辆，请先在左侧中进行选择"));
         return;
     }
+    FuelRecord fresh;
+    fresh.plate = plate;
+    fresh.date = QDate::currentDate();
     {
-        TForm7 dialog(dm, window());
+        TForm7 dialog(dm, fresh, TForm7::Mode::Add, window());
         dialog.readyou();
-        dialog.AddOilDate->setEnabled(true);
-        dialog.AddOilDate->setDate(QDate::currentDate());
-        dialog.cfe1->setText(plate);
-        dialog.cfe1->setEnabled(false);
-        dialog.whatdo = 1;
         Desktop::instance().runModal(dialog);
     }
     reread();
@@ -334,15 +324,20 @@ QString FuelPage::currentRowId() const
 
 void FuelPage::editRecord(const QString &id)
 {
+    bool ok = false;
+    const qint64 key = id.toLongLong(&ok);
+    std::optional<FuelRecord> stored = ok ? FuelLogStore(dm).record(key) : std::nullopt;
+    if (!stored) {
+        Desktop::instance().message(RecordGoneMessage);
+        reread();
+        return;
+    }
     {
-        TForm7 dialog(dm, window());
+        // The dialog shows the selected plate; the record keeps the plate it is stored under.
+        FuelRecord shown = *std::move(stored);
+        shown.plate = selectedPlate();
+        TForm7 dialog(dm, shown, TForm7::Mode::Edit, window());
         dialog.readyou();
-        dialog.AddOilDate->setDate(QDate::currentDate());
-        dialog.cfe1->setText(selectedPlate());
-        dialog.cfe1->setEnabled(false);
-        dialog.whatdo = 2;
-        dialog.id = id;
-        dialog.readedit(id);
         Desktop::instance().runModal(dialog);
     }
     reread();
@@ -371,19 +366,6 @@ void FuelPage::SpeedButton3Click()
     }
     if (!Desktop::instance().question(QStringLiteral("确定要删除选定行数据吗?"), QStringLiteral("删除确认")))
         return;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::deleteOilById(key));
-    dm.ADOQuery1.execute();
-    dm.closedb();
+    FuelLogStore(dm).remove(key);
     reread();
-}
-
-void FuelPage::ng2DrawCell(int column, int row, CellStyle &style) const
-{
-    if (row == 0)
-        return;
-    style.background = row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
-    const int last = ng2->rowCount() - 1;
-    if (column == FuelCol::Money && row == last && ng2->cell(FuelCol::No, last) == SummaryText)
-        style.foreground = Qt::red;
 }

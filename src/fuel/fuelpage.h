@@ -2,7 +2,10 @@
 // statistics and chart tabs.
 #pragma once
 
-#include "consumption.h"
+#include "fuellogtable.h"
+
+#include <QDate>
+#include <optional>
 
 #include <QWidget>
 
@@ -13,8 +16,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class Database;
+class FuelLogModel;
 class TextGrid;
-struct CellStyle;
 
 class FuelPage : public QWidget {
     Q_OBJECT
@@ -26,8 +29,6 @@ public:
     void readoilall(const QString &plate);
     void sb1Click();
     void SpeedButton11Click();
-    void showSumInfo();
-    void dototal();
     // Draws the twelve-month chart for the plate.
     void mysetpic(const QString &plate);
     // Lists again in the mode of the last listing (doclick).
@@ -46,13 +47,14 @@ public:
     void SpeedButton2Click();
     void ng2DblClick();
     void SpeedButton3Click();
-    void ng2DrawCell(int column, int row, CellStyle &style) const;
 
     // The selected vehicle: the trimmed text of cfe1.
     QString selectedPlate() const;
 
     int doclick = 0; // 0 no listing yet, 1 date range, 2 all records
-    FuelStatistics statistics = FuelStatistics::initial();
+    StatisticsTexts statistics = StatisticsTexts::initial();
+    // The listing the grid shows.
+    const FuelLogTable &listing() const;
 
     QGroupBox *queryOptions;
     DatePicker *td1;
@@ -73,10 +75,12 @@ public:
     QLabel *TotalKM, *TotalOil, *TotalMoney, *TotalDays, *AvgOilMoney, *AvgKM, *AvgOil, *AvgMoney;
 
 private:
-    void list(const struct Statement &statement);
+    // Lists the selected vehicle's records: those of the days in `range`, or all.
+    void list(const QString &plate, std::optional<std::pair<QDate, QDate>> range);
     void showStatistics();
     QString currentRowId() const;
     void editRecord(const QString &id);
 
     Database &dm;
+    FuelLogModel *m_records;
 };

@@ -1,6 +1,6 @@
 #include "monthlychart.h"
 
-#include "database.h"
+#include "fuellogstore.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,16 +19,8 @@ MonthlyLitres monthlyLitres(Database &dm, const QString &plate, QDate today)
     const QDate last = first.addMonths(1).addDays(-1);
 
     QHash<QString, Decimal4> byMonth;
-    dm.openconn();
-    DbQuery &q = dm.ADOQuery1;
-    q.setStatement(Sql::litresByMonth(plate, start, last));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QVariant sum = q.field(u"litres").raw();
-        byMonth.insert(q.field(u"month").asString(), Decimal4::fromRaw(sum.isNull() ? 0 : sum.toLongLong()));
-    }
-    q.close();
-    dm.closedb();
+    for (const MonthLitres &m : FuelLogStore(dm).litresByMonth(plate, start, last))
+        byMonth.insert(m.month, m.litres);
 
     MonthlyLitres m;
     for (int k = 0; k < 12; ++k) {

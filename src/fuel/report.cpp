@@ -5,7 +5,25 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString gridHtml(const CellGrid &grid)
+namespace {
+
+// As QString::toHtmlEscaped, without a new string for every cell.
+void appendEscaped(QString &html, const QString &text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'<': html += QLatin1String("&lt;"); break;
+        case u'>': html += QLatin1String("&gt;"); break;
+        case u'&': html += QLatin1String("&amp;"); break;
+        case u'"': html += QLatin1String("&quot;"); break;
+        default: html += c;
+        }
+    }
+}
+
+} // namespace
+
+QString gridHtml(const TextTable &grid)
 {
     QString html;
     html.reserve(grid.rowCount() * grid.columnCount() * 24 + 512);
@@ -16,9 +34,10 @@ QString gridHtml(const CellGrid &grid)
     for (int r = 0; r < grid.rowCount(); ++r) {
         html += QLatin1String("<tr>");
         const char *cell = r == 0 ? "th" : "td";
-        for (const QString &text : grid.row(r)) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString text = grid.text(c, r);
             html += u'<' + QLatin1String(cell) + u'>';
-            html += text.toHtmlEscaped();
+            appendEscaped(html, text);
             html += QLatin1String("</") + QLatin1String(cell) + u'>';
         }
         html += QLatin1String("</tr>\n");
@@ -27,20 +46,22 @@ QString gridHtml(const CellGrid &grid)
     return html;
 }
 
-QByteArray gridHtmlBytes(const CellGrid &grid)
+QByteArray gridHtmlBytes(const TextTable &grid)
 {
     const QString html = gridHtml(grid);
     QByteArray out;
     out.reserve(2 + html.size() * 2);
     out.append("\xFF\xFE", 2);
+    out.resize(2 + html.size() * 2);
+    char *p = out.data() + 2;
     for (QChar c : html) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
+        *p++ = char(c.unicode() & 0xFF);
+        *p++ = char(c.unicode() >> 8);
     }
     return out;
 }
 
-void writeReport(const QString &path, const CellGrid &grid)
+void writeReport(const QString &path, const TextTable &grid)
 {
     const QFileInfo target(path);
     if (target.isSymLink() || (target.exists() && !target.isFile()))

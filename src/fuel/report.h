@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-QString gridHtml(const CellGrid &grid);
+QString gridHtml(const TextTable &grid);
 // The page's bytes: byte-order mark and UTF-16 little-endian text.
-QByteArray gridHtmlBytes(const CellGrid &grid);
+QByteArray gridHtmlBytes(const TextTable &grid);
 // Writes the report to `path`, replacing it whole or not at all. Raises ExportError.
-void writeReport(const QString &path, const CellGrid &grid);
+void writeReport(const QString &path, const TextTable &grid);

@@ -28,6 +28,7 @@ public:
     void u16(quint16 v) { u8(quint8(v)); u8(quint8(v >> 8)); }
     void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
     void raw(const QByteArray &b) { data.append(b); }
+    void raw(const char *p, qsizetype n) { data.append(p, n); }
     int size() const { return int(data.size()); }
 };
 
@@ -111,12 +112,16 @@ SstLayout layoutStrings(const QStringList &strings, quint32 total)
             qsizetype take = std::min<qsizetype>(room, s.size() - i);
             if (wide && take < s.size() - i && s[i + take - 1].isHighSurrogate())
                 --take; // never split a surrogate pair
+            // Characters go in as one block: UTF-16 little-endian, or one byte each.
+            char block[MaxRecordData];
+            char *out = block;
             for (qsizetype k = i; k < i + take; ++k) {
+                const char16_t c = s[k].unicode();
+                *out++ = char(c & 0xFF);
                 if (wide)
-                    cur.u16(s[k].unicode());
-                else
-                    cur.u8(quint8(s[k].unicode()));
+                    *out++ = char(c >> 8);
             }
+            cur.raw(block, out - block);
             i += take;
         }
     }
@@ -126,7 +131,7 @@ SstLayout layoutStrings(const QStringList &strings, quint32 total)
 
 } // namespace
 
-QByteArray workbookStream(const CellGrid &grid)
+QByteArray workbookStream(const TextTable &grid)
 {
     if (grid.rowCount() > XlsMaxRows)
         throw ExportError(QStringLiteral("数据共有%1行，超过了Excel 97-2003工作表的%2行上限，未保存")
@@ -142,10 +147,12 @@ QByteArray workbookStream(const CellGrid &grid)
     int lastRow = -1, lastColumn = -1;
     struct Cell { quint16 row, column; quint32 sst; };
     QList<Cell> cells;
+    const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
+    cells.reserve(most);
+    index.reserve(most / 2);
     for (int r = 0; r < grid.rowCount(); ++r) {
-        const QStringList &row = grid.row(r);
-        for (int c = 0; c < row.size(); ++c) {
-            const QString &text = row[c];
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString text = grid.text(c, r);
             if (text.isEmpty())
                 continue;
             if (text.size() > XlsMaxCellLength)
@@ -253,13 +260,13 @@ QByteArray workbookStream(const CellGrid &grid)
         b.u16(0);
         record(sheet, DIMENSIONS, b.data);
     }
+    sheet.data.reserve(cells.size() * 14 + 256);
     for (const Cell &c : cells) {
-        Bytes b;
-        b.u16(c.row);
-        b.u16(c.column);
-        b.u16(CellXf);
-        b.u32(c.sst);
-        record(sheet, LABELSST, b.data);
+        const char label[14] = {char(LABELSST & 0xFF), char(LABELSST >> 8), 10, 0,
+                                char(c.row & 0xFF), char(c.row >> 8), char(c.column & 0xFF), char(c.column >> 8),
+                                char(CellXf & 0xFF), char(CellXf >> 8), char(c.sst & 0xFF), char((c.sst >> 8) & 0xFF),
+                                char((c.sst >> 16) & 0xFF), char(c.sst >> 24)};
+        sheet.raw(label, sizeof label);
     }
     {
         Bytes b;
@@ -277,7 +284,7 @@ QByteArray workbookStream(const CellGrid &grid)
     return globals.data + sheet.data;
 }
 
-void writeXls(const QString &path, const CellGrid &grid)
+void writeXls(const QString &path, const TextTable &grid)
 {
     const QByteArray stream = workbookStream(grid);
     const QFileInfo target(path);

@@ -24,8 +24,8 @@ private:
 };
 
 // The "Workbook" stream: every row of the grid from the header row, every column from column 0.
-QByteArray workbookStream(const CellGrid &grid);
+QByteArray workbookStream(const TextTable &grid);
 
 // Writes the workbook to `path`, replacing it; a failure leaves no file behind and an earlier
 // file untouched. Raises ExportError.
-void writeXls(const QString &path, const CellGrid &grid);
+void writeXls(const QString &path, const TextTable &grid);

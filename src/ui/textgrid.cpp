@@ -135,7 +135,8 @@ QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridModel(this)), m_fixed(new QTableView(this))
+TextGrid::TextGrid(QWidget *parent)
+    : QTableView(parent), m_model(new TextGridModel(this)), m_shown(m_model), m_fixed(new QTableView(this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -175,11 +176,7 @@ TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridMo
     m_fixed->setFrameShape(QFrame::NoFrame);
     m_fixed->setStyleSheet(QStringLiteral("QTableView { border: none; border-right: 1px solid #9aa9b2; }"));
     viewport()->stackUnder(m_fixed);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        for (int c = 1; c < m_model->columnCount(); ++c)
-            m_fixed->setColumnHidden(c, true);
-        placeFixedColumn();
-    });
+    connectShownModel();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section == 0) {
             m_fixed->setColumnWidth(0, size);
@@ -190,9 +187,42 @@ TextGrid::TextGrid(QWidget *parent) : QTableView(parent), m_model(new TextGridMo
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
 }
 
+void TextGrid::connectShownModel()
+{
+    connect(m_shown, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 1; c < m_shown->columnCount(); ++c)
+            m_fixed->setColumnHidden(c, true);
+        placeFixedColumn();
+    });
+}
+
+void TextGrid::showModel(QAbstractItemModel *model)
+{
+    disconnect(m_shown, &QAbstractItemModel::modelReset, this, nullptr);
+    m_shown = model;
+    QItemSelectionModel *old = selectionModel();
+    setModel(model);
+    m_fixed->setModel(model);
+    m_fixed->setSelectionModel(selectionModel());
+    delete old;
+    connectShownModel();
+    for (int c = 1; c < m_shown->columnCount(); ++c)
+        m_fixed->setColumnHidden(c, true);
+    placeFixedColumn();
+}
+
+QString TextGrid::cell(int column, int row) const
+{
+    if (row == 0)
+        return m_shown->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (row < 0 || column < 0 || column >= m_shown->columnCount() || row > m_shown->rowCount())
+        return {};
+    return m_shown->data(m_shown->index(row - 1, column), Qt::DisplayRole).toString();
+}
+
 void TextGrid::placeFixedColumn()
 {
-    const bool show = m_model->columnCount() > 0;
+    const bool show = m_shown->columnCount() > 0;
     m_fixed->setVisible(show);
     if (!show)
         return;

@@ -66,10 +66,13 @@ public:
     void setGrid(CellGrid grid) { m_model->setGrid(std::move(grid)); }
     void refresh() { m_model->refresh(); }
 
+    // Shows another model instead of the grid's own texts (which then stay unused).
+    void showModel(QAbstractItemModel *model);
+
     // Rows and columns as the cell texts count them: row 0 is the header.
-    int rowCount() const { return grid().rowCount(); }
-    int columnCount() const { return grid().columnCount(); }
-    const QString &cell(int column, int row) const { return grid().cell(column, row); }
+    int rowCount() const { return m_shown->rowCount() + 1; }
+    int columnCount() const { return m_shown->columnCount(); }
+    QString cell(int column, int row) const;
     void setCell(int column, int row, const QString &text) { m_model->setCell(column, row, text); }
     void setColumnWidths(const QList<int> &widths);
 
@@ -88,7 +91,9 @@ protected:
 
 private:
     void placeFixedColumn();
+    void connectShownModel();
 
     TextGridModel *m_model;
+    QAbstractItemModel *m_shown; // m_model unless showModel() chose another
     QTableView *m_fixed; // column 0, standing still while the rest scrolls sideways
 };

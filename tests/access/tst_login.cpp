@@ -6,6 +6,8 @@
 #include "scripteddesktop.h"
 #include "settings.h"
 #include "testhome.h"
+#include "userstore.h"
+#include "widgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,15 +19,15 @@
 
 namespace {
 
-void addUser(const QString &name, const QVariant &pass, const QVariant &level,
-             const QList<QPair<const char *, QVariant>> &more = {})
+// A user with the stored password form exactly as given.
+void addUser(const QString &name, const QString &pass, int level)
 {
     Database dm;
-    QList<QPair<const char *, QVariant>> values{{"name", name}, {"pass", pass}, {"whatdo", level}};
-    values += more;
-    dm.openconn();
-    dm.ADOQuery1.executeAll({Sql::insertRow("admin", values)});
-    dm.closedb();
+    User user;
+    user.name = name;
+    user.storedPassword = pass;
+    user.level = level;
+    UserStore(dm).add(user);
 }
 
 QString storedForm(const QString &password)
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void emptyUserTable();
     void rightsFlags();
     void missingRightsColumnsCountZero();
+    void missingLevelColumnNamed();
 
 private:
     void login(TForm1 &form, const QString &name, const QString &password);
@@ -127,7 +130,8 @@ void TstLogin::attempts()
     QFETCH(QString, status);
     addUser(QStringLiteral("spacey"), QString(u"  " + storedForm("pw") + u" "), 1);
     addUser(QStringLiteral("lower"), storedForm("pw").toLower(), 1);
-    addUser(QStringLiteral("nolevel"), storedForm("pw"), QVariant());
+    addUser(QStringLiteral("nolevel"), storedForm("pw"), 1);
+    home->exec(QStringLiteral("UPDATE admin SET whatdo = NULL WHERE name = 'nolevel'"));
     addUser(QStringLiteral("two"), storedForm("pw"), 2);
     addUser(QStringLiteral("a\"b"), storedForm("pw"), 1);
     addUser(QString::fromUtf8("张三"), storedForm(QString::fromUtf8("密码")), 0);
@@ -152,8 +156,8 @@ void TstLogin::emptyUserTable()
 
 void TstLogin::rightsFlags()
 {
-    addUser(QStringLiteral("clerk"), storedForm("pw"), 1, {{"d3", 1}, {"d20", 1}});
-    home->exec(QStringLiteral("UPDATE admin SET d5 = 'x' WHERE name = 'clerk'"));
+    addUser(QStringLiteral("clerk"), storedForm("pw"), 1);
+    home->exec(QStringLiteral("UPDATE admin SET d3 = 1, d20 = 1, d5 = 'x' WHERE name = 'clerk'"));
     Database dm;
     {
         TForm1 form(dm);
@@ -173,7 +177,8 @@ void TstLogin::rightsFlags()
 
 void TstLogin::missingRightsColumnsCountZero()
 {
-    addUser(QStringLiteral("clerk"), storedForm("pw"), 1, {{"d14", 1}, {"d15", 1}});
+    addUser(QStringLiteral("clerk"), storedForm("pw"), 1);
+    home->exec(QStringLiteral("UPDATE admin SET d14 = 1, d15 = 1 WHERE name = 'clerk'"));
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
     Database dm;
@@ -183,6 +188,21 @@ void TstLogin::missingRightsColumnsCountZero()
     std::array<int, 20> expected{};
     expected[13] = 1;
     QCOMPARE(form.loginRights, expected);
+}
+
+void TstLogin::missingLevelColumnNamed()
+{
+    home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN whatdo"));
+    Database dm;
+    TForm1 form(dm);
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.mts1->Image2->clicked();
+    QVERIFY(!form.tb1->isEnabled());
+    QVERIFY(!desktop->shown.isEmpty());
+    QCOMPARE(desktop->shown.last().kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown.last().text.startsWith(QStringLiteral("数据表“admin”缺少字段“whatdo”")),
+             qPrintable(desktop->shown.last().text));
 }
 
 QTEST_MAIN(TstLogin)

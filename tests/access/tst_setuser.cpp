@@ -7,6 +7,7 @@
 #include "setuser.h"
 #include "testhome.h"
 #include "textgrid.h"
+#include "userstore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,9 +28,17 @@ QString storedForm(const QString &password)
 void addUser(const QString &name, const QString &password, int level)
 {
     Database dm;
-    dm.openconn();
-    dm.ADOQuery1.executeAll({Sql::insertRow("admin", {{"name", name}, {"pass", storedForm(password)}, {"whatdo", level}})});
-    dm.closedb();
+    User user;
+    user.name = name;
+    user.storedPassword = storedForm(password);
+    user.level = level;
+    UserStore(dm).add(user);
+}
+
+User stored(const QString &name)
+{
+    Database dm;
+    return UserStore(dm).byName(name).value();
 }
 
 QStringList users(const Tsetup &d)
@@ -59,8 +68,11 @@ private Q_SLOTS:
     void administratorPasswordIsTheFirstOnes();
     void deleteUsers();
     void deleteAnsweredNo();
+    void deleteUserDeletedMeanwhile();
     void changePassword();
     void rights();
+    void userDeletedMeanwhile_data();
+    void userDeletedMeanwhile();
     void actionStates_data();
     void actionStates();
     void deleteWithoutUsers();
@@ -146,23 +158,32 @@ void TstSetuser::addUser()
         QCOMPARE(users(*dialog).last(), QStringLiteral("2|%1|%2").arg(name.trimmed(), level));
         QVERIFY(canLogIn(name, password));
         QVERIFY(dialog->fe1->text().isEmpty() && dialog->fe2->text().isEmpty() && dialog->fe6->text().isEmpty());
-        // The rights columns keep their defaults.
-        dm->openconn();
-        dm->ADOQuery1.setStatement(Sql::selectWhereEquals("admin", "name", name.trimmed()));
-        dm->ADOQuery1.open();
-        QCOMPARE(dm->ADOQuery1.field(u"d1").asInteger(), 0);
-        dm->closedb();
+        // The rights flags keep their defaults.
+        const User user = stored(name.trimmed());
+        QCOMPARE(user.rights, (std::array<int, User::RightCount>{}));
+        QCOMPARE(user.isAdministrator(), level == QStringLiteral("系统管理员"));
     }
 }
 
 void TstSetuser::administratorPasswordIsTheFirstOnes()
 {
     ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0);
-    QCOMPARE(dialog->checkadmin(QStringLiteral(" admin ")), 1);
-    QCOMPARE(dialog->checkadmin(QStringLiteral("bosspw")), 0);
-    QCOMPARE(dialog->checkuser(QStringLiteral("BOSS")), 1);
-    QCOMPARE(dialog->checkpass(QStringLiteral("boss"), QStringLiteral("bosspw")), 1);
-    QCOMPARE(dialog->admintj(), 2);
+    dialog->readuser();
+    for (const char *adminPassword : {"bosspw", " admin "}) {
+        dialog->fe1->setText(QStringLiteral("clerk"));
+        dialog->fe2->setText(QStringLiteral("pw"));
+        dialog->fe6->setText(QString::fromLatin1(adminPassword));
+        dialog->SpeedButton2Click();
+    }
+    QCOMPARE(desktop->texts(), (QStringList{"系统管理员密码错误", "新用户添加完毕",
+                                            "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"}));
+    // Deleting one of the two administrators is confirmed by the first one's password too.
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(Tsetup::DeleteUser);
+    dialog->paf->setText(QStringLiteral("bosspw"));
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("系统管理员密码错误"));
+    QCOMPARE(home->count("admin"), 3);
 }
 
 void TstSetuser::deleteUsers()
@@ -223,6 +244,26 @@ void TstSetuser::deleteAnsweredNo()
     QCOMPARE(dialog->paf->text(), QStringLiteral("admin"));
 }
 
+void TstSetuser::deleteUserDeletedMeanwhile()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
+    ::addUser(QStringLiteral("chief"), QStringLiteral("pw"), 0);
+    dialog->readuser();
+    // An administrator, then an ordinary user, each deleted elsewhere after it was chosen.
+    for (int row : {3, 2}) {
+        desktop->shown.clear();
+        dialog->ug1->selectGridRow(row);
+        home->exec(QStringLiteral("DELETE FROM admin WHERE ID = %1").arg(row));
+        dialog->setAction(Tsetup::DeleteUser);
+        dialog->paf->setText(QStringLiteral("admin"));
+        desktop->answers.enqueue(true);
+        dialog->SpeedButton1Click();
+        QCOMPARE(desktop->texts().last(), QStringLiteral("找不到该用户"));
+    }
+    QCOMPARE(home->count("admin"), 2);
+}
+
 void TstSetuser::changePassword()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
@@ -277,18 +318,47 @@ void TstSetuser::rights()
     dialog->q[13]->setChecked(true);
     dialog->SpeedButton3Click();
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
-    dm->openconn();
-    dm->ADOQuery1.setStatement(Sql::selectWhereEquals("admin", "name", QStringLiteral("clerk")));
-    dm->ADOQuery1.open();
-    QCOMPARE(dm->ADOQuery1.field(u"d2").asInteger(), 0);
-    QCOMPARE(dm->ADOQuery1.field(u"d14").asInteger(), 1);
-    QCOMPARE(dm->ADOQuery1.field(u"d15").asInteger(), 1); // never written here
-    dm->closedb();
+    const User clerk = stored(QStringLiteral("clerk"));
+    QCOMPARE(clerk.rights[1], 0);
+    QCOMPARE(clerk.rights[13], 1);
+    QCOMPARE(clerk.rights[14], 1); // never written here
 
     // No user selected: nothing written, still reported.
     Tsetup fresh(*dm, AppSettings::load().passwordKey);
     fresh.SpeedButton3Click();
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+}
+
+void TstSetuser::userDeletedMeanwhile_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("rights") << int(Tsetup::SetRights);
+    QTest::newRow("password") << int(Tsetup::ChangePassword);
+}
+
+void TstSetuser::userDeletedMeanwhile()
+{
+    QFETCH(int, action);
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->ug1ClickCell();
+    dialog->setAction(action);
+    dialog->q[0]->setChecked(true);
+    dialog->fe2->setText(QStringLiteral("old"));
+    dialog->fe3->setText(QStringLiteral("new"));
+    // Another workstation deletes the user, then adds one of another name.
+    home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
+    ::addUser(QStringLiteral("other"), QStringLiteral("pw"), 1);
+    if (action == Tsetup::SetRights)
+        dialog->SpeedButton3Click();
+    else
+        dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户已不存在（可能已被其他工作站删除），请重新选择"});
+    QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|other|普通用户"}));
+    QCOMPARE(stored(QStringLiteral("other")).rights, (std::array<int, User::RightCount>{}));
+    QVERIFY(canLogIn(QStringLiteral("other"), QStringLiteral("pw")));
+    QCOMPARE(home->count("admin"), 2);
 }
 
 void TstSetuser::actionStates_data()

@@ -1,7 +1,9 @@
-// The database file: its schema, the tool that makes it, the data module's open-run-close pattern,
-// the path helpers.
+// The database file: its schema, the tool that makes it, the connection and the fuel and station
+// stores on a real file, the path helpers.
 #include "mkdb.h"
 #include "database.h"
+#include "fuellogstore.h"
+#include "stationstore.h"
 #include "mylib.h"
 #include "testhome.h"
 
@@ -51,30 +53,37 @@ QMap<QString, QStringList> readSchema(const QString &file, QMap<QString, QString
     return out;
 }
 
-void addOil(Database &dm, const QString &plate, const QDateTime &when, const QString &km)
+FuelRecord recordOf(const QString &plate, QDate day, const QString &km)
 {
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll("oil"));
-    dm.ADOQuery1.open();
-    dm.ADOQuery1.append();
-    dm.ADOQuery1.setField(u"cp", plate);
-    dm.ADOQuery1.setField(u"addoildate", when);
-    dm.ADOQuery1.setField(u"curkm", km);
-    dm.ADOQuery1.setField(u"gokm", 0);
-    dm.ADOQuery1.post();
-    dm.ADOQuery1.close();
-    dm.closedb();
+    FuelRecord r;
+    r.plate = plate;
+    r.date = day;
+    r.time = QTime(22, 20, 58);
+    r.odometer = Fixed4::parse(km);
+    r.litres = Fixed4::parse(QStringLiteral("40"));
+    r.fullMark = FuelRecord::FullText;
+    return r;
 }
 
-int countRows(Database &dm, const Statement &s)
+qint64 addOil(Database &dm, const QString &plate, QDate day, const QString &km)
 {
-    dm.openconn();
-    dm.ADOQuery1.setStatement(s);
-    dm.ADOQuery1.open();
-    const int n = dm.ADOQuery1.recordCount();
-    dm.ADOQuery1.close();
-    dm.closedb();
-    return n;
+    return FuelLogStore(dm).add(recordOf(plate, day, km));
+}
+
+QStringList readings(const QList<FuelRecord> &records)
+{
+    QStringList out;
+    for (const FuelRecord &r : records)
+        out << (r.odometer ? r.odometer->toText() : QStringLiteral("-"));
+    return out;
+}
+
+QVariant rawValue(const QString &sql)
+{
+    Database dm;
+    Connection c(dm);
+    QSqlQuery q = c.exec(sql);
+    return Connection::next(q) ? q.value(0) : QVariant();
 }
 
 } // namespace
@@ -85,16 +94,20 @@ private Q_SLOTS:
     void freshFileHasTheSevenTables();
     void toolMakesFileAndRefusesToOverwrite();
     void missingFileFailsAndIsNotCreated();
-    void closedbDetachesBothQueries();
     void plateMatchIgnoresCase_data();
     void plateMatchIgnoresCase();
     void rangeTakesWholeDays_data();
     void rangeTakesWholeDays();
     void rowsComeBackInTheOrderAdded();
     void decimalsAreKeptExactly();
-    void editChangesTheCurrentRow();
+    void changeWritesOnlyWhatChanged();
     void newUserHasRightsFlagsZero();
     void valuesNeverChangeTheStatement();
+    void missingTableOrColumnIsNamed_data();
+    void missingTableOrColumnIsNamed();
+    void errorWhileSteppingIsAnError();
+    void sumThatOverflowsIsAnError();
+    void stations();
     void demoDatabase();
     void getpathEndsInOneSeparator_data();
     void getpathEndsInOneSeparator();
@@ -139,15 +152,10 @@ void TstStore::toolMakesFileAndRefusesToOverwrite()
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 
-    Database dm;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.recordCount(), 1);
-    QCOMPARE(dm.ADOQuery1.field(u"name").asString(), QStringLiteral("boss"));
-    QCOMPARE(dm.ADOQuery1.field(u"pass").asString().size(), 16); // "admin": one block
-    QCOMPARE(dm.ADOQuery1.field(u"whatdo").asInteger(), 0);
-    dm.closedb();
+    QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
+    QCOMPARE(rawValue(QStringLiteral("SELECT name FROM admin")).toString(), QStringLiteral("boss"));
+    QCOMPARE(rawValue(QStringLiteral("SELECT pass FROM admin")).toString().size(), 16); // "admin": one block
+    QCOMPARE(rawValue(QStringLiteral("SELECT whatdo FROM admin")).toInt(), 0);
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -165,35 +173,9 @@ void TstStore::missingFileFailsAndIsNotCreated()
 {
     TestHome home(false);
     Database dm;
-    dm.openconn(); // points only; nothing is checked yet
-    dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.open());
+    QVERIFY_THROWS_EXCEPTION(DbError, FuelLogStore(dm).records(QStringLiteral("A1")));
     QVERIFY(!QFile::exists(Database::defaultPath()));
     QVERIFY(!QDir(home.path() + QStringLiteral("syslib")).exists());
-    dm.closedb();
-}
-
-void TstStore::closedbDetachesBothQueries()
-{
-    TestHome home;
-    Database dm;
-    dm.openconn();
-    dm.openconn2();
-    dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
-    dm.ADOQuery1.open();
-    QVERIFY(dm.ADOQuery1.isOpen());
-    dm.closedb();
-    QVERIFY(!dm.ADOQuery1.isOpen());
-    QVERIFY(dm.ADOQuery1.connectionPath().isEmpty());
-    QVERIFY(dm.ADOQuery2.connectionPath().isEmpty());
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.open());
-    dm.ADOQuery2.setStatement(Sql::selectAll("carpic"));
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery2.open());
-    // Pointing again is all it takes.
-    dm.openconn();
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.recordCount(), 1);
-    dm.closedb();
 }
 
 void TstStore::plateMatchIgnoresCase_data()
@@ -211,15 +193,9 @@ void TstStore::plateMatchIgnoresCase()
     QFETCH(QString, typed);
     TestHome home;
     Database dm;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll("car"));
-    dm.ADOQuery1.open();
-    dm.ADOQuery1.append();
-    dm.ADOQuery1.setField(u"cp", stored);
-    dm.ADOQuery1.post();
-    dm.closedb();
-    QCOMPARE(countRows(dm, Sql::selectWhereEquals("car", "cp", typed)), 1);
-    QCOMPARE(countRows(dm, Sql::selectWhereEquals("car", "cp", QString(typed + u'9'))), 0);
+    addOil(dm, stored, QDate(2012, 3, 1), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(dm).records(typed).size(), 1);
+    QCOMPARE(FuelLogStore(dm).records(typed + u'9').size(), 0);
 }
 
 void TstStore::rangeTakesWholeDays_data()
@@ -242,9 +218,9 @@ void TstStore::rangeTakesWholeDays()
     QFETCH(int, rows);
     TestHome home;
     Database dm;
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 15), QTime(22, 20, 58)), QStringLiteral("100"));
-    addOil(dm, QStringLiteral("B2"), QDateTime(QDate(2012, 3, 15), QTime(22, 20, 58)), QStringLiteral("100"));
-    QCOMPARE(countRows(dm, Sql::oilOfVehicleBetween(QStringLiteral("a1"), from, to)), rows);
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
+    addOil(dm, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("a1"), from, to).size(), rows);
 }
 
 void TstStore::rowsComeBackInTheOrderAdded()
@@ -252,106 +228,158 @@ void TstStore::rowsComeBackInTheOrderAdded()
     TestHome home;
     Database dm;
     // Dates out of order: the listing keeps the order of adding, not of the index.
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 20), QTime(22, 20, 58)), QStringLiteral("300"));
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)), QStringLiteral("200"));
-    for (const Statement &s : {Sql::oilOfVehicle(QStringLiteral("A1")),
-                               Sql::oilOfVehicleBetween(QStringLiteral("A1"), QDate(2012, 1, 1), QDate(2012, 12, 31))}) {
-        dm.openconn();
-        dm.ADOQuery1.setStatement(s);
-        dm.ADOQuery1.open();
-        QStringList km;
-        for (dm.ADOQuery1.first(); !dm.ADOQuery1.eof(); dm.ADOQuery1.next())
-            km << dm.ADOQuery1.field(u"curkm").asString();
-        dm.closedb();
-        QCOMPARE(km, (QStringList{"300", "100", "200"}));
-    }
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
+    FuelLogStore store(dm);
+    QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"300", "100", "200"}));
+    QCOMPARE(readings(store.records(QStringLiteral("A1"), QDate(2012, 1, 1), QDate(2012, 12, 31))),
+             (QStringList{"300", "100", "200"}));
 }
 
 void TstStore::decimalsAreKeptExactly()
 {
     TestHome home;
     Database dm;
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("267.825"));
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("A1")));
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.field(u"curkm").raw().toLongLong(), 2678250);
-    QCOMPARE(dm.ADOQuery1.field(u"curkm").asString(), QStringLiteral("267.825"));
-    QCOMPARE(dm.ADOQuery1.field(u"addoildate").asDateTime(), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)));
-    // A decimal never passes through a double on its way in.
-    dm.ADOQuery1.edit();
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.setField(u"oil", 35.5));
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.setField(u"oil", QStringLiteral("1.2.3")));
-    dm.closedb();
+    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
+    QCOMPARE(rawValue(QStringLiteral("SELECT curkm FROM oil")).toLongLong(), 2678250);
+    QCOMPARE(rawValue(QStringLiteral("SELECT addoildate FROM oil")).toString(), QStringLiteral("2012-03-01 22:20:58"));
+    const FuelRecord r = *FuelLogStore(dm).record(id);
+    QCOMPARE(r.odometer->toText(), QStringLiteral("267.825"));
+    QCOMPARE(r.date, QDate(2012, 3, 1));
+    QCOMPARE(r.time, QTime(22, 20, 58));
 }
 
-void TstStore::editChangesTheCurrentRow()
+void TstStore::changeWritesOnlyWhatChanged()
 {
     TestHome home;
     Database dm;
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 2), QTime(22, 20, 58)), QStringLiteral("200"));
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("A1")));
-    dm.ADOQuery1.open();
-    dm.ADOQuery1.next();
-    dm.ADOQuery1.edit();
-    dm.ADOQuery1.setField(u"curkm", Fixed4::fromRaw(2505000));
-    dm.ADOQuery1.post();
-    QCOMPARE(dm.ADOQuery1.field(u"curkm").asString(), QStringLiteral("250.5"));
-    dm.closedb();
+    FuelLogStore store(dm);
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
+    const FuelRecord original = *store.record(id);
+    // Another workstation changes the station meanwhile; this one changes the reading only.
+    home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE ID = %1").arg(id));
+    FuelRecord changed = original;
+    changed.odometer = Fixed4::fromRaw(2505000);
+    QVERIFY(store.change(original, changed));
+    const FuelRecord now = *store.record(id);
+    QCOMPARE(now.odometer->toText(), QStringLiteral("250.5"));
+    QCOMPARE(now.station, QStringLiteral("elsewhere"));
+    QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"100", "250.5"}));
 
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("A1")));
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.field(u"curkm").asString(), QStringLiteral("100"));
-    dm.ADOQuery1.next();
-    QCOMPARE(dm.ADOQuery1.field(u"curkm").asString(), QStringLiteral("250.5"));
-    dm.closedb();
+    // A record deleted meanwhile is reported, not silently missed.
+    store.remove(id);
+    QVERIFY(!store.change(original, changed));
+    QVERIFY(!store.change(original, original));
+    QCOMPARE(home.count("oil"), 1);
 }
 
 void TstStore::newUserHasRightsFlagsZero()
 {
     TestHome home;
-    Database dm;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll("admin"));
-    dm.ADOQuery1.open();
-    dm.ADOQuery1.append();
-    dm.ADOQuery1.setField(u"name", QStringLiteral("clerk"));
-    dm.ADOQuery1.setField(u"pass", QStringLiteral("00"));
-    dm.ADOQuery1.setField(u"whatdo", 1);
-    dm.ADOQuery1.post();
-    dm.closedb();
-
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectWhereEquals("admin", "name", QStringLiteral("CLERK")));
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.recordCount(), 1);
-    for (int i = 1; i <= 20; ++i) {
-        bool ok = false;
-        QCOMPARE(dm.ADOQuery1.field(QStringLiteral("d%1").arg(i)).asInteger(&ok), 0);
-        QVERIFY(ok);
-    }
-    QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOQuery1.field(u"d21"));
-    dm.closedb();
+    home.exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) VALUES ('clerk', '00', 1)"));
+    for (int i = 1; i <= 20; ++i)
+        QCOMPARE(rawValue(QStringLiteral("SELECT d%1 FROM admin WHERE name = 'CLERK'").arg(i)), QVariant(qint64(0)));
 }
 
 void TstStore::valuesNeverChangeTheStatement()
 {
     TestHome home;
     Database dm;
-    addOil(dm, QStringLiteral("A1"), QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("100"));
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     const QString hostile = QStringLiteral("A1\" or \"1\"=\"1");
-    addOil(dm, hostile, QDateTime(QDate(2012, 3, 1), QTime(22, 20, 58)), QStringLiteral("5"));
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(hostile));
-    dm.ADOQuery1.open();
-    QCOMPARE(dm.ADOQuery1.recordCount(), 1);
-    QCOMPARE(dm.ADOQuery1.field(u"cp").asString(), hostile);
-    dm.closedb();
-    QCOMPARE(countRows(dm, Sql::oilOfVehicle(QStringLiteral("x' OR 1=1 --"))), 0);
+    addOil(dm, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
+    const QList<FuelRecord> listed = FuelLogStore(dm).records(hostile);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0].plate, hostile);
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("x' OR 1=1 --")).size(), 0);
+}
+
+void TstStore::missingTableOrColumnIsNamed_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("oil without money") << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN money"
+                                       << "数据表“oil”缺少字段“money”";
+    QTest::newRow("oil without addoildate") << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate"
+                                            << "数据表“oil”缺少字段“addoildate”";
+    QTest::newRow("no oil table") << "DROP TABLE oil" << "数据库中没有数据表“oil”";
+}
+
+void TstStore::missingTableOrColumnIsNamed()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    TestHome home;
+    Database dm;
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    for (const QString &statement : damage.split(QStringLiteral("; ")))
+        home.exec(statement);
+    try {
+        FuelLogStore(dm).records(QStringLiteral("A1"));
+        QFAIL("listed without the column");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+}
+
+void TstStore::errorWhileSteppingIsAnError()
+{
+    TestHome home;
+    {
+        // Enough rows to span many pages, then a run of pages in the middle overwritten.
+        Database dm;
+        Connection c(dm);
+        Transaction t(c);
+        for (int i = 0; i < 4000; ++i)
+            c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
+                                  "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
+                   {qint64(i) * 10000, QString(40, u'备')});
+        t.commit();
+    }
+    Database dm;
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("A1")).size(), 4000);
+    QFile file(home.databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096, pages = file.size() / pageSize;
+    for (qint64 p = pages / 2; p < pages / 2 + pages / 10; ++p) {
+        file.seek(p * pageSize);
+        file.write(QByteArray(int(pageSize), '\x5a'));
+    }
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, FuelLogStore(dm).records(QStringLiteral("A1")));
+}
+
+void TstStore::sumThatOverflowsIsAnError()
+{
+    TestHome home;
+    home.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, oil) VALUES ('A1', '2012-03-01 22:20:58', 9000000000000000000), "
+                             "('A1', '2012-03-02 22:20:58', 9000000000000000000)"));
+    Database dm;
+    QVERIFY_THROWS_EXCEPTION(DbError, FuelLogStore(dm).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
+}
+
+void TstStore::stations()
+{
+    TestHome home;
+    Database dm;
+    StationStore store(dm);
+    store.add(QStringLiteral("Shell"));
+    store.add(QStringLiteral("中石油"));
+    QVERIFY(store.contains(QStringLiteral("SHELL")));
+    // A new record brings its station along; a known one (any letter case) is not added again.
+    FuelRecord r = recordOf(QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    r.station = QStringLiteral("shell");
+    FuelLogStore(dm).add(r);
+    r.station = QStringLiteral("中石化");
+    FuelLogStore(dm).add(r);
+    QStringList names;
+    for (const PetrolStation &s : store.all())
+        names << s.name;
+    QCOMPARE(names, (QStringList{"Shell", "中石油", "中石化"}));
+    store.remove(QStringLiteral("SHELL"));
+    QCOMPARE(store.all().size(), 2);
 }
 
 void TstStore::demoDatabase()
@@ -359,36 +387,27 @@ void TstStore::demoDatabase()
     TestHome home(false);
     const QDate today(2012, 3, 15);
     makeDatabase(home.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
-    Database dm;
-    QCOMPARE(countRows(dm, Sql::selectAll("car")), 3);
-    QCOMPARE(countRows(dm, Sql::selectAll("us")), 2);
-    QCOMPARE(countRows(dm, Sql::selectAll("you")), 5);
+    QCOMPARE(home.count("car"), 3);
+    QCOMPARE(home.count("us"), 2);
+    QCOMPARE(home.count("you"), 5);
     // A year of records for each vehicle, up to today, odometer rising, some partial fills.
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QStringLiteral("京A12345")));
-    dm.ADOQuery1.open();
-    QVERIFY(dm.ADOQuery1.recordCount() > 40);
+    Database dm;
+    const QList<FuelRecord> records = FuelLogStore(dm).records(QStringLiteral("京A12345"));
+    QVERIFY(records.size() > 40);
     Fixed4 last;
     int partial = 0;
-    QDate first, latest;
-    for (dm.ADOQuery1.first(); !dm.ADOQuery1.eof(); dm.ADOQuery1.next()) {
-        const Fixed4 km = dm.ADOQuery1.field(u"curkm").asFixed();
-        QVERIFY(km > last);
-        last = km;
-        partial += dm.ADOQuery1.field(u"isfull").asString() == QStringLiteral("否");
-        const QDate day = dm.ADOQuery1.field(u"addoildate").asDate();
-        if (!first.isValid())
-            first = day;
-        latest = day;
+    for (const FuelRecord &r : records) {
+        QVERIFY(*r.odometer > last);
+        last = *r.odometer;
+        partial += !r.isFull();
     }
-    dm.closedb();
     QVERIFY(partial > 0);
-    QVERIFY(first >= today.addDays(-366) && latest <= today);
+    QVERIFY(records.first().date >= today.addDays(-366) && records.last().date <= today);
     // The same day makes the same fleet.
-    const int records = countRows(dm, Sql::selectAll("oil"));
+    const int all = home.count("oil");
     TestHome again(false);
     makeDatabase(again.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
-    QCOMPARE(countRows(dm, Sql::selectAll("oil")), records);
+    QCOMPARE(again.count("oil"), all);
 }
 
 void TstStore::getpathEndsInOneSeparator_data()

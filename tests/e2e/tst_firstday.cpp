@@ -64,8 +64,12 @@ QList<QStringList> xlsRows(const QString &file)
 QList<QStringList> gridRows(const TextGrid *g)
 {
     QList<QStringList> rows;
-    for (int r = 0; r < g->rowCount(); ++r)
-        rows << g->grid().row(r);
+    for (int r = 0; r < g->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g->columnCount(); ++c)
+            cells << g->cell(c, r);
+        rows << cells;
+    }
     return rows;
 }
 

@@ -1,12 +1,14 @@
 // The vehicle and driver registers: dialogs, photo rows, grids, refresh.
 #include "Unit4.h"
 #include "Unit5.h"
-#include "fleetpage.h"
 #include "database.h"
+#include "fleetpage.h"
 #include "photos.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "textgrid.h"
+#include "vehiclestore.h"
+#include "vehicletree.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -33,22 +36,24 @@ QByteArray writePicture(const QString &path, const char *format)
 
 struct PhotoRow {
     int rows = 0;
-    QVariant pic, ext;
+    QVariant pic, ext; // of the first row
 };
 
+// The photo rows of one owner, read straight from the file.
 PhotoRow photoRow(const char *table, const char *key, const QString &value)
 {
     Database dm;
-    dm.openconn2();
-    dm.ADOQuery2.setStatement(Sql::selectWhereEquals(table, key, value));
-    dm.ADOQuery2.open();
+    Connection c(dm);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY ID")
+                             .arg(QLatin1String(table), QLatin1String(key)),
+                         {value});
     PhotoRow r;
-    r.rows = dm.ADOQuery2.recordCount();
-    if (r.rows > 0) {
-        r.pic = dm.ADOQuery2.field(u"pic").raw();
-        r.ext = dm.ADOQuery2.field(u"ext").raw();
+    while (Connection::next(q)) {
+        if (r.rows++ == 0) {
+            r.pic = q.value(0);
+            r.ext = q.value(1);
+        }
     }
-    dm.closedb();
     return r;
 }
 
@@ -92,6 +97,12 @@ private Q_SLOTS:
     void driverAddAndExisting();
     void driverDialogPersists();
     void driverGridAndRefresh();
+    void duplicateIdentityCardTold();
+    void photoFailureSavesNothing();
+    void missingColumnNamedOnRefresh();
+    void unreadableDatesShowEmpty_data();
+    void unreadableDatesShowEmpty();
+    void plateList();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -116,8 +127,6 @@ void TstFleet::cleanup()
 void TstFleet::vehicleChecksAndDuplicate()
 {
     TForm5 d(*dm);
-    d.setMode(1);
-    d.myaddint();
     fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
     d.ToolButton2Click();
     fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" "));
@@ -131,14 +140,12 @@ void TstFleet::vehicleChecksAndDuplicate()
     QCOMPARE(desktop->shown[2].title, QStringLiteral("信息提示"));
     QCOMPARE(home->count("car"), 1);
     QCOMPARE(home->count("carpic"), 0); // no photo, no row
-    dm->openconn();
-    dm->ADOQuery1.setStatement(Sql::selectAll("car"));
-    dm->ADOQuery1.open();
-    QCOMPARE(dm->ADOQuery1.field(u"cp").asString(), QStringLiteral("京A123"));
-    QCOMPARE(dm->ADOQuery1.field(u"cx").asString(), QStringLiteral("货车"));
-    QCOMPARE(dm->ADOQuery1.field(u"dem").asString(), QStringLiteral("备注"));
-    QCOMPARE(dm->ADOQuery1.field(u"bda").asDateTime().date(), QDate::currentDate());
-    dm->closedb();
+    const Vehicle stored = VehicleStore(*dm).all().value(0);
+    QCOMPARE(stored.plate, QStringLiteral("京A123"));
+    QCOMPARE(stored.type, QStringLiteral("货车"));
+    QCOMPARE(stored.remarks, QStringLiteral("备注"));
+    QCOMPARE(stored.purchaseDate.date(), QDate::currentDate());
+    QCOMPARE(d.vehicle().plate, QStringLiteral("京A123")); // the input stays
 }
 
 void TstFleet::vehiclePhotoRows()
@@ -149,7 +156,6 @@ void TstFleet::vehiclePhotoRows()
     writePicture(bmp, "BMP");
 
     TForm5 d(*dm);
-    d.setMode(1);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
     d.ToolButton3Click();
@@ -188,7 +194,6 @@ void TstFleet::editKeepsOrReplacesPhoto()
     const QByteArray jpegBytes = writePicture(jpeg, "JPG");
     {
         TForm5 d(*dm);
-        d.setMode(1);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         desktop->files.enqueue(jpeg);
         d.ToolButton3Click();
@@ -235,12 +240,17 @@ void TstFleet::editKeepsOrReplacesPhoto()
 void TstFleet::addButtonSwitchesToAddMode()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
-    TForm5 d(*dm);
-    d.setMode(2);
-    fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+    Vehicle stored;
+    stored.id = 7;
+    stored.plate = QStringLiteral("A1");
+    stored.type = QStringLiteral("car");
+    TForm5 d(*dm, stored, TForm5::Mode::Edit);
     QVERIFY(d.fe1->isReadOnly()); // the key cannot be changed while editing
+    QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
+    QCOMPARE(d.vehicle().id, qint64(7));
     d.tb1Click();
-    QCOMPARE(d.whatdo, 1);
+    QCOMPARE(d.mode(), TForm5::Mode::Add);
+    QCOMPARE(d.vehicle().id, qint64(0));
     QCOMPARE(d.windowTitle(), QStringLiteral("新增车辆信息"));
     QVERIFY(!d.fe1->isReadOnly() && d.fe1->text().isEmpty());
     fillVehicle(d, QStringLiteral("Z9"), QStringLiteral("van"));
@@ -299,7 +309,6 @@ void TstFleet::vehicleOpenedForEditing()
     writePicture(jpeg, "JPG");
     {
         TForm5 d(*dm);
-        d.setMode(1);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         d.fe13->setText(QStringLiteral("车队"));
         d.td1->setDate(QDate(2010, 1, 2));
@@ -348,14 +357,16 @@ void TstFleet::storedExtensionSteersNothing()
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     const QByteArray bytes = writePicture(jpeg, "JPG");
     PhotoBox box;
-    showStoredPhoto(box, bytes, ext);
+    showStoredPhoto(box, Photo{bytes, ext});
     QVERIFY(!box.hasPicture());
     QCOMPARE(QDir(home->path()).entryList({QStringLiteral("tmp*")}), QStringList{});
-    showStoredPhoto(box, QVariant(), QStringLiteral(".jpg"));
+    showStoredPhoto(box, Photo{{}, QStringLiteral(".jpg")});
     QVERIFY(!box.hasPicture());
-    showStoredPhoto(box, QByteArray("not a picture at all"), QStringLiteral(".jpg")); // a corrupt blob
+    showStoredPhoto(box, std::nullopt);
     QVERIFY(!box.hasPicture());
-    showStoredPhoto(box, bytes, QStringLiteral(".jpg"));
+    showStoredPhoto(box, Photo{"not a picture at all", QStringLiteral(".jpg")}); // a corrupt blob
+    QVERIFY(!box.hasPicture());
+    showStoredPhoto(box, Photo{bytes, QStringLiteral(" .jpg ")});
     QVERIFY(box.hasPicture());
 }
 
@@ -392,7 +403,6 @@ void TstFleet::driverAddAndExisting()
     desktop->files.enqueue(jpeg);
     d.ToolButton3Click();
     d.ToolButton2Click();
-    d.ToolButton2Click(); // the same number again: silently nothing
     QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
     QCOMPARE(home->count("us"), 1);
     const PhotoRow r = photoRow("spic", "sid", QStringLiteral("110"));
@@ -424,7 +434,7 @@ void TstFleet::driverDialogPersists()
 
     // "新增人员" keeps the memo and the pickers.
     d.tb1Click();
-    QCOMPARE(d.whatdo, 1);
+    QCOMPARE(d.mode(), TForm4::Mode::Add);
     QCOMPARE(d.windowTitle(), QStringLiteral("新增驾驶人员"));
     QVERIFY(d.fe1->text().isEmpty() && d.fe9->text().isEmpty() && d.fe9->isEnabled());
     QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("老司机"));
@@ -434,7 +444,7 @@ void TstFleet::driverDialogPersists()
     page.pcgDblClickCell();
     page.SpeedButton9Click();
     QCOMPARE(&page.driverDialog(), &d);
-    QCOMPARE(d.whatdo, 1);
+    QCOMPARE(d.mode(), TForm4::Mode::Add);
     QVERIFY(d.fe9->isEnabled() && d.fe9->text().isEmpty());
     QVERIFY(d.Memo1->toPlainText().isEmpty());
 }
@@ -460,6 +470,109 @@ void TstFleet::driverGridAndRefresh()
     page.carmang();
     page.SpeedButton10Click();
     QCOMPARE(page.pc3->currentIndex(), 0);
+}
+
+void TstFleet::duplicateIdentityCardTold()
+{
+    home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
+    TForm4 d(*dm);
+    fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
+    d.Memo1->setPlainText(QStringLiteral("简介"));
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该身份证号码所属驾驶员已存在，请检查"});
+    QCOMPARE(home->count("us"), 1);
+    // Nothing typed is lost.
+    QCOMPARE(d.fe1->text(), QStringLiteral(" 李四 "));
+    QCOMPARE(d.fe9->text(), QStringLiteral(" s9 "));
+    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("简介"));
+    QCOMPARE(d.mode(), TForm4::Mode::Add);
+}
+
+void TstFleet::photoFailureSavesNothing()
+{
+    // Whatever stops the photo row (here a trigger; a full disk, a memory limit) stops the vehicle too.
+    home->exec(QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QString jpeg = home->path() + QStringLiteral("p.jpg");
+    writePicture(jpeg, "JPG");
+    TForm5 d(*dm);
+    fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+    desktop->files.enqueue(jpeg);
+    d.ToolButton3Click();
+    d.ToolButton2->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(desktop->shown[0].text.contains(QStringLiteral("disk full")));
+    QCOMPARE(home->count("car"), 0);
+    QCOMPARE(d.fe1->text(), QStringLiteral("A1"));
+    QVERIFY(d.Image1->hasPicture()); // ready to try again
+}
+
+void TstFleet::missingColumnNamedOnRefresh()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
+    FleetPage page(*dm);
+    page.carmang();
+    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
+    home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
+    page.SpeedButton10->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“car”缺少字段“cx”")),
+             qPrintable(desktop->shown[0].text));
+    QCOMPARE(page.ncg1->cell(1, 1), QString()); // no stale rows left standing
+}
+
+void TstFleet::unreadableDatesShowEmpty_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("words") << "'garbage'";
+    QTest::newRow("no such day") << "'2011-02-30 00:00:00'";
+    QTest::newRow("no such hour") << "'2011-05-04 25:00:00'";
+    QTest::newRow("other layout") << "'2011-5-4'";
+    QTest::newRow("day count") << "40000.5";
+    QTest::newRow("bytes") << "x'ff00'";
+    QTest::newRow("empty") << "''";
+}
+
+void TstFleet::unreadableDatesShowEmpty()
+{
+    QFETCH(QString, stored);
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
+    home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
+    FleetPage page(*dm);
+    page.carmang();
+    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
+    QCOMPARE(page.ncg1->cell(3, 1), QString());
+    page.myper();
+    QCOMPARE(page.pcg->cell(1, 1), QStringLiteral("王五"));
+    QCOMPARE(page.pcg->cell(3, 1), QString());
+    QCOMPARE(page.pcg->cell(8, 1), QString());
+
+    QDate shown;
+    desktop->onModal = [&](QDialog &dialog) {
+        shown = static_cast<TForm5 &>(dialog).td1->date();
+        return 0;
+    };
+    page.carmang();
+    page.ncg1->selectGridRow(1);
+    page.ncg1DblClickCell();
+    QCOMPARE(shown, QDate::currentDate());
+}
+
+void TstFleet::plateList()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
+    VehicleTree tree(*dm);
+    QCOMPARE(tree.readcarnum(), 3);
+    tree.readcarlist();
+    QStringList plates;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        plates << tree.topLevelItem(i)->text(0);
+    QCOMPARE(plates, (QStringList{"C3", "A1", "b2"}));
+    QSignalSpy chosen(&tree, &VehicleTree::vehicleChosen);
+    tree.setCurrentItem(tree.topLevelItem(1));
+    tree.tv1Click();
+    QCOMPARE(chosen.value(0).value(0).toString(), QStringLiteral("A1"));
 }
 
 QTEST_MAIN(TstFleet)

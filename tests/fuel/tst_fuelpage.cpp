@@ -3,6 +3,9 @@
 #include "Unit7.h"
 #include "fuelpage.h"
 #include "database.h"
+#include "fuellogstore.h"
+#include "fuellogtable.h"
+#include "fuelrecordrules.h"
 #include "scripteddesktop.h"
 #include "testhome.h"
 #include "textgrid.h"
@@ -53,6 +56,23 @@ std::function<int(QDialog &)> typeInto(const Entry &e, QString *seenStationList 
     };
 }
 
+FuelRecord newRecordFor(const QString &plate = {})
+{
+    FuelRecord r;
+    r.plate = plate;
+    r.date = QDate::currentDate();
+    return r;
+}
+
+// A stored value exactly as the table holds it.
+QVariant storedValue(const char *column, qint64 id)
+{
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT \"%1\" FROM oil WHERE ID = ?").arg(QLatin1String(column)), {id});
+    return Connection::next(q) ? q.value(0) : QVariant();
+}
+
 const QList<FuelRow> threeRecords{{"A1", QDate(2012, 3, 1), "100", "40", "300"},
                                   {"A1", QDate(2012, 3, 10), "600", "40", "300"},
                                   {"A1", QDate(2012, 3, 20), "900", "24", "180"}};
@@ -81,6 +101,11 @@ private Q_SLOTS:
     void rereadsInTheSameMode();
     void deleteAsksAndRelists();
     void summaryRowOpensNothing();
+    void changeKeepsWhatTheUserLeftAlone();
+    void changingADeletedRecordSaysSo();
+    void unreadableStoredNumbers_data();
+    void unreadableStoredNumbers();
+    void missingColumnIsNamed();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -157,9 +182,11 @@ void TstFuelPage::noVehicle()
 {
     QFETCH(int, button);
     QFETCH(QString, message);
+    home->addFuel(threeRecords);
     FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
     page.cfe1->setText(QStringLiteral("   "));
-    page.ng2->setCell(2, 1, QStringLiteral("kept"));
     switch (button) {
     case 0: page.sb1Click(); break;
     case 1: page.SpeedButton11Click(); break;
@@ -171,7 +198,7 @@ void TstFuelPage::noVehicle()
         break;
     }
     QCOMPARE(desktop->texts(), QStringList{message});
-    QCOMPARE(page.ng2->cell(2, 1), QStringLiteral("kept"));
+    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "600", "900", ""}));
 }
 
 void TstFuelPage::rowTintsAndRedTotal()
@@ -190,7 +217,7 @@ void TstFuelPage::rowTintsAndRedTotal()
 
 void TstFuelPage::keyFilter()
 {
-    TForm7 dialog(*dm);
+    TForm7 dialog(*dm, newRecordFor(), TForm7::Mode::Add);
     dialog.CurKM->clear();
     QTest::keyClicks(dialog.CurKM, QStringLiteral("12a.-b3 5"));
     QCOMPARE(dialog.CurKM->text(), QStringLiteral("12.35"));
@@ -221,7 +248,7 @@ void TstFuelPage::quantityFromAmount()
     QFETCH(QString, quantity);
     QFETCH(QString, amount);
     QFETCH(QString, result);
-    TForm7 dialog(*dm);
+    TForm7 dialog(*dm, newRecordFor(), TForm7::Mode::Add);
     dialog.OilPrice->setText(price);
     dialog.Oil->setText(quantity);
     dialog.Money->setText(amount);
@@ -231,7 +258,7 @@ void TstFuelPage::quantityFromAmount()
 
 void TstFuelPage::amountFromPriceAndQuantity()
 {
-    TForm7 dialog(*dm);
+    TForm7 dialog(*dm, newRecordFor(), TForm7::Mode::Add);
     dialog.show();
     dialog.OilPrice->setText(QStringLiteral("7.5"));
     dialog.Oil->setFocus();
@@ -275,13 +302,9 @@ void TstFuelPage::addThroughTheDialog()
     QCOMPARE(home->count("oil"), 6);
 
     // The stored record keeps the day chosen at the picker's time of day.
-    dm->openconn();
-    dm->ADOQuery1.setStatement(Sql::oilById(4));
-    dm->ADOQuery1.open();
-    QCOMPARE(dm->ADOQuery1.field(u"addoildate").asString(), QStringLiteral("2012-03-25 22:20:58"));
-    QCOMPARE(dm->ADOQuery1.field(u"oil").asString(), QStringLiteral("40"));
-    QCOMPARE(dm->ADOQuery1.field(u"gokm").asInteger(), 0);
-    dm->closedb();
+    QCOMPARE(storedValue("addoildate", 4).toString(), QStringLiteral("2012-03-25 22:20:58"));
+    QCOMPARE(storedValue("oil", 4).toLongLong(), 40 * Fixed4::Scale);
+    QCOMPARE(storedValue("gokm", 4).toLongLong(), 0);
 }
 
 void TstFuelPage::addChecks_data()
@@ -315,9 +338,7 @@ void TstFuelPage::addChecks()
     QFETCH(QString, message);
     QFETCH(bool, saved);
     home->addFuel(threeRecords);
-    TForm7 dialog(*dm);
-    dialog.cfe1->setText(QStringLiteral("A1"));
-    dialog.whatdo = 1;
+    TForm7 dialog(*dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
     dialog.AddOilDate->setDate(day);
     dialog.CurKM->setText(km);
     dialog.OilPrice->setText(price);
@@ -332,8 +353,7 @@ void TstFuelPage::addChecks()
 void TstFuelPage::failedSaveWritesNothing()
 {
     home->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
-    TForm7 dialog(*dm);
-    dialog.cfe1->setText(QStringLiteral("A1"));
+    TForm7 dialog(*dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
     dialog.CurKM->setText(QStringLiteral("100"));
     dialog.OilStation->setEditText(QStringLiteral("新站"));
     dialog.BitBtn1->click();
@@ -364,12 +384,7 @@ void TstFuelPage::modifyChecks()
     QFETCH(QString, message);
     QFETCH(QString, stored);
     home->addFuel(threeRecords);
-    TForm7 dialog(*dm);
-    dialog.readyou();
-    dialog.cfe1->setText(QStringLiteral("A1"));
-    dialog.whatdo = 2;
-    dialog.id = QStringLiteral("2");
-    dialog.readedit(dialog.id);
+    TForm7 dialog(*dm, *FuelLogStore(*dm).record(2), TForm7::Mode::Edit);
     QVERIFY(!dialog.AddOilDate->isEnabled());
     QCOMPARE(dialog.AddOilDate->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
     QCOMPARE(dialog.CurKM->text(), QStringLiteral("600"));
@@ -378,12 +393,8 @@ void TstFuelPage::modifyChecks()
     dialog.CurKM->setText(km);
     dialog.BitBtn1Click();
     QCOMPARE(desktop->texts(), QStringList{message});
-    dm->openconn();
-    dm->ADOQuery1.setStatement(Sql::oilById(2));
-    dm->ADOQuery1.open();
-    QCOMPARE(dm->ADOQuery1.field(u"curkm").asString(), stored);
-    QCOMPARE(dm->ADOQuery1.field(u"addoildate").asString(), QStringLiteral("2012-03-10 22:20:58"));
-    dm->closedb();
+    QCOMPARE(FuelLogStore(*dm).record(2)->odometer->toText(), stored);
+    QCOMPARE(storedValue("addoildate", 2).toString(), QStringLiteral("2012-03-10 22:20:58"));
 }
 
 void TstFuelPage::rereadsInTheSameMode()
@@ -446,6 +457,109 @@ void TstFuelPage::summaryRowOpensNothing()
     page.ng2->selectGridRow(1); // the empty row of an empty list
     page.ng2DblClick();
     QVERIFY(!opened);
+}
+
+void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
+{
+    home->addFuel(threeRecords);
+    // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
+    home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE ID = 2"));
+    TForm7 dialog(*dm, *FuelLogStore(*dm).record(2), TForm7::Mode::Edit);
+    dialog.Money->setText(QStringLiteral("301"));
+    dialog.BitBtn1Click();
+    QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
+    QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否 "));
+    QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
+    QCOMPARE(storedValue("oilstation", 2).toString(), QStringLiteral(" 站 "));
+    QCOMPARE(storedValue("money", 2).toLongLong(), 301 * Fixed4::Scale);
+
+    // What the user does change is written.
+    TForm7 again(*dm, *FuelLogStore(*dm).record(2), TForm7::Mode::Edit);
+    again.isFull->setCurrentText(QStringLiteral("是"));
+    again.isFull->setCurrentText(QStringLiteral("否"));
+    again.BitBtn1Click();
+    QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否"));
+    QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
+}
+
+void TstFuelPage::changingADeletedRecordSaysSo()
+{
+    home->addFuel(threeRecords);
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
+    page.ng2->selectGridRow(2);
+    // Another workstation deletes the record while the dialog is open.
+    desktop->onModal = [this](QDialog &d) {
+        home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 2"));
+        auto &f = static_cast<TForm7 &>(d);
+        f.Money->setText(QStringLiteral("1"));
+        f.BitBtn1->click();
+        return f.result();
+    };
+    page.SpeedButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{RecordGoneMessage});
+    QCOMPARE(home->count("oil"), 2);
+    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "900", ""}));
+
+    // Gone before the dialog opens: said at once, listed again, no dialog.
+    desktop->shown.clear();
+    bool opened = false;
+    desktop->onModal = [&](QDialog &) { opened = true; return 0; };
+    home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 3"));
+    page.ng2->selectGridRow(2);
+    page.ng2DblClick();
+    QVERIFY(!opened);
+    QCOMPARE(desktop->texts(), QStringList{RecordGoneMessage});
+    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", ""}));
+}
+
+void TstFuelPage::unreadableStoredNumbers_data()
+{
+    QTest::addColumn<QString>("value"); // SQL for the stored reading of the middle record
+    QTest::newRow("text") << "'abc'";
+    QTest::newRow("real") << "6000.5";
+    QTest::newRow("infinity") << "9e999";
+    QTest::newRow("beyond the fixed-point range") << "1e30";
+    QTest::newRow("null") << "NULL";
+}
+
+void TstFuelPage::unreadableStoredNumbers()
+{
+    QFETCH(QString, value);
+    home->addFuel(threeRecords);
+    home->exec(QStringLiteral("UPDATE oil SET curkm = %1, oil = %1, money = %1 WHERE ID = 2").arg(value));
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
+    // Shown empty and, like a missing reading, no base for the next distance.
+    QCOMPARE(gridColumn(page.ng2, FuelCol::Reading), (QStringList{"100", "", "900", ""}));
+    QCOMPARE(gridColumn(page.ng2, FuelCol::Litres), (QStringList{"40", "", "24", "64"}));
+    QCOMPARE(gridColumn(page.ng2, FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
+    QCOMPARE(page.TotalOil->text(), QStringLiteral("24.00 升 "));
+    // The record dialog's checks look past it too.
+    TForm7 dialog(*dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+    dialog.AddOilDate->setDate(QDate(2012, 3, 25));
+    dialog.CurKM->setText(QStringLiteral("950"));
+    dialog.BitBtn1Click();
+    QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
+}
+
+void TstFuelPage::missingColumnIsNamed()
+{
+    home->addFuel(threeRecords);
+    home->exec(QStringLiteral("DROP INDEX oil_vehicle"));
+    home->exec(QStringLiteral("ALTER TABLE oil DROP COLUMN money"));
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“oil”缺少字段“money”")), qPrintable(desktop->shown[0].text));
+    QCOMPARE(gridColumn(page.ng2, 0), QStringList{""});
+    // The page stays usable.
+    page.SpeedButton3->click();
+    QCOMPARE(desktop->shown.last().text, QStringLiteral("尚未选择任何数据"));
 }
 
 QTEST_MAIN(TstFuelPage)

@@ -12,6 +12,7 @@
 #include "homepage.h"
 #include "httpstub.h"
 #include "database.h"
+#include "fuellogstore.h"
 #include "scripteddesktop.h"
 #include "settings.h"
 #include "setuser.h"
@@ -52,15 +53,23 @@ private:
     bool m_ok = false;
 };
 
+// A stored text exactly as the table holds it.
 QString readBack(const char *table, const char *keyColumn, const QString &key, const char *column)
 {
-    Database dm;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectWhereEquals(table, keyColumn, key));
-    dm.ADOQuery1.open();
-    const QString v = dm.ADOQuery1.recordCount() > 0 ? dm.ADOQuery1.field(QString::fromLatin1(column)).asString() : QStringLiteral("<none>");
-    dm.closedb();
-    return v;
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ? ORDER BY ID")
+                             .arg(QLatin1String(column), QLatin1String(table), QLatin1String(keyColumn)),
+                         {key});
+    return Connection::next(q) ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+FuelRecord newRecordFor(const QString &plate)
+{
+    FuelRecord r;
+    r.plate = plate;
+    r.date = QDate::currentDate();
+    return r;
 }
 
 } // namespace
@@ -123,7 +132,7 @@ void TstHostile::texts()
     // Every vehicle field, the plate included.
     {
         TForm5 d(dm);
-        d.setMode(1);
+        d.setMode(TForm5::Mode::Add);
         d.myaddint();
         for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe5, d.fe6, d.fe7, d.fe9, d.fe11, d.fe12, d.fe13, d.fe14})
             e->setText(text);
@@ -153,8 +162,7 @@ void TstHostile::texts()
         stations.myini();
         stations.Edit1->setText(text);
         stations.BitBtn1Click();
-        TForm7 record(dm);
-        record.cfe1->setText(text);
+        TForm7 record(dm, newRecordFor(text), TForm7::Mode::Add);
         record.CurKM->setText(QStringLiteral("100"));
         record.OilStation->setEditText(text);
         record.AddOilMemo->setPlainText(text);
@@ -197,8 +205,7 @@ void TstHostile::numbers()
     const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
-        TForm7 record(dm);
-        record.cfe1->setText(QStringLiteral("A1"));
+        TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
         QLineEdit *edits[] = {record.CurKM, record.OilPrice, record.Oil, record.Money};
         record.CurKM->setText(QStringLiteral("100"));
         edits[b.box]->setText(value);
@@ -257,9 +264,8 @@ void TstHostile::missingTable()
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
-    TForm7 record(dm);
+    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
     QVERIFY(!runGuarded([&] { record.readyou(); }));
-    record.cfe1->setText(QStringLiteral("A1"));
     record.CurKM->setText(QStringLiteral("5"));
     QVERIFY(runGuarded([&] { record.BitBtn1Click(); }));
     QCOMPARE(home->count("oil"), 1);
@@ -279,8 +285,7 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
     Database dm;
-    TForm7 record(dm);
-    record.cfe1->setText(QStringLiteral("A1"));
+    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
     record.CurKM->setText(QStringLiteral("5"));
     QElapsedTimer waited;
     waited.start();
@@ -322,8 +327,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     QCOMPARE(form.TabSheet1->ng2->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
-    TForm7 record(dm);
-    record.cfe1->setText(QStringLiteral("A1"));
+    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
     record.CurKM->setText(QStringLiteral("500"));
     record.BitBtn1->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -359,13 +363,9 @@ void TstHostile::twoCopiesWritingAtOnce()
     QCOMPARE(home->count("oil"), 300);
     Database dm;
     for (const char *plate : {"A1", "B2"}) {
-        dm.openconn();
-        dm.ADOQuery1.setStatement(Sql::oilOfVehicle(QLatin1String(plate)));
-        dm.ADOQuery1.open();
-        QSet<QString> readings;
-        for (dm.ADOQuery1.first(); !dm.ADOQuery1.eof(); dm.ADOQuery1.next())
-            readings << dm.ADOQuery1.field(u"curkm").asString();
-        dm.closedb();
+        QSet<qint64> readings;
+        for (const FuelRecord &r : FuelLogStore(dm).records(QLatin1String(plate)))
+            readings << r.odometer->raw();
         QCOMPARE(readings.size(), 150); // every record once
     }
 }

@@ -1,6 +1,6 @@
 // A second copy of the program at the data layer: adds records one user action at a time.
 //   tst_writer HOME PLATE COUNT
-#include "database.h"
+#include "fuellogstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,17 +14,18 @@ int main(int argc, char *argv[])
     qputenv("VELMORA_HOME", argv[1]);
     const QString plate = QString::fromLocal8Bit(argv[2]);
     const int count = QByteArray(argv[3]).toInt();
-    Database dm;
+    Database database;
+    FuelLogStore store(database);
     for (int i = 0; i < count; ++i) {
         try {
-            dm.openconn();
-            dm.ADOQuery1.executeAll({Sql::insertRow("oil", {{"cp", plate},
-                                                           {"addoildate", QDateTime(QDate(2012, 1, 1), QTime(22, 20, 58))},
-                                                           {"curkm", QString::number(i)},
-                                                           {"gokm", 0},
-                                                           {"oil", QStringLiteral("1")},
-                                                           {"isfull", QStringLiteral("是")}})});
-            dm.closedb();
+            FuelRecord r;
+            r.plate = plate;
+            r.date = QDate(2012, 1, 1);
+            r.time = QTime(22, 20, 58);
+            r.odometer = Fixed4::fromRaw(qint64(i) * Fixed4::Scale);
+            r.litres = Fixed4::fromRaw(Fixed4::Scale);
+            r.fullMark = QStringLiteral("是");
+            store.add(r);
         } catch (const DbError &e) {
             std::fprintf(stderr, "record %d: %s\n", i, qPrintable(e.message()));
             return 1;

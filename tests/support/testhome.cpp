@@ -2,6 +2,7 @@
 
 #include "mkdb.h"
 #include "database.h"
+#include "textforms.h"
 #include "passwords.h"
 #include "settings.h"
 
@@ -36,40 +37,31 @@ QString TestHome::databasePath() const
 
 void TestHome::addFuel(const QList<FuelRow> &rows) const
 {
-    Database dm;
-    QList<Statement> inserts;
+    // Straight into the table: a fixture, not a user action (no station is added to the list).
+    Database database;
+    Connection c(database);
+    Transaction t(c);
     for (const FuelRow &r : rows)
-        inserts << Sql::insertRow("oil", {{"cp", r.plate},
-                                          {"addoildate", QDateTime(r.day, QTime(22, 20, 58))},
-                                          {"curkm", r.km},
-                                          {"gokm", 0},
-                                          {"oiltype", QStringLiteral("93＃汽油")},
-                                          {"oilprice", r.price},
-                                          {"oil", r.litres},
-                                          {"money", r.money},
-                                          {"isfull", r.full},
-                                          {"oilstation", r.station},
-                                          {"addoilmemo", QString()}});
-    dm.openconn();
-    dm.ADOQuery1.executeAll(inserts);
-    dm.closedb();
+        c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
+                              "oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, '')"),
+               {r.plate, storedDateTime(r.day, QTime(22, 20, 58)), Stored::fromDecimal(Fixed4::parse(r.km)),
+                QStringLiteral("93＃汽油"), Stored::fromDecimal(Fixed4::parse(r.price)),
+                Stored::fromDecimal(Fixed4::parse(r.litres)), Stored::fromDecimal(Fixed4::parse(r.money)), r.full,
+                r.station.isNull() ? QLatin1String("") : r.station});
+    t.commit();
 }
 
 void TestHome::exec(const QString &sql) const
 {
-    Database dm;
-    dm.openconn();
-    dm.ADOQuery1.executeAll({Statement{{}, sql, {}, false}});
-    dm.closedb();
+    Database database;
+    Connection c(database);
+    c.exec(sql);
 }
 
 int TestHome::count(const char *table) const
 {
-    Database dm;
-    dm.openconn();
-    dm.ADOQuery1.setStatement(Sql::selectAll(table));
-    dm.ADOQuery1.open();
-    const int n = dm.ADOQuery1.recordCount();
-    dm.closedb();
-    return n;
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+    return Connection::next(q) ? q.value(0).toInt() : 0;
 }

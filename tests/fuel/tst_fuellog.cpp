@@ -1,38 +1,50 @@
-// The consumption rule, the statistics and the summary row, on grids of cell texts.
-#include "consumption.h"
+// The consumption rule, the statistics and the summary row, worked out on records and shown as
+// the listing's texts.
 #include "fuellog.h"
+#include "fuellogtable.h"
 
 #include <QtTest>
 
 namespace {
 
-// A grid from rows "date reading litres money mark"; "-" stands for an empty cell.
-CellGrid gridOf(const QStringList &rows)
+// Records from rows "date reading litres money mark"; "-" stands for an empty (null) value.
+QList<FuelRecord> recordsOf(const QStringList &rows)
 {
-    CellGrid g = emptyFuelGrid();
-    g.setRowCount(1);
-    for (const QString &r : rows) {
-        const QStringList f = r.split(u' ');
-        QStringList row(FuelCol::Count);
+    QList<FuelRecord> records;
+    qint64 id = 0;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(u' ');
         auto take = [](const QString &s) { return s == QLatin1String("-") ? QString() : s; };
-        row[FuelCol::Date] = take(f.value(0));
-        row[FuelCol::Reading] = take(f.value(1));
-        row[FuelCol::Litres] = take(f.value(2));
-        row[FuelCol::Money] = take(f.value(3));
-        row[FuelCol::Full] = take(f.value(4));
-        g.appendRow(row);
+        auto decimal = [&](const QString &s) { return take(s).isEmpty() ? StoredDecimal() : Fixed4::parse(s); };
+        FuelRecord r;
+        r.id = ++id;
+        r.date = QDate::fromString(take(f.value(0)), QStringLiteral("yyyy-MM-dd"));
+        r.odometer = decimal(f.value(1));
+        r.litres = decimal(f.value(2));
+        r.amount = decimal(f.value(3));
+        r.fullMark = take(f.value(4));
+        records << r;
     }
-    if (g.rowCount() == 1)
-        g.appendRow({});
-    return g;
+    return records;
 }
 
-QStringList column(const CellGrid &g, int col)
+FuelLogTable listingOf(const QStringList &rows)
+{
+    return FuelLogTable(computeFuelLog(recordsOf(rows)));
+}
+
+// A column's texts over the data rows (the summary row left out).
+QStringList column(const FuelLogTable &t, int col)
 {
     QStringList out;
-    for (int r = 1; r < g.rowCount(); ++r)
-        out << g.cell(col, r);
+    for (int r = 1; r < t.rowCount() - 1; ++r)
+        out << t.text(col, r);
     return out;
+}
+
+QStringList labelsOf(const StatisticsTexts &s)
+{
+    return {s.totalKm, s.totalOil, s.totalMoney, s.totalDays, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm};
 }
 
 const QStringList workedExample{
@@ -41,7 +53,7 @@ const QStringList workedExample{
 
 } // namespace
 
-class TstConsumption : public QObject {
+class TstFuelLog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void workedExample();
@@ -53,32 +65,24 @@ private Q_SLOTS:
     void initialLabels();
 };
 
-void TstConsumption::workedExample()
+void TstFuelLog::workedExample()
 {
-    CellGrid g = gridOf(::workedExample);
-    distancePass(g);
-    QCOMPARE(column(g, FuelCol::Distance), (QStringList{"未知", "500", "400", "600", "400"}));
-    QCOMPARE(column(g, FuelCol::Estimate),
-             (QStringList{"不可计算", "8升/百公里", "7.5升/百公里", "8.33升/百公里", "5升/百公里"}));
-    fullToFullPass(g);
-    QCOMPARE(column(g, FuelCol::Estimate), (QStringList{"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算"}));
+    const FuelLogTable t = listingOf(::workedExample);
+    QCOMPARE(column(t, FuelCol::Distance), (QStringList{"未知", "500", "400", "600", "400"}));
+    QCOMPARE(column(t, FuelCol::Estimate), (QStringList{"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算"}));
 
-    const FuelStatistics s = computeStatistics(g);
-    QCOMPARE(s.TotalKM, QStringLiteral("1900 公里 "));
-    QCOMPARE(s.TotalOil, QStringLiteral("140.00 升 "));
-    QCOMPARE(s.TotalMoney, QStringLiteral("1050.00 元 "));
-    QCOMPARE(s.TotalDays, QStringLiteral("40 天 "));
-    QCOMPARE(s.AvgOil, QStringLiteral("7.36 升/百公里  "));
-    QCOMPARE(s.AvgOilMoney, QStringLiteral("7.50 元/升  "));
-    QCOMPARE(s.AvgMoney, QStringLiteral("0.55  元/公里  "));
-    QCOMPARE(s.AvgKM, QStringLiteral("47.50 公里/天  "));
+    QCOMPARE(labelsOf(statisticsTexts(t.log().statistics)),
+             (QStringList{"1900 公里 ", "140.00 升 ", "1050.00 元 ", "40 天 ", "7.50 元/升  ", "47.50 公里/天  ",
+                          "7.36 升/百公里  ", "0.55  元/公里  "}));
 
-    appendSummaryRow(g);
-    const int last = g.rowCount() - 1;
-    QCOMPARE(g.row(last), (QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""}));
+    const int last = t.rowCount() - 1;
+    QStringList summary;
+    for (int c = 0; c < t.columnCount(); ++c)
+        summary << t.text(c, last);
+    QCOMPARE(summary, (QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""}));
 }
 
-void TstConsumption::passes_data()
+void TstFuelLog::passes_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("distance");
@@ -107,24 +111,31 @@ void TstConsumption::passes_data()
         << QStringList{"不可计算", "不可计算", "不可计算"};
     QTest::newRow("exact differences") << QStringList{"- 3364.7303 10 - 是", "- 3451.6992 7 - 是"}
                                        << QStringList{"未知", "86.9689"} << QStringList{"不可计算", "8.05 升/百公里"};
+    QTest::newRow("a run over no distance keeps the provisional values")
+        << QStringList{"- 100 40 - 是", "- 200 10 - 否", "- 100 5 - 是"} << QStringList{"未知", "100", "-100"}
+        << QStringList{"不可计算", "10升/百公里", "-5升/百公里"};
+    QTest::newRow("a reading of -1 reads as a missing one")
+        << QStringList{"- 100 10 - 是", "- -1 10 - 是", "- 700 10 - 是"} << QStringList{"未知", "-101", "未知"}
+        << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
+    QTest::newRow("a distance beyond 15 digits is read back as shown")
+        << QStringList{"- 900000000000000 1 - 是", "- -900000000000000 7 - 是"} << QStringList{"未知", "-1.8e+15"}
+        << QStringList{"不可计算", "不可计算"};
     QTest::newRow("empty reading falls back")
         << QStringList{"- 100 10 - 是", "- - 10 - 是", "- 700 10 - 是"} << QStringList{"未知", "-101", "未知"}
         << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
 }
 
-void TstConsumption::passes()
+void TstFuelLog::passes()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, distance);
     QFETCH(QStringList, estimate);
-    CellGrid g = gridOf(rows);
-    distancePass(g);
-    fullToFullPass(g);
-    QCOMPARE(column(g, FuelCol::Distance), distance);
-    QCOMPARE(column(g, FuelCol::Estimate), estimate);
+    const FuelLogTable t = listingOf(rows);
+    QCOMPARE(column(t, FuelCol::Distance), distance);
+    QCOMPARE(column(t, FuelCol::Estimate), estimate);
 }
 
-void TstConsumption::statistics_data()
+void TstFuelLog::statistics_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("labels"); // TotalKM TotalOil TotalMoney TotalDays AvgOilMoney AvgKM AvgOil AvgMoney
@@ -148,48 +159,45 @@ void TstConsumption::statistics_data()
                                                              "0.75  元/公里  "};
 }
 
-void TstConsumption::statistics()
+void TstFuelLog::statistics()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, labels);
-    CellGrid g = gridOf(rows);
-    distancePass(g);
-    fullToFullPass(g);
-    const FuelStatistics s = computeStatistics(g);
-    QCOMPARE((QStringList{s.TotalKM, s.TotalOil, s.TotalMoney, s.TotalDays, s.AvgOilMoney, s.AvgKM, s.AvgOil,
-                          s.AvgMoney}),
-             labels);
+    QCOMPARE(labelsOf(statisticsTexts(listingOf(rows).log().statistics)), labels);
 }
 
-void TstConsumption::summaryRow()
+void TstFuelLog::summaryRow()
 {
-    CellGrid empty = gridOf({});
-    distancePass(empty);
-    appendSummaryRow(empty);
+    const FuelLogTable empty = listingOf({});
     QCOMPARE(empty.rowCount(), 3);
-    QCOMPARE(empty.cell(FuelCol::No, 2), QStringLiteral("汇总"));
-    QCOMPARE(empty.cell(FuelCol::Distance, 2), QStringLiteral("0"));
-    QCOMPARE(empty.cell(FuelCol::Litres, 2), QStringLiteral("0"));
-    QCOMPARE(empty.cell(FuelCol::Money, 2), QStringLiteral("0"));
-    QVERIFY(empty.cell(FuelCol::Id, 2).isEmpty());
+    QCOMPARE(empty.text(FuelCol::No, 1), QStringLiteral("1"));
+    QVERIFY(empty.text(FuelCol::Id, 1).isEmpty());
+    QCOMPARE(empty.text(FuelCol::No, 2), QStringLiteral("汇总"));
+    QCOMPARE(empty.text(FuelCol::Distance, 2), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Litres, 2), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Money, 2), QStringLiteral("0"));
+    QVERIFY(empty.text(FuelCol::Id, 2).isEmpty());
 
     // The first record counts here, though not in the tab's totals.
-    CellGrid one = gridOf({"2012-01-01 100 35.5 267.825 是"});
-    distancePass(one);
-    appendSummaryRow(one);
-    QCOMPARE(one.cell(FuelCol::Litres, 2), QStringLiteral("35.5"));
-    QCOMPARE(one.cell(FuelCol::Money, 2), QStringLiteral("267.825"));
+    const FuelLogTable one = listingOf({"2012-01-01 100 35.5 267.825 是"});
+    QCOMPARE(one.text(FuelCol::Litres, 2), QStringLiteral("35.5"));
+    QCOMPARE(one.text(FuelCol::Money, 2), QStringLiteral("267.825"));
+
+    // Before any listing: the header and one empty row, no summary.
+    const FuelLogTable none;
+    QCOMPARE(none.rowCount(), 2);
+    QVERIFY(none.text(FuelCol::No, 1).isEmpty());
 }
 
-void TstConsumption::initialLabels()
+void TstFuelLog::initialLabels()
 {
-    const FuelStatistics s = FuelStatistics::initial();
-    QCOMPARE(s.TotalKM, QStringLiteral("            公里   "));
-    QCOMPARE(s.TotalOil, QStringLiteral("            升"));
-    QCOMPARE(s.AvgKM, QStringLiteral("            公里/天    "));
-    QCOMPARE(s.AvgOil, QStringLiteral("            升/百公里     "));
-    QCOMPARE(s.AvgMoney, QStringLiteral("            元/公里      "));
+    const StatisticsTexts s = StatisticsTexts::initial();
+    QCOMPARE(s.totalKm, QStringLiteral("            公里   "));
+    QCOMPARE(s.totalOil, QStringLiteral("            升"));
+    QCOMPARE(s.kmPerDay, QStringLiteral("            公里/天    "));
+    QCOMPARE(s.litresPer100Km, QStringLiteral("            升/百公里     "));
+    QCOMPARE(s.moneyPerKm, QStringLiteral("            元/公里      "));
 }
 
-QTEST_APPLESS_MAIN(TstConsumption)
-#include "tst_consumption.moc"
+QTEST_APPLESS_MAIN(TstFuelLog)
+#include "tst_fuellog.moc"
