@@ -170,6 +170,7 @@ int main(int argc, char *argv[])
     const QString xls = data + QStringLiteral("/bench.xls"), html = data + QStringLiteral("/bench.htm");
     const double xlsMs = medianMs(runs, [&] { writeXls(xls, page.listing()); });
     const double htmlMs = medianMs(runs, [&] { writeReport(html, page.listing()); });
+    const double streamMs = medianMs(runs, [&] { (void)workbookStream(page.listing()); });
 
     useHome(aloneHome);
     const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
@@ -208,6 +209,7 @@ int main(int argc, char *argv[])
     line("readoil, 90 days", ranged, "ms");
     line("mysetpic, twelve months", chart, "ms");
     line(".xls export of the listed grid", xlsMs, "ms");
+    line("  of which the workbook in memory", streamMs, "ms");
     line("HTML report of the listed grid", htmlMs, "ms");
     line("readoil, first quarter of the records (vehicle alone)", quarter, "ms");
     line("start-up to an idle main window (offscreen)", startup, "ms");

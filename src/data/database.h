@@ -4,7 +4,6 @@
 
 #include "dberror.h"
 #include "fixed4.h"
-#include "mydm.h"
 #include "records.h"
 
 #include <QSqlDatabase>
@@ -16,7 +15,7 @@
 
 struct sqlite3;
 
-class Database : public LegacyQueries {
+class Database {
 public:
     // The program's database: syslib/syslib.mdb in the program's folder, wherever that is when a
     // connection opens.

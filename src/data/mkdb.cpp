@@ -1,5 +1,7 @@
 #include "mkdb.h"
 
+#include "columns.h"
+#include "database.h"
 #include "dberror.h"
 #include "schema.h"
 
@@ -12,6 +14,16 @@
 #include <algorithm>
 
 namespace {
+
+// "INSERT INTO table (columns) VALUES (?, …)".
+QString insertInto(const char *table, std::initializer_list<const char *> columns)
+{
+    QStringList marks;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QLatin1String("INSERT INTO ") + quotedName(table) + QLatin1String(" (") + columnList(columns)
+           + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + u')';
+}
 
 void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
@@ -26,8 +38,10 @@ void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 void fillDemo(QSqlDatabase &db, QDate today)
 {
     QSqlQuery q(db);
-    const QString car = QStringLiteral("INSERT INTO car (cp, cx, bda, fdhao, cj, cjh, wei, per, useper, bj, carper, yj, dem) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    namespace V = Column::Vehicle;
+    const QString car = insertInto(Table::Vehicles, {V::Plate, V::Type, V::PurchaseDate, V::EngineNumber, V::MakeAndModel,
+                                                     V::ChassisNumber, V::LoadCapacity, V::Driver, V::UserOrOrganisation,
+                                                     V::Insurance, V::Organisation, V::AnnualInspection, V::Remarks});
     run(q, car, {QStringLiteral("京A12345"), QStringLiteral("轿车"), QStringLiteral("2019-03-18 22:20:58"),
                  QStringLiteral("EA888-20931"), QStringLiteral("大众 帕萨特"), QStringLiteral("LSVAB4188K2039471"),
                  QStringLiteral("0.5吨"), QStringLiteral("张伟"), QStringLiteral("行政部"), QStringLiteral("全险，至2026-03"),
@@ -40,8 +54,10 @@ void fillDemo(QSqlDatabase &db, QDate today)
                  QStringLiteral("WP7-31544"), QStringLiteral("宇通 ZK6120"), QStringLiteral("LZYTBTD61M1012876"),
                  QStringLiteral("45座"), QStringLiteral("张伟"), QStringLiteral("客运部"), QStringLiteral("全险"),
                  QStringLiteral("市运输公司"), QStringLiteral("待年检"), QString()});
-    const QString us = QStringLiteral("INSERT INTO us (name, sex, fda, jl, bj, cx, yx, lda, tel, \"add\", sid, dem) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    namespace D = Column::Driver;
+    const QString us = insertInto(Table::Drivers, {D::Name, D::Sex, D::BirthDate, D::YearsDriving, D::LicenceNumber,
+                                                   D::PermittedClasses, D::LicenceValidity, D::LicenceIssued, D::Telephone,
+                                                   D::Address, D::IdentityCard, D::Description});
     run(q, us, {QStringLiteral("张伟"), QStringLiteral("男"), QStringLiteral("1982-05-14 00:00:00"), QStringLiteral("15年"),
                 QStringLiteral("110101198205140031"), QStringLiteral("A1"), QStringLiteral("6年"),
                 QStringLiteral("2008-06-01 00:00:00"), QStringLiteral("13800138000"), QStringLiteral("北京市朝阳区建国路88号"),
@@ -53,7 +69,7 @@ void fillDemo(QSqlDatabase &db, QDate today)
     const QStringList stations{QStringLiteral("中石化一站"), QStringLiteral("中石油城东站"), QStringLiteral("壳牌北环站"),
                                QStringLiteral("中海油高速服务区"), QStringLiteral("中化南门站")};
     for (const QString &s : stations)
-        run(q, QStringLiteral("INSERT INTO you (name) VALUES (?)"), {s});
+        run(q, insertInto(Table::Stations, {Column::Station::Name}), {s});
 
     // Litres per 100 km × 10 for each vehicle: what it burns decides what it is filled with.
     struct Vehicle { const char *plate; const char *fuel; qint64 km; int per100x10; int everyDays; };
@@ -70,8 +86,9 @@ void fillDemo(QSqlDatabase &db, QDate today)
     std::stable_sort(days.begin(), days.end(), [](const Pending &a, const Pending &b) { return a.day < b.day; });
     qint64 km[3] = {vehicles[0].km, vehicles[1].km, vehicles[2].km};
     qint64 owed[3] = {0, 0, 0}; // litres × 100 burnt since the tank was last filled up
-    const QString oil = QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, "
-                                       "isfull, oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+    namespace F = Column::Fuel;
+    const QString oil = insertInto(Table::FuelRecords, {F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
+                                                        F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
     for (const Pending &p : days) {
         const Vehicle &v = vehicles[p.v];
         const qint64 driven = 260 + next(260) + (p.v == 1 ? 150 : 0);
@@ -83,7 +100,7 @@ void fillDemo(QSqlDatabase &db, QDate today)
         const qint64 price = (p.v == 1 ? 720 : 760) + (p.day.month() % 6) * 8 + (p.v == 2 ? 60 : 0);   // × 100
         const qint64 money = (litres * price + 50) / 100;                                            // × 100
         run(q, oil, {QString::fromUtf8(v.plate), QString(p.day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 22:20:58")),
-                     qint64(km[p.v] * 10000), QString::fromUtf8(v.fuel), qint64(price * 100), qint64(litres * 100),
+                     qint64(km[p.v] * 10000), 0, QString::fromUtf8(v.fuel), qint64(price * 100), qint64(litres * 100),
                      qint64(money * 100),
                      full ? QStringLiteral("是") : QStringLiteral("否"), stations[next(stations.size())],
                      next(10) == 0 ? QStringLiteral("高速途中加油") : QString()});
@@ -101,11 +118,8 @@ void fill(const QString &file, const QString &adminName, const QString &storedPa
                 throw DbError(db.lastError().text());
             createSchema(db);
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO admin (name, pass, whatdo) VALUES (?, ?, 0)"));
-            q.addBindValue(adminName);
-            q.addBindValue(storedPassword);
-            if (!q.exec())
-                throw DbError(q.lastError().text());
+            run(q, insertInto(Table::Users, {Column::User::Name, Column::User::Password, Column::User::Level}),
+                {adminName, storedPassword, 0});
             if (demo) {
                 db.transaction();
                 fillDemo(db, today);

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -67,20 +68,27 @@ constexpr std::array tables{
     TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
     TableDef{Table::Stations, youColumns}};
 
+struct IndexDef {
+    const char *name;
+    const char *table;
+    std::vector<const char *> columns;
+};
+
 // What listings and key checks look rows up by.
-constexpr const char *indexes[] = {
-    "CREATE INDEX admin_name ON admin(name)",
-    "CREATE INDEX car_cp ON car(cp)",
-    "CREATE INDEX carpic_cp ON carpic(cp)",
-    "CREATE INDEX us_sid ON us(sid)",
-    "CREATE INDEX spic_sid ON spic(sid)",
+const IndexDef indexes[] = {
+    {"admin_name", Table::Users, {U::Name}},
+    {"car_cp", Table::Vehicles, {V::Plate}},
+    {"carpic_cp", Table::VehiclePhotos, {P::VehicleKey}},
+    {"us_sid", Table::Drivers, {D::IdentityCard}},
+    {"spic_sid", Table::DriverPhotos, {P::DriverKey}},
     // A vehicle's records, in ID order and with every column: a listing reads them side by side
     // instead of from pages scattered among the whole fleet's rows.
-    "CREATE INDEX oil_vehicle ON oil(cp, ID, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
-    "oilstation, addoilmemo)",
+    {"oil_vehicle", Table::FuelRecords,
+     {F::Plate, Column::Id, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
+      F::FullMark, F::Station, F::Notes}},
     // Ranges of days; with the litres, the twelve-month sums need no table row.
-    "CREATE INDEX oil_cp_date ON oil(cp, addoildate, oil)",
-    "CREATE INDEX you_name ON you(name)",
+    {"oil_cp_date", Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
+    {"you_name", Table::Stations, {Column::Station::Name}},
 };
 
 QString columnSql(const ColumnDef &c)
@@ -150,8 +158,13 @@ void createSchema(QSqlDatabase &db)
             run(db, QLatin1String("CREATE TABLE \"") + QLatin1String(t.name) + QLatin1String("\" (")
                         + cols.join(QLatin1String(", ")) + u')');
         }
-        for (const char *ix : indexes)
-            run(db, QLatin1String(ix));
+        for (const IndexDef &ix : indexes) {
+            QStringList columns;
+            for (const char *c : ix.columns)
+                columns << u'"' + QLatin1String(c) + u'"';
+            run(db, QLatin1String("CREATE INDEX ") + QLatin1String(ix.name) + QLatin1String(" ON \"")
+                        + QLatin1String(ix.table) + QLatin1String("\"(") + columns.join(QLatin1String(", ")) + u')');
+        }
     } catch (...) {
         db.rollback();
         throw;

@@ -29,7 +29,7 @@ public:
     void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
     void raw(const QByteArray &b) { data.append(b); }
     void raw(const char *p, qsizetype n) { data.append(p, n); }
-    int size() const { return int(data.size()); }
+    qsizetype size() const { return data.size(); }
 };
 
 void record(Bytes &out, quint16 type, const QByteArray &body)
@@ -75,38 +75,50 @@ bool latin1Only(const QString &s)
     return true;
 }
 
-struct SstLayout {
-    QList<QByteArray> records;     // SST then CONTINUE bodies
-    QList<QPair<int, int>> starts; // per string: record index, offset in the body
-};
-
-// Lays the unique strings out over records no larger than MaxRecordData.
-SstLayout layoutStrings(const QStringList &strings, quint32 total)
+// Writes the shared strings as SST and CONTINUE records, none with more than MaxRecordData bytes
+// of data, and the EXTSST body that indexes every `perBucket`-th string.
+void writeStrings(Bytes &book, const QStringList &strings, quint32 total, int perBucket, Bytes &index)
 {
-    SstLayout l;
-    Bytes cur;
-    cur.u32(total);
-    cur.u32(quint32(strings.size()));
-    auto flush = [&] {
-        l.records << cur.data;
-        cur = Bytes();
+    qsizetype header = 0; // where the current record's header starts
+    auto begin = [&](quint16 type) {
+        header = book.size();
+        book.u16(type);
+        book.u16(0); // its length, once known
     };
-    for (const QString &s : strings) {
+    auto finish = [&] {
+        const auto length = quint16(book.size() - header - 4);
+        book.data[header + 2] = char(length & 0xFF);
+        book.data[header + 3] = char(length >> 8);
+    };
+    auto used = [&] { return int(book.size() - header - 4); };
+
+    begin(SST);
+    book.u32(total);
+    book.u32(quint32(strings.size()));
+    for (qsizetype n = 0; n < strings.size(); ++n) {
+        const QString &s = strings[n];
         const bool wide = !latin1Only(s);
         const int unit = wide ? 2 : 1;
         // Header (3 bytes) and the first character, a whole surrogate pair if need be, stay together.
         const int first = (wide && s.size() > 1 && s[0].isHighSurrogate()) ? 2 : 1;
-        if (cur.size() + 3 + (s.isEmpty() ? 0 : first * unit) > MaxRecordData)
-            flush();
-        l.starts << qMakePair(int(l.records.size()), cur.size());
-        cur.u16(quint16(s.size()));
-        cur.u8(wide ? 1 : 0);
+        if (used() + 3 + (s.isEmpty() ? 0 : first * unit) > MaxRecordData) {
+            finish();
+            begin(CONTINUE);
+        }
+        if (n % perBucket == 0) {
+            index.u32(quint32(book.size()));
+            index.u16(quint16(book.size() - header));
+            index.u16(0);
+        }
+        book.u16(quint16(s.size()));
+        book.u8(wide ? 1 : 0);
         qsizetype i = 0;
         while (i < s.size()) {
-            const int room = (MaxRecordData - cur.size()) / unit;
+            const int room = (MaxRecordData - used()) / unit;
             if (room <= 0 || (room == 1 && wide && s[i].isHighSurrogate() && i + 1 < s.size())) {
-                flush();
-                cur.u8(wide ? 1 : 0); // a continued string restates its flags
+                finish();
+                begin(CONTINUE);
+                book.u8(wide ? 1 : 0); // a continued string restates its flags
                 continue;
             }
             qsizetype take = std::min<qsizetype>(room, s.size() - i);
@@ -121,12 +133,11 @@ SstLayout layoutStrings(const QStringList &strings, quint32 total)
                 if (wide)
                     *out++ = char(c >> 8);
             }
-            cur.raw(block, out - block);
+            book.raw(block, out - block);
             i += take;
         }
     }
-    flush();
-    return l;
+    finish();
 }
 
 } // namespace
@@ -150,6 +161,8 @@ QByteArray workbookStream(const TextTable &grid)
     const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
     cells.reserve(most);
     index.reserve(most / 2);
+    strings.reserve(most / 2);
+    qsizetype characters = 0;
     for (int r = 0; r < grid.rowCount(); ++r) {
         for (int c = 0; c < grid.columnCount(); ++c) {
             const QString text = grid.text(c, r);
@@ -162,6 +175,7 @@ QByteArray workbookStream(const TextTable &grid)
             if (it == index.cend()) {
                 it = index.insert(text, quint32(strings.size()));
                 strings << text;
+                characters += text.size();
             }
             cells.push_back({quint16(r), quint16(c), *it});
             ++references;
@@ -170,10 +184,11 @@ QByteArray workbookStream(const TextTable &grid)
         }
     }
 
-    const SstLayout sst = layoutStrings(strings, references);
-
-    // Globals, with the sheet's position patched in once their size is known.
+    // Globals, with the sheet's position patched in once their size is known, then the sheet, in
+    // one buffer: strings at two bytes a character with their headers, cells at 14 bytes.
     Bytes globals;
+    globals.data.reserve(4096 + characters * 2 + strings.size() * 4 + (characters * 2 / MaxRecordData + 1) * 5
+                         + cells.size() * 14);
     record(globals, BOF, bof(0x0005));
     {
         Bytes b;
@@ -225,23 +240,12 @@ QByteArray workbookStream(const TextTable &grid)
         b.raw(name);
         record(globals, BOUNDSHEET8, b.data);
     }
-    // Where each SST record starts in the stream, for EXTSST.
-    QList<int> recordStarts;
-    for (int i = 0; i < sst.records.size(); ++i) {
-        recordStarts << globals.size();
-        record(globals, i == 0 ? SST : CONTINUE, sst.records[i]);
-    }
     {
         const int perBucket = std::max(8, int((strings.size() + 127) / 128));
-        Bytes b;
-        b.u16(quint16(perBucket));
-        for (int i = 0; i < strings.size(); i += perBucket) {
-            const auto [rec, offset] = sst.starts[i];
-            b.u32(quint32(recordStarts[rec] + 4 + offset));
-            b.u16(quint16(4 + offset));
-            b.u16(0);
-        }
-        record(globals, EXTSST, b.data);
+        Bytes extsst;
+        extsst.u16(quint16(perBucket));
+        writeStrings(globals, strings, references, perBucket, extsst);
+        record(globals, EXTSST, extsst.data);
     }
     record(globals, EOF_, {});
 
@@ -249,7 +253,7 @@ QByteArray workbookStream(const TextTable &grid)
     for (int k = 0; k < 4; ++k)
         globals.data[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
 
-    Bytes sheet;
+    Bytes &sheet = globals;
     record(sheet, BOF, bof(0x0010));
     {
         Bytes b;
@@ -260,7 +264,6 @@ QByteArray workbookStream(const TextTable &grid)
         b.u16(0);
         record(sheet, DIMENSIONS, b.data);
     }
-    sheet.data.reserve(cells.size() * 14 + 256);
     for (const Cell &c : cells) {
         const char label[14] = {char(LABELSST & 0xFF), char(LABELSST >> 8), 10, 0,
                                 char(c.row & 0xFF), char(c.row >> 8), char(c.column & 0xFF), char(c.column >> 8),
@@ -281,7 +284,7 @@ QByteArray workbookStream(const TextTable &grid)
         record(sheet, WINDOW2, b.data);
     }
     record(sheet, EOF_, {});
-    return globals.data + sheet.data;
+    return std::move(globals.data);
 }
 
 void writeXls(const QString &path, const TextTable &grid)
