@@ -32,6 +32,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void missingDatabase();
+    void damagedTableStopsTheListing_data();
+    void damagedTableStopsTheListing();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -122,6 +124,32 @@ void TstCli::missingDatabase()
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QLatin1String("syslib.mdb")));
     QVERIFY(!QFile::exists(home.databasePath()));
+}
+
+void TstCli::damagedTableStopsTheListing_data()
+{
+    QTest::addColumn<QStringList>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a column the listing reads is gone")
+        << QStringList{"DROP INDEX oil_vehicle", "ALTER TABLE oil DROP COLUMN money"} << QStringLiteral("数据表“oil”缺少字段“money”");
+    // Two records whose litres overflow the month's sum: no partial chart is printed.
+    QTest::newRow("the month's sum overflows")
+        << QStringList{"UPDATE oil SET oil = 9000000000000000000"} << QStringLiteral("integer overflow");
+}
+
+void TstCli::damagedTableStopsTheListing()
+{
+    QFETCH(QStringList, damage);
+    QFETCH(QString, message);
+    TestHome home;
+    const QDate today = QDate::currentDate();
+    home.addFuel({{"A1", today.addDays(-1), "100", "40", "300"}, {"A1", today.addDays(-1), "600", "40", "300"}});
+    for (const QString &statement : damage)
+        home.exec(statement);
+    const Run r = run({"list", "A1", "--all"});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

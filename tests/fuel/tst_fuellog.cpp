@@ -2,6 +2,7 @@
 // the listing's texts.
 #include "fuellog.h"
 #include "fuellogtable.h"
+#include "fuelrecordrules.h"
 
 #include <QtTest>
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void statistics();
     void summaryRow();
     void initialLabels();
+    void editWritesOnlyWhatTheUserChanged_data();
+    void editWritesOnlyWhatTheUserChanged();
 };
 
 void TstFuelLog::workedExample()
@@ -197,6 +200,54 @@ void TstFuelLog::initialLabels()
     QCOMPARE(s.kmPerDay, QStringLiteral("            公里/天    "));
     QCOMPARE(s.litresPer100Km, QStringLiteral("            升/百公里     "));
     QCOMPARE(s.moneyPerKm, QStringLiteral("            元/公里      "));
+}
+
+void TstFuelLog::editWritesOnlyWhatTheUserChanged_data()
+{
+    // The stored record holds values the dialog cannot show: a mark "否 ", a fuel type not in its
+    // list, a station with blanks around it. The boxes showed "是", "93＃汽油" and "站".
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // field, mark, fuel type, station after the edit
+    QTest::newRow("nothing changed") << "" << "" << "|否 |E85| 站 ";
+    QTest::newRow("the reading") << "reading" << "650" << "650|否 |E85| 站 ";
+    QTest::newRow("the mark") << "mark" << "否" << "否|否|E85| 站 ";
+    QTest::newRow("the fuel type") << "type" << "柴油" << "柴油|否 |柴油| 站 ";
+    QTest::newRow("the station") << "station" << "中石化" << "中石化|否 |E85|中石化";
+}
+
+void TstFuelLog::editWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    FuelRecord original;
+    original.id = 7;
+    original.odometer = Fixed4::parse(QStringLiteral("600"));
+    original.fullMark = QStringLiteral("否 ");
+    original.fuelType = QStringLiteral("E85");
+    original.station = QStringLiteral(" 站 ");
+    FuelRecord shown = original;
+    shown.fullMark = QStringLiteral("是");
+    shown.fuelType = QStringLiteral("93＃汽油");
+    shown.station = QStringLiteral("站");
+    FuelRecord now = shown;
+    QString changed;
+    if (field == QLatin1String("reading")) {
+        now.odometer = Fixed4::parse(typed);
+        changed = now.odometer->toText();
+    } else if (field == QLatin1String("mark")) {
+        changed = now.fullMark = typed;
+    } else if (field == QLatin1String("type")) {
+        changed = now.fuelType = typed;
+    } else if (field == QLatin1String("station")) {
+        changed = now.station = typed;
+    }
+    const FuelRecord r = mergeEdits(original, shown, now);
+    QCOMPARE(QStringList({changed, r.fullMark, r.fuelType, r.station}).join(u'|'), stored);
+    QCOMPARE(r.id, original.id);
+    if (field != QLatin1String("reading"))
+        QCOMPARE(r.odometer, original.odometer);
 }
 
 QTEST_APPLESS_MAIN(TstFuelLog)
