@@ -2,6 +2,7 @@
 #   make test SANITIZE=1   the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench             benchmarks (BENCH_QUICK=1 for a smaller fleet)
 #   make fuzz              each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
+#   make monkey            random use of the whole program for MONKEY_SECONDS (SEED=n repeats a run)
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
 ifeq ($(SANITIZE),1)
@@ -13,9 +14,10 @@ else
 BUILD ?= build
 endif
 FUZZ_SECONDS ?= 60
+MONKEY_SECONDS ?= 60
 FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo fuellog
 
-.PHONY: run test bench fuzz package screenshots deps build db clean
+.PHONY: run test bench fuzz monkey package screenshots deps build db clean
 
 deps:
 	@scripts/install-deps
@@ -51,6 +53,12 @@ fuzz:
 	  build-fuzz/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -12 || exit 1; \
 	done
+
+# Random clicks, keys and texts over the demo database; stops on a crash, a sanitizer report or a
+# hang and prints the seed and the last actions.
+monkey: build
+	@cmake --build $(BUILD) --target velmora-monkey
+	$(BUILD)/velmora-monkey --seconds $(MONKEY_SECONDS) $(if $(SEED),--seed $(SEED))
 
 # Pictures of every page and dialog on a demo database, under Xvfb, into docs/screenshots.
 screenshots: build

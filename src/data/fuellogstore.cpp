@@ -25,6 +25,23 @@ QString col(const char *name)
     return quotedName(name);
 }
 
+// The bound just after day `day`: midnight of the next day, or, after the pickers' last day, a
+// text above every stored time of that day.
+QString afterDay(QDate day)
+{
+    static const QDate last(9999, 12, 31);
+    return day < last ? dayBound(day.addDays(1)) : QStringLiteral("9999-12-31~");
+}
+
+// A stored date in the program's own form. Dates written in another form compare with the day
+// bounds by accident, so they take part in no range and no date check.
+QString readableDate()
+{
+    const QString date = quotedName(F::Date);
+    return QLatin1String("length(") + date + QLatin1String(") IN (10, 19) AND substr(") + date
+           + QLatin1String(", 5, 1) = '-' AND substr(") + date + QLatin1String(", 8, 1) = '-'");
+}
+
 // A reading compared with another: only a value the program could have written counts (text or a
 // real in the column is no reading, as it is none in a listing).
 QString readingCompared(const char *comparison)
@@ -38,7 +55,8 @@ FuelRecord readRecord(const StoredRow &row)
     FuelRecord r;
     r.id = row.integer(Id);
     r.plate = row.text(Plate);
-    row.dateAndTime(Date, r.date, r.time);
+    if (!row.dateAndTime(Date, r.date, r.time) && !row.isNull(Date))
+        r.unreadableDate = row.text(Date);
     r.odometer = row.decimal(Odometer);
     r.fuelType = row.text(FuelType);
     r.unitPrice = row.decimal(UnitPrice);
@@ -86,8 +104,8 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate) const
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
     return select(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
-                      + col(F::Date) + QLatin1String(" < ?"),
-                  {plate, dayBound(from), dayBound(to.addDays(1))});
+                      + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
+                  {plate, dayBound(from), afterDay(to)});
 }
 
 std::optional<FuelRecord> FuelLogStore::record(qint64 id) const
@@ -173,22 +191,24 @@ std::optional<FuelRecord> FuelLogStore::firstWithReadingAbove(const QString &pla
 
 std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate day) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ?"),
-                 {plate, dayBound(day.addDays(1))}, true);
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + readableDate(),
+                 {plate, afterDay(day)}, true);
 }
 
 std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, Fixed4 reading, QDate day,
                                                                    qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" < ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ID <> ?"),
-                 {plate, Stored::fromDecimal(reading), dayBound(day.addDays(1)), id});
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" < ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ID <> ? AND ")
+                     + readableDate(),
+                 {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
 std::optional<FuelRecord> FuelLogStore::firstEarlierWithHigherReading(const QString &plate, Fixed4 reading,
                                                                       QDate day, qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ? AND ") + col(F::Date) + QLatin1String(" < ? AND ID <> ?"),
-                 {plate, Stored::fromDecimal(reading), dayBound(day.addDays(1)), id});
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ? AND ") + col(F::Date) + QLatin1String(" < ? AND ID <> ? AND ")
+                     + readableDate(),
+                 {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
 QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate firstDay, QDate lastDay) const
@@ -200,8 +220,8 @@ QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate first
                              + litres + QLatin1String(") = 'integer' THEN ") + litres + QLatin1String(" END) FROM ")
                              + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + col(F::Plate)
                              + QLatin1String(" = ? AND ") + date + QLatin1String(" >= ? AND ") + date
-                             + QLatin1String(" < ? GROUP BY month ORDER BY month"),
-                         {plate, dayBound(firstDay), dayBound(lastDay.addDays(1))}, Table::FuelRecords);
+                             + QLatin1String(" < ? AND ") + readableDate() + QLatin1String(" GROUP BY month ORDER BY month"),
+                         {plate, dayBound(firstDay), afterDay(lastDay)}, Table::FuelRecords);
     QList<MonthLitres> months;
     while (Connection::next(q)) {
         const QVariant sum = q.value(1);

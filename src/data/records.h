@@ -23,6 +23,7 @@ struct FuelRecord {
     // invalid when the stored value cannot be read.
     QDate date;
     QTime time;
+    QString unreadableDate; // what is stored when it is no date in the program's form
     StoredDecimal odometer, unitPrice, litres, amount;
     QString fuelType;
     // The full-tank mark as stored: "否" is a partial fill, any other text (a blank or "是"

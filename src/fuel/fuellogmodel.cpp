@@ -1,5 +1,7 @@
 #include "fuellogmodel.h"
 
+#include "textgrid.h"
+
 #include <QColor>
 
 void FuelLogModel::setLog(FuelLog log)
@@ -34,6 +36,8 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        return shownCellText(m_table.text(index.column(), row));
+    case FullTextRole:
         return m_table.text(index.column(), row);
     case Qt::BackgroundRole:
         return row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);

@@ -13,6 +13,13 @@ QString decimalText(const StoredDecimal &value)
 
 } // namespace
 
+QString shownDate(const FuelRecord &record)
+{
+    if (record.date.isValid())
+        return dateText(record.date);
+    return record.unreadableDate.isNull() ? QString() : QStringLiteral("无效日期：") + record.unreadableDate;
+}
+
 QString estimateText(const FuelLogRow &row)
 {
     switch (row.estimateKind) {
@@ -74,7 +81,7 @@ QString FuelLogTable::text(int column, int row) const
     if (!r)
         return {}; // the empty row of a listing without records
     switch (column) {
-    case Date: return r->date.isValid() ? dateText(r->date) : QString();
+    case Date: return r->date.isValid() ? dateText(r->date) : shownDate(*r);
     case Reading: return decimalText(r->odometer);
     case Litres: return decimalText(r->litres);
     case FuelType: return r->fuelType;

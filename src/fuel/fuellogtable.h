@@ -49,5 +49,9 @@ struct StatisticsTexts {
 };
 StatisticsTexts statisticsTexts(const FuelStatistics &statistics);
 
+// A record's date as listings and messages show it: "yyyy-MM-dd", empty when none is stored, or
+// "无效日期：" and what is stored when that is no date.
+QString shownDate(const FuelRecord &record);
+
 // The estimate column's text of a row.
 QString estimateText(const FuelLogRow &row);

@@ -1,6 +1,7 @@
 #include "fuelrecordrules.h"
 
 #include "fuellogstore.h"
+#include "fuellogtable.h"
 #include "textforms.h"
 
 std::optional<Fixed4> readDecimalBox(const QString &text)
@@ -29,7 +30,7 @@ RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record)
         return RuleOutcome::refuse(QStringLiteral("上回的里程表读数为：") + readingText(*above)
                                    + QStringLiteral("  请检查里程表读数是否正确"));
     if (const auto later = store.lastAfterDay(record.plate, record.date))
-        return RuleOutcome::refuse(QStringLiteral("最近的加油日期为：") + dateText(later->date)
+        return RuleOutcome::refuse(QStringLiteral("最近的加油日期为：") + shownDate(*later)
                                    + QStringLiteral("  请检查里当前选定的加油日期是否正确"));
     return RuleOutcome::accept();
 }

@@ -72,6 +72,8 @@ QVariant TextGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        return shownCellText(m_grid.cell(column, row));
+    case FullTextRole:
         return m_grid.cell(column, row);
     case Qt::CheckStateRole: {
         const auto it = m_checks.constFind(key(column, row));
@@ -217,7 +219,17 @@ QString TextGrid::cell(int column, int row) const
         return m_shown->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (row < 0 || column < 0 || column >= m_shown->columnCount() || row > m_shown->rowCount())
         return {};
-    return m_shown->data(m_shown->index(row - 1, column), Qt::DisplayRole).toString();
+    return m_shown->data(m_shown->index(row - 1, column), FullTextRole).toString();
+}
+
+QString shownCellText(const QString &text)
+{
+    if (text.size() <= ShownCellLength)
+        return text;
+    qsizetype cut = ShownCellLength;
+    if (text[cut - 1].isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + u'…';
 }
 
 void TextGrid::placeFixedColumn()

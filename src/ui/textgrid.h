@@ -11,6 +11,13 @@
 #include <QTableView>
 #include <functional>
 
+// What a cell shows: a text of thousands of characters would stall the view's layout, so a long
+// one is cut to a prefix. The full text stays in the data and goes into exports.
+inline constexpr qsizetype ShownCellLength = 500;
+QString shownCellText(const QString &text);
+// The role under which the grid models give a cell's full text.
+inline constexpr int FullTextRole = Qt::UserRole + 1;
+
 struct CellStyle {
     QColor background;  // invalid: the grid's own
     QColor foreground;

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void missingTableOrColumnIsNamed();
     void errorWhileSteppingIsAnError();
     void sumThatOverflowsIsAnError();
+    void fileTruncatedWhileListingIsAnError();
     void stations();
     void demoDatabase();
     void getpathEndsInOneSeparator_data();
@@ -349,6 +350,33 @@ void TstStore::errorWhileSteppingIsAnError()
     }
     file.close();
     QVERIFY_THROWS_EXCEPTION(DbError, FuelLogStore(dm).records(QStringLiteral("A1")));
+}
+
+void TstStore::fileTruncatedWhileListingIsAnError()
+{
+    TestHome home;
+    {
+        Database dm;
+        Connection c(dm);
+        Transaction t(c);
+        for (int i = 0; i < 4000; ++i)
+            c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
+                                  "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
+                   {qint64(i) * 10000, QString(40, u'备')});
+        t.commit();
+    }
+    // Another program cuts the file to a third while the rows are being read: an error, not a signal.
+    Database dm;
+    Connection c(dm);
+    int rows = 0;
+    QVERIFY_THROWS_EXCEPTION(DbError, c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY ID"),
+                                               {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
+                                                   if (++rows == 100) {
+                                                       QFile file(home.databasePath());
+                                                       QVERIFY(file.resize(file.size() / 3));
+                                                   }
+                                               }));
+    QVERIFY(rows >= 100 && rows < 4000);
 }
 
 void TstStore::sumThatOverflowsIsAnError()

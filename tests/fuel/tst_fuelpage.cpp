@@ -106,6 +106,9 @@ private Q_SLOTS:
     void unreadableStoredNumbers_data();
     void unreadableStoredNumbers();
     void missingColumnIsNamed();
+    void datesAtTheEdges_data();
+    void datesAtTheEdges();
+    void hugeRemarkIsShownCut();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -560,6 +563,71 @@ void TstFuelPage::missingColumnIsNamed()
     // The page stays usable.
     page.SpeedButton3->click();
     QCOMPARE(desktop->shown.last().text, QStringLiteral("尚未选择任何数据"));
+}
+
+void TstFuelPage::datesAtTheEdges_data()
+{
+    QTest::addColumn<QString>("storedDate"); // of the one record there is
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("listedDate"); // empty: nothing listed
+    QTest::addColumn<QDate>("newDay");       // a new record, reading above the stored one
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("the pickers' last day")
+        << "9999-12-31 22:20:58" << QDate(9999, 12, 30) << QDate(9999, 12, 31) << "9999-12-31" << QDate(9999, 12, 31)
+        << "添加完毕";
+    QTest::newRow("a day before the last")
+        << "9999-12-30 22:20:58" << QDate(9999, 12, 1) << QDate(9999, 12, 30) << "9999-12-30" << QDate(9999, 12, 29)
+        << "最近的加油日期为：9999-12-30  请检查里当前选定的加油日期是否正确";
+    // Written by another tool: in no range, no block on new records, and named as what it is.
+    QTest::newRow("another form of date")
+        << "2012/03/01 10:00:00" << QDate(2012, 1, 1) << QDate(2012, 12, 31) << "" << QDate(2012, 3, 2) << "添加完毕";
+    QTest::newRow("not a date at all") << "yesterday" << QDate(1900, 1, 1) << QDate(9999, 12, 31) << "" << QDate(2012, 3, 2)
+                                       << "添加完毕";
+}
+
+void TstFuelPage::datesAtTheEdges()
+{
+    QFETCH(QString, storedDate);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, listedDate);
+    QFETCH(QDate, newDay);
+    QFETCH(QString, answer);
+    home->exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
+                   .arg(storedDate));
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.td1->setDate(from);
+    page.td2->setDate(to);
+    page.sb1Click();
+    QCOMPARE(gridColumn(page.ng2, FuelCol::Date), (QStringList{listedDate, ""}));
+    page.SpeedButton11Click();
+    const QString shown = listedDate.isEmpty() ? QStringLiteral("无效日期：") + storedDate : listedDate;
+    QCOMPARE(gridColumn(page.ng2, FuelCol::Date), (QStringList{shown, ""}));
+
+    TForm7 dialog(*dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+    dialog.AddOilDate->setDate(newDay);
+    dialog.CurKM->setText(QStringLiteral("200"));
+    dialog.BitBtn1Click();
+    QCOMPARE(desktop->texts(), QStringList{answer});
+}
+
+void TstFuelPage::hugeRemarkIsShownCut()
+{
+    home->addFuel(threeRecords);
+    const QString remark = QString(5000000, u'备');
+    home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE ID = 2").arg(remark));
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
+    const QModelIndex cell = page.ng2->model()->index(1, FuelCol::Memo);
+    QVERIFY(cell.data(Qt::DisplayRole).toString().size() <= ShownCellLength + 1);
+    QVERIFY(cell.data(Qt::ToolTipRole).toString().size() <= ShownCellLength + 1);
+    QVERIFY(cell.data(Qt::DisplayRole).toString().startsWith(remark.left(ShownCellLength)));
+    // The data keeps the whole text, and so does what leaves the program.
+    QCOMPARE(page.ng2->cell(FuelCol::Memo, 2).size(), remark.size());
+    QCOMPARE(page.listing().text(FuelCol::Memo, 2), remark);
 }
 
 QTEST_MAIN(TstFuelPage)
