@@ -341,6 +341,14 @@ int main(int argc, char *argv[])
     Monkey monkey(seed, files.path());
     MonkeyDesktop desktop(monkey);
 
+    Database database;
+    TForm1 form(database);
+    form.show();
+    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
+    form.mts1->ufe2->setText(QStringLiteral("admin"));
+    form.Image2Click();
+    remember(QStringLiteral("logged in"));
+
     // A hang is no event handled for ten seconds.
     std::atomic<int> lastSeen{-1};
     std::atomic<bool> done{false};
@@ -358,13 +366,6 @@ int main(int argc, char *argv[])
         }
     });
 
-    Database database;
-    TForm1 form(database);
-    form.show();
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.Image2Click();
-    remember(QStringLiteral("logged in"));
 
     QElapsedTimer clock;
     clock.start();

@@ -1,8 +1,11 @@
 #include "login.h"
 
+#include "desktop.h"
 #include "passwords.h"
 #include "textforms.h"
 #include "userstore.h"
+
+#include <stdexcept>
 
 QStringList readUserNames(Database &dm)
 {
@@ -40,20 +43,20 @@ LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typ
         a.outcome = LoginAttempt::NoPassword;
         return a;
     }
-    const auto stored = storedPasswordForm(typedPassword, key);
-    if (!stored) {
+    if (!isStorablePassword(typedPassword)) {
         a.outcome = LoginAttempt::UnusablePassword;
         return a;
     }
 
-    const std::optional<User> user = UserStore(dm).byName(name);
+    UserStore users(dm);
+    const std::optional<User> user = users.byName(name);
     if (!user) {
         a.outcome = LoginAttempt::UnknownUser;
         return a;
     }
     a.name = trimText(user->name);
     a.rights = user->rights;
-    if (*stored != trimText(user->storedPassword)) {
+    if (!passwordMatches(typedPassword, user->storedPassword, key)) {
         a.outcome = LoginAttempt::WrongPassword;
         return a;
     }
@@ -61,5 +64,22 @@ LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typ
     a.administrator = user->isAdministrator();
     if (a.administrator)
         a.rights.fill(1);
+    if (!isHashedPasswordForm(user->storedPassword)) {
+        // The enciphered form gives way to the hash now that the password is known. A database
+        // that cannot take the write keeps the old form until a later login.
+        try {
+            users.upgradePassword(*user, *storedPasswordForm(typedPassword));
+        } catch (const std::runtime_error &) {
+        }
+    }
     return a;
+}
+
+bool acceptPasswordKey(const AppSettings &settings)
+{
+    const QString refusal = passwordKeyRefusal(settings);
+    if (refusal.isEmpty())
+        return true;
+    Desktop::instance().errorBox(refusal);
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 class Database;
+struct AppSettings;
 
 // Every user name, as stored, in the order the users were added.
 QStringList readUserNames(Database &dm);
@@ -24,3 +25,7 @@ struct LoginAttempt {
 };
 
 LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key);
+
+// Start-up's check of velmora.ini's password key: an unusable one is refused in the error box, and
+// false says the program stops before its main window.
+bool acceptPasswordKey(const AppSettings &settings);

@@ -43,9 +43,9 @@ UserCheck refused(UserCheck::Outcome outcome)
 }
 
 // The stored form of a password, checked for what the dialog can store.
-UserCheck storable(const QString &typed, const QByteArray &key)
+UserCheck storable(const QString &typed)
 {
-    const auto stored = storedPasswordForm(typed, key);
+    const auto stored = storedPasswordForm(typed);
     return stored ? UserCheck{UserCheck::Passed, *stored} : refused(UserCheck::UnusablePassword);
 }
 
@@ -75,7 +75,7 @@ QString UserCheck::message() const
     return {};
 }
 
-UserCheck checkNewUser(const QString &typedName, const QString &typedPassword, const QByteArray &key)
+UserCheck checkNewUser(const QString &typedName, const QString &typedPassword)
 {
     if (trimText(typedName).isEmpty())
         return refused(UserCheck::NoName);
@@ -83,7 +83,7 @@ UserCheck checkNewUser(const QString &typedName, const QString &typedPassword, c
         return refused(UserCheck::NoPassword);
     if (typedPassword.size() > 16)
         return refused(UserCheck::PasswordTooLong);
-    return storable(typedPassword, key);
+    return storable(typedPassword);
 }
 
 UserCheck checkAdministratorPassword(const QString &typed, const std::optional<User> &firstAdministrator,
@@ -91,8 +91,7 @@ UserCheck checkAdministratorPassword(const QString &typed, const std::optional<U
 {
     if (trimText(typed).isEmpty())
         return refused(UserCheck::NoAdministratorPassword);
-    const auto stored = storedPasswordForm(typed, key);
-    if (!stored || !firstAdministrator || trimText(firstAdministrator->storedPassword) != *stored)
+    if (!firstAdministrator || !passwordMatches(typed, firstAdministrator->storedPassword, key))
         return refused(UserCheck::WrongAdministratorPassword);
     return {};
 }
@@ -115,17 +114,16 @@ UserCheck checkOldPassword(const QString &typed, const User &user, const QByteAr
 {
     if (trimText(typed).isEmpty())
         return refused(UserCheck::NoOldPassword);
-    const auto stored = storedPasswordForm(typed, key);
-    if (!stored || trimText(user.storedPassword) != *stored)
+    if (!passwordMatches(typed, user.storedPassword, key))
         return refused(UserCheck::WrongOldPassword);
     return {};
 }
 
-UserCheck checkReplacementPassword(const QString &typed, const QByteArray &key)
+UserCheck checkReplacementPassword(const QString &typed)
 {
     if (trimText(typed).isEmpty())
         return refused(UserCheck::NoNewPassword);
-    return storable(typed, key);
+    return storable(typed);
 }
 
 UserCheck checkDeletion(const std::optional<User> &user, bool listedAsAdministrator, int administrators)
@@ -402,7 +400,7 @@ void Tsetup::SpeedButton2Click()
 
 void Tsetup::adduser()
 {
-    UserCheck check = checkNewUser(fe1->text(), fe2->text(), m_key);
+    UserCheck check = checkNewUser(fe1->text(), fe2->text());
     switch (check.outcome) {
     case UserCheck::NoName: fe1->setFocus(); break;
     case UserCheck::NoPassword:
@@ -454,7 +452,7 @@ void Tsetup::chgpass()
         return;
     }
     if (check.passed())
-        check = checkReplacementPassword(fe3->text(), m_key);
+        check = checkReplacementPassword(fe3->text());
     if (check.outcome == UserCheck::UnusablePassword)
         fe3->setFocus();
     if (check.passed()) {

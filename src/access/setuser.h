@@ -43,7 +43,7 @@ struct UserCheck {
         UserNotFound,
         AdministratorRights,
     } outcome = Passed;
-    QString storedPassword; // the stored form of the password a check passed
+    QString storedPassword; // the stored form (the hash) of the password a check passed
 
     bool passed() const { return outcome == Passed; }
     QString message() const; // empty when passed
@@ -51,8 +51,9 @@ struct UserCheck {
 
 // A new user's typed name and password: both given, the password at most 16 characters (blanks
 // around it count) and one code page 936 can hold.
-UserCheck checkNewUser(const QString &typedName, const QString &typedPassword, const QByteArray &key);
+UserCheck checkNewUser(const QString &typedName, const QString &typedPassword);
 // The administrator's password that confirms adding or deleting: the first administrator's.
+// `key` reads a stored form that is still enciphered, here and in checkOldPassword.
 UserCheck checkAdministratorPassword(const QString &typed, const std::optional<User> &firstAdministrator,
                                      const QByteArray &key);
 // `sameName`: the user already stored under the new user's name, if any.
@@ -62,7 +63,7 @@ UserCheck checkNameFree(const std::optional<User> &sameName);
 UserCheck checkChosenUser(const QString &typedName, const std::optional<User> &found, bool listed);
 UserCheck checkOldPassword(const QString &typed, const User &user, const QByteArray &key);
 // A replacement password: given and storable; its length is not limited.
-UserCheck checkReplacementPassword(const QString &typed, const QByteArray &key);
+UserCheck checkReplacementPassword(const QString &typed);
 // Deleting the user listed under a name and level. The last administrator always stays.
 UserCheck checkDeletion(const std::optional<User> &user, bool listedAsAdministrator, int administrators);
 // Setting the rights of a listed user; an administrator has them all already.
@@ -71,7 +72,7 @@ UserCheck checkRightsChange(const std::optional<User> &user, bool listedAsAdmini
 class Tsetup : public QDialog {
     Q_OBJECT
 public:
-    // `passwordKey`: the key passwords are stored under.
+    // `passwordKey`: the key older files enciphered passwords under, to check those.
     Tsetup(Database &dm, QByteArray passwordKey, QWidget *parent = nullptr);
 
     enum Action { AddUser = 0, DeleteUser = 1, ChangePassword = 2, SetRights = 3 };

@@ -23,6 +23,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -510,6 +512,20 @@ bool TForm1::event(QEvent *e)
         return true;
     }
     return QMainWindow::event(e);
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    QMainWindow::closeEvent(e);
+    // The help window, the driver dialog, an about box: none outlives the program's window.
+    QList<QPointer<QWidget>> others;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            others << w;
+    for (const QPointer<QWidget> &w : std::as_const(others))
+        if (w)
+            w->close();
+    QCoreApplication::quit();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e)

@@ -108,6 +108,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Closing the main window ends the program: every other window goes with it.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,9 +1,8 @@
 #include "calcpage.h"
 
 #include "cp936.h"
+#include "safefile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -40,26 +39,32 @@ QByteArray calculationPageBytes()
 
 QString calculationPagePath()
 {
-    QString dir = QDir::tempPath();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir + QLatin1String("RedUdiRavo.htm");
+    // In the shared temporary folder anyone could have put a link or a file of their own under
+    // this fixed name; a folder of this user's alone has neither.
+    const QString folder = SafeFile::privateFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1String("RedUdiRavo.htm");
 }
 
 void writeCalculationPage(const QString &path)
 {
-    QFile file(path);
-    const QByteArray bytes = calculationPageBytes();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()).toStdString());
+    if (path.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("无法写入计算方法页面：找不到只有当前用户能进入的临时文件夹，请检查临时文件夹的设置").toStdString());
+    const FileOutcome written = SafeFile::writeAtomically(path, calculationPageBytes(), SafeFile::Existing::ReplaceAny);
+    if (!written.ok())
+        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(path, written.reason()).toStdString());
 }
 
 QVariant PageBrowser::loadResource(int type, const QUrl &name)
 {
-    if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
-        QFile file(name.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            return fromCodePage936(file.readAll());
+    // Local files are read here and only here: a FIFO or a device behind a link is never waited on.
+    if (name.isLocalFile()) {
+        QByteArray bytes;
+        if (!SafeFile::read(name.toLocalFile(), bytes, MaxLocalResourceBytes).ok())
+            return {};
+        if (type == QTextDocument::HtmlResource)
+            return fromCodePage936(bytes);
+        return bytes;
     }
     return QTextBrowser::loadResource(type, name);
 }

@@ -9,9 +9,11 @@
 QStringList calculationPageLines();
 // The file's bytes: every line in code page 936 ended by CR LF.
 QByteArray calculationPageBytes();
-// The system's temporary folder + RedUdiRavo.htm.
+// RedUdiRavo.htm in a folder only this user can enter (see SafeFile::privateFolder); empty when
+// there is none.
 QString calculationPagePath();
-// Creates or overwrites the file; raises std::runtime_error when it cannot.
+// Creates or replaces the file whole (a link there is replaced, never followed); raises
+// std::runtime_error when it cannot.
 void writeCalculationPage(const QString &path);
 
 // The browser of page 4: reads local pages in the code page their meta tag names (gb2312).
@@ -20,4 +22,6 @@ class PageBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl &name) override;
+
+    static constexpr qint64 MaxLocalResourceBytes = 16 * 1024 * 1024;
 };

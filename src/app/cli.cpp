@@ -12,6 +12,7 @@
 #include "textforms.h"
 
 #include <QDate>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <cstring>
 
@@ -50,6 +51,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     }
     bool all = false;
     QString from, to, xlsFile, htmlFile;
+    bool xlsGiven = false, htmlGiven = false;
     const QStringList options = arguments.mid(2);
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString &o = options[i];
@@ -60,11 +62,13 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             from = options[++i];
         else if (o == QLatin1String("--to") && hasValue)
             to = options[++i];
-        else if (o == QLatin1String("--xls") && hasValue)
+        else if (o == QLatin1String("--xls") && hasValue) {
             xlsFile = options[++i];
-        else if (o == QLatin1String("--html") && hasValue)
+            xlsGiven = true;
+        } else if (o == QLatin1String("--html") && hasValue) {
             htmlFile = options[++i];
-        else {
+            htmlGiven = true;
+        } else {
             err << usage;
             return 2;
         }
@@ -86,6 +90,16 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err << usage;
         return 2;
     }
+    // An empty name would write nothing where the caller expects a file.
+    const auto emptyName = [&err](bool given, const QString &name, const char *option) {
+        if (!given || !name.isEmpty())
+            return false;
+        err << "velmora: " << QStringLiteral("%1 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名").arg(QLatin1String(option))
+            << "\n";
+        return true;
+    };
+    if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html"))
+        return 2;
 
     const QString file = Database::defaultPath();
     if (!QFileInfo(file).isFile()) {
@@ -99,16 +113,16 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         FuelLogStore store(dm);
         listing = FuelLogTable(computeFuelLog(all ? store.records(plate) : store.records(plate, first, last)));
         months = monthlyLitres(dm, plate, QDate::currentDate());
-        if (!xlsFile.isEmpty())
+        if (xlsGiven)
             writeXls(xlsFile, listing);
-        if (!htmlFile.isEmpty())
+        if (htmlGiven)
             writeReport(htmlFile, listing);
     } catch (const DbError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
     } catch (const ExportError &e) {
         err << "velmora: " << e.message() << "\n";
-        return 1;
+        return 2;
     }
     for (int r = 0; r < listing.rowCount(); ++r) {
         QStringList cells;
@@ -128,5 +142,13 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         << "AvgMoney\t" << s.moneyPerKm << "\n\n";
     for (int k = 0; k < months.labels.size(); ++k)
         out << months.labels[k] << '\t' << months.litres[k].toText() << "\n";
+    // A listing that did not reach its reader (a full disk, a closed pipe) is no success.
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        const QFileDevice *device = qobject_cast<const QFileDevice *>(out.device());
+        err << "velmora: " << QStringLiteral("列表未能完整写出，请检查输出的去处（例如磁盘是否已满）")
+            << (device && !device->errorString().isEmpty() ? QStringLiteral("：") + device->errorString() : QString()) << "\n";
+        return 2;
+    }
     return 0;
 }

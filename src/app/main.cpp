@@ -2,7 +2,10 @@
 #include "Unit1.h"
 #include "cli.h"
 #include "database.h"
+#include "login.h"
 #include "mylib.h"
+#include "passwords.h"
+#include "settings.h"
 #include "style.h"
 #include "welcome.h"
 
@@ -15,6 +18,12 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         Tmylib::prepareDataFolder();
         QTextStream out(stdout), err(stderr);
+        // Refused as the window refuses it, so a script learns of the bad key too.
+        const QString refusal = passwordKeyRefusal(AppSettings::load());
+        if (!refusal.isEmpty()) {
+            err << "velmora: " << refusal << "\n";
+            return 2;
+        }
         const int status = runCommandLine(app.arguments().mid(1), out, err);
         out.flush();
         err.flush();
@@ -24,6 +33,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
     applyProgramFont(app);
+    // Carrying on under the built-in key would refuse every password stored under the file's.
+    if (!acceptPasswordKey(AppSettings::load()))
+        return 1;
 
     auto *splash = new TForm3;
     splash->show();

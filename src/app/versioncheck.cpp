@@ -1,5 +1,6 @@
 #include "versioncheck.h"
 
+#include "boundedreply.h"
 #include "desktop.h"
 #include "textforms.h"
 
@@ -25,8 +26,11 @@ QString VersionCheck::message(Outcome outcome)
 
 bool VersionCheck::start(const QString &serverBase, bool silent)
 {
-    if (m_reply)
+    if (m_reply) {
+        if (!silent)
+            m_silent = false;
         return false;
+    }
     m_silent = silent;
     const QUrl base(serverBase);
     if (serverBase.isEmpty() || !base.isValid()
@@ -40,18 +44,33 @@ bool VersionCheck::start(const QString &serverBase, bool silent)
         path.chop(1);
     url.setPath(path + QLatin1String("/myup/dide.inf"));
     QNetworkRequest request(url);
-    request.setTransferTimeout(15000);
+    request.setTransferTimeout(TimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] { done(reply); });
+    // A compressed reply could unpack to far more than the bound counts.
+    request.setRawHeader("Accept-Encoding", "identity");
+    m_reply = new BoundedReply(m_network->get(request), DeadlineMs, MaxBody, this);
+    // Queued: the answer may open a box, which should not run inside the network code's call.
+    connect(m_reply, &BoundedReply::finished, this, [this, reply = m_reply] { done(reply); }, Qt::QueuedConnection);
     return true;
 }
 
-void VersionCheck::done(QNetworkReply *reply)
+void VersionCheck::done(BoundedReply *bounded)
 {
-    reply->deleteLater();
+    bounded->deleteLater();
     m_reply = nullptr;
+    const QNetworkReply *reply = bounded->reply();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Past the deadline is told as a time-out is; a reply past the bound is no file we can read.
+    switch (bounded->breach()) {
+    case BoundedReply::Breach::None:
+        break;
+    case BoundedReply::Breach::Deadline:
+        report(status == 0 ? Outcome::HostUnreachable : Outcome::ConnectionLost);
+        return;
+    case BoundedReply::Breach::TooLarge:
+        report(Outcome::Unreadable);
+        return;
+    }
     switch (reply->error()) {
     case QNetworkReply::NoError:
         break;
@@ -76,7 +95,7 @@ void VersionCheck::done(QNetworkReply *reply)
         report(Outcome::Unreadable);
         return;
     }
-    const Information info = parse(reply->read(64 * 1024));
+    const Information info = parse(bounded->body());
     if (!info.ok) {
         report(Outcome::Unreadable);
         return;

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 class VersionCheck : public QObject {
     Q_OBJECT
@@ -21,10 +21,17 @@ public:
     using Information = VersionInformation;
     static Information parse(const QByteArray &text) { return parseVersionInformation(text); }
 
+    // The information file is a few lines: a check gives up after TimeoutMs without a byte, after
+    // DeadlineMs in all, and as soon as the reply passes MaxBody.
+    static constexpr int TimeoutMs = 15000;
+    static constexpr int DeadlineMs = 20000;
+    static constexpr qint64 MaxBody = 64 * 1024;
+
     explicit VersionCheck(QObject *parent = nullptr);
 
-    // Starts a check against the server; does nothing while one is running. `silent`: only a newer
-    // version is told, with the question whether to upgrade. Returns false when nothing started.
+    // Starts a check against the server. `silent`: only a newer version is told, with the question
+    // whether to upgrade. While a check runs nothing new starts, but a told check makes the running
+    // one told, so that whoever asked hears how it ends. Returns false when nothing started.
     bool start(const QString &serverBase, bool silent);
     bool isRunning() const { return m_reply != nullptr; }
 
@@ -35,11 +42,11 @@ Q_SIGNALS:
     void finished(VersionCheck::Outcome outcome);
 
 private:
-    void done(QNetworkReply *reply);
+    void done(BoundedReply *reply);
     void report(Outcome outcome);
     void report(Outcome outcome, const Information &info);
 
     QNetworkAccessManager *m_network;
-    QNetworkReply *m_reply = nullptr;
+    BoundedReply *m_reply = nullptr;
     bool m_silent = true;
 };

@@ -2,10 +2,10 @@
 
 #include "cp936.h"
 #include "mylib.h"
+#include "safefile.h"
 #include "textforms.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 QByteArray encodeBgRecord(const BgSetting &setting)
@@ -60,18 +60,30 @@ void saveBgSetting(const BgSetting &setting)
 {
     const QByteArray record = encodeBgRecord(setting);
     Tmylib::mycreate(Tmylib::getpath(), QStringLiteral("系统数据"));
-    QSaveFile file(bgSettingPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(bgSettingPath(), file.errorString()).toStdString());
+    const FileOutcome saved = SafeFile::writeAtomically(bgSettingPath(), record, SafeFile::Existing::ReplaceAny);
+    if (!saved.ok())
+        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(bgSettingPath(), saved.reason()).toStdString());
 }
 
 QString chosenBackground()
 {
-    QFile file(bgSettingPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Neither the record nor the picture is opened in a way that could wait on a FIFO or a device.
+    QByteArray bytes;
+    if (!SafeFile::read(bgSettingPath(), bytes, BgRecordSize, SafeFile::Beyond::Ignore).ok())
         return {};
-    const auto setting = decodeBgRecord(file.read(BgRecordSize));
+    const auto setting = decodeBgRecord(bytes);
     if (!setting || setting->useDefault)
         return {};
-    return setting->path;
+    // The caller opens the picture by name: it gets a private copy of what was read here, which
+    // nothing can swap for a FIFO in between.
+    QByteArray picture;
+    const QString folder = SafeFile::privateFolder();
+    if (folder.isEmpty() || !SafeFile::read(setting->path, picture, BgMaxPictureBytes).ok())
+        return {};
+    QString suffix = QFileInfo(setting->path).suffix().left(8);
+    suffix.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 0x80); });
+    const QString copy = folder + QLatin1String("background") + (suffix.isEmpty() ? QString() : u'.' + suffix);
+    if (!SafeFile::writeAtomically(copy, picture, SafeFile::Existing::ReplaceAny).ok())
+        return {};
+    return copy;
 }

@@ -26,5 +26,9 @@ QString bgSettingPath(); // the program's folder + 系统数据/bg.dat
 // Writes the record, making 系统数据 first; the file appears whole or not at all. Raises
 // std::runtime_error when it cannot be written.
 void saveBgSetting(const BgSetting &setting);
-// The picture the home page should show; empty for the built-in one (no file, a short file, flag 1).
+// The picture the home page should show, as a private copy of the chosen file (see
+// SafeFile::privateFolder) that can be opened by name without waiting on anything; empty for the
+// built-in one (no file, a short file, flag 1) and for a picture that is not a regular file, cannot
+// be read or is larger than BgMaxPictureBytes.
+inline constexpr qint64 BgMaxPictureBytes = 64 * 1024 * 1024;
 QString chosenBackground();

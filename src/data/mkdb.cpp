@@ -3,6 +3,7 @@
 #include "columns.h"
 #include "database.h"
 #include "dberror.h"
+#include "safefile.h"
 #include "schema.h"
 
 #include <QDir>
@@ -147,17 +148,23 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
     if (!QDir().mkpath(target.absolutePath()))
         throw DbError(QStringLiteral("cannot make the folder %1").arg(target.absolutePath()));
 
-    const QString part = target.absoluteFilePath() + QLatin1String(".part");
-    QFile::remove(part);
+    // Made under a name no other file has, then given its name only if that is still free: a file
+    // that appears meanwhile (another run's, the user's) is never replaced, nor any other touched.
+    FileOutcome outcome;
+    const QString part = SafeFile::createTemporaryBeside(target.absoluteFilePath(), 0644, outcome);
+    if (part.isEmpty())
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
     try {
         fill(part, adminName, storedPassword, demo, today);
     } catch (...) {
         QFile::remove(part);
         throw;
     }
-    // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept.
-    if (!QFile::rename(part, target.absoluteFilePath())) {
+    outcome = SafeFile::publishNew(part, target.absoluteFilePath());
+    if (!outcome.ok()) {
         QFile::remove(part);
-        throw DbError(QStringLiteral("cannot write %1").arg(path));
+        if (outcome.problem == FileProblem::Exists)
+            throw DbError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
     }
 }

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,20 +26,33 @@ QString userDataFolder()
     return base + QLatin1String("/velmora");
 }
 
+// An installed copy's delivered files (<prefix>/share/velmora, ending in a separator) when the
+// executable in `exe` is one; empty for a build, which keeps its help beside the executable.
+QString installedShare(const QString &exe)
+{
+    if (QFileInfo::exists(exe + QLatin1String("help")))
+        return {};
+    const QString share = withSeparator(QDir::cleanPath(exe + QLatin1String("../share/velmora")));
+    return QFileInfo(share).isDir() ? share : QString();
+}
+
+QString dataFolder(const QString &exe)
+{
+    const QString home = qEnvironmentVariable("VELMORA_HOME");
+    if (!home.isEmpty())
+        return withSeparator(home);
+    // An installed copy never writes beside its executable, whoever runs it; a build keeps its
+    // data in its own folder.
+    if (!installedShare(exe).isEmpty() || !QFileInfo(exe).isWritable())
+        return withSeparator(userDataFolder());
+    return exe;
+}
+
 } // namespace
 
 QString Tmylib::getpath()
 {
-    QString path = qEnvironmentVariable("VELMORA_HOME");
-    if (path.isEmpty()) {
-        // An installed copy (its files under <prefix>/share/velmora) never writes beside its
-        // executable, whoever runs it; a build keeps its data in its own folder.
-        const QString exe = withSeparator(QCoreApplication::applicationDirPath());
-        const bool installed = !QFileInfo::exists(exe + QLatin1String("help"))
-                               && QFileInfo::exists(exe + QLatin1String("../share/velmora"));
-        path = installed || !QFileInfo(exe).isWritable() ? userDataFolder() : exe;
-    }
-    return withSeparator(path);
+    return dataFolder(withSeparator(QCoreApplication::applicationDirPath()));
 }
 
 QString Tmylib::resourcePath()
@@ -51,15 +65,41 @@ QString Tmylib::resourcePath()
 
 bool Tmylib::prepareDataFolder()
 {
-    const QString data = getpath();
-    const QString database = data + QLatin1String("syslib/syslib.mdb");
-    if (QFileInfo::exists(database))
+    return prepareDataFolder(QCoreApplication::applicationDirPath());
+}
+
+bool Tmylib::prepareDataFolder(const QString &executableFolder)
+{
+    const QString exe = withSeparator(executableFolder);
+    const QString data = dataFolder(exe);
+    const QString syslib = QLatin1String("syslib/syslib.mdb");
+    if (QFileInfo::exists(data + syslib))
         return true;
-    const QString delivered = resourcePath() + QLatin1String("syslib/syslib.mdb");
-    if (delivered == database || !QFileInfo::exists(delivered))
+    // A build's folder holds a live database, and VELMORA_HOME names a folder of the user's own:
+    // neither is ever a source. Only the installation's delivered file is, and only while the
+    // user's data folder does not exist yet; a database missing later is reported, not replaced.
+    const QString share = installedShare(exe);
+    if (share.isEmpty() || !qEnvironmentVariableIsEmpty("VELMORA_HOME"))
         return false;
-    return QDir().mkpath(data + QLatin1String("syslib")) && QFile::copy(delivered, database)
-           && QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString folder = QDir::cleanPath(data);
+    const QString delivered = share + syslib;
+    if (QFileInfo::exists(folder) || !QFileInfo(delivered).isFile())
+        return false;
+    // Made aside and renamed into place: a first start that fails half-way leaves no data folder,
+    // so the next start is a first start again.
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    QTemporaryDir staging(parent + QLatin1String("/.velmora-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QString made = withSeparator(staging.path()) + syslib;
+    if (!QDir(staging.path()).mkdir(QStringLiteral("syslib")) || !QFile::copy(delivered, made)
+        || !QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !QDir().rename(staging.path(), folder))
+        return false;
+    staging.setAutoRemove(false);
+    return true;
 }
 
 void Tmylib::mycreate(const QString &s, const QString &sub)

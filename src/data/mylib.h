@@ -12,9 +12,12 @@ public:
     // Where the delivered files (help, the delivered database) are: the executable's folder for a
     // build, <prefix>/share/velmora for an installed copy. Ends in a separator.
     static QString resourcePath();
-    // An installed copy's first start: makes the user's data folder with the delivered database.
-    // Does nothing when the data folder already holds a database. Returns false when that failed.
+    // An installed copy's first start, when the user's data folder does not exist yet: makes it
+    // with the installation's delivered database. Nothing else ever makes a database: not a
+    // build, not a start with VELMORA_HOME, not a later start. Returns whether the data folder
+    // holds its database afterwards. `executableFolder` defaults to the running program's.
     static bool prepareDataFolder();
+    static bool prepareDataFolder(const QString &executableFolder);
     // Makes sure the folder `sub` exists inside `s` (which ends in a separator). A failure to
     // create it, e.g. because a file of that name is there, is ignored.
     static void mycreate(const QString &s, const QString &sub);

@@ -102,7 +102,7 @@ struct User {
 
     qint64 id = 0;
     QString name;
-    QString storedPassword; // the enciphered form, never the password itself
+    QString storedPassword; // an Argon2id string, or the enciphered form of older rows; never the password
     int level = 1;          // as stored: 0 administrator, anything else ordinary
     // d1 … d20; a flag the table lacks, or cannot be read, is 0.
     std::array<int, RightCount> rights{};

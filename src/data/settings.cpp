@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "mylib.h"
+#include "safefile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,7 +22,9 @@ AppSettings AppSettings::load()
     AppSettings s;
     s.passwordKey = defaultPasswordKey();
     const QString path = iniPath();
-    if (!QFileInfo::exists(path))
+    // QSettings opens the file by name and would wait for ever on a FIFO: only a regular file it can
+    // read is handed over; anything else is as good as no file.
+    if (!SafeFile::checkReadable(path).ok())
         return s;
     QSettings ini(path, QSettings::IniFormat);
     const QString key = ini.value(QStringLiteral("security/password_key")).toString().trimmed();

@@ -133,6 +133,20 @@ bool UserStore::savePassword(const User &user)
     return found;
 }
 
+bool UserStore::upgradePassword(const User &user, const QString &newForm)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
+                                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ")
+                                   + equals(U::Password),
+                               {Stored::fromText(newForm), user.id, Stored::fromText(user.storedPassword)},
+                               Table::Users);
+    const bool written = q.numRowsAffected() > 0;
+    t.commit();
+    return written;
+}
+
 bool UserStore::saveRights(const User &user)
 {
     QStringList sets;

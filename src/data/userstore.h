@@ -29,6 +29,9 @@ public:
     bool remove(const User &user);
     bool savePassword(const User &user);
     bool saveRights(const User &user); // the written flags d1 … d14 only
+    // Replaces the user's stored password with `newForm` only while the row still holds the form
+    // `user` was read with; false, changing nothing, when it holds another by now or is gone.
+    bool upgradePassword(const User &user, const QString &newForm);
 
 private:
     QList<User> select(const QString &where, const QVariantList &binds) const;

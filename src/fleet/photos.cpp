@@ -2,13 +2,12 @@
 
 #include "desktop.h"
 #include "mylib.h"
+#include "safefile.h"
 #include "textforms.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <stdexcept>
 
 bool isPhotoExtension(const QString &ext)
@@ -33,10 +32,10 @@ void PhotoBox::clearPicture()
 void PhotoBox::loadFile(const QString &path)
 {
     clearPicture();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("无法读取图片文件 %1：%2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
+    // The user may point at anything: a FIFO or a device is refused, never waited on or read without end.
+    QByteArray bytes;
+    if (const FileOutcome read = SafeFile::read(path, bytes, MaxPhotoFileBytes); !read.ok())
+        throw std::runtime_error(QStringLiteral("无法读取图片文件 %1：%2").arg(path, read.reason()).toStdString());
     const QString ext = photoExtension(path);
     const char *format = ext == QLatin1String(".bmp") ? "BMP" : (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) ? "JPG" : nullptr;
     QImage image;
@@ -105,8 +104,7 @@ void showStoredPhoto(PhotoBox &box, const std::optional<Photo> &photo)
         return;
     try {
         const QString path = Tmylib::getpath() + QLatin1String("tmp") + extension;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(photo->bytes) < 0 || !file.commit())
+        if (!SafeFile::writeAtomically(path, photo->bytes, SafeFile::Existing::ReplaceAny).ok())
             return;
         box.loadFile(path);
     } catch (...) {

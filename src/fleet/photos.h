@@ -23,8 +23,10 @@ public:
     const QImage &image() const { return m_image; }
     void clearPicture();
     // Loads the file, its format following its extension; raises std::runtime_error when the file
-    // cannot be read or decoded (the box then stays empty).
+    // cannot be read or decoded, is not a regular file or is larger than MaxPhotoFileBytes (the box
+    // then stays empty).
     void loadFile(const QString &path);
+    static constexpr qint64 MaxPhotoFileBytes = 64 * 1024 * 1024;
     // The picture stored for the extension: the file's own bytes for a JPEG loaded from a JPEG
     // file, otherwise the picture encoded as JPEG (".jpg", ".jpeg") or BMP (".bmp"); no bytes for
     // any other extension.

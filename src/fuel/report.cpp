@@ -2,9 +2,6 @@
 
 #include "xlswriter.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
 namespace {
 
 // As QString::toHtmlEscaped, without a new string for every cell.
@@ -63,10 +60,8 @@ QByteArray gridHtmlBytes(const TextTable &grid)
 
 void writeReport(const QString &path, const TextTable &grid)
 {
-    const QFileInfo target(path);
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
-        throw ExportError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(gridHtmlBytes(grid)) < 0 || !file.commit())
-        throw ExportError(QStringLiteral("无法保存报告 %1：%2").arg(path, file.errorString()));
+    FileOutcome outcome;
+    writeExportFile(path, gridHtmlBytes(grid), outcome);
+    if (!outcome.ok())
+        throw ExportError(QStringLiteral("无法保存报告 %1：%2").arg(path, outcome.reason()));
 }

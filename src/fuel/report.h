@@ -9,5 +9,5 @@
 QString gridHtml(const TextTable &grid);
 // The page's bytes: byte-order mark and UTF-16 little-endian text.
 QByteArray gridHtmlBytes(const TextTable &grid);
-// Writes the report to `path`, replacing it whole or not at all. Raises ExportError.
+// Writes the report to `path`, replacing it whole or not at all (as writeExportFile). Raises ExportError.
 void writeReport(const QString &path, const TextTable &grid);

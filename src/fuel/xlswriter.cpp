@@ -3,15 +3,14 @@
 // its flags byte, and a surrogate pair stays in one record.
 #include "xlswriter.h"
 
+#include "database.h"
+
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
-#include <unistd.h>
 
 namespace {
 
@@ -287,55 +286,63 @@ QByteArray workbookStream(const TextTable &grid)
     return std::move(globals.data);
 }
 
+void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome)
+{
+    // The program's own database is the one file an export must never take the place of.
+    if (SafeFile::sameFile(path, Database::defaultPath()))
+        throw ExportError(QStringLiteral("%1 是程序正在使用的数据库文件，不能用导出的数据覆盖它，请另选一个文件名").arg(path));
+    outcome = SafeFile::writeAtomically(path, bytes, SafeFile::Existing::ReplaceRegular);
+    switch (outcome.problem) {
+    case FileProblem::NotRegular:
+        throw ExportError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
+    case FileProblem::NotWritable:
+        throw ExportError(QStringLiteral("没有写入 %1 的权限，未保存；请另选一个文件名，或先修改这个文件的权限（%2）")
+                              .arg(path, outcome.detail));
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The compound file holding the workbook stream, built in memory so that the file on the disk is
+// written by one checked path; empty with `why` when libgsf refused.
+QByteArray compoundFile(const QByteArray &stream, QString &why)
+{
+    gsf_init();
+    GsfOutput *sink = gsf_output_memory_new();
+    GsfOutfile *ole = gsf_outfile_msole_new(sink);
+    GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    bool ok = book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+    ok = book && gsf_output_close(book) && ok;
+    if (book)
+        g_object_unref(book);
+    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+    if (const GError *e = gsf_output_error(GSF_OUTPUT(ole)); !ok && e)
+        why = QString::fromUtf8(e->message);
+    g_object_unref(ole);
+    QByteArray bytes;
+    const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+    if (ok && data)
+        bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(gsf_output_size(sink)));
+    g_object_unref(sink);
+    return bytes;
+}
+
+} // namespace
+
 void writeXls(const QString &path, const TextTable &grid)
 {
     const QByteArray stream = workbookStream(grid);
-    const QFileInfo target(path);
-    // Only a regular file is ever replaced: never a device, a folder or what a link points at.
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
-        throw ExportError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
-
-    // A temporary file beside the target, renamed over it once complete.
-    QTemporaryFile temp(target.absolutePath() + QLatin1String("/.velmora-XXXXXX.xls"));
-    if (!temp.open())
-        throw ExportError(QStringLiteral("无法写入文件夹 %1：%2").arg(target.absolutePath(), temp.errorString()));
-    const QString tempPath = temp.fileName();
-    temp.close();
-
-    gsf_init();
-    GError *error = nullptr;
-    GsfOutput *sink = gsf_output_stdio_new(QFile::encodeName(tempPath).constData(), &error);
-    bool ok = sink != nullptr;
     QString why;
-    if (!ok) {
-        why = error ? QString::fromUtf8(error->message) : QString();
-    } else {
-        GsfOutfile *ole = gsf_outfile_msole_new(sink);
-        g_object_unref(sink);
-        GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
-        ok = book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
-        ok = book && gsf_output_close(book) && ok;
-        if (book)
-            g_object_unref(book);
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        if (const GError *e = gsf_output_error(GSF_OUTPUT(ole)); !ok && e)
-            why = QString::fromUtf8(e->message);
-        g_object_unref(ole);
-    }
-    if (error)
-        g_error_free(error);
-    // The data must be on the disk before the name points at it.
-    if (ok) {
-        if (FILE *f = std::fopen(QFile::encodeName(tempPath).constData(), "rb")) {
-            ok = ::fsync(fileno(f)) == 0;
-            std::fclose(f);
-        } else {
-            ok = false;
-        }
-    }
-    if (!ok || std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(tempPath);
+    const QByteArray file = compoundFile(stream, why);
+    if (file.isEmpty())
         throw ExportError(QStringLiteral("无法保存文件 %1%2").arg(path, why.isEmpty() ? QString() : u'：' + why));
-    }
-    temp.setAutoRemove(false);
+    FileOutcome outcome;
+    writeExportFile(path, file, outcome);
+    if (outcome.ok())
+        return;
+    if (outcome.step == QLatin1String("create"))
+        throw ExportError(QStringLiteral("无法写入文件夹 %1：%2").arg(QFileInfo(path).absolutePath(), outcome.reason()));
+    throw ExportError(QStringLiteral("无法保存文件 %1：%2").arg(path, outcome.reason()));
 }

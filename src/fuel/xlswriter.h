@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cellgrid.h"
+#include "safefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,3 +30,8 @@ QByteArray workbookStream(const TextTable &grid);
 // Writes the workbook to `path`, replacing it; a failure leaves no file behind and an earlier
 // file untouched. Raises ExportError.
 void writeXls(const QString &path, const TextTable &grid);
+
+// Writes an export's bytes to `path` whole or not at all (SafeFile::writeAtomically). Raises
+// ExportError for what is never replaced: the open database, what is not a regular file, a file
+// the user may not write. Any other failure is left in `outcome` for the caller's own message.
+void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome);

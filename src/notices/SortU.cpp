@@ -1,5 +1,6 @@
 #include "SortU.h"
 
+#include "boundedreply.h"
 #include "cp936.h"
 #include "mylib.h"
 #include "textforms.h"
@@ -37,39 +38,40 @@ QNetworkRequest TSortThread::request(const QString &path) const
     QNetworkRequest r(url);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     r.setRawHeader("Accept", "text/html,*/*,exe/exe");
+    // A compressed reply could unpack to far more than the bound counts.
+    r.setRawHeader("Accept-Encoding", "identity");
     r.setTransferTimeout(TimeoutMs);
     return r;
 }
 
-QByteArray TSortThread::finish(QNetworkReply *reply)
+TSortThread::Answer TSortThread::send(QNetworkReply *raw)
 {
+    BoundedReply reply(raw, DeadlineMs, MaxBody);
     QEventLoop loop;
-    QByteArray body;
-    bool tooLong = false;
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > MaxBody) {
-            tooLong = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&reply, &BoundedReply::finished, &loop, &QEventLoop::quit);
     // The program may be closing: stop waiting as soon as it asks.
     QTimer watch;
     connect(&watch, &QTimer::timeout, &loop, [&] {
         if (isInterruptionRequested())
-            reply->abort();
+            reply.abort();
     });
     watch.start(50);
-    if (!reply->isFinished())
+    if (!reply.isFinished())
         loop.exec();
-    body += reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError || tooLong;
-    const QString error = reply->errorString();
-    reply->deleteLater();
-    if (failed)
-        throw std::runtime_error(error.toStdString());
-    return body;
+    Answer answer;
+    answer.ok = reply.breach() == BoundedReply::Breach::None && raw->error() == QNetworkReply::NoError;
+    answer.answered = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    answer.error = raw->errorString();
+    answer.body = reply.body();
+    return answer;
+}
+
+QByteArray TSortThread::finish(QNetworkReply *reply)
+{
+    Answer answer = send(reply);
+    if (!answer.ok)
+        throw std::runtime_error(answer.error.toStdString());
+    return std::move(answer.body);
 }
 
 QByteArray TSortThread::get(const QString &path)
@@ -91,14 +93,8 @@ bool TSortThread::isonline()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
     // The server answers at all (any status) when it can be reached.
-    QNetworkRequest r = request(QString());
-    QNetworkReply *reply = IdHTTP1->head(r);
-    try {
-        finish(reply);
-        return true;
-    } catch (...) {
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    }
+    const Answer answer = send(IdHTTP1->head(request(QString())));
+    return answer.ok || answer.answered;
 }
 
 QString TSortThread::gost2()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 // The ten slots the fetcher writes and the main window reads once the fetcher has finished.
@@ -21,8 +22,10 @@ public:
     // `server`: the server's base address; empty means offline, nothing is requested.
     TSortThread(NoticeSlots slots, QString server, QObject *parent = nullptr);
 
-    // Each request gives up after this long, and reads at most this much.
+    // Each request gives up after TimeoutMs without a byte, after DeadlineMs in all, and as soon
+    // as its body passes MaxBody.
     static constexpr int TimeoutMs = 5000;
+    static constexpr int DeadlineMs = 10000;
     static constexpr qint64 MaxBody = 256 * 1024;
 
     NoticeSlots Fmyip;
@@ -36,10 +39,17 @@ private:
     QString gost2();
     QString getdv1();
     QString goadopen();
+    struct Answer {
+        QByteArray body;
+        bool ok = false;
+        bool answered = false; // the server sent a status line, whatever came after
+        QString error;
+    };
+    Answer send(QNetworkReply *reply);
     // Raise std::runtime_error when the request fails.
     QByteArray get(const QString &path);
     QByteArray post(const QString &path);
-    QByteArray finish(class QNetworkReply *reply);
+    QByteArray finish(QNetworkReply *reply);
     QNetworkRequest request(const QString &path) const;
 
     QString m_server;

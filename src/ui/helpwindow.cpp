@@ -8,6 +8,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QTextBrowser(parent)
     setObjectName(QStringLiteral("help"));
     setWindowTitle(QStringLiteral("使用帮助"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A helper of the main window: it never keeps the program running on its own.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setOpenExternalLinks(true);
     resize(760, 560);
 }

@@ -1,4 +1,5 @@
-// The password cipher: DES against published vectors, and the framing of the stored form.
+// The password cipher: DES against published vectors, and the framing of the stored form; the
+// salted hash passwords are stored as now, and the check of a typed password against either form.
 #include "Des.h"
 #include "passwords.h"
 
@@ -20,7 +21,11 @@ private Q_SLOTS:
     void lenientHexReading_data();
     void lenientHexReading();
     void decryStrTakesWholeBlocksOnly();
-    void storedPasswordForm();
+    void encipheredPasswordForm();
+    void hashedForm_data();
+    void hashedForm();
+    void matchesEitherForm_data();
+    void matchesEitherForm();
 };
 
 void TstDes::knownAnswers_data()
@@ -176,14 +181,74 @@ void TstDes::decryStrTakesWholeBlocksOnly()
     QCOMPARE(des.DecryStr("short", "k"), QByteArray());
 }
 
-void TstDes::storedPasswordForm()
+void TstDes::encipheredPasswordForm()
 {
     Tmydes des;
-    QCOMPARE(*::storedPasswordForm(QStringLiteral("  admin \t"), "730415"),
+    QCOMPARE(*::encipheredPasswordForm(QStringLiteral("  admin \t"), "730415"),
              QString::fromLatin1(des.EncryStrHex("admin", "730415")));
-    QCOMPARE(*::storedPasswordForm(QString::fromUtf8("密码"), "730415"),
+    QCOMPARE(*::encipheredPasswordForm(QString::fromUtf8("密码"), "730415"),
              QString::fromLatin1(des.EncryStrHex("\xC3\xDC\xC2\xEB", "730415")));
-    QVERIFY(!::storedPasswordForm(QString::fromUtf8("😀"), "730415").has_value());
+    QVERIFY(!::encipheredPasswordForm(QString::fromUtf8("😀"), "730415").has_value());
+}
+
+void TstDes::hashedForm_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("nearMiss"); // differs from the password; must not match
+    QTest::newRow("latin") << "admin" << "Admin";
+    QTest::newRow("one character") << "x" << "y";
+    QTest::newRow("16 characters") << "1234567890123456" << "123456789012345";
+    QTest::newRow("long") << QString(40, u'x') << QString(39, u'x');
+    QTest::newRow("blanks inside") << "a b" << "ab";
+    QTest::newRow("chinese") << QString::fromUtf8("密码") << QString::fromUtf8("密碼");
+}
+
+void TstDes::hashedForm()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, nearMiss);
+    const QString first = *::storedPasswordForm(password);
+    const QString second = *::storedPasswordForm(password, "730415");
+    // Argon2id under the interactive limits, salted: the same password twice stores differently.
+    QVERIFY2(first.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(first));
+    QVERIFY(isHashedPasswordForm(first));
+    QVERIFY(first != second);
+    for (const QString &stored : {first, second}) {
+        QVERIFY(passwordMatches(password, stored, "730415"));
+        QVERIFY(passwordMatches(u" \t" + password + u' ', stored, "000000")); // the key plays no part
+        QVERIFY(!passwordMatches(nearMiss, stored, "730415"));
+    }
+}
+
+void TstDes::matchesEitherForm_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    const QString enciphered = *::encipheredPasswordForm(QStringLiteral("pw"), "730415");
+    const QString hashed = *::storedPasswordForm(QStringLiteral("pw"));
+    for (const auto &[form, stored] : {std::pair{"enciphered", enciphered}, std::pair{"hashed", hashed}}) {
+        QTest::addRow("%s, right", form) << stored << "pw" << true;
+        QTest::addRow("%s, blanks around the typed", form) << stored << " pw\t" << true;
+        QTest::addRow("%s, blanks around the stored", form) << QString(u"  " + stored + u' ') << "pw" << true;
+        QTest::addRow("%s, other letter case", form) << stored << "PW" << false;
+        QTest::addRow("%s, stored in lower case", form) << stored.toLower() << "pw" << false;
+        QTest::addRow("%s, code page 936 cannot hold it", form) << stored << QString::fromUtf8("pw😀") << false;
+        QTest::addRow("%s, blank", form) << stored << "  " << false;
+    }
+    QTest::newRow("enciphered under another key") << *::encipheredPasswordForm(QStringLiteral("pw"), "111111")
+                                                  << "pw" << false;
+    QTest::newRow("empty stored form") << "" << "pw" << false;
+    QTest::newRow("a damaged hash") << hashed.left(hashed.size() - 4) << "pw" << false;
+    QTest::newRow("only the prefix") << "$argon2id$" << "pw" << false;
+}
+
+void TstDes::matchesEitherForm()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    QCOMPARE(passwordMatches(typed, stored, "730415"), matches);
 }
 
 QTEST_APPLESS_MAIN(TstDes)

@@ -1,7 +1,9 @@
-// Logging in on the home page: the user list, every refusal, the unlock and the rights flags.
+// Logging in on the home page: the user list, every refusal, the unlock and the rights flags; the
+// enciphered form of older files giving way to the hash at a login; an unusable password key.
 #include "Unit1.h"
 #include "homepage.h"
 #include "database.h"
+#include "login.h"
 #include "passwords.h"
 #include "scripteddesktop.h"
 #include "settings.h"
@@ -10,10 +12,12 @@
 #include "widgets.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QToolBar>
 #include <QtTest>
 
@@ -35,6 +39,31 @@ QString storedForm(const QString &password)
     return *storedPasswordForm(password, AppSettings::load().passwordKey);
 }
 
+// The form files written before the hash hold.
+QString encipheredForm(const QString &password)
+{
+    return *encipheredPasswordForm(password, AppSettings::load().passwordKey);
+}
+
+QString storedPassword(const QString &name)
+{
+    Database dm;
+    return UserStore(dm).byName(name).value().storedPassword;
+}
+
+LoginAttempt::Outcome attempt(const QString &name, const QString &password)
+{
+    Database dm;
+    return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome;
+}
+
+void writeIni(const TestHome &home, const QByteArray &text)
+{
+    QFile ini(home.path() + QStringLiteral("velmora.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(text);
+}
+
 } // namespace
 
 class TstLogin : public QObject {
@@ -49,6 +78,12 @@ private Q_SLOTS:
     void rightsFlags();
     void missingRightsColumnsCountZero();
     void missingLevelColumnNamed();
+    void oldFormUpgradedAtLogin_data();
+    void oldFormUpgradedAtLogin();
+    void refusalsUpgradeNothing_data();
+    void refusalsUpgradeNothing();
+    void unusableKeyStops_data();
+    void unusableKeyStops();
 
 private:
     void login(TForm1 &form, const QString &name, const QString &password);
@@ -203,6 +238,132 @@ void TstLogin::missingLevelColumnNamed()
     QCOMPARE(desktop->shown.last().kind, QStringLiteral("error"));
     QVERIFY2(desktop->shown.last().text.startsWith(QStringLiteral("数据表“admin”缺少字段“whatdo”")),
              qPrintable(desktop->shown.last().text));
+}
+
+void TstLogin::oldFormUpgradedAtLogin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("stored"); // the old form as the row holds it
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("ordinary user") << "clerk" << 1 << "pw" << encipheredForm("pw") << "pw" << "clerk 普通用户";
+    QTest::newRow("administrator") << "boss" << 0 << "pw" << encipheredForm("pw") << "pw" << "boss 系统管理员";
+    QTest::newRow("chinese password") << QString::fromUtf8("张三") << 1 << QString::fromUtf8("密码")
+                                      << encipheredForm(QString::fromUtf8("密码")) << QString::fromUtf8("密码")
+                                      << QString::fromUtf8("张三 普通用户");
+    QTest::newRow("16 characters") << "clerk" << 1 << "1234567890123456" << encipheredForm("1234567890123456")
+                                   << "1234567890123456" << "clerk 普通用户";
+    QTest::newRow("blanks around the stored form") << "clerk" << 1 << "pw" << QString(u"  " + encipheredForm("pw") + u' ')
+                                                   << "pw" << "clerk 普通用户";
+    QTest::newRow("typed with blanks around") << "clerk" << 1 << "pw" << encipheredForm("pw") << "\t pw "
+                                              << "clerk 普通用户";
+}
+
+void TstLogin::oldFormUpgradedAtLogin()
+{
+    QFETCH(QString, name);
+    QFETCH(int, level);
+    QFETCH(QString, password);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, status);
+    addUser(name, stored, level);
+    Database dm;
+    TForm1 form(dm);
+    login(form, name, typed);
+    QCOMPARE(desktop->texts(), QStringList{});
+    QCOMPARE(form.stbPanels[5]->text(), status);
+
+    const QString upgraded = storedPassword(name);
+    QVERIFY2(isHashedPasswordForm(upgraded), qPrintable(upgraded));
+    QVERIFY(passwordMatches(password, upgraded, "000000")); // no longer needs the key
+
+    // The hash logs in, and is kept as it is; a wrong password still is one.
+    QCOMPARE(attempt(name, typed), LoginAttempt::LoggedIn);
+    QCOMPARE(attempt(name, QStringLiteral("wrong")), LoginAttempt::WrongPassword);
+    QCOMPARE(storedPassword(name), upgraded);
+}
+
+void TstLogin::refusalsUpgradeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("key"); // the login's; empty: velmora.ini's
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("wrong password") << "clerk" << "wrong" << QByteArray() << int(LoginAttempt::WrongPassword);
+    QTest::newRow("other letter case") << "clerk" << "PW" << QByteArray() << int(LoginAttempt::WrongPassword);
+    QTest::newRow("blank") << "clerk" << "  " << QByteArray() << int(LoginAttempt::NoPassword);
+    QTest::newRow("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀") << QByteArray()
+                                                  << int(LoginAttempt::UnusablePassword);
+    QTest::newRow("another user's password") << "other" << "pw" << QByteArray() << int(LoginAttempt::WrongPassword);
+    QTest::newRow("another key") << "clerk" << "pw" << QByteArray("111111") << int(LoginAttempt::WrongPassword);
+}
+
+void TstLogin::refusalsUpgradeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QByteArray, key);
+    QFETCH(int, outcome);
+    addUser(QStringLiteral("clerk"), encipheredForm("pw"), 1);
+    addUser(QStringLiteral("other"), encipheredForm("other"), 1);
+    Database dm;
+    const LoginAttempt a = tryLogin(dm, name, password, key.isEmpty() ? AppSettings::load().passwordKey : key);
+    QCOMPARE(int(a.outcome), outcome);
+    QCOMPARE(storedPassword(QStringLiteral("clerk")), encipheredForm("pw"));
+    QCOMPARE(storedPassword(QStringLiteral("other")), encipheredForm("other"));
+}
+
+void TstLogin::unusableKeyStops_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // empty: no velmora.ini
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("no velmora.ini") << QByteArray() << false;
+    QTest::newRow("six digits") << QByteArray("[security]\npassword_key=123456\n") << false;
+    QTest::newRow("six digits among blanks") << QByteArray("[security]\npassword_key= 730415 \n") << false;
+    QTest::newRow("no key given") << QByteArray("[security]\npassword_key=\n") << false;
+    QTest::newRow("five digits") << QByteArray("[security]\npassword_key=12345\n") << true;
+    QTest::newRow("seven digits") << QByteArray("[security]\npassword_key=1234567\n") << true;
+    QTest::newRow("letters") << QByteArray("[security]\npassword_key=abcdef\n") << true;
+    QTest::newRow("full-width digits") << QByteArray("[security]\npassword_key=７３０４１５\n") << true;
+}
+
+void TstLogin::unusableKeyStops()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, stops);
+    if (!ini.isEmpty())
+        writeIni(*home, ini);
+    const QString refusal = passwordKeyRefusal(AppSettings::load());
+    QCOMPARE(refusal.isEmpty(), !stops);
+    if (stops) {
+        QVERIFY2(refusal.startsWith(QStringLiteral("配置文件 velmora.ini 中的密码密钥（[security] password_key）无效")),
+                 qPrintable(refusal));
+        QVERIFY(refusal.contains(home->path() + QStringLiteral("velmora.ini")));
+    }
+
+    // The window: the refusal in the error box, before anything else.
+    QCOMPARE(acceptPasswordKey(AppSettings::load()), !stops);
+    QCOMPARE(desktop->shown.size(), stops ? 1 : 0);
+    if (stops) {
+        QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+        QCOMPARE(desktop->shown[0].text, refusal);
+    }
+
+    // The command line.
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_HOME"), home->path());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(VELMORA_PATH), {QStringLiteral("list"), QStringLiteral("NOPLATE"), QStringLiteral("--all")});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), stops ? 2 : 0);
+    QCOMPARE(err, stops ? QStringLiteral("velmora: ") + refusal + u'\n' : QString());
+    QCOMPARE(cli.readAllStandardOutput().isEmpty(), stops);
 }
 
 QTEST_MAIN(TstLogin)

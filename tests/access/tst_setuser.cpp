@@ -1,4 +1,5 @@
-// The user administration dialog: adding, deleting, passwords, rights, and what each action shows.
+// The user administration dialog: adding, deleting, passwords, rights, and what each action shows,
+// the same whether a password is stored enciphered (older files) or hashed.
 #include "login.h"
 #include "database.h"
 #include "passwords.h"
@@ -25,14 +26,35 @@ QString storedForm(const QString &password)
     return *storedPasswordForm(password, AppSettings::load().passwordKey);
 }
 
-void addUser(const QString &name, const QString &password, int level)
+// The form files written before the hash hold.
+QString encipheredForm(const QString &password)
+{
+    return *encipheredPasswordForm(password, AppSettings::load().passwordKey);
+}
+
+void addUser(const QString &name, const QString &password, int level, bool enciphered = false)
 {
     Database dm;
     User user;
     user.name = name;
-    user.storedPassword = storedForm(password);
+    user.storedPassword = enciphered ? encipheredForm(password) : storedForm(password);
     user.level = level;
     UserStore(dm).add(user);
+}
+
+// Turns the delivered administrator's password back into the enciphered form.
+void encipherAdministrator()
+{
+    Database dm;
+    UserStore users(dm);
+    User admin = users.byName(QStringLiteral("admin")).value();
+    admin.storedPassword = encipheredForm(QStringLiteral("admin"));
+    QVERIFY(users.savePassword(admin));
+}
+
+void addFormColumn()
+{
+    QTest::addColumn<bool>("enciphered"); // the form the administrator's password is stored in
 }
 
 User stored(const QString &name)
@@ -65,10 +87,13 @@ private Q_SLOTS:
     void listsUsers();
     void addUser_data();
     void addUser();
+    void administratorPasswordIsTheFirstOnes_data();
     void administratorPasswordIsTheFirstOnes();
+    void deleteUsers_data();
     void deleteUsers();
     void deleteAnsweredNo();
     void deleteUserDeletedMeanwhile();
+    void changePassword_data();
     void changePassword();
     void rights();
     void userDeletedMeanwhile_data();
@@ -112,39 +137,49 @@ void TstSetuser::listsUsers()
 
 void TstSetuser::addUser_data()
 {
+    addFormColumn();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("adminPassword");
     QTest::addColumn<QString>("level");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("ordinary user") << "clerk" << "pw" << "admin" << "普通用户"
-                                   << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
-    QTest::newRow("administrator") << "boss" << "pw" << "admin" << "系统管理员"
-                                   << QStringList{"新用户添加完毕", "新系统管理员添加完毕"};
-    QTest::newRow("16 characters") << "clerk" << "1234567890123456" << "admin" << "普通用户"
-                                   << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
-    QTest::newRow("17 characters") << "clerk" << "12345678901234567" << "admin" << "普通用户"
-                                   << QStringList{"密码请不要超过１６位"};
-    QTest::newRow("spaces count") << "clerk" << " 123456789012345 " << "admin" << "普通用户"
-                                  << QStringList{"密码请不要超过１６位"};
-    QTest::newRow("no name") << "  " << "pw" << "admin" << "普通用户" << QStringList{"尚未输入用户名，请输入"};
-    QTest::newRow("no password") << "clerk" << " " << "admin" << "普通用户" << QStringList{"尚未输入密码，请输入"};
-    QTest::newRow("no administrator password") << "clerk" << "pw" << "" << "普通用户" << QStringList{"尚未输入管理员密码"};
-    QTest::newRow("wrong administrator password") << "clerk" << "pw" << "pw" << "普通用户"
-                                                  << QStringList{"系统管理员密码错误"};
-    QTest::newRow("name taken, other case") << "ADMIN" << "pw" << "admin" << "普通用户"
-                                            << QStringList{"该用户名已存在，请换名"};
-    QTest::newRow("double quote in the name") << "a\"b" << "pw" << "admin" << "普通用户"
-                                              << QStringList{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+    const QStringList addedOrdinary{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+    for (const bool enciphered : {true, false}) {
+        const char *form = enciphered ? "enciphered" : "hashed";
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", form, name) << enciphered;
+        };
+        row("ordinary user") << "clerk" << "pw" << "admin" << "普通用户" << addedOrdinary;
+        row("administrator") << "boss" << "pw" << "admin" << "系统管理员"
+                             << QStringList{"新用户添加完毕", "新系统管理员添加完毕"};
+        row("16 characters") << "clerk" << "1234567890123456" << "admin" << "普通用户" << addedOrdinary;
+        row("17 characters") << "clerk" << "12345678901234567" << "admin" << "普通用户"
+                             << QStringList{"密码请不要超过１６位"};
+        row("spaces count") << "clerk" << " 123456789012345 " << "admin" << "普通用户"
+                            << QStringList{"密码请不要超过１６位"};
+        row("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀") << "admin" << "普通用户"
+                                            << QStringList{"密码中含有系统无法保存的字符，请重新输入"};
+        row("no name") << "  " << "pw" << "admin" << "普通用户" << QStringList{"尚未输入用户名，请输入"};
+        row("no password") << "clerk" << " " << "admin" << "普通用户" << QStringList{"尚未输入密码，请输入"};
+        row("no administrator password") << "clerk" << "pw" << "" << "普通用户" << QStringList{"尚未输入管理员密码"};
+        row("wrong administrator password") << "clerk" << "pw" << "pw" << "普通用户"
+                                            << QStringList{"系统管理员密码错误"};
+        row("name taken, other case") << "ADMIN" << "pw" << "admin" << "普通用户"
+                                      << QStringList{"该用户名已存在，请换名"};
+        row("double quote in the name") << "a\"b" << "pw" << "admin" << "普通用户" << addedOrdinary;
+    }
 }
 
 void TstSetuser::addUser()
 {
+    QFETCH(bool, enciphered);
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, adminPassword);
     QFETCH(QString, level);
     QFETCH(QStringList, messages);
+    if (enciphered)
+        encipherAdministrator();
     dialog->readuser();
     dialog->fe1->setText(name);
     dialog->fe2->setText(password);
@@ -156,6 +191,7 @@ void TstSetuser::addUser()
     QCOMPARE(home->count("admin"), added ? 2 : 1);
     if (added) {
         QCOMPARE(users(*dialog).last(), QStringLiteral("2|%1|%2").arg(name.trimmed(), level));
+        QVERIFY(isHashedPasswordForm(stored(name.trimmed()).storedPassword));
         QVERIFY(canLogIn(name, password));
         QVERIFY(dialog->fe1->text().isEmpty() && dialog->fe2->text().isEmpty() && dialog->fe6->text().isEmpty());
         // The rights flags keep their defaults.
@@ -165,9 +201,19 @@ void TstSetuser::addUser()
     }
 }
 
+void TstSetuser::administratorPasswordIsTheFirstOnes_data()
+{
+    addFormColumn();
+    QTest::newRow("enciphered") << true;
+    QTest::newRow("hashed") << false;
+}
+
 void TstSetuser::administratorPasswordIsTheFirstOnes()
 {
-    ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0);
+    QFETCH(bool, enciphered);
+    if (enciphered)
+        encipherAdministrator();
+    ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0, enciphered);
     dialog->readuser();
     for (const char *adminPassword : {"bosspw", " admin "}) {
         dialog->fe1->setText(QStringLiteral("clerk"));
@@ -186,8 +232,16 @@ void TstSetuser::administratorPasswordIsTheFirstOnes()
     QCOMPARE(home->count("admin"), 3);
 }
 
+void TstSetuser::deleteUsers_data()
+{
+    administratorPasswordIsTheFirstOnes_data();
+}
+
 void TstSetuser::deleteUsers()
 {
+    QFETCH(bool, enciphered);
+    if (enciphered)
+        encipherAdministrator();
     dialog->readuser();
     // The only administrator stays.
     dialog->setAction(Tsetup::DeleteUser);
@@ -264,9 +318,17 @@ void TstSetuser::deleteUserDeletedMeanwhile()
     QCOMPARE(home->count("admin"), 2);
 }
 
+void TstSetuser::changePassword_data()
+{
+    QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
+    QTest::newRow("enciphered") << true;
+    QTest::newRow("hashed") << false;
+}
+
 void TstSetuser::changePassword()
 {
-    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
+    QFETCH(bool, enciphered);
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1, enciphered);
     dialog->readuser();
     dialog->ug1->selectGridRow(2);
     dialog->setAction(Tsetup::ChangePassword);
@@ -279,6 +341,7 @@ void TstSetuser::changePassword()
     dialog->fe2->setText(QStringLiteral(" old "));
     dialog->SpeedButton2Click();
     QCOMPARE(desktop->texts().last(), QStringLiteral("密码修改完毕"));
+    QVERIFY(isHashedPasswordForm(stored(QStringLiteral("clerk")).storedPassword));
     QVERIFY(canLogIn(QStringLiteral("clerk"), QStringLiteral("a new password longer than sixteen")));
     QVERIFY(!canLogIn(QStringLiteral("clerk"), QStringLiteral("old")));
     QCOMPARE(dialog->action(), int(Tsetup::ChangePassword));

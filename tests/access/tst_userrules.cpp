@@ -19,11 +19,23 @@ QString storedForm(const QString &password)
     return *storedPasswordForm(password, Key);
 }
 
+// The form files written before the hash hold.
+QString encipheredForm(const QString &password)
+{
+    return *encipheredPasswordForm(password, Key);
+}
+
+// A password stored as a hash: the typed password must check against it.
+bool isHashOf(const QString &stored, const QString &password)
+{
+    return isHashedPasswordForm(stored) && passwordMatches(password, stored, Key);
+}
+
 User user(const QString &name, int level, const QString &password = QStringLiteral("pw"))
 {
     User u;
     u.name = name;
-    u.storedPassword = storedForm(password);
+    u.storedPassword = encipheredForm(password); // the store keeps either form as given
     u.level = level;
     return u;
 }
@@ -55,6 +67,8 @@ private Q_SLOTS:
     void writes();
     void rowDeletedMeanwhile_data();
     void rowDeletedMeanwhile();
+    void upgradeOnlyOverTheOldForm_data();
+    void upgradeOnlyOverTheOldForm();
 
     // The rules.
     void newUser_data();
@@ -235,7 +249,7 @@ void TstUserRules::writes()
     clerk.rights.fill(1);
     QVERIFY(users.saveRights(clerk));
     const User read = *users.byName(QStringLiteral("clerk"));
-    QCOMPARE(read.storedPassword, storedForm(QStringLiteral("new")));
+    QCOMPARE(read.storedPassword, clerk.storedPassword);
     std::array<int, User::RightCount> expected{};
     std::fill_n(expected.begin(), 15, 1); // d1 … d14 written, d15 as it was, the rest untouched
     QCOMPARE(read.rights, expected);
@@ -272,6 +286,39 @@ void TstUserRules::rowDeletedMeanwhile()
     QCOMPARE(users.all().first().rights, (std::array<int, User::RightCount>{}));
 }
 
+void TstUserRules::upgradeOnlyOverTheOldForm_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does after the row was read
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("password changed") << "change" << false;
+    QTest::newRow("user deleted") << "delete" << false;
+}
+
+void TstUserRules::upgradeOnlyOverTheOldForm()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, written);
+    UserStore users(*dm);
+    const User clerk = users.add(user(QStringLiteral("clerk"), 1)); // the enciphered form
+    const User other = users.add(user(QStringLiteral("other"), 1));
+    const QString changed = storedForm(QStringLiteral("changed"));
+    if (meanwhile == QLatin1String("change")) {
+        User elsewhere = clerk;
+        elsewhere.storedPassword = changed;
+        QVERIFY(users.savePassword(elsewhere));
+    } else if (meanwhile == QLatin1String("delete")) {
+        QVERIFY(users.remove(clerk));
+    }
+    const QString hash = storedForm(QStringLiteral("pw"));
+    QCOMPARE(users.upgradePassword(clerk, hash), written);
+    const std::optional<User> now = users.byName(QStringLiteral("clerk"));
+    QCOMPARE(now.has_value(), meanwhile != QLatin1String("delete"));
+    if (now)
+        QCOMPARE(now->storedPassword, written ? hash : changed);
+    QCOMPARE(*users.byName(QStringLiteral("other")), other);
+}
+
 void TstUserRules::newUser_data()
 {
     QTest::addColumn<QString>("name");
@@ -300,10 +347,13 @@ void TstUserRules::newUser()
     QFETCH(QString, password);
     QFETCH(UserCheck::Outcome, outcome);
     QFETCH(QString, message);
-    const UserCheck check = checkNewUser(name, password, Key);
+    const UserCheck check = checkNewUser(name, password);
     QCOMPARE(check.outcome, outcome);
     QCOMPARE(check.message(), message);
-    QCOMPARE(check.storedPassword, check.passed() ? storedForm(password) : QString());
+    if (check.passed())
+        QVERIFY2(isHashOf(check.storedPassword, password), qPrintable(check.storedPassword));
+    else
+        QVERIFY(check.storedPassword.isEmpty());
 }
 
 void TstUserRules::administratorPassword_data()
@@ -312,20 +362,26 @@ void TstUserRules::administratorPassword_data()
     QTest::addColumn<QString>("stored"); // the first administrator's; "none": no administrator
     QTest::addColumn<UserCheck::Outcome>("outcome");
     QTest::addColumn<QString>("message");
-    const QString admin = storedForm(QStringLiteral("admin"));
-    QTest::newRow("right") << "admin" << admin << UserCheck::Passed << "";
-    QTest::newRow("blanks around the typed") << " admin\t" << admin << UserCheck::Passed << "";
-    QTest::newRow("blanks around the stored") << "admin" << QString(u' ' + admin + u' ') << UserCheck::Passed << "";
-    QTest::newRow("stored in lower case") << "admin" << admin.toLower() << UserCheck::WrongAdministratorPassword
-                                          << "系统管理员密码错误";
-    QTest::newRow("other letter case") << "ADMIN" << admin << UserCheck::WrongAdministratorPassword
-                                       << "系统管理员密码错误";
-    QTest::newRow("not typed") << "" << admin << UserCheck::NoAdministratorPassword << "尚未输入管理员密码";
-    QTest::newRow("blanks") << "  " << admin << UserCheck::NoAdministratorPassword << "尚未输入管理员密码";
+    // The same refusals whichever form the administrator's password is stored in.
+    for (const auto &[form, admin] : {std::pair{"enciphered", encipheredForm(QStringLiteral("admin"))},
+                                      std::pair{"hashed", storedForm(QStringLiteral("admin"))}}) {
+        QTest::addRow("%s: right", form) << "admin" << admin << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the typed", form) << " admin\t" << admin << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the stored", form) << "admin" << QString(u' ' + admin + u' ')
+                                                            << UserCheck::Passed << "";
+        QTest::addRow("%s: stored in lower case", form) << "admin" << admin.toLower()
+                                                        << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
+        QTest::addRow("%s: other letter case", form) << "ADMIN" << admin << UserCheck::WrongAdministratorPassword
+                                                     << "系统管理员密码错误";
+        QTest::addRow("%s: not typed", form) << "" << admin << UserCheck::NoAdministratorPassword
+                                             << "尚未输入管理员密码";
+        QTest::addRow("%s: blanks", form) << "  " << admin << UserCheck::NoAdministratorPassword
+                                          << "尚未输入管理员密码";
+        QTest::addRow("%s: unstorable", form) << QString::fromUtf8("😀") << admin
+                                              << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
+    }
     QTest::newRow("no administrator") << "admin" << "none" << UserCheck::WrongAdministratorPassword
                                       << "系统管理员密码错误";
-    QTest::newRow("unstorable") << QString::fromUtf8("😀") << admin << UserCheck::WrongAdministratorPassword
-                                << "系统管理员密码错误";
 }
 
 void TstUserRules::administratorPassword()
@@ -376,38 +432,53 @@ void TstUserRules::chosenUser()
 
 void TstUserRules::passwordChange_data()
 {
+    QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<UserCheck::Outcome>("outcome");
     QTest::addColumn<QString>("message");
-    QTest::newRow("fine") << "old" << "new" << UserCheck::Passed << "";
-    QTest::newRow("blanks around the old") << " old " << "new" << UserCheck::Passed << "";
-    QTest::newRow("new one of any length") << "old" << QString(40, u'x') << UserCheck::Passed << "";
-    QTest::newRow("old not typed") << "" << "new" << UserCheck::NoOldPassword << "尚未输入旧密码，请重新输入";
-    QTest::newRow("old wrong") << "new" << "new" << UserCheck::WrongOldPassword << "该用户名旧密码错误，请重新输入";
-    QTest::newRow("old unstorable") << QString::fromUtf8("😀") << "new" << UserCheck::WrongOldPassword
-                                    << "该用户名旧密码错误，请重新输入";
-    QTest::newRow("old checked first") << "new" << "" << UserCheck::WrongOldPassword
-                                       << "该用户名旧密码错误，请重新输入";
-    QTest::newRow("new not typed") << "old" << " " << UserCheck::NoNewPassword << "尚未输入新密码，请重新输入";
-    QTest::newRow("new unstorable") << "old" << QString::fromUtf8("😀") << UserCheck::UnusablePassword
-                                    << "密码中含有系统无法保存的字符，请重新输入";
+    for (const bool enciphered : {true, false}) {
+        const char *form = enciphered ? "enciphered" : "hashed";
+        QTest::addRow("%s: fine", form) << enciphered << "old" << "new" << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the old", form) << enciphered << " old " << "new" << UserCheck::Passed << "";
+        QTest::addRow("%s: new one of any length", form) << enciphered << "old" << QString(40, u'x')
+                                                         << UserCheck::Passed << "";
+        QTest::addRow("%s: old not typed", form) << enciphered << "" << "new" << UserCheck::NoOldPassword
+                                                 << "尚未输入旧密码，请重新输入";
+        QTest::addRow("%s: old wrong", form) << enciphered << "new" << "new" << UserCheck::WrongOldPassword
+                                             << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: old unstorable", form) << enciphered << QString::fromUtf8("😀") << "new"
+                                                  << UserCheck::WrongOldPassword << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: old checked first", form) << enciphered << "new" << "" << UserCheck::WrongOldPassword
+                                                     << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: new not typed", form) << enciphered << "old" << " " << UserCheck::NoNewPassword
+                                                 << "尚未输入新密码，请重新输入";
+        QTest::addRow("%s: new unstorable", form) << enciphered << "old" << QString::fromUtf8("😀")
+                                                  << UserCheck::UnusablePassword
+                                                  << "密码中含有系统无法保存的字符，请重新输入";
+    }
 }
 
 void TstUserRules::passwordChange()
 {
+    QFETCH(bool, enciphered);
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
     QFETCH(UserCheck::Outcome, outcome);
     QFETCH(QString, message);
     User clerk = user(QStringLiteral("clerk"), 1, QStringLiteral("old"));
+    if (!enciphered)
+        clerk.storedPassword = storedForm(QStringLiteral("old"));
     clerk.storedPassword += u' '; // as an older version may have stored it
     UserCheck check = checkOldPassword(oldPassword, clerk, Key);
     if (check.passed())
-        check = checkReplacementPassword(newPassword, Key);
+        check = checkReplacementPassword(newPassword);
     QCOMPARE(check.outcome, outcome);
     QCOMPARE(check.message(), message);
-    QCOMPARE(check.storedPassword, check.passed() ? storedForm(newPassword) : QString());
+    if (check.passed())
+        QVERIFY2(isHashOf(check.storedPassword, newPassword), qPrintable(check.storedPassword));
+    else
+        QVERIFY(check.storedPassword.isEmpty());
 }
 
 void TstUserRules::deletion_data()

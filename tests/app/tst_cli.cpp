@@ -29,6 +29,8 @@ private Q_SLOTS:
     void listsGridAndStatistics();
     void rangeListing();
     void chartAndFiles();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
     void refusals_data();
     void refusals();
     void missingDatabase();
@@ -92,10 +94,46 @@ void TstCli::chartAndFiles()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(2) == "\xFF\xFE");
 
-    // A file that cannot be written: a message, status 1.
-    const Run bad = run({"list", "A1", "--all", "--xls", "/nonexistent-folder/x.xls"});
-    QCOMPARE(bad.status, 1);
-    QVERIFY(!bad.err.isEmpty());
+}
+
+void TstCli::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("options"); // after "list A1 --all"; DB stands for the database's path
+    QTest::newRow("the listing to a full device") << QStringList{"LISTING-TO-DEV-FULL"};
+    QTest::newRow("an empty workbook name") << QStringList{"--xls", ""};
+    QTest::newRow("an empty report name") << QStringList{"--html", ""};
+    QTest::newRow("the workbook over the database") << QStringList{"--xls", "DB"};
+    QTest::newRow("the report over the database") << QStringList{"--html", "DB"};
+    QTest::newRow("a workbook in a missing folder") << QStringList{"--xls", "/nonexistent-folder/x.xls"};
+    QTest::newRow("a report that is a device") << QStringList{"--html", "/dev/full"};
+}
+
+void TstCli::outputThatCannotBeWritten()
+{
+    QFETCH(QStringList, options);
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
+    QFile db(home.databasePath());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+
+    Run r;
+    if (options == QStringList{"LISTING-TO-DEV-FULL"}) {
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        QTextStream out(&full), err(&r.err);
+        r.status = runCommandLine({"list", "A1", "--all"}, out, err);
+        err.flush();
+    } else {
+        options.replaceInStrings(QRegularExpression(QStringLiteral("^DB$")), home.databasePath());
+        r = run(QStringList{"list", "A1", "--all"} + options);
+        QVERIFY(r.out.isEmpty());
+    }
+    QCOMPARE(r.status, 2);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
 }
 
 void TstCli::refusals_data()

@@ -71,7 +71,7 @@ void TstInfoPages::fanWritesAfreshAndShows()
     Database dm;
     TForm1 form(dm);
     const QString path = calculationPagePath();
-    QVERIFY(path.startsWith(m_tmpDir.path()));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("RedUdiRavo.htm"));
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("stale");

@@ -1,5 +1,6 @@
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
 #include "Unit1.h"
+#include "Unit4.h"
 #include "fleetpage.h"
 #include "fuelpage.h"
 #include "homepage.h"
@@ -17,9 +18,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void toolbarRebuildsFromItsOwnClick();
     void fuelEntryWithoutVehicles();
     void fuelEntryAndVehiclePick();
+    void closingEndsTheProgram();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -218,6 +222,49 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     QCOMPARE(form.TabSheet1->doclick, 1);
     QCOMPARE(form.TabSheet1->ng2->rowCount(), 4); // two records and the summary
     QCOMPARE(form.TabSheet1->ng2->cell(3, 2), QStringLiteral("500"));
+}
+
+void TstMainWindow::closingEndsTheProgram()
+{
+    // The real desktop: a real help window and a real modal about box.
+    RealDesktop real;
+    struct Restore {
+        Desktop *previous;
+        ~Restore() { Desktop::install(previous); }
+    } restore{Desktop::install(&real)};
+    Database dm;
+    TForm1 form(dm);
+    form.createDriverDialog();
+    form.show();
+    bool helpOpen = false, aboutOpen = false, driverOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        form.showhelp();
+        form.Form4->show();
+        form.myabout(); // modal: returns once the box is closed
+    });
+    // Inside the about box's own loop, with all three open, the user closes the main window.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &form, [&] {
+        if (!QApplication::activeModalWidget())
+            return;
+        closer.stop();
+        aboutOpen = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            helpOpen |= w->objectName() == QLatin1String("help") && w->isVisible();
+        driverOpen = form.Form4->isVisible();
+        form.close();
+    });
+    closer.start(20);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    giveUp.start(60000); // generous: the program should end at once
+    const int status = QApplication::exec();
+    giveUp.stop();
+    QVERIFY(aboutOpen && helpOpen && driverOpen);
+    QCOMPARE(status, 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -32,6 +32,9 @@ private Q_SLOTS:
     void newerVersionOpensOnlyWebPages_data();
     void newerVersionOpensOnlyWebPages();
     void oneCheckAtATime();
+    void serversWithoutEnd_data();
+    void serversWithoutEnd();
+    void toldCheckDuringASilentOne();
 };
 
 void TstVersionCheck::parse_data()
@@ -149,6 +152,58 @@ void TstVersionCheck::oneCheckAtATime()
     QTest::qWait(50);
     QCOMPARE(done.count(), 1);
     QVERIFY(!check.isRunning());
+}
+
+void TstVersionCheck::serversWithoutEnd_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("headerOnly");
+    using O = VersionCheck::Outcome;
+    QTest::newRow("endless body") << QByteArray("endless body") << int(O::Unreadable) << false;
+    QTest::newRow("drip") << QByteArray("drip") << int(O::ConnectionLost) << false;
+    QTest::newRow("huge header") << QByteArray("huge header") << int(O::HostUnreachable) << true;
+    QTest::newRow("never answering") << QByteArray("hang") << int(O::HostUnreachable) << false;
+}
+
+void TstVersionCheck::serversWithoutEnd()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, headerOnly);
+    QFETCH(int, outcome);
+    CannedServer server;
+    server.setReply(kind);
+    ScriptedDesktop desktop;
+    VersionCheck check;
+    QSignalSpy done(&check, &VersionCheck::finished);
+    QVERIFY(check.start(server.base(), false));
+    QVERIFY(done.wait(120000)); // generous: the check has a deadline of its own
+    QCOMPARE(int(done.first().first().value<VersionCheck::Outcome>()), outcome);
+    QCOMPARE(desktop.texts(), QStringList{VersionCheck::message(VersionCheck::Outcome(outcome))});
+    QCOMPARE(desktop.shown[0].title, QStringLiteral("升级检测"));
+    QVERIFY(!check.isRunning());
+    // What went out on a connection is what was read plus what the sockets hold. A header Qt
+    // reads on its own, unseen until it ends, so there only the time-outs hold it: well before
+    // the stream's end.
+    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * VersionCheck::MaxBody + 16 * 1024 * 1024;
+    QVERIFY2(server.mostSentOnOneConnection < bound, QByteArray::number(server.mostSentOnOneConnection));
+}
+
+void TstVersionCheck::toldCheckDuringASilentOne()
+{
+    // The start-up's silent check is still on a dripping server when the user asks: the answer
+    // comes to the user when it ends.
+    CannedServer server;
+    server.setReply(server.drip);
+    ScriptedDesktop desktop;
+    VersionCheck check;
+    QSignalSpy done(&check, &VersionCheck::finished);
+    QVERIFY(check.start(server.base(), true));
+    QTRY_VERIFY(!server.requests.isEmpty());
+    QVERIFY(!check.start(server.base(), false));
+    QVERIFY(done.wait(120000));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(desktop.texts(), QStringList{VersionCheck::message(VersionCheck::Outcome::ConnectionLost)});
 }
 
 QTEST_MAIN(TstVersionCheck)

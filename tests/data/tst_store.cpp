@@ -5,6 +5,7 @@
 #include "fuellogstore.h"
 #include "stationstore.h"
 #include "mylib.h"
+#include "passwords.h"
 #include "testhome.h"
 
 #include <QDir>
@@ -155,7 +156,7 @@ void TstStore::toolMakesFileAndRefusesToOverwrite()
 
     QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
     QCOMPARE(rawValue(QStringLiteral("SELECT name FROM admin")).toString(), QStringLiteral("boss"));
-    QCOMPARE(rawValue(QStringLiteral("SELECT pass FROM admin")).toString().size(), 16); // "admin": one block
+    QVERIFY(passwordMatches(QStringLiteral("admin"), rawValue(QStringLiteral("SELECT pass FROM admin")).toString(), {}));
     QCOMPARE(rawValue(QStringLiteral("SELECT whatdo FROM admin")).toInt(), 0);
 
     QFile f(file);

@@ -27,15 +27,18 @@ void answerAll(HttpStub &server, const QByteArray &ipPage, const QByteArray &ver
     server.replies.insert("/dt/getadurl2.asp", HttpStub::ok(ad));
 }
 
-QStringList run(const QString &base)
+QStringList run(const QString &base, int waitMs = 30000)
 {
     auto slots = std::make_shared<QStringList>(10, QString());
     (*slots)[0] = QStringLiteral("127.0.0.1");
     TSortThread thread(slots, base);
     QSignalSpy done(&thread, &QThread::finished);
     thread.start();
-    if (!done.wait(30000))
+    if (!done.wait(waitMs)) {
+        thread.requestInterruption();
+        thread.wait();
         return {QStringLiteral("still running")};
+    }
     thread.wait();
     return *slots;
 }
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void offlineRequestsNothing_data();
     void offlineRequestsNothing();
     void silentServerDoesNotHoldTheRun();
+    void serversWithoutEnd_data();
+    void serversWithoutEnd();
     void slowServerIsWaitedFor();
     void homePageLines_data();
     void homePageLines();
@@ -202,6 +207,36 @@ void TstNotices::silentServerDoesNotHoldTheRun()
     QCOMPARE(slots[0], QStringLiteral("1.2.3.4"));
     QVERIFY(slots[1].isEmpty());
     QVERIFY(clock.elapsed() < 20000);
+}
+
+void TstNotices::serversWithoutEnd_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("headerOnly");
+    QTest::newRow("endless body") << QByteArray("endless body") << false;
+    QTest::newRow("drip") << QByteArray("drip") << false;
+    QTest::newRow("huge header") << QByteArray("huge header") << true;
+    QTest::newRow("never answering") << QByteArray("hang") << false;
+}
+
+void TstNotices::serversWithoutEnd()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, headerOnly);
+    HttpStub server;
+    server.replies.insert("/", HttpStub::ok("root"));
+    server.replies.insert("*", kind);
+    // Generous: each request has a deadline, and the run ends at the first failed notice.
+    const QStringList slots = run(server.base(), 120000);
+    QCOMPARE(slots.value(0), QStringLiteral("127.0.0.0"));
+    QVERIFY(slots[1].isEmpty() && slots[2].isEmpty() && slots[3].isEmpty());
+    QCOMPARE(server.requests.mid(0, 2), (QStringList{"HEAD /", "GET /getip.asp"}));
+    QVERIFY(!server.requests.contains(QStringLiteral("POST /dt/getdv1.asp")));
+    // What went out on a connection is what was read plus what the sockets hold. A header Qt
+    // reads on its own, unseen until it ends, so there only the time-outs hold it: well before
+    // the stream's end.
+    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * TSortThread::MaxBody + 16 * 1024 * 1024;
+    QVERIFY2(server.mostSentOnOneConnection < bound, QByteArray::number(server.mostSentOnOneConnection));
 }
 
 void TstNotices::slowServerIsWaitedFor()

@@ -2,12 +2,19 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
 HttpStub::HttpStub()
 {
     connect(this, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = nextPendingConnection()) {
             auto *buffer = new QByteArray;
+            connect(s, &QTcpSocket::bytesWritten, this, [this, sent = qint64(0)](qint64 n) mutable {
+                sent += n;
+                bytesSent += n;
+                mostSentOnOneConnection = std::max(mostSentOnOneConnection, sent);
+            });
             connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
                 delete buffer;
                 s->deleteLater();
@@ -32,6 +39,25 @@ HttpStub::HttpStub()
                 const QByteArray reply = replies.value(path, replies.value("*", status("404 Not Found")));
                 if (reply == neverAnswer)
                     return;
+                if (reply == endlessBody) {
+                    stream(s, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
+                           QByteArray(64 * 1024, 'x'));
+                    return;
+                }
+                if (reply == hugeHeader) {
+                    QByteArray lines;
+                    while (lines.size() < 64 * 1024)
+                        lines += "X-Filler: " + QByteArray(1000, 'a') + "\r\n";
+                    stream(s, "HTTP/1.1 200 OK\r\n", lines);
+                    return;
+                }
+                if (reply == drip) {
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+                    auto *timer = new QTimer(s);
+                    connect(timer, &QTimer::timeout, s, [s] { s->write("x"); });
+                    timer->start(dripMs);
+                    return;
+                }
                 auto answer = [s, reply, method, this] {
                     if (reply != closeUnanswered)
                         s->write(method == "HEAD" ? reply.left(reply.indexOf("\r\n\r\n") + 4) : reply);
@@ -45,6 +71,22 @@ HttpStub::HttpStub()
         }
     });
     listen(QHostAddress::LocalHost);
+}
+
+void HttpStub::stream(QTcpSocket *s, const QByteArray &head, const QByteArray &piece)
+{
+    s->write(head);
+    auto streamed = std::make_shared<qint64>(0);
+    auto pump = [s, piece, streamed, cap = streamCap] {
+        while (*streamed < cap && s->bytesToWrite() < 4 * piece.size()) {
+            s->write(piece);
+            *streamed += piece.size();
+        }
+        if (*streamed >= cap && s->bytesToWrite() == 0)
+            s->disconnectFromHost();
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, pump);
+    pump();
 }
 
 QString HttpStub::base() const

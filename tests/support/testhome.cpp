@@ -12,9 +12,10 @@ TestHome::TestHome(bool withDatabase)
     : m_previous(qgetenv("VELMORA_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("VELMORA_HOME"))
 {
     qputenv("VELMORA_HOME", m_dir.path().toUtf8());
+    // A slow hash by design: one per test program is enough (its salt need not differ per folder).
+    static const QString adminPassword = *storedPasswordForm(QLatin1String(AdminPassword), AppSettings::load().passwordKey);
     if (withDatabase)
-        makeDatabase(databasePath(), QLatin1String(AdminName),
-                     *storedPasswordForm(QLatin1String(AdminPassword), AppSettings::load().passwordKey));
+        makeDatabase(databasePath(), QLatin1String(AdminName), adminPassword);
 }
 
 TestHome::~TestHome()
