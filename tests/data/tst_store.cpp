@@ -79,6 +79,19 @@ QStringList readings(const QList<FuelRecord> &records)
     return out;
 }
 
+// 4000 records of A1, spread over many pages.
+void addManyRecords()
+{
+    Database dm;
+    Connection c(dm);
+    Transaction t(c);
+    for (int i = 0; i < 4000; ++i)
+        c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
+                              "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
+               {qint64(i) * 10000, QString(40, u'备')});
+    t.commit();
+}
+
 QVariant rawValue(const QString &sql)
 {
     Database dm;
@@ -329,17 +342,8 @@ void TstStore::missingTableOrColumnIsNamed()
 void TstStore::errorWhileSteppingIsAnError()
 {
     TestHome home;
-    {
-        // Enough rows to span many pages, then a run of pages in the middle overwritten.
-        Database dm;
-        Connection c(dm);
-        Transaction t(c);
-        for (int i = 0; i < 4000; ++i)
-            c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
-                                  "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
-                   {qint64(i) * 10000, QString(40, u'备')});
-        t.commit();
-    }
+    // Enough rows to span many pages, then a run of pages in the middle overwritten.
+    addManyRecords();
     Database dm;
     QCOMPARE(FuelLogStore(dm).records(QStringLiteral("A1")).size(), 4000);
     QFile file(home.databasePath());
@@ -356,16 +360,7 @@ void TstStore::errorWhileSteppingIsAnError()
 void TstStore::fileTruncatedWhileListingIsAnError()
 {
     TestHome home;
-    {
-        Database dm;
-        Connection c(dm);
-        Transaction t(c);
-        for (int i = 0; i < 4000; ++i)
-            c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
-                                  "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
-                   {qint64(i) * 10000, QString(40, u'备')});
-        t.commit();
-    }
+    addManyRecords();
     // Another program cuts the file to a third while the rows are being read: an error, not a signal.
     Database dm;
     Connection c(dm);
