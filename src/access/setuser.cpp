@@ -460,12 +460,8 @@ void Tsetup::chgpass()
         if (!m_users.savePassword(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }
-    if (!check.passed()) {
-        say(check.message());
-        if (check.outcome == UserCheck::UserGone)
-            readuser();
+    if (refusedBy(check))
         return;
-    }
     say(QStringLiteral("密码修改完毕"));
     for (QLineEdit *e : {fe1, fe2, fe3})
         e->clear();
@@ -517,6 +513,17 @@ void Tsetup::deluser()
     rg3->hide();
 }
 
+bool Tsetup::refusedBy(const UserCheck &check)
+{
+    if (check.passed())
+        return false;
+    say(check.message());
+    // The user is gone from the table: the list must not offer them any longer.
+    if (check.outcome == UserCheck::UserGone)
+        readuser();
+    return true;
+}
+
 void Tsetup::SpeedButton3Click()
 {
     const bool administrator = trimText(fe5->text()) == AdminLevel;
@@ -534,11 +541,7 @@ void Tsetup::SpeedButton3Click()
         if (!m_users.saveRights(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }
-    if (!check.passed()) {
-        say(check.message());
-        if (check.outcome == UserCheck::UserGone)
-            readuser();
+    if (refusedBy(check))
         return;
-    }
     say(QStringLiteral("用户权限设置完毕"));
 }

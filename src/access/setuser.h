@@ -118,6 +118,8 @@ public:
     QCheckBox *q[14];
 
 private:
+    // Tells the user a refusal (listing the users again when one is gone); false when it passed.
+    bool refusedBy(const UserCheck &check);
     QString selectedLevel() const;
     // Whether the user list shows that name.
     bool isListed(const QString &name) const;
