@@ -1,6 +1,6 @@
 #include "fleetdata.h"
 
-#include "dberror.h"
+#include "core/error.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -56,7 +56,7 @@ void vehicleRows(int vehicle, int count, QRandomGenerator &rng, std::vector<Row>
 void exec(QSqlQuery &q, const QString &sql)
 {
     if (!q.exec(sql))
-        throw DbError(q.lastError().text());
+        throw AppError(q.lastError().text());
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void fillFleet(const QString &path, const FleetShape &shape)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         if (!db.open())
-            throw DbError(db.lastError().text());
+            throw AppError(db.lastError().text());
         QSqlQuery q(db);
         exec(q, QStringLiteral("PRAGMA journal_mode=OFF"));
         exec(q, QStringLiteral("PRAGMA synchronous=OFF"));
@@ -89,7 +89,7 @@ void fillFleet(const QString &path, const FleetShape &shape)
             q.addBindValue(QStringLiteral("驾驶员%1").arg(v % shape.drivers));
             q.addBindValue(QStringLiteral("车队%1").arg(v % 7));
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                throw AppError(q.lastError().text());
         }
         q.prepare(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid) VALUES (?, ?, ?, ?, ?, ?)"));
         for (int d = 0; d < shape.drivers; ++d) {
@@ -100,13 +100,13 @@ void fillFleet(const QString &path, const FleetShape &shape)
             q.addBindValue(QStringLiteral("1390000%1").arg(1000 + d));
             q.addBindValue(QStringLiteral("11010119750601%1").arg(1000 + d));
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                throw AppError(q.lastError().text());
         }
         for (const char *s : stations) {
             q.prepare(QStringLiteral("INSERT INTO you (name) VALUES (?)"));
             q.addBindValue(QString::fromUtf8(s));
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                throw AppError(q.lastError().text());
         }
         q.prepare(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
                                  "oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"));
@@ -125,10 +125,10 @@ void fillFleet(const QString &path, const FleetShape &shape)
             q.addBindValue(QString::fromUtf8(stations[r.station]));
             q.addBindValue(QString());
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                throw AppError(q.lastError().text());
         }
         if (!db.commit())
-            throw DbError(db.lastError().text());
+            throw AppError(db.lastError().text());
         exec(q, QStringLiteral("ANALYZE"));
     }
     QSqlDatabase::removeDatabase(connection);

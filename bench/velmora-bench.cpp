@@ -2,17 +2,18 @@
 //   velmora-bench DATA_FOLDER            runs everything and prints one table and the target lines
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
 // BENCH_QUICK=1 uses a smaller fleet.
-#include "Unit1.h"
+#include "app/mainwindow.h"
 #include "fleetdata.h"
-#include "fuelpage.h"
-#include "mkdb.h"
-#include "database.h"
-#include "passwords.h"
-#include "report.h"
-#include "settings.h"
-#include "textgrid.h"
-#include "widgets.h"
-#include "xlswriter.h"
+#include "app/fuel/fuelpage.h"
+#include "core/mkdb.h"
+#include "core/database.h"
+#include "core/passwords.h"
+#include "core/htmlreport.h"
+#include "core/appsettings.h"
+#include "ui/datepicker.h"
+#include "ui/textgrid.h"
+
+#include "core/xlswriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,7 +188,7 @@ int main(int argc, char *argv[])
 
     useHome(bigHome);
     const double startup = medianMs(runs, [&] {
-        TForm1 form(dm);
+        MainWindow form(dm);
         form.show();
         QApplication::processEvents();
     });

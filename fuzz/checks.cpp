@@ -1,15 +1,16 @@
 #include "checks.h"
 
-#include "fuellog.h"
-#include "fuellogtable.h"
+#include "core/fuellog.h"
+#include "core/fuellogtable.h"
 
-#include "Des.h"
-#include "bgsetting.h"
-#include "fixed4.h"
-#include "mylib.h"
-#include "textforms.h"
-#include "versioninfo.h"
-#include "xlswriter.h"
+#include "core/descipher.h"
+#include "core/backgroundsetting.h"
+#include "core/fixeddecimal.h"
+#include "core/apppaths.h"
+#include "core/textspans.h"
+#include "core/textforms.h"
+#include "core/versioninformation.h"
+#include "core/xlswriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,30 +53,30 @@ quint16 u16(const QByteArray &b, qsizetype at)
 void checkTextRoutines(const std::uint8_t *data, std::size_t size)
 {
     const QStringList t = three(data, size);
-    const QString a = Tmylib::copyab(t[0], t[1], t[2]);
+    const QString a = collectSpans(t[0], t[1], t[2]);
     // Pieces of the source (one may reach a character past its end marker), each behind a
     // blank-line separator: bounded by a small multiple of the source, never more.
     require(a.size() <= t[0].size() * 6, "copyab grows beyond its pieces");
-    const QString d = Tmylib::dels1tos2(t[0], t[1], t[2]);
+    const QString d = removeSpans(t[0], t[1], t[2]);
     require(d.size() <= t[0].size(), "dels1tos2 grows");
     require(trimText(d) == d && trimText(a) == a, "results are trimmed");
 }
 
 void checkDecryStrHex(const std::uint8_t *data, std::size_t size)
 {
-    Tmydes des;
+    DesCipher des;
     const QByteArray input = bytes(data, size);
     const QByteArray key = input.left(8);
-    (void)des.DecryStrHex(input.mid(8), key);
+    (void)des.decryptHex(input.mid(8), key);
     QByteArray plain = input.mid(8);
     while (plain.endsWith('\0'))
         plain.chop(1);
-    const QByteArray stored = des.EncryStrHex(plain, key);
+    const QByteArray stored = des.encryptToHex(plain, key);
     require(stored.size() == (plain.size() + 7) / 8 * 16, "stored form length");
     bool meaningful = false;
     for (char c : plain)
         meaningful = meaningful || quint8(c) > 0x20;
-    const QByteArray back = des.DecryStrHex(stored, key);
+    const QByteArray back = des.decryptHex(stored, key);
     // Cipher bytes that are all blanks or controls read back as nothing; otherwise exactly.
     require(back == plain || back.isEmpty(), "round trip");
     (void)meaningful;
@@ -83,14 +84,14 @@ void checkDecryStrHex(const std::uint8_t *data, std::size_t size)
 
 void checkBgRecord(const std::uint8_t *data, std::size_t size)
 {
-    const auto setting = decodeBgRecord(bytes(data, size));
-    require(setting.has_value() == (size >= std::size_t(BgRecordSize)), "a record is 260 bytes");
+    const auto setting = decodeBackgroundRecord(bytes(data, size));
+    require(setting.has_value() == (size >= std::size_t(BackgroundRecordSize)), "a record is 260 bytes");
     if (!setting)
         return;
     try {
-        const QByteArray again = encodeBgRecord(*setting);
-        require(again.size() == BgRecordSize, "record size");
-        const auto back = decodeBgRecord(again);
+        const QByteArray again = encodeBackgroundRecord(*setting);
+        require(again.size() == BackgroundRecordSize, "record size");
+        const auto back = decodeBackgroundRecord(again);
         require(back && back->useDefault == setting->useDefault, "flag survives");
     } catch (const std::runtime_error &) {
         // A path whose characters code page 936 cannot hold is refused, not mangled.
@@ -100,10 +101,10 @@ void checkBgRecord(const std::uint8_t *data, std::size_t size)
 void checkNumbers(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(bytes(data, qMin<std::size_t>(size, 600)));
-    if (const auto f = Fixed4::parse(text)) {
-        require(Fixed4::parse(f->toText()) == f, "fixed text round trip");
+    if (const auto f = FixedDecimal::parse(text)) {
+        require(FixedDecimal::parse(f->toText()) == f, "fixed text round trip");
         require(readNumber(f->toText()).has_value(), "fixed text is a number");
-        (void)Decimal4(*f).toTwoDecimals();
+        (void)DecimalSum(*f).toTwoDecimals();
     }
     if (const auto v = readNumber(text)) {
         require(std::isfinite(*v), "finite");
@@ -135,7 +136,7 @@ void checkWorkbookStrings(const std::uint8_t *data, std::size_t size)
     QByteArray stream;
     try {
         stream = workbookStream(grid);
-    } catch (const ExportError &) {
+    } catch (const AppError &) {
         return;
     }
     // Every record is whole and no larger than the format allows.
@@ -163,7 +164,7 @@ void checkFuelLog(const std::uint8_t *data, std::size_t size)
     // Records of 17 bytes: reading and litres as raw fixed-point values (a zero high byte of a
     // reading stands for a missing one), then the mark.
     QList<FuelRecord> records;
-    Decimal4 litres;
+    DecimalSum litres;
     for (std::size_t at = 0; at + 17 <= size && records.size() < 64; at += 17) {
         auto raw = [&](std::size_t from) {
             std::int64_t v;
@@ -174,11 +175,11 @@ void checkFuelLog(const std::uint8_t *data, std::size_t size)
         r.id = records.size() + 1;
         r.date = QDate(2012, 1, 1).addDays(records.size());
         if (data[at + 7] != 0)
-            r.odometer = Fixed4::fromRaw(raw(at));
-        r.litres = Fixed4::fromRaw(raw(at + 8) % (std::int64_t(1) << 50));
+            r.odometer = FixedDecimal::fromRaw(raw(at));
+        r.litres = FixedDecimal::fromRaw(raw(at + 8) % (std::int64_t(1) << 50));
         static const char16_t *marks[] = {u"否", u"是", u"", u"否 "};
         r.fullMark = QString::fromUtf16(marks[data[at + 16] % 4]);
-        litres += Decimal4(*r.litres);
+        litres += DecimalSum(*r.litres);
         records << r;
     }
     const FuelLogTable table(computeFuelLog(records));

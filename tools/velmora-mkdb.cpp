@@ -1,9 +1,9 @@
 // velmora-mkdb: makes the delivered database file — seven tables and the initial administrator.
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
-#include "dberror.h"
-#include "mkdb.h"
-#include "passwords.h"
-#include "settings.h"
+#include "core/error.h"
+#include "core/mkdb.h"
+#include "core/passwords.h"
+#include "core/appsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     }
     try {
         makeDatabase(files.first(), admin, *stored, parser.isSet(QStringLiteral("demo")));
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         std::fprintf(stderr, "velmora-mkdb: %s\n", qPrintable(e.message()));
         return 1;
     }

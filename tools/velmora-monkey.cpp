@@ -2,13 +2,13 @@
 // window over the demo database, with every message answered at random. It stops on the first
 // crash, sanitizer report or hang and prints the seed and the last actions.
 //   velmora-monkey [--seed N] [--seconds S] [--actions N]
-#include "Unit1.h"
-#include "database.h"
-#include "desktop.h"
-#include "homepage.h"
-#include "mkdb.h"
-#include "passwords.h"
-#include "settings.h"
+#include "app/mainwindow.h"
+#include "core/database.h"
+#include "ui/desktop.h"
+#include "app/homepage.h"
+#include "core/mkdb.h"
+#include "core/passwords.h"
+#include "core/appsettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
     MonkeyDesktop desktop(monkey);
 
     Database database;
-    TForm1 form(database);
+    MainWindow form(database);
     form.show();
     form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
     form.mts1->ufe2->setText(QStringLiteral("admin"));

@@ -1,25 +1,25 @@
 // velmora-screenshots DIR: pictures of every page and dialog of the real program on a demo
 // database, at the designed size and maximised. Run under a real X server (make screenshots).
-#include "Unit1.h"
-#include "Unit14.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
-#include "fuellogstore.h"
-#include "addyouz.h"
-#include "desktop.h"
-#include "fleetpage.h"
-#include "fuelpage.h"
-#include "homepage.h"
-#include "mkdb.h"
-#include "database.h"
-#include "passwords.h"
-#include "settings.h"
-#include "setuser.h"
-#include "style.h"
-#include "textgrid.h"
-#include "vehicletree.h"
+#include "app/mainwindow.h"
+#include "app/appearance/backgrounddialog.h"
+#include "app/fleet/driverdialog.h"
+#include "app/fleet/vehicledialog.h"
+#include "app/aboutdialog.h"
+#include "app/fuel/fuelrecorddialog.h"
+#include "core/fuellogstore.h"
+#include "app/fuel/petrolstationsdialog.h"
+#include "ui/desktop.h"
+#include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
+#include "app/homepage.h"
+#include "core/mkdb.h"
+#include "core/database.h"
+#include "core/passwords.h"
+#include "core/appsettings.h"
+#include "app/users/useradmindialog.h"
+#include "app/style.h"
+#include "ui/textgrid.h"
+#include "app/fuel/vehiclelist.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     Desktop::install(&quiet);
 
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.createDriverDialog();
     const QSize designed(999, 588 + form.menuBar()->height() + form.tb1->height() + form.statusBar()->height());
     form.resize(designed);
@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
         shown.plate = QStringLiteral("京A12345");
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
-        TForm5 vehicle(dm, shown, TForm5::Mode::Edit, &form);
+        VehicleDialog vehicle(dm, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
@@ -151,26 +151,26 @@ int main(int argc, char *argv[])
     {
         FuelRecord stored = *FuelLogStore(dm).record(3);
         stored.plate = QStringLiteral("京A12345");
-        TForm7 record(dm, stored, TForm7::Mode::Edit, &form);
+        FuelRecordDialog record(dm, stored, FuelRecordDialog::Mode::Edit, &form);
         record.readyou();
         shoot(record, "12-fuel-record-dialog");
     }
     {
-        Tsetup users(dm, form.settings.passwordKey, &form);
+        UserAdminDialog users(dm, form.settings.passwordKey, &form);
         users.readuser();
         shoot(users, "13-user-administration");
     }
     {
-        Taddyou stations(dm, &form);
+        PetrolStationsDialog stations(dm, &form);
         stations.myini();
         shoot(stations, "14-petrol-stations");
     }
     {
-        TForm14 background(&form);
+        BackgroundDialog background(&form);
         shoot(background, "15-background-picture");
     }
     {
-        TForm6 about(&form);
+        AboutDialog about(&form);
         shoot(about, "16-about");
     }
     Desktop::install(nullptr);

@@ -1,15 +1,15 @@
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
-#include "cli.h"
+#include "app/cli.h"
 
-#include "dberror.h"
-#include "fuellog.h"
-#include "fuellogstore.h"
-#include "fuellogtable.h"
-#include "monthlychart.h"
-#include "report.h"
-#include "xlswriter.h"
-#include "database.h"
-#include "textforms.h"
+#include "core/error.h"
+#include "core/fuellog.h"
+#include "core/fuellogstore.h"
+#include "core/fuellogtable.h"
+#include "app/fuel/monthlychart.h"
+#include "core/htmlreport.h"
+#include "core/xlswriter.h"
+#include "core/database.h"
+#include "core/textforms.h"
 
 #include <QDate>
 #include <QFileDevice>
@@ -117,10 +117,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             writeXls(xlsFile, listing);
         if (htmlGiven)
             writeReport(htmlFile, listing);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
-    } catch (const ExportError &e) {
+    } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
     }

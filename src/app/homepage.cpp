@@ -1,7 +1,7 @@
-#include "homepage.h"
+#include "app/homepage.h"
 
-#include "pictures.h"
-#include "widgets.h"
+#include "app/pictures.h"
+#include "ui/picturebutton.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,13 +1,14 @@
 // Program start: splash, style, data module, main window, message loop.
-#include "Unit1.h"
-#include "cli.h"
-#include "database.h"
-#include "login.h"
-#include "mylib.h"
-#include "passwords.h"
-#include "settings.h"
-#include "style.h"
-#include "welcome.h"
+#include "app/mainwindow.h"
+#include "app/cli.h"
+#include "core/database.h"
+#include "core/login.h"
+#include "app/startup.h"
+#include "core/apppaths.h"
+#include "core/passwords.h"
+#include "core/appsettings.h"
+#include "app/style.h"
+#include "app/splashscreen.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
 {
     if (isCommandLine(argc, argv)) {
         QCoreApplication app(argc, argv);
-        Tmylib::prepareDataFolder();
+        AppPaths::prepareDataFolder();
         QTextStream out(stdout), err(stderr);
         // Refused as the window refuses it, so a script learns of the bad key too.
         const QString refusal = passwordKeyRefusal(AppSettings::load());
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     if (!acceptPasswordKey(AppSettings::load()))
         return 1;
 
-    auto *splash = new TForm3;
+    auto *splash = new SplashScreen;
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -45,10 +46,10 @@ int main(int argc, char *argv[])
     applyBuiltInStyle(app);
 
     // An installed copy keeps its data in the user's folder, made on the first start.
-    Tmylib::prepareDataFolder();
+    AppPaths::prepareDataFolder();
 
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.createDriverDialog();
 
     splash->close();

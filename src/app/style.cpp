@@ -1,6 +1,6 @@
-#include "style.h"
+#include "app/style.h"
 
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "desktop.h"
+#include "ui/desktop.h"
 
-#include "helpwindow.h"
+#include "ui/helpwindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

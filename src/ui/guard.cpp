@@ -1,7 +1,7 @@
-#include "guard.h"
+#include "ui/guard.h"
 
-#include "dberror.h"
-#include "desktop.h"
+#include "core/error.h"
+#include "ui/desktop.h"
 
 #include <exception>
 
@@ -10,7 +10,7 @@ bool runGuarded(const std::function<void()> &handler)
     try {
         handler();
         return true;
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         Desktop::instance().errorBox(e.message());
     } catch (const std::exception &e) {
         Desktop::instance().errorBox(QString::fromUtf8(e.what()));

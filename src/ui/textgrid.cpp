@@ -1,4 +1,4 @@
-#include "textgrid.h"
+#include "ui/textgrid.h"
 
 #include <QApplication>
 #include <QFont>

@@ -3,7 +3,7 @@
 // grid of 100,000 rows fills and scrolls at once.
 #pragma once
 
-#include "cellgrid.h"
+#include "core/texttable.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

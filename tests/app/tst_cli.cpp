@@ -1,6 +1,6 @@
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
-#include "cli.h"
-#include "testhome.h"
+#include "app/cli.h"
+#include "support/testhome.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The calculation-method page, the help and the about box.
-#include "Unit1.h"
-#include "Unit6.h"
-#include "calcpage.h"
-#include "cp936.h"
-#include "database.h"
-#include "scripteddesktop.h"
-#include "testhome.h"
+#include "app/mainwindow.h"
+#include "app/aboutdialog.h"
+#include "app/calculationpage.h"
+#include "core/cp936.h"
+#include "core/database.h"
+#include "support/scripteddesktop.h"
+#include "support/testhome.h"
 
 #include <QEnterEvent>
 #include <QFile>
@@ -69,7 +69,7 @@ void TstInfoPages::pageBytes()
 void TstInfoPages::fanWritesAfreshAndShows()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     const QString path = calculationPagePath();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("RedUdiRavo.htm"));
     QFile old(path);
@@ -92,7 +92,7 @@ void TstInfoPages::fanWritesAfreshAndShows()
 void TstInfoPages::unwritablePageIsReported()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QFile::remove(calculationPagePath());
     QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
     form.tb1->setEnabled(true);
@@ -105,7 +105,7 @@ void TstInfoPages::unwritablePageIsReported()
 void TstInfoPages::helpOpensTheProgramsHelp()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.showhelp();
     form.N6Click();
     // The help is delivered with the program, beside it in a build.
@@ -117,11 +117,11 @@ void TstInfoPages::helpOpensTheProgramsHelp()
 void TstInfoPages::aboutBoxIsFreshEachTime()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QList<QDialog *> seen;
     desktop->onModal = [&](QDialog &d) {
         seen << &d;
-        auto &about = static_cast<TForm6 &>(d);
+        auto &about = static_cast<AboutDialog &>(d);
         [&] {
             QCOMPARE(about.windowTitle(), QStringLiteral("关于本软件"));
             QCOMPARE(about.size(), QSize(417, 312));

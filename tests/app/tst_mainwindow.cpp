@@ -1,16 +1,18 @@
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
-#include "Unit1.h"
-#include "Unit4.h"
-#include "fleetpage.h"
-#include "fuelpage.h"
-#include "homepage.h"
-#include "textgrid.h"
-#include "vehicletree.h"
-#include "widgets.h"
-#include "database.h"
-#include "scripteddesktop.h"
-#include "testhome.h"
-#include "widgets.h"
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
+#include "app/mainwindow.h"
+#include "app/fleet/driverdialog.h"
+#include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
+#include "app/homepage.h"
+#include "ui/textgrid.h"
+#include "app/fuel/vehiclelist.h"
+
+#include "core/database.h"
+#include "support/scripteddesktop.h"
+#include "support/testhome.h"
+
 
 #include <QAction>
 #include <QComboBox>
@@ -63,7 +65,7 @@ void TstMainWindow::cleanup()
 void TstMainWindow::startsLoggedOut()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
     QCOMPARE(form.pc1->count(), 5);
     QCOMPARE(form.pc1->currentIndex(), 0);
@@ -104,7 +106,7 @@ void TstMainWindow::boxesArePlaced()
     QFETCH(QPoint, login);
     QFETCH(QPoint, message);
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QCOMPARE(form.mts1->login->size(), QSize(273, 151));
     form.mts1->resize(page);
     form.FormResize();
@@ -115,7 +117,7 @@ void TstMainWindow::boxesArePlaced()
 void TstMainWindow::hiddenLoginPanelStaysPut()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.mts1->login->hide();
@@ -129,7 +131,7 @@ void TstMainWindow::hiddenLoginPanelStaysPut()
 void TstMainWindow::hintsGoToTheStatusBar()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QStatusTipEvent tip(QStringLiteral("退出系统"));
     QCoreApplication::sendEvent(&form, &tip);
     QCOMPARE(form.stbPanels[1]->text(), QStringLiteral("退出系统"));
@@ -149,7 +151,7 @@ void TstMainWindow::exitAsksFirst()
 {
     QFETCH(bool, yes);
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.show();
     m_desktop->answers.enqueue(yes);
     form.mts1->Image3->clicked();
@@ -163,7 +165,7 @@ void TstMainWindow::exitAsksFirst()
 void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     auto captions = [&] {
         QStringList out;
         for (QAction *a : form.tb1->actions())
@@ -190,7 +192,7 @@ void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 void TstMainWindow::fuelEntryWithoutVehicles()
 {
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QString dialogTitle;
     m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
     form.goyou();
@@ -205,7 +207,7 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     m_home->addFuel({{"A1", QDate::currentDate().addDays(-3), "100", "40", "300"},
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.TabSheet1->cfe1->setText(QStringLiteral("old"));
     form.goyou();
     QCOMPARE(form.pc1->currentIndex(), 1);
@@ -233,7 +235,7 @@ void TstMainWindow::closingEndsTheProgram()
         ~Restore() { Desktop::install(previous); }
     } restore{Desktop::install(&real)};
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.createDriverDialog();
     form.show();
     bool helpOpen = false, aboutOpen = false, driverOpen = false;

@@ -1,20 +1,22 @@
 // A user's first day on a fresh database, through the windows as a user drives them.
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "addyouz.h"
-#include "fleetpage.h"
-#include "fuelpage.h"
-#include "homepage.h"
-#include "database.h"
-#include "scripteddesktop.h"
-#include "setuser.h"
-#include "testhome.h"
-#include "textforms.h"
-#include "textgrid.h"
-#include "vehicletree.h"
-#include "widgets.h"
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
+#include "app/mainwindow.h"
+#include "app/fleet/driverdialog.h"
+#include "app/fleet/vehicledialog.h"
+#include "app/fuel/fuelrecorddialog.h"
+#include "app/fuel/petrolstationsdialog.h"
+#include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
+#include "app/homepage.h"
+#include "core/database.h"
+#include "support/scripteddesktop.h"
+#include "app/users/useradmindialog.h"
+#include "support/testhome.h"
+#include "core/textforms.h"
+#include "ui/textgrid.h"
+#include "app/fuel/vehiclelist.h"
+
 
 #include <QComboBox>
 #include <QFile>
@@ -91,7 +93,7 @@ void TstFirstDay::firstDay()
     TestHome home;
     ScriptedDesktop desktop;
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.show();
 
     // Log in as the initial administrator.
@@ -105,7 +107,7 @@ void TstFirstDay::firstDay()
     form.carmang();
     const QString jpeg = picture(home.path() + QStringLiteral("car.jpg"), "JPG");
     desktop.onModal = [&](QDialog &d) {
-        auto &v = static_cast<TForm5 &>(d);
+        auto &v = static_cast<VehicleDialog &>(d);
         v.fe1->setText(QStringLiteral("京A12345"));
         v.fe2->setText(QStringLiteral("轿车"));
         desktop.files << jpeg;
@@ -124,7 +126,7 @@ void TstFirstDay::firstDay()
 
     form.myper();
     form.TabSheet2->SpeedButton9->click();
-    TForm4 &driver = form.TabSheet2->driverDialog();
+    DriverDialog &driver = form.TabSheet2->driverDialog();
     QVERIFY(driver.isVisible());
     driver.fe1->setText(QStringLiteral("张伟"));
     driver.fe3->setText(QStringLiteral("L-110"));
@@ -151,7 +153,7 @@ void TstFirstDay::firstDay()
                             {today, "2000", "7.5", "150", "否"}};
     for (const Fill &f : fills) {
         desktop.onModal = [&](QDialog &d) {
-            auto &r = static_cast<TForm7 &>(d);
+            auto &r = static_cast<FuelRecordDialog &>(d);
             r.AddOilDate->setDate(f.day);
             r.CurKM->clear();
             QTest::keyClicks(r.CurKM, f.km);
@@ -202,7 +204,7 @@ void TstFirstDay::firstDay()
 
     // Change the last record's reading: the figures move.
     desktop.onModal = [](QDialog &d) {
-        auto &r = static_cast<TForm7 &>(d);
+        auto &r = static_cast<FuelRecordDialog &>(d);
         r.CurKM->setText(QStringLiteral("2100"));
         r.BitBtn1->click();
         return r.result();
@@ -222,7 +224,7 @@ void TstFirstDay::firstDay()
 
     // A station.
     desktop.onModal = [](QDialog &d) {
-        auto &s = static_cast<Taddyou &>(d);
+        auto &s = static_cast<PetrolStationsDialog &>(d);
         s.Edit1->setText(QStringLiteral("壳牌北环站"));
         s.BitBtn1->click();
         return 0;
@@ -247,14 +249,14 @@ void TstFirstDay::firstDay()
 
     // An ordinary user, whose password is then changed.
     desktop.onModal = [](QDialog &d) {
-        auto &u = static_cast<Tsetup &>(d);
+        auto &u = static_cast<UserAdminDialog &>(d);
         u.fe1->setText(QStringLiteral("clerk"));
         u.fe2->setText(QStringLiteral("first"));
         u.fe6->setText(QStringLiteral("admin"));
         u.SpeedButton2->click();
         u.ug1->selectGridRow(2);
         u.ug1ClickCell();
-        u.setAction(Tsetup::ChangePassword);
+        u.setAction(UserAdminDialog::ChangePassword);
         u.fe2->setText(QStringLiteral("first"));
         u.fe3->setText(QStringLiteral("second"));
         u.SpeedButton2->click();
@@ -265,7 +267,7 @@ void TstFirstDay::firstDay()
 
     // A second main window on the same files; the new user logs in there.
     Database secondDm;
-    TForm1 second(secondDm);
+    MainWindow second(secondDm);
     QCOMPARE(second.mts1->ufe1->count(), 2);
     second.mts1->ufe1->setCurrentText(QStringLiteral("clerk"));
     second.mts1->ufe2->setText(QStringLiteral("second"));

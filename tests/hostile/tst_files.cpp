@@ -1,18 +1,18 @@
 // Files the program reads and writes by paths it does not fully control: FIFOs where files should
 // be, links planted in shared folders, full disks, the database as an export's target, and two
 // database tools racing for one name.
-#include "Unit1.h"
-#include "bgsetting.h"
-#include "calcpage.h"
-#include "cellgrid.h"
-#include "database.h"
-#include "homepage.h"
-#include "photos.h"
-#include "report.h"
-#include "scripteddesktop.h"
-#include "settings.h"
-#include "testhome.h"
-#include "xlswriter.h"
+#include "app/mainwindow.h"
+#include "core/backgroundsetting.h"
+#include "app/calculationpage.h"
+#include "core/texttable.h"
+#include "core/database.h"
+#include "app/homepage.h"
+#include "ui/photobox.h"
+#include "core/htmlreport.h"
+#include "support/scripteddesktop.h"
+#include "core/appsettings.h"
+#include "support/testhome.h"
+#include "core/xlswriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -281,7 +281,7 @@ void TstFiles::specialFilesAreNeverWaitedOn()
 {
     QFETCH(QString, where);
     const QString fifo = where == QLatin1String("ini") || where == QLatin1String("ini-mkdb") ? AppSettings::iniPath()
-                         : where == QLatin1String("bg.dat")                                  ? bgSettingPath()
+                         : where == QLatin1String("bg.dat")                                  ? backgroundSettingPath()
                          : where == QLatin1String("tmp.jpg")                                 ? home->path() + QStringLiteral("tmp.jpg")
                          : where == QLatin1String("page")                                    ? calculationPagePath()
                                                                                              : home->path() + QStringLiteral("fifo");
@@ -290,10 +290,10 @@ void TstFiles::specialFilesAreNeverWaitedOn()
 
     if (where == QLatin1String("ini") || where == QLatin1String("bg.dat") || where == QLatin1String("picture")) {
         if (where == QLatin1String("picture"))
-            saveBgSetting({false, fifo});
+            saveBackgroundSetting({false, fifo});
         // The start goes on with the defaults and the built-in picture.
         Database dm;
-        TForm1 form(dm);
+        MainWindow form(dm);
         QCOMPARE(form.settings.passwordKey, AppSettings::defaultPasswordKey());
         QVERIFY(!form.tb1->isEnabled());
         QVERIFY(desktop->shown.isEmpty());
@@ -320,7 +320,7 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         QVERIFY(box.hasPicture());
     } else if (where == QLatin1String("page")) {
         Database dm;
-        TForm1 form(dm);
+        MainWindow form(dm);
         form.fan();
         QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
         QVERIFY(desktop->shown.isEmpty());
@@ -333,7 +333,7 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         try {
             exportTo(writer, fifo, grid(3));
             QFAIL("a FIFO was written to");
-        } catch (const ExportError &e) {
+        } catch (const AppError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("不是普通文件")), qPrintable(e.message()));
         }
         QVERIFY(leftovers(home->path()).isEmpty());
@@ -388,7 +388,7 @@ void TstFiles::calculationPageStaysPrivate()
     QVERIFY(QFile::link(victim, path));
 
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     form.fan();
     QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QVERIFY(desktop->shown.isEmpty());
@@ -472,7 +472,7 @@ void TstFiles::exportsAreWhatTheyClaim()
     QString message;
     try {
         exportTo(w, target, grid(fault == QLatin1String("full") ? 600 : 3));
-    } catch (const ExportError &e) {
+    } catch (const AppError &e) {
         message = e.message();
     }
     ::umask(oldMask);

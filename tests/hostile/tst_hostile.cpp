@@ -1,25 +1,27 @@
 // Hostile text and numbers in every box that reaches the database, broken database files, a second
 // copy of the program writing at the same time, and misbehaving servers.
-#include "SortU.h"
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "addyouz.h"
-#include "fleetpage.h"
-#include "fuelpage.h"
-#include "guard.h"
-#include "homepage.h"
-#include "httpstub.h"
-#include "database.h"
-#include "fuellogstore.h"
-#include "scripteddesktop.h"
-#include "settings.h"
-#include "setuser.h"
-#include "testhome.h"
-#include "textgrid.h"
-#include "versioncheck.h"
-#include "widgets.h"
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
+#include "app/notices/noticefetcher.h"
+#include "app/mainwindow.h"
+#include "app/fleet/driverdialog.h"
+#include "app/fleet/vehicledialog.h"
+#include "app/fuel/fuelrecorddialog.h"
+#include "app/fuel/petrolstationsdialog.h"
+#include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
+#include "ui/guard.h"
+#include "app/homepage.h"
+#include "support/httpstub.h"
+#include "core/database.h"
+#include "core/fuellogstore.h"
+#include "support/scripteddesktop.h"
+#include "core/appsettings.h"
+#include "app/users/useradmindialog.h"
+#include "support/testhome.h"
+#include "ui/textgrid.h"
+#include "app/notices/versioncheck.h"
+
 
 #include <QComboBox>
 #include <QFile>
@@ -131,8 +133,8 @@ void TstHostile::texts()
     Database dm;
     // Every vehicle field, the plate included.
     {
-        TForm5 d(dm);
-        d.setMode(TForm5::Mode::Add);
+        VehicleDialog d(dm);
+        d.setMode(VehicleDialog::Mode::Add);
         d.myaddint();
         for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe5, d.fe6, d.fe7, d.fe9, d.fe11, d.fe12, d.fe13, d.fe14})
             e->setText(text);
@@ -147,7 +149,7 @@ void TstHostile::texts()
     QCOMPARE(readBack("car", "cp", text, "dem"), memo);
     // Every driver field.
     {
-        TForm4 d(dm);
+        DriverDialog d(dm);
         for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe4, d.fe5, d.fe7, d.fe8, d.fe9})
             e->setText(text);
         d.Memo1->setPlainText(text);
@@ -158,11 +160,11 @@ void TstHostile::texts()
     QCOMPARE(readBack("us", "sid", text, "dem"), memo);
     // A station, a fuel record with that station and remark, and its listing.
     {
-        Taddyou stations(dm);
+        PetrolStationsDialog stations(dm);
         stations.myini();
         stations.Edit1->setText(text);
         stations.BitBtn1Click();
-        TForm7 record(dm, newRecordFor(text), TForm7::Mode::Add);
+        FuelRecordDialog record(dm, newRecordFor(text), FuelRecordDialog::Mode::Add);
         record.CurKM->setText(QStringLiteral("100"));
         record.OilStation->setEditText(text);
         record.AddOilMemo->setPlainText(text);
@@ -179,7 +181,7 @@ void TstHostile::texts()
     QCOMPARE(page.ng2->cell(9, 1), text);
     // A user of that name.
     {
-        Tsetup users(dm, AppSettings::load().passwordKey);
+        UserAdminDialog users(dm, AppSettings::load().passwordKey);
         users.readuser();
         users.fe1->setText(text);
         users.fe2->setText(QStringLiteral("pw"));
@@ -205,7 +207,7 @@ void TstHostile::numbers()
     const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
-        TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+        FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
         QLineEdit *edits[] = {record.CurKM, record.OilPrice, record.Oil, record.Money};
         record.CurKM->setText(QStringLiteral("100"));
         edits[b.box]->setText(value);
@@ -224,7 +226,7 @@ void TstHostile::missingDatabase()
 {
     QFile::remove(home->databasePath());
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(!form.tb1->isEnabled());
@@ -242,7 +244,7 @@ void TstHostile::corruptDatabase()
     f.write(junk);
     f.close();
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
@@ -259,12 +261,12 @@ void TstHostile::missingTable()
 {
     home->exec(QStringLiteral("DROP TABLE you"));
     Database dm;
-    Taddyou stations(dm);
+    PetrolStationsDialog stations(dm);
     QVERIFY(!runGuarded([&] { stations.myini(); }));
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
-    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     QVERIFY(!runGuarded([&] { record.readyou(); }));
     record.CurKM->setText(QStringLiteral("5"));
     QVERIFY(runGuarded([&] { record.BitBtn1Click(); }));
@@ -285,7 +287,7 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
     Database dm;
-    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     record.CurKM->setText(QStringLiteral("5"));
     QElapsedTimer waited;
     waited.start();
@@ -316,7 +318,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     if (!frozen.ok())
         QSKIP("chattr is not available here");
     Database dm;
-    TForm1 form(dm);
+    MainWindow form(dm);
     // Reading works: the user list, a login, a listing.
     form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
     form.mts1->ufe2->setText(QStringLiteral("admin"));
@@ -327,7 +329,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     QCOMPARE(form.TabSheet1->ng2->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
-    TForm7 record(dm, newRecordFor(QStringLiteral("A1")), TForm7::Mode::Add);
+    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     record.CurKM->setText(QStringLiteral("500"));
     record.BitBtn1->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -387,7 +389,7 @@ void TstHostile::misbehavingServers()
     server.replies.insert("*", reply);
     // The notice fetcher: the slots stay empty or hold the fallback, and it ends.
     auto slots = std::make_shared<QStringList>(10, QString());
-    TSortThread fetcher(slots, server.base());
+    NoticeFetcher fetcher(slots, server.base());
     QSignalSpy fetched(&fetcher, &QThread::finished);
     fetcher.start();
     QVERIFY(fetched.wait(30000));

@@ -1,6 +1,6 @@
 // A second copy of the program at the data layer: adds records one user action at a time.
 //   tst_writer HOME PLATE COUNT
-#include "fuellogstore.h"
+#include "core/fuellogstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,11 +22,11 @@ int main(int argc, char *argv[])
             r.plate = plate;
             r.date = QDate(2012, 1, 1);
             r.time = QTime(22, 20, 58);
-            r.odometer = Fixed4::fromRaw(qint64(i) * Fixed4::Scale);
-            r.litres = Fixed4::fromRaw(Fixed4::Scale);
+            r.odometer = FixedDecimal::fromRaw(qint64(i) * FixedDecimal::Scale);
+            r.litres = FixedDecimal::fromRaw(FixedDecimal::Scale);
             r.fullMark = QStringLiteral("是");
             store.add(r);
-        } catch (const DbError &e) {
+        } catch (const AppError &e) {
             std::fprintf(stderr, "record %d: %s\n", i, qPrintable(e.message()));
             return 1;
         }

@@ -1,4 +1,4 @@
-#include "httpstub.h"
+#include "support/httpstub.h"
 
 #include <QTcpSocket>
 #include <QTimer>

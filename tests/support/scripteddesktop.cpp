@@ -1,4 +1,4 @@
-#include "scripteddesktop.h"
+#include "support/scripteddesktop.h"
 
 #include <QDialog>
 

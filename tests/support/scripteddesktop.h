@@ -1,7 +1,7 @@
 // A Desktop for tests: records every message and answers questions and choosers from queues.
 #pragma once
 
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <QQueue>
 #include <QStringList>

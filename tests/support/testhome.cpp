@@ -1,10 +1,10 @@
-#include "testhome.h"
+#include "support/testhome.h"
 
-#include "mkdb.h"
-#include "database.h"
-#include "textforms.h"
-#include "passwords.h"
-#include "settings.h"
+#include "core/mkdb.h"
+#include "core/database.h"
+#include "core/textforms.h"
+#include "core/passwords.h"
+#include "core/appsettings.h"
 
 #include <QDateTime>
 
@@ -45,9 +45,9 @@ void TestHome::addFuel(const QList<FuelRow> &rows) const
     for (const FuelRow &r : rows)
         c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
                               "oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, '')"),
-               {r.plate, storedDateTime(r.day, QTime(22, 20, 58)), Stored::fromDecimal(Fixed4::parse(r.km)),
-                QStringLiteral("93＃汽油"), Stored::fromDecimal(Fixed4::parse(r.price)),
-                Stored::fromDecimal(Fixed4::parse(r.litres)), Stored::fromDecimal(Fixed4::parse(r.money)), r.full,
+               {r.plate, storedDateTime(r.day, QTime(22, 20, 58)), Stored::fromDecimal(FixedDecimal::parse(r.km)),
+                QStringLiteral("93＃汽油"), Stored::fromDecimal(FixedDecimal::parse(r.price)),
+                Stored::fromDecimal(FixedDecimal::parse(r.litres)), Stored::fromDecimal(FixedDecimal::parse(r.money)), r.full,
                 r.station.isNull() ? QLatin1String("") : r.station});
     t.commit();
 }

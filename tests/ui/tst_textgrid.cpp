@@ -1,5 +1,5 @@
 // The shared grid: cell texts with a header row, check boxes, per-cell drawing, large fills.
-#include "textgrid.h"
+#include "ui/textgrid.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

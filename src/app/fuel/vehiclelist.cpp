@@ -1,0 +1,36 @@
+#include "app/fuel/vehiclelist.h"
+
+#include "ui/guard.h"
+#include "core/database.h"
+#include "core/textforms.h"
+#include "core/vehiclestore.h"
+
+VehicleList::VehicleList(Database &dataModule, QWidget *parent) : QTreeWidget(parent), dm(dataModule)
+{
+    setObjectName(QStringLiteral("tv1"));
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setColumnCount(1);
+    connect(this, &QTreeWidget::itemClicked, this, guarded([this] { tv1Click(); }));
+}
+
+int VehicleList::readcarnum()
+{
+    clear();
+    return VehicleStore(dm).count();
+}
+
+void VehicleList::readcarlist()
+{
+    clear();
+    QList<QTreeWidgetItem *> items;
+    for (const Vehicle &v : VehicleStore(dm).all())
+        items << new QTreeWidgetItem(QStringList{v.plate});
+    addTopLevelItems(items);
+}
+
+void VehicleList::tv1Click()
+{
+    const QTreeWidgetItem *item = currentItem();
+    Q_EMIT vehicleChosen(item ? trimText(item->text(0)) : QString());
+}

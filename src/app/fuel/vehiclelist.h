@@ -1,0 +1,25 @@
+// tv1: the flat list of plates on the fuel page; a click picks the selected vehicle.
+#pragma once
+
+#include <QTreeWidget>
+
+class Database;
+
+class VehicleList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit VehicleList(Database &dm, QWidget *parent = nullptr);
+
+    // Empties the tree and returns how many vehicles there are.
+    int readcarnum();
+    // Empties the tree and lists every plate as stored, in the order they were added.
+    void readcarlist();
+    void tv1Click();
+
+Q_SIGNALS:
+    // The trimmed plate of the clicked node; empty when no vehicle is picked.
+    void vehicleChosen(const QString &plate);
+
+private:
+    Database &dm;
+};

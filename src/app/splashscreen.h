@@ -1,0 +1,15 @@
+// SplashScreen: the splash window shown while the program starts.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+class SplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SplashScreen(QWidget *parent = nullptr);
+
+    QLabel *Image1;
+    QLabel *Label1;
+};

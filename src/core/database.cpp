@@ -1,0 +1,390 @@
+// Connections over SQLite through Qt SQL: one per operation, values always bound, errors while
+// stepping rows raised like any other.
+#include "core/database.h"
+
+#include "core/apppaths.h"
+#include "core/schema.h"
+#include "core/textforms.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <atomic>
+#include <cstring>
+#include <vector>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<int> connectionSerial{0};
+
+QString sqliteUri(const QString &path)
+{
+    return QLatin1String("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+           + QLatin1String("?mode=rw");
+}
+
+// The Chinese sentence for a statement that failed because the file lacks a table or a column
+// the program reads; empty when that is not the cause.
+QString missingPartMessage(const QSqlDatabase &db, const char *table, const QString &sql)
+{
+    const TableDef *def = findTable(QLatin1String(table));
+    const QSqlRecord present = db.record(QLatin1String(table));
+    if (present.isEmpty())
+        return QStringLiteral("数据库中没有数据表“%1”").arg(QLatin1String(table));
+    if (!def)
+        return {};
+    for (const ColumnDef &c : def->columns) {
+        const QString name = QLatin1String(c.name);
+        if (present.indexOf(name) >= 0)
+            continue;
+        const QRegularExpression word(QLatin1String("\\b") + name + QLatin1String("\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (sql.contains(word))
+            return QStringLiteral("数据表“%1”缺少字段“%2”").arg(QLatin1String(table), name);
+    }
+    return {};
+}
+
+} // namespace
+
+Database::Database(QString path) : m_path(std::move(path)) {}
+
+QString Database::defaultPath()
+{
+    return AppPaths::dataFolder() + QLatin1String("syslib/syslib.mdb");
+}
+
+Connection::Connection(const Database &database)
+    : m_name(QStringLiteral("velmora-%1").arg(++connectionSerial)), m_path(database.path())
+{
+    if (m_path.isEmpty())
+        throw AppError(QStringLiteral("no database file set"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(sqliteUri(m_path));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw AppError(QStringLiteral("%1: %2").arg(error, m_path));
+    }
+    // SQLite otherwise reads a quoted name that matches no column as a text constant: a table
+    // lacking a column would list that column's name in every row instead of failing.
+    if (const QVariant h = db.driver()->handle(); h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (auto *handle = *static_cast<sqlite3 *const *>(h.data())) {
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            m_sqlite = handle;
+        }
+    // No memory-mapped reading: a vehicle's rows lie scattered among the whole fleet's, and each
+    // touched page of a mapping brings its neighbours into the process with it.
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &binds, const char *table)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(q.lastError().text(), sql, table);
+    return q;
+}
+
+void Connection::fail(const QString &engineError, const QString &sql, const char *table)
+{
+    const QString cause = table ? missingPartMessage(handle(), table, sql) : QString();
+    throw AppError(cause.isEmpty() ? engineError : cause + QStringLiteral("（") + engineError + QStringLiteral("）"));
+}
+
+namespace {
+
+class QueryRow : public StoredRow {
+public:
+    explicit QueryRow(const QSqlQuery &q) : m_q(q) {}
+    bool isNull(int c) const override { return m_q.isNull(c); }
+    StoredDecimal decimal(int c) const override { return Stored::decimal(m_q.value(c)); }
+    qint64 integer(int c, qint64 fallback) const override { return Stored::integer(m_q.value(c), fallback); }
+    QString text(int c) const override { return Stored::text(m_q.value(c)); }
+    bool dateAndTime(int c, QDate &date, QTime &time) const override
+    {
+        const QVariant v = m_q.value(c);
+        return !v.isNull() && readStoredDateAndTime(v.toString(), date, time);
+    }
+
+private:
+    const QSqlQuery &m_q;
+};
+
+// A listing repeats a handful of texts (fuel types, marks, stations, the plate) thousands of
+// times: each column keeps its last distinct values and hands out shared copies.
+class TextCache {
+public:
+    QString get(const char *utf8, int size)
+    {
+        for (Entry &e : m_entries)
+            if (e.bytes.size() == size && std::memcmp(e.bytes.constData(), utf8, std::size_t(size)) == 0)
+                return e.text;
+        QString text = QString::fromUtf8(utf8, size);
+        if (size <= 64) {
+            if (m_entries.size() == 16)
+                m_entries.removeFirst();
+            m_entries.append({QByteArray(utf8, size), text});
+        }
+        return text;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        QString text;
+    };
+    QList<Entry> m_entries;
+};
+
+class SqliteRow : public StoredRow {
+public:
+    SqliteRow(sqlite3_stmt *st, int columns) : m_st(st), m_texts(std::size_t(columns)) {}
+    bool isNull(int c) const override { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+    StoredDecimal decimal(int c) const override
+    {
+        if (sqlite3_column_type(m_st, c) != SQLITE_INTEGER)
+            return std::nullopt; // null, text, a real, an infinity: not a value the program wrote
+        return FixedDecimal::fromRaw(sqlite3_column_int64(m_st, c));
+    }
+    qint64 integer(int c, qint64 fallback) const override
+    {
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(m_st, c);
+        case SQLITE_NULL: return fallback;
+        default: return Stored::integer(QString::fromUtf8(utf8(c), sqlite3_column_bytes(m_st, c)), fallback);
+        }
+    }
+    QString text(int c) const override
+    {
+        if (sqlite3_column_type(m_st, c) == SQLITE_NULL)
+            return {};
+        const char *bytes = utf8(c);
+        return m_texts[std::size_t(c)].get(bytes, sqlite3_column_bytes(m_st, c));
+    }
+    bool dateAndTime(int c, QDate &date, QTime &time) const override
+    {
+        if (sqlite3_column_type(m_st, c) == SQLITE_NULL)
+            return false;
+        const char *bytes = utf8(c);
+        return readStoredDateAndTime(QByteArrayView(bytes, sqlite3_column_bytes(m_st, c)), date, time);
+    }
+
+private:
+    const char *utf8(int c) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
+        return p ? p : "";
+    }
+
+    sqlite3_stmt *m_st;
+    mutable std::vector<TextCache> m_texts;
+};
+
+struct PreparedStatement {
+    sqlite3_stmt *st = nullptr;
+    ~PreparedStatement() { sqlite3_finalize(st); }
+};
+
+int bind(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+void Connection::select(const QString &sql, const QVariantList &binds, const char *table,
+                        const std::function<void(const StoredRow &)> &row)
+{
+    if (m_sqlite) {
+        selectSqlite(sql, binds, table, row);
+        return;
+    }
+    QSqlQuery q = exec(sql, binds, table);
+    const QueryRow view(q);
+    while (next(q))
+        row(view);
+}
+
+void Connection::selectSqlite(const QString &sql, const QVariantList &binds, const char *table,
+                              const std::function<void(const StoredRow &)> &row)
+{
+    PreparedStatement s;
+    const QByteArray text = sql.toUtf8();
+    auto engineError = [this] { return QString::fromUtf8(sqlite3_errmsg(m_sqlite)); };
+    if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &s.st, nullptr) != SQLITE_OK)
+        fail(engineError(), sql, table);
+    for (int i = 0; i < binds.size(); ++i)
+        if (bind(s.st, i + 1, binds[i]) != SQLITE_OK)
+            fail(engineError(), sql, table);
+    const SqliteRow view(s.st, sqlite3_column_count(s.st));
+    for (;;) {
+        const int step = sqlite3_step(s.st);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            throw AppError(engineError());
+        row(view);
+    }
+}
+
+bool Connection::next(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().isValid())
+        throw AppError(query.lastError().text());
+    return false;
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    QSqlDatabase db = m_connection.handle();
+    if (!db.transaction())
+        throw AppError(db.lastError().text());
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.handle().rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase db = m_connection.handle();
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        m_done = true;
+        throw AppError(error);
+    }
+    m_done = true;
+}
+
+namespace Stored {
+
+StoredDecimal decimal(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return FixedDecimal::fromRaw(value.toLongLong());
+    default:
+        return std::nullopt; // null, text, a real, an infinity: not a value the program wrote
+    }
+}
+
+QVariant fromDecimal(const StoredDecimal &value)
+{
+    return value ? QVariant(qint64(value->raw())) : QVariant(QMetaType::fromType<qint64>());
+}
+
+QVariant fromDecimal(FixedDecimal value)
+{
+    return qint64(value.raw());
+}
+
+QString text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint64 integer(const QVariant &value, qint64 fallback)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 v = trimText(value.toString()).toLongLong(&ok);
+        return ok ? v : fallback;
+    }
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!(d > -9.2e18 && d < 9.2e18)) // NaN and infinities too
+            return fallback;
+        return d == double(qint64(d)) ? qint64(d) : fallback;
+    }
+    default:
+        return fallback;
+    }
+}
+
+QDateTime dateTime(const QVariant &value)
+{
+    return value.isNull() ? QDateTime() : readStoredDateTime(value.toString());
+}
+
+QVariant fromDateTime(const QDateTime &value)
+{
+    return value.isValid() ? QVariant(storedDateTime(value)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant fromText(const QString &value)
+{
+    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
+}
+
+} // namespace Stored
+
+QString quotedName(const char *name)
+{
+    return u'"' + QLatin1String(name) + u'"';
+}
+
+QString columnList(std::initializer_list<const char *> columns)
+{
+    QString list;
+    for (const char *c : columns) {
+        if (!list.isEmpty())
+            list += u',';
+        list += quotedName(c);
+    }
+    return list;
+}

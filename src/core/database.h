@@ -1,0 +1,109 @@
+// The database the program works on, and one operation's connection to it. Only the stores use
+// this; nothing else holds SQL.
+#pragma once
+
+#include "core/error.h"
+#include "core/fixeddecimal.h"
+#include "core/records.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+
+struct sqlite3;
+
+class Database {
+public:
+    // The program's database: syslib/syslib.mdb in the program's folder, wherever that is when a
+    // connection opens.
+    Database() = default;
+    explicit Database(QString path);
+
+    static QString defaultPath();
+    QString path() const { return m_path.isEmpty() ? defaultPath() : m_path; }
+
+private:
+    QString m_path;
+};
+
+// One row of a result, read by column position in the stored forms (see Stored:: below).
+class StoredRow {
+public:
+    virtual ~StoredRow() = default;
+    virtual bool isNull(int column) const = 0;
+    virtual StoredDecimal decimal(int column) const = 0;
+    virtual qint64 integer(int column, qint64 fallback = 0) const = 0;
+    virtual QString text(int column) const = 0;
+    // False (parts untouched) when the value is no stored date or date-time.
+    virtual bool dateAndTime(int column, QDate &date, QTime &time) const = 0;
+};
+
+// One operation's connection: opened on construction (the file must exist), closed when it goes
+// out of scope, so no file stays open between user actions.
+class Connection {
+public:
+    explicit Connection(const Database &database);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Prepares and runs one statement with bound values. `table` is the table the statement
+    // reads or writes: a missing table or column is then reported by name. Throws AppError.
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {}, const char *table = nullptr);
+    // Steps a query to its next row; false at the end. An error while stepping (a damaged page,
+    // an overflowing sum) throws AppError instead of looking like the end.
+    static bool next(QSqlQuery &query);
+    // Runs a selection and hands its rows to `row` in order; the same errors as exec() and next().
+    // Listings of thousands of rows go through here.
+    void select(const QString &sql, const QVariantList &binds, const char *table,
+                const std::function<void(const StoredRow &)> &row);
+
+    QSqlDatabase handle() const;
+    const QString &path() const { return m_path; }
+
+private:
+    [[noreturn]] void fail(const QString &engineError, const QString &sql, const char *table);
+    void selectSqlite(const QString &sql, const QVariantList &binds, const char *table,
+                      const std::function<void(const StoredRow &)> &row);
+
+    QString m_name;
+    QString m_path;
+    sqlite3 *m_sqlite = nullptr; // the engine's own handle, for reading long listings directly
+};
+
+// Every write of one user action goes through one of these: all of it or none.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction(); // rolls back unless committed
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// Stored values to records and back.
+namespace Stored {
+// A fixed-point column holds an integer (the value × 10000); anything else is unreadable.
+StoredDecimal decimal(const QVariant &value);
+QVariant fromDecimal(const StoredDecimal &value);
+QVariant fromDecimal(FixedDecimal value);
+// Text as stored; a null stays a null string.
+QString text(const QVariant &value);
+// A stored integer; `fallback` for a null or anything that is not a whole number.
+qint64 integer(const QVariant &value, qint64 fallback = 0);
+// Date-times are kept as "yyyy-MM-dd HH:mm:ss" text; invalid when unreadable.
+QDateTime dateTime(const QVariant &value);
+QVariant fromDateTime(const QDateTime &value); // null for an invalid one
+QVariant fromText(const QString &value); // a null string stays null
+} // namespace Stored
+
+// A comma-separated column list, quoted, for statements.
+QString columnList(std::initializer_list<const char *> columns);
+QString quotedName(const char *name);

@@ -1,0 +1,134 @@
+// Readings, litres and amounts are exact fixed-point values, so differences and sums stay exact;
+// only divisions go through double precision.
+#include "core/fuellog.h"
+
+#include "core/textforms.h"
+
+namespace {
+
+DecimalSum valueOr(const StoredDecimal &value, DecimalSum fallback)
+{
+    return value ? DecimalSum(*value) : fallback;
+}
+
+const DecimalSum MinusOne = DecimalSum::fromRaw(-FixedDecimal::Scale);
+const DecimalSum Zero;
+
+void fillDistancesAndEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        FuelLogRow &row = rows[std::size_t(i)];
+        // −1 marks a missing previous reading: the first row never has one.
+        const DecimalSum prev = i == 0 ? MinusOne : valueOr(records[i - 1].odometer, MinusOne);
+        if (prev == MinusOne)
+            continue; // "未知", "不可计算"
+        const DecimalSum cur = valueOr(records[i].odometer, MinusOne);
+        row.distanceKnown = true;
+        row.distance = cur - prev;
+        if (row.distance.isZero())
+            continue;
+        const double litres = valueOr(records[i].litres, Zero).toDouble();
+        row.estimateKind = FuelLogRow::Estimate::Provisional;
+        row.estimate = litres / row.distance.toDouble() * 100; // cut when shown
+    }
+}
+
+DecimalSum shownDistance(const FuelLogRow &row)
+{
+    return row.distanceKnown ? distanceAsShown(row.distance) : Zero;
+}
+
+void applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
+{
+    const qsizetype n = records.size();
+    bool open = false;
+    qsizetype runStart = 0;
+    DecimalSum kmSum, litreSum;
+    // The first record stands as the start of the first interval, whatever its mark.
+    for (qsizetype i = 1; i < n; ++i) {
+        const DecimalSum km = shownDistance(rows[std::size_t(i)]);
+        const DecimalSum litres = valueOr(records[i].litres, Zero);
+        if (!records[i].isFull()) {
+            if (!open) {
+                runStart = i;
+                open = true;
+            }
+            kmSum += km;
+            litreSum += litres;
+            continue;
+        }
+        if (open) {
+            kmSum += km;
+            litreSum += litres;
+            if (!kmSum.isZero()) {
+                const double value = litreSum.toDouble() * 100 / kmSum.toDouble();
+                for (qsizetype r = runStart; r <= i; ++r)
+                    rows[std::size_t(r)] = {rows[std::size_t(r)].distanceKnown, rows[std::size_t(r)].distance,
+                                            FuelLogRow::Estimate::Stretch, value};
+            }
+        } else if (!km.isZero() && !litres.isZero()) {
+            rows[std::size_t(i)].estimateKind = FuelLogRow::Estimate::PerFill;
+            rows[std::size_t(i)].estimate = litres.toDouble() * 100 / km.toDouble();
+        } else {
+            rows[std::size_t(i)].estimateKind = FuelLogRow::Estimate::NotComputable;
+        }
+        open = false;
+        kmSum = litreSum = DecimalSum{};
+    }
+    if (open)
+        for (qsizetype r = runStart; r < n; ++r)
+            rows[std::size_t(r)].estimateKind = FuelLogRow::Estimate::NotComputable;
+}
+
+FuelStatistics statisticsOf(const QList<FuelRecord> &records)
+{
+    FuelStatistics s;
+    if (records.isEmpty())
+        return s;
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        s.litres += valueOr(records[i].litres, Zero);
+        s.money += valueOr(records[i].amount, Zero);
+    }
+    const FuelRecord &first = records.first(), &last = records.last();
+    s.distance = valueOr(last.odometer, Zero) - valueOr(first.odometer, Zero);
+    s.totalDays = first.date.isValid() && last.date.isValid() ? double(first.date.daysTo(last.date)) : 0;
+
+    const double km = s.distance.toDouble(), litres = s.litres.toDouble(), money = s.money.toDouble();
+    if (!s.litres.isZero())
+        s.pricePerLitre = cutTwoDecimals(money / litres);
+    if (s.totalDays != 0)
+        s.kmPerDay = cutTwoDecimals(km / s.totalDays);
+    if (!s.distance.isZero()) {
+        s.litresPer100Km = cutTwoDecimals(litres / km * 100);
+        s.moneyPerKm = cutTwoDecimals(money / km);
+    }
+    return s;
+}
+
+} // namespace
+
+DecimalSum distanceAsShown(DecimalSum distance)
+{
+    // Below 10^11 km the text has at most 15 digits and reads back exactly.
+    constexpr __int128 exactBound = __int128(100000000000) * FixedDecimal::Scale;
+    if (distance.raw() < exactBound && distance.raw() > -exactBound)
+        return distance;
+    const auto reread = FixedDecimal::parse(distance.toText());
+    return reread ? DecimalSum(*reread) : Zero;
+}
+
+FuelLog computeFuelLog(QList<FuelRecord> records)
+{
+    FuelLog log;
+    log.records = std::move(records);
+    log.rows.resize(std::size_t(std::max<qsizetype>(log.records.size(), 1)));
+    fillDistancesAndEstimates(log.records, log.rows);
+    applyFullToFullEstimates(log.records, log.rows);
+    log.statistics = statisticsOf(log.records);
+    for (qsizetype i = 0; i < log.records.size(); ++i) {
+        log.summary.distance += shownDistance(log.rows[std::size_t(i)]);
+        log.summary.litres += valueOr(log.records[i].litres, Zero);
+        log.summary.money += valueOr(log.records[i].amount, Zero);
+    }
+    return log;
+}

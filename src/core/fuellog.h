@@ -1,0 +1,53 @@
+// The fuel log of a listing, worked out on numbers: per row the distance since the previous record
+// and the tank estimate by the full-to-full rule, then the statistics and the summary row. Only
+// the rows of the listing count, in the order they were added; nothing here touches the database.
+#pragma once
+
+#include "core/fixeddecimal.h"
+#include "core/records.h"
+
+#include <QList>
+#include <vector>
+
+struct FuelLogRow {
+    enum class Estimate : quint8 {
+        NotComputable, // "不可计算"
+        Provisional,   // litres over this row's own distance, shown cut to two decimals with "升/百公里"
+        PerFill,       // a full fill after a full fill: two decimals and " 升/百公里"
+        Stretch,       // shared by a run of partial fills and the full fill closing it: two decimals
+    };
+
+    bool distanceKnown = false; // false for the first row: "未知"
+    DecimalSum distance;
+    Estimate estimateKind = Estimate::NotComputable;
+    double estimate = 0;
+};
+
+struct FuelStatistics {
+    // Over the listed rows: distance from the first reading to the last, litres and money of every
+    // row but the first (its fill belongs to a tank before the listing), days between the first and
+    // last date.
+    DecimalSum distance, litres, money;
+    double totalDays = 0;
+    // Averages cut to two decimals; 0 where their divisor is 0.
+    double pricePerLitre = 0, kmPerDay = 0, litresPer100Km = 0, moneyPerKm = 0;
+};
+
+// The summary row: sums over every listed row, the first included.
+struct FuelSummary {
+    DecimalSum distance, litres, money;
+};
+
+struct FuelLog {
+    QList<FuelRecord> records;
+    // One per shown data row: a listing without records still shows one empty row.
+    std::vector<FuelLogRow> rows;
+    FuelStatistics statistics;
+    FuelSummary summary;
+};
+
+FuelLog computeFuelLog(QList<FuelRecord> records);
+
+// A distance as the listing reads it back from its shown text: exact within 15 significant
+// digits; beyond that the text is the rounded general form, and one it cannot read counts as 0.
+DecimalSum distanceAsShown(DecimalSum distance);

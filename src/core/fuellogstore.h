@@ -1,0 +1,55 @@
+// The fuel records of the vehicles, and the questions the record dialog's checks ask of them.
+#pragma once
+
+#include "core/database.h"
+#include "core/records.h"
+
+#include <QDate>
+#include <QList>
+#include <optional>
+
+struct MonthLitres {
+    QString month; // "yyyy-MM"
+    DecimalSum litres;
+};
+
+class FuelLogStore {
+public:
+    explicit FuelLogStore(Database &database) : m_database(database) {}
+
+    // A vehicle's records in the order they were added: all of them, or those of the days
+    // `from` … `to` (both included; a day bound compares as midnight, so a record of day `to`
+    // carrying a time of day falls outside, as it always has).
+    QList<FuelRecord> records(const QString &plate) const;
+    QList<FuelRecord> records(const QString &plate, QDate from, QDate to) const;
+    std::optional<FuelRecord> record(qint64 id) const;
+
+    // Adds the record and, when `station` is not yet in the station list, the station too: both
+    // or neither. Returns the new record's key.
+    qint64 add(const FuelRecord &record);
+    // Writes the fields in which `changed` differs from `original`, nothing else. False when the
+    // record no longer exists (another workstation deleted it).
+    bool change(const FuelRecord &original, const FuelRecord &changed);
+    void remove(qint64 id);
+
+    // The first record (in added order) of the vehicle with a reading above `reading`.
+    std::optional<FuelRecord> firstWithReadingAbove(const QString &plate, FixedDecimal reading) const;
+    // The last record of the vehicle on a later calendar day than `day`.
+    std::optional<FuelRecord> lastAfterDay(const QString &plate, QDate day) const;
+    // The first other record (not `id`) on a later day with a lower reading.
+    std::optional<FuelRecord> firstLaterWithLowerReading(const QString &plate, FixedDecimal reading, QDate day,
+                                                         qint64 id) const;
+    // The first other record (not `id`) on the same day or earlier with a higher reading.
+    std::optional<FuelRecord> firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading, QDate day,
+                                                            qint64 id) const;
+
+    // Litres bought in each calendar month from `first` to `last` (both days included), months
+    // without records left out.
+    QList<MonthLitres> litresByMonth(const QString &plate, QDate first, QDate last) const;
+
+private:
+    QList<FuelRecord> select(const QString &condition, const QVariantList &binds) const;
+    std::optional<FuelRecord> first(const QString &condition, const QVariantList &binds, bool last = false) const;
+
+    Database &m_database;
+};

@@ -1,0 +1,71 @@
+#include "core/fuelrecordrules.h"
+
+#include "core/fuellogstore.h"
+#include "core/fuellogtable.h"
+#include "core/textforms.h"
+
+std::optional<FixedDecimal> readDecimalBox(const QString &text)
+{
+    return FixedDecimal::parse(trimText(text));
+}
+
+QString badNumberMessage(const QString &caption, const QString &text)
+{
+    return QStringLiteral("%1“%2”不是有效的数字（最多四位小数），请重新输入").arg(caption, text);
+}
+
+namespace {
+
+QString readingText(const FuelRecord &r)
+{
+    return r.odometer ? r.odometer->toText() : QString();
+}
+
+} // namespace
+
+RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record)
+{
+    const FixedDecimal reading = record.odometer.value_or(FixedDecimal{});
+    if (const auto above = store.firstWithReadingAbove(record.plate, reading))
+        return RuleOutcome::refuse(QStringLiteral("上回的里程表读数为：") + readingText(*above)
+                                   + QStringLiteral("  请检查里程表读数是否正确"));
+    if (const auto later = store.lastAfterDay(record.plate, record.date))
+        return RuleOutcome::refuse(QStringLiteral("最近的加油日期为：") + shownDate(*later)
+                                   + QStringLiteral("  请检查里当前选定的加油日期是否正确"));
+    return RuleOutcome::accept();
+}
+
+RuleOutcome checkChangedRecord(const FuelLogStore &store, const FuelRecord &record)
+{
+    const FixedDecimal reading = record.odometer.value_or(FixedDecimal{});
+    if (const auto next = store.firstLaterWithLowerReading(record.plate, reading, record.date, record.id))
+        return RuleOutcome::refuse(QStringLiteral("下一条记录里程表读数为：") + readingText(*next)
+                                   + QStringLiteral("  请检查里程表读数是否正确"));
+    if (const auto previous = store.firstEarlierWithHigherReading(record.plate, reading, record.date, record.id))
+        return RuleOutcome::refuse(QStringLiteral("上一条记录里程表读数为：") + readingText(*previous)
+                                   + QStringLiteral("  请检查里程表读数是否正确"));
+    return RuleOutcome::accept();
+}
+
+FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)
+{
+    FuelRecord r = stored;
+    auto take = [](auto &field, const auto &atLoad, const auto &now) {
+        if (now != atLoad)
+            field = now;
+    };
+    take(r.plate, shownAtLoad.plate, shownNow.plate);
+    if (shownNow.date != shownAtLoad.date || shownNow.time != shownAtLoad.time) {
+        r.date = shownNow.date;
+        r.time = shownNow.time;
+    }
+    take(r.odometer, shownAtLoad.odometer, shownNow.odometer);
+    take(r.fuelType, shownAtLoad.fuelType, shownNow.fuelType);
+    take(r.unitPrice, shownAtLoad.unitPrice, shownNow.unitPrice);
+    take(r.litres, shownAtLoad.litres, shownNow.litres);
+    take(r.amount, shownAtLoad.amount, shownNow.amount);
+    take(r.fullMark, shownAtLoad.fullMark, shownNow.fullMark);
+    take(r.station, shownAtLoad.station, shownNow.station);
+    take(r.notes, shownAtLoad.notes, shownNow.notes);
+    return r;
+}

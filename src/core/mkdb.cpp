@@ -1,0 +1,170 @@
+#include "core/mkdb.h"
+
+#include "core/columns.h"
+#include "core/database.h"
+#include "core/error.h"
+#include "core/safefile.h"
+#include "core/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// "INSERT INTO table (columns) VALUES (?, …)".
+QString insertInto(const char *table, std::initializer_list<const char *> columns)
+{
+    QStringList marks;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QLatin1String("INSERT INTO ") + quotedName(table) + QLatin1String(" (") + columnList(columns)
+           + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + u')';
+}
+
+void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw AppError(q.lastError().text());
+}
+
+// A plausible year for a small fleet, the same for the same day.
+void fillDemo(QSqlDatabase &db, QDate today)
+{
+    QSqlQuery q(db);
+    namespace V = Column::Vehicle;
+    const QString car = insertInto(Table::Vehicles, {V::Plate, V::Type, V::PurchaseDate, V::EngineNumber, V::MakeAndModel,
+                                                     V::ChassisNumber, V::LoadCapacity, V::Driver, V::UserOrOrganisation,
+                                                     V::Insurance, V::Organisation, V::AnnualInspection, V::Remarks});
+    run(q, car, {QStringLiteral("京A12345"), QStringLiteral("轿车"), QStringLiteral("2019-03-18 22:20:58"),
+                 QStringLiteral("EA888-20931"), QStringLiteral("大众 帕萨特"), QStringLiteral("LSVAB4188K2039471"),
+                 QStringLiteral("0.5吨"), QStringLiteral("张伟"), QStringLiteral("行政部"), QStringLiteral("全险，至2026-03"),
+                 QStringLiteral("市运输公司"), QStringLiteral("已年检"), QStringLiteral("公务用车")});
+    run(q, car, {QStringLiteral("京B67890"), QStringLiteral("货车"), QStringLiteral("2017-08-02 22:20:58"),
+                 QStringLiteral("YC4E-77120"), QStringLiteral("解放 J6"), QStringLiteral("LFWSRXRJ7H1A20345"),
+                 QStringLiteral("8吨"), QStringLiteral("李娜"), QStringLiteral("物流部"), QStringLiteral("交强险"),
+                 QStringLiteral("市运输公司"), QStringLiteral("已年检"), QStringLiteral("柴油车")});
+    run(q, car, {QStringLiteral("沪C24680"), QStringLiteral("客车"), QStringLiteral("2021-11-25 22:20:58"),
+                 QStringLiteral("WP7-31544"), QStringLiteral("宇通 ZK6120"), QStringLiteral("LZYTBTD61M1012876"),
+                 QStringLiteral("45座"), QStringLiteral("张伟"), QStringLiteral("客运部"), QStringLiteral("全险"),
+                 QStringLiteral("市运输公司"), QStringLiteral("待年检"), QString()});
+    namespace D = Column::Driver;
+    const QString us = insertInto(Table::Drivers, {D::Name, D::Sex, D::BirthDate, D::YearsDriving, D::LicenceNumber,
+                                                   D::PermittedClasses, D::LicenceValidity, D::LicenceIssued, D::Telephone,
+                                                   D::Address, D::IdentityCard, D::Description});
+    run(q, us, {QStringLiteral("张伟"), QStringLiteral("男"), QStringLiteral("1982-05-14 00:00:00"), QStringLiteral("15年"),
+                QStringLiteral("110101198205140031"), QStringLiteral("A1"), QStringLiteral("6年"),
+                QStringLiteral("2008-06-01 00:00:00"), QStringLiteral("13800138000"), QStringLiteral("北京市朝阳区建国路88号"),
+                QStringLiteral("110101198205140031"), QStringLiteral("安全驾驶十年无事故")});
+    run(q, us, {QStringLiteral("李娜"), QStringLiteral("女"), QStringLiteral("1990-09-03 00:00:00"), QStringLiteral("8年"),
+                QStringLiteral("310104199009030528"), QStringLiteral("B2"), QStringLiteral("10年"),
+                QStringLiteral("2015-10-20 00:00:00"), QStringLiteral("13900139000"), QStringLiteral("上海市徐汇区漕溪北路12号"),
+                QStringLiteral("310104199009030528"), QString()});
+    const QStringList stations{QStringLiteral("中石化一站"), QStringLiteral("中石油城东站"), QStringLiteral("壳牌北环站"),
+                               QStringLiteral("中海油高速服务区"), QStringLiteral("中化南门站")};
+    for (const QString &s : stations)
+        run(q, insertInto(Table::Stations, {Column::Station::Name}), {s});
+
+    // Litres per 100 km × 10 for each vehicle: what it burns decides what it is filled with.
+    struct Vehicle { const char *plate; const char *fuel; qint64 km; int per100x10; int everyDays; };
+    const Vehicle vehicles[] = {{"京A12345", "93＃汽油", 48210, 85, 7}, {"京B67890", "柴油", 152300, 265, 4},
+                                {"沪C24680", "97＃汽油", 30650, 190, 6}};
+    quint32 seed = 20240601;
+    auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
+    // Records go in day by day, as an office would enter them.
+    struct Pending { QDate day; int v; };
+    QList<Pending> days;
+    for (int v = 0; v < 3; ++v)
+        for (QDate d = today.addDays(-365 + v); d <= today; d = d.addDays(vehicles[v].everyDays - 1 + next(4)))
+            days.push_back({d, v});
+    std::stable_sort(days.begin(), days.end(), [](const Pending &a, const Pending &b) { return a.day < b.day; });
+    qint64 km[3] = {vehicles[0].km, vehicles[1].km, vehicles[2].km};
+    qint64 owed[3] = {0, 0, 0}; // litres × 100 burnt since the tank was last filled up
+    namespace F = Column::Fuel;
+    const QString oil = insertInto(Table::FuelRecords, {F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
+                                                        F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
+    for (const Pending &p : days) {
+        const Vehicle &v = vehicles[p.v];
+        const qint64 driven = 260 + next(260) + (p.v == 1 ? 150 : 0);
+        km[p.v] += driven;
+        owed[p.v] += driven * v.per100x10 * (92 + next(17)) / 1000; // ± 8 %
+        const bool full = next(100) >= 15;
+        const qint64 litres = full ? owed[p.v] : owed[p.v] * (40 + next(30)) / 100; // × 100
+        owed[p.v] -= litres;
+        const qint64 price = (p.v == 1 ? 720 : 760) + (p.day.month() % 6) * 8 + (p.v == 2 ? 60 : 0);   // × 100
+        const qint64 money = (litres * price + 50) / 100;                                            // × 100
+        run(q, oil, {QString::fromUtf8(v.plate), QString(p.day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 22:20:58")),
+                     qint64(km[p.v] * 10000), 0, QString::fromUtf8(v.fuel), qint64(price * 100), qint64(litres * 100),
+                     qint64(money * 100),
+                     full ? QStringLiteral("是") : QStringLiteral("否"), stations[next(stations.size())],
+                     next(10) == 0 ? QStringLiteral("高速途中加油") : QString()});
+    }
+}
+
+void fill(const QString &file, const QString &adminName, const QString &storedPassword, bool demo, QDate today)
+{
+    const QString connection = QStringLiteral("velmora-mkdb");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        try {
+            if (!db.open())
+                throw AppError(db.lastError().text());
+            createSchema(db);
+            QSqlQuery q(db);
+            run(q, insertInto(Table::Users, {Column::User::Name, Column::User::Password, Column::User::Level}),
+                {adminName, storedPassword, 0});
+            if (demo) {
+                db.transaction();
+                fillDemo(db, today);
+                if (!db.commit())
+                    throw AppError(db.lastError().text());
+            }
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace
+
+void makeDatabase(const QString &path, const QString &adminName, const QString &storedPassword, bool demo, QDate today)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        throw AppError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+    if (!QDir().mkpath(target.absolutePath()))
+        throw AppError(QStringLiteral("cannot make the folder %1").arg(target.absolutePath()));
+
+    // Made under a name no other file has, then given its name only if that is still free: a file
+    // that appears meanwhile (another run's, the user's) is never replaced, nor any other touched.
+    FileOutcome outcome;
+    const QString part = SafeFile::createTemporaryBeside(target.absoluteFilePath(), 0644, outcome);
+    if (part.isEmpty())
+        throw AppError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
+    try {
+        fill(part, adminName, storedPassword, demo, today);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    outcome = SafeFile::publishNew(part, target.absoluteFilePath());
+    if (!outcome.ok()) {
+        QFile::remove(part);
+        if (outcome.problem == FileProblem::Exists)
+            throw AppError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+        throw AppError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
+    }
+}

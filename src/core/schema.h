@@ -1,0 +1,32 @@
+// The seven tables: every column's name and kind, defined once for the tool, the queries and tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QAnyStringView>
+#include <span>
+
+class QSqlDatabase;
+
+enum class ColumnKind { AutoNumber, Text, LongText, Date, DateTime, Decimal, Integer, Bytes };
+
+struct ColumnDef {
+    const char *name;
+    ColumnKind kind;
+};
+
+struct TableDef {
+    const char *name;
+    std::span<const ColumnDef> columns;
+
+    const ColumnDef *column(QAnyStringView name) const; // case-insensitive, as the engine matches
+};
+
+std::span<const TableDef> allTables();
+const TableDef *findTable(QAnyStringView name);
+
+// The SQL type a column kind is kept as.
+const char *sqlType(ColumnKind kind);
+
+// Creates every table and index in an empty database; throws AppError on failure.
+void createSchema(QSqlDatabase &db);

@@ -1,0 +1,23 @@
+// The list of frequently used petrol stations.
+#pragma once
+
+#include "core/database.h"
+#include "core/records.h"
+
+#include <QList>
+
+class StationStore {
+public:
+    explicit StationStore(Database &database) : m_database(database) {}
+
+    // In the order they were added.
+    QList<PetrolStation> all() const;
+    // Whether the name is listed (letter case aside, as the database compares).
+    bool contains(const QString &name) const;
+    void add(const QString &name);
+    // Removes every row of that name.
+    void remove(const QString &name);
+
+private:
+    Database &m_database;
+};

@@ -1,0 +1,167 @@
+// Users over the admin table. Old tables may lack some rights flags: those read as 0.
+#include "core/userstore.h"
+
+#include "core/columns.h"
+#include "core/database.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+namespace U = Column::User;
+
+const QString UsersTable = quotedName(Table::Users);
+
+// Rows and columns of one user selection: the columns the program needs are always named (a
+// missing one is then reported), the rights flags only where the table has them.
+struct UserColumns {
+    QString list;
+    std::array<int, User::RightCount> rightAt{}; // -1 for a flag the table lacks
+
+    explicit UserColumns(const Connection &connection)
+    {
+        list = columnList({Column::Id, U::Name, U::Password, U::Level});
+        const QSqlRecord present = connection.handle().record(QLatin1String(Table::Users));
+        int next = 4;
+        for (int i = 0; i < User::RightCount; ++i) {
+            if (present.indexOf(QLatin1String(U::Rights[i])) < 0) {
+                rightAt[std::size_t(i)] = -1;
+                continue;
+            }
+            list += u',' + quotedName(U::Rights[i]);
+            rightAt[std::size_t(i)] = next++;
+        }
+    }
+
+    User read(const QSqlQuery &q) const
+    {
+        User u;
+        u.id = Stored::integer(q.value(0));
+        u.name = Stored::text(q.value(1));
+        u.storedPassword = Stored::text(q.value(2));
+        u.level = int(Stored::integer(q.value(3), 1));
+        for (int i = 0; i < User::RightCount; ++i) {
+            const int at = rightAt[std::size_t(i)];
+            u.rights[std::size_t(i)] = at < 0 ? 0 : int(Stored::integer(q.value(at), 0));
+        }
+        return u;
+    }
+};
+
+QString equals(const char *column)
+{
+    return quotedName(column) + QLatin1String(" = ?");
+}
+
+} // namespace
+
+UserStore::UserStore(Database &database) : m_database(database) {}
+
+QList<User> UserStore::select(const QString &where, const QVariantList &binds) const
+{
+    Connection c(m_database);
+    const UserColumns columns(c);
+    QString sql = QLatin1String("SELECT ") + columns.list + QLatin1String(" FROM ") + UsersTable;
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + where;
+    sql += QLatin1String(" ORDER BY ") + quotedName(Column::Id);
+    QSqlQuery q = c.exec(sql, binds, Table::Users);
+    QList<User> users;
+    while (Connection::next(q))
+        users << columns.read(q);
+    return users;
+}
+
+QList<User> UserStore::all() const
+{
+    return select({}, {});
+}
+
+std::optional<User> UserStore::byName(const QString &name) const
+{
+    const QList<User> found = select(equals(U::Name), {Stored::fromText(name)});
+    return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
+}
+
+std::optional<User> UserStore::firstAdministrator() const
+{
+    const QList<User> found = select(equals(U::Level), {0});
+    return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
+}
+
+int UserStore::administratorCount() const
+{
+    Connection c(m_database);
+    QSqlQuery q = c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level),
+                         {0}, Table::Users);
+    return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
+}
+
+User UserStore::add(User user)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
+                                   + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
+                               {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level},
+                               Table::Users);
+    user.id = q.lastInsertId().toLongLong();
+    t.commit();
+    return user;
+}
+
+bool UserStore::remove(const User &user)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("DELETE FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(Column::Id),
+                               {user.id}, Table::Users);
+    const bool found = q.numRowsAffected() > 0;
+    t.commit();
+    return found;
+}
+
+bool UserStore::savePassword(const User &user)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
+                                   + QLatin1String(" WHERE ") + equals(Column::Id),
+                               {Stored::fromText(user.storedPassword), user.id}, Table::Users);
+    const bool found = q.numRowsAffected() > 0;
+    t.commit();
+    return found;
+}
+
+bool UserStore::upgradePassword(const User &user, const QString &newForm)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
+                                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ")
+                                   + equals(U::Password),
+                               {Stored::fromText(newForm), user.id, Stored::fromText(user.storedPassword)},
+                               Table::Users);
+    const bool written = q.numRowsAffected() > 0;
+    t.commit();
+    return written;
+}
+
+bool UserStore::saveRights(const User &user)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < U::WrittenRights; ++i) {
+        sets << equals(U::Rights[i]);
+        binds << user.rights[std::size_t(i)];
+    }
+    binds << user.id;
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + sets.join(u',')
+                                   + QLatin1String(" WHERE ") + equals(Column::Id),
+                               binds, Table::Users);
+    const bool found = q.numRowsAffected() > 0;
+    t.commit();
+    return found;
+}

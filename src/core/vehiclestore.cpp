@@ -1,0 +1,133 @@
+#include "core/vehiclestore.h"
+
+#include "core/columns.h"
+#include "core/registerrows.h"
+
+namespace {
+
+namespace V = Column::Vehicle;
+
+constexpr PhotoTable Photos{Table::VehiclePhotos, Column::Photo::VehicleKey};
+
+// Every column of a vehicle but its ID, in the order of values() and readVehicle().
+constexpr std::array<const char *, 13> Fields{
+    V::Plate, V::Type, V::PurchaseDate, V::EngineNumber, V::MakeAndModel, V::ChassisNumber, V::LoadCapacity,
+    V::Driver, V::UserOrOrganisation, V::Insurance, V::Organisation, V::AnnualInspection, V::Remarks};
+
+QVariantList values(const Vehicle &v)
+{
+    return {Stored::fromText(v.plate),
+            Stored::fromText(v.type),
+            Stored::fromDateTime(v.purchaseDate),
+            Stored::fromText(v.engineNumber),
+            Stored::fromText(v.makeAndModel),
+            Stored::fromText(v.chassisNumber),
+            Stored::fromText(v.loadCapacity),
+            Stored::fromText(v.driver),
+            Stored::fromText(v.userOrOrganisation),
+            Stored::fromText(v.insurance),
+            Stored::fromText(v.organisation),
+            Stored::fromText(v.annualInspection),
+            Stored::fromText(v.remarks)};
+}
+
+Vehicle readVehicle(const QSqlQuery &q)
+{
+    Vehicle v;
+    v.id = Stored::integer(q.value(0));
+    v.plate = Stored::text(q.value(1));
+    v.type = Stored::text(q.value(2));
+    v.purchaseDate = Stored::dateTime(q.value(3));
+    v.engineNumber = Stored::text(q.value(4));
+    v.makeAndModel = Stored::text(q.value(5));
+    v.chassisNumber = Stored::text(q.value(6));
+    v.loadCapacity = Stored::text(q.value(7));
+    v.driver = Stored::text(q.value(8));
+    v.userOrOrganisation = Stored::text(q.value(9));
+    v.insurance = Stored::text(q.value(10));
+    v.organisation = Stored::text(q.value(11));
+    v.annualInspection = Stored::text(q.value(12));
+    v.remarks = Stored::text(q.value(13));
+    return v;
+}
+
+QString selectVehicles()
+{
+    return QLatin1String("SELECT ") + quotedName(Column::Id) + u',' + joinedColumns(Fields) + QLatin1String(" FROM ")
+           + quotedName(Table::Vehicles);
+}
+
+QString firstWithPlate()
+{
+    return QLatin1String(" WHERE ") + quotedName(V::Plate) + QLatin1String(" = ? ORDER BY ") + quotedName(Column::Id)
+           + QLatin1String(" LIMIT 1");
+}
+
+} // namespace
+
+QList<Vehicle> VehicleStore::all() const
+{
+    Connection c(m_database);
+    QSqlQuery q = c.exec(selectVehicles() + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, Table::Vehicles);
+    QList<Vehicle> vehicles;
+    while (Connection::next(q))
+        vehicles.append(readVehicle(q));
+    return vehicles;
+}
+
+int VehicleStore::count() const
+{
+    Connection c(m_database);
+    QSqlQuery q = c.exec(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::Vehicles), {}, Table::Vehicles);
+    return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
+}
+
+std::optional<Vehicle> VehicleStore::find(const QString &plate) const
+{
+    Connection c(m_database);
+    QSqlQuery q = c.exec(selectVehicles() + firstWithPlate(), {plate}, Table::Vehicles);
+    if (!Connection::next(q))
+        return std::nullopt;
+    return readVehicle(q);
+}
+
+std::optional<Photo> VehicleStore::photo(const QString &plate) const
+{
+    Connection c(m_database);
+    return readPhoto(c, Photos, plate);
+}
+
+qint64 VehicleStore::add(const Vehicle &vehicle, const std::optional<Photo> &photo)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    const QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (")
+                                   + joinedColumns(Fields) + QLatin1String(") VALUES (")
+                                   + placeholders(Fields.size()) + u')',
+                               values(vehicle), Table::Vehicles);
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (photo)
+        storePhoto(c, Photos, vehicle.plate, *photo);
+    t.commit();
+    return id;
+}
+
+bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &photo)
+{
+    Connection c(m_database);
+    Transaction t(c);
+    QSqlQuery first = c.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + QLatin1String(" FROM ")
+                                 + quotedName(Table::Vehicles) + firstWithPlate(),
+                             {vehicle.plate}, Table::Vehicles);
+    if (!Connection::next(first))
+        return false;
+    const qint64 id = Stored::integer(first.value(0));
+    first.finish();
+    c.exec(QLatin1String("UPDATE ") + quotedName(Table::Vehicles) + QLatin1String(" SET ") + assignments(Fields)
+               + QLatin1String(" WHERE ") + quotedName(Column::Id) + QLatin1String(" = ?"),
+           values(vehicle) << id, Table::Vehicles);
+    if (photo)
+        storePhoto(c, Photos, vehicle.plate, *photo);
+    t.commit();
+    return true;
+}

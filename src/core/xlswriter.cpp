@@ -1,0 +1,348 @@
+// BIFF8 writer. The shared-string table is split into CONTINUE records exactly as readers expect:
+// a string's header and first character never split, a split string's continuation starts with
+// its flags byte, and a surrogate pair stays in one record.
+#include "core/xlswriter.h"
+
+#include "core/database.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+namespace {
+
+constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0,
+                  STYLE = 0x0293, BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF,
+                  EOF_ = 0x000A, DIMENSIONS = 0x0200, LABELSST = 0x00FD, WINDOW2 = 0x023E;
+constexpr int MaxRecordData = 8224;
+constexpr quint16 CellXf = 15;
+
+class Bytes {
+public:
+    QByteArray data;
+    void u8(quint8 v) { data.append(char(v)); }
+    void u16(quint16 v) { u8(quint8(v)); u8(quint8(v >> 8)); }
+    void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
+    void raw(const QByteArray &b) { data.append(b); }
+    void raw(const char *p, qsizetype n) { data.append(p, n); }
+    qsizetype size() const { return data.size(); }
+};
+
+void record(Bytes &out, quint16 type, const QByteArray &body)
+{
+    out.u16(type);
+    out.u16(quint16(body.size()));
+    out.raw(body);
+}
+
+QByteArray bof(quint16 kind)
+{
+    Bytes b;
+    b.u16(0x0600);
+    b.u16(kind);
+    b.u16(0x0DBB); // build
+    b.u16(0x07CC); // year
+    b.u32(0);      // history
+    b.u32(0x06);   // lowest version
+    return b.data;
+}
+
+QByteArray xf(bool style)
+{
+    Bytes b;
+    b.u16(0);                       // font
+    b.u16(0);                       // number format
+    b.u16(style ? 0xFFF5 : 0x0001); // locked; style XFs have no parent
+    b.u8(0x20);                     // general, bottom
+    b.u8(0);
+    b.u8(0);
+    b.u8(style ? 0xF4 : 0x00);
+    b.u32(0);
+    b.u32(0);
+    b.u16(0x20C0);
+    return b.data;
+}
+
+bool latin1Only(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+// Writes the shared strings as SST and CONTINUE records, none with more than MaxRecordData bytes
+// of data, and the EXTSST body that indexes every `perBucket`-th string.
+void writeStrings(Bytes &book, const QStringList &strings, quint32 total, int perBucket, Bytes &index)
+{
+    qsizetype header = 0; // where the current record's header starts
+    auto begin = [&](quint16 type) {
+        header = book.size();
+        book.u16(type);
+        book.u16(0); // its length, once known
+    };
+    auto finish = [&] {
+        const auto length = quint16(book.size() - header - 4);
+        book.data[header + 2] = char(length & 0xFF);
+        book.data[header + 3] = char(length >> 8);
+    };
+    auto used = [&] { return int(book.size() - header - 4); };
+
+    begin(SST);
+    book.u32(total);
+    book.u32(quint32(strings.size()));
+    for (qsizetype n = 0; n < strings.size(); ++n) {
+        const QString &s = strings[n];
+        const bool wide = !latin1Only(s);
+        const int unit = wide ? 2 : 1;
+        // Header (3 bytes) and the first character, a whole surrogate pair if need be, stay together.
+        const int first = (wide && s.size() > 1 && s[0].isHighSurrogate()) ? 2 : 1;
+        if (used() + 3 + (s.isEmpty() ? 0 : first * unit) > MaxRecordData) {
+            finish();
+            begin(CONTINUE);
+        }
+        if (n % perBucket == 0) {
+            index.u32(quint32(book.size()));
+            index.u16(quint16(book.size() - header));
+            index.u16(0);
+        }
+        book.u16(quint16(s.size()));
+        book.u8(wide ? 1 : 0);
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const int room = (MaxRecordData - used()) / unit;
+            if (room <= 0 || (room == 1 && wide && s[i].isHighSurrogate() && i + 1 < s.size())) {
+                finish();
+                begin(CONTINUE);
+                book.u8(wide ? 1 : 0); // a continued string restates its flags
+                continue;
+            }
+            qsizetype take = std::min<qsizetype>(room, s.size() - i);
+            if (wide && take < s.size() - i && s[i + take - 1].isHighSurrogate())
+                --take; // never split a surrogate pair
+            // Characters go in as one block: UTF-16 little-endian, or one byte each.
+            char block[MaxRecordData];
+            char *out = block;
+            for (qsizetype k = i; k < i + take; ++k) {
+                const char16_t c = s[k].unicode();
+                *out++ = char(c & 0xFF);
+                if (wide)
+                    *out++ = char(c >> 8);
+            }
+            book.raw(block, out - block);
+            i += take;
+        }
+    }
+    finish();
+}
+
+} // namespace
+
+QByteArray workbookStream(const TextTable &grid)
+{
+    if (grid.rowCount() > XlsMaxRows)
+        throw AppError(QStringLiteral("数据共有%1行，超过了Excel 97-2003工作表的%2行上限，未保存")
+                              .arg(grid.rowCount())
+                              .arg(XlsMaxRows));
+    if (grid.columnCount() > XlsMaxColumns)
+        throw AppError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
+
+    // Shared strings, in order of first use.
+    QStringList strings;
+    QHash<QString, quint32> index;
+    quint32 references = 0;
+    int lastRow = -1, lastColumn = -1;
+    struct Cell { quint16 row, column; quint32 sst; };
+    QList<Cell> cells;
+    const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
+    cells.reserve(most);
+    index.reserve(most / 2);
+    strings.reserve(most / 2);
+    qsizetype characters = 0;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString text = grid.text(c, r);
+            if (text.isEmpty())
+                continue;
+            if (text.size() > XlsMaxCellLength)
+                throw AppError(QStringLiteral("第%1行第%2列的内容超过%3个字符，Excel 97-2003无法保存")
+                                      .arg(r + 1).arg(c + 1).arg(XlsMaxCellLength));
+            auto it = index.constFind(text);
+            if (it == index.cend()) {
+                it = index.insert(text, quint32(strings.size()));
+                strings << text;
+                characters += text.size();
+            }
+            cells.push_back({quint16(r), quint16(c), *it});
+            ++references;
+            lastRow = std::max(lastRow, r);
+            lastColumn = std::max(lastColumn, c);
+        }
+    }
+
+    // Globals, with the sheet's position patched in once their size is known, then the sheet, in
+    // one buffer: strings at two bytes a character with their headers, cells at 14 bytes.
+    Bytes globals;
+    globals.data.reserve(4096 + characters * 2 + strings.size() * 4 + (characters * 2 / MaxRecordData + 1) * 5
+                         + cells.size() * 14);
+    record(globals, BOF, bof(0x0005));
+    {
+        Bytes b;
+        b.u16(1200);
+        record(globals, CODEPAGE, b.data);
+    }
+    {
+        Bytes b;
+        for (quint16 v : {quint16(0), quint16(0), quint16(0x25BC), quint16(0x1572), quint16(0x0038), quint16(0),
+                          quint16(0), quint16(1), quint16(0x0258)})
+            b.u16(v);
+        record(globals, WINDOW1, b.data);
+    }
+    {
+        Bytes b;
+        b.u16(200);
+        b.u16(0);
+        b.u16(0x7FFF);
+        b.u16(400);
+        b.u16(0);
+        b.u8(0);
+        b.u8(0);
+        b.u8(0);
+        b.u8(0);
+        const QByteArray name("Arial");
+        b.u8(quint8(name.size()));
+        b.u8(0);
+        b.raw(name);
+        record(globals, FONT, b.data);
+    }
+    for (int i = 0; i < 16; ++i)
+        record(globals, XF, xf(i < 15));
+    {
+        Bytes b;
+        b.u16(0x8000);
+        b.u8(0);
+        b.u8(0xFF);
+        record(globals, STYLE, b.data);
+    }
+    const int boundsheetAt = globals.size();
+    {
+        Bytes b;
+        b.u32(0); // patched below
+        b.u8(0);
+        b.u8(0);
+        const QByteArray name("Sheet1");
+        b.u8(quint8(name.size()));
+        b.u8(0);
+        b.raw(name);
+        record(globals, BOUNDSHEET8, b.data);
+    }
+    {
+        const int perBucket = std::max(8, int((strings.size() + 127) / 128));
+        Bytes extsst;
+        extsst.u16(quint16(perBucket));
+        writeStrings(globals, strings, references, perBucket, extsst);
+        record(globals, EXTSST, extsst.data);
+    }
+    record(globals, EOF_, {});
+
+    const quint32 sheetAt = quint32(globals.size());
+    for (int k = 0; k < 4; ++k)
+        globals.data[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
+
+    Bytes &sheet = globals;
+    record(sheet, BOF, bof(0x0010));
+    {
+        Bytes b;
+        b.u32(0);
+        b.u32(quint32(lastRow + 1));
+        b.u16(0);
+        b.u16(quint16(lastColumn + 1));
+        b.u16(0);
+        record(sheet, DIMENSIONS, b.data);
+    }
+    for (const Cell &c : cells) {
+        const char label[14] = {char(LABELSST & 0xFF), char(LABELSST >> 8), 10, 0,
+                                char(c.row & 0xFF), char(c.row >> 8), char(c.column & 0xFF), char(c.column >> 8),
+                                char(CellXf & 0xFF), char(CellXf >> 8), char(c.sst & 0xFF), char((c.sst >> 8) & 0xFF),
+                                char((c.sst >> 16) & 0xFF), char(c.sst >> 24)};
+        sheet.raw(label, sizeof label);
+    }
+    {
+        Bytes b;
+        b.u16(0x06B6);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x40);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0);
+        b.u32(0);
+        record(sheet, WINDOW2, b.data);
+    }
+    record(sheet, EOF_, {});
+    return std::move(globals.data);
+}
+
+void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome)
+{
+    // The program's own database is the one file an export must never take the place of.
+    if (SafeFile::sameFile(path, Database::defaultPath()))
+        throw AppError(QStringLiteral("%1 是程序正在使用的数据库文件，不能用导出的数据覆盖它，请另选一个文件名").arg(path));
+    outcome = SafeFile::writeAtomically(path, bytes, SafeFile::Existing::ReplaceRegular);
+    switch (outcome.problem) {
+    case FileProblem::NotRegular:
+        throw AppError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
+    case FileProblem::NotWritable:
+        throw AppError(QStringLiteral("没有写入 %1 的权限，未保存；请另选一个文件名，或先修改这个文件的权限（%2）")
+                              .arg(path, outcome.detail));
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The compound file holding the workbook stream, built in memory so that the file on the disk is
+// written by one checked path; empty with `why` when libgsf refused.
+QByteArray compoundFile(const QByteArray &stream, QString &why)
+{
+    gsf_init();
+    GsfOutput *sink = gsf_output_memory_new();
+    GsfOutfile *ole = gsf_outfile_msole_new(sink);
+    GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    bool ok = book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+    ok = book && gsf_output_close(book) && ok;
+    if (book)
+        g_object_unref(book);
+    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+    if (const GError *e = gsf_output_error(GSF_OUTPUT(ole)); !ok && e)
+        why = QString::fromUtf8(e->message);
+    g_object_unref(ole);
+    QByteArray bytes;
+    const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+    if (ok && data)
+        bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(gsf_output_size(sink)));
+    g_object_unref(sink);
+    return bytes;
+}
+
+} // namespace
+
+void writeXls(const QString &path, const TextTable &grid)
+{
+    const QByteArray stream = workbookStream(grid);
+    QString why;
+    const QByteArray file = compoundFile(stream, why);
+    if (file.isEmpty())
+        throw AppError(QStringLiteral("无法保存文件 %1%2").arg(path, why.isEmpty() ? QString() : u'：' + why));
+    FileOutcome outcome;
+    writeExportFile(path, file, outcome);
+    if (outcome.ok())
+        return;
+    if (outcome.step == QLatin1String("create"))
+        throw AppError(QStringLiteral("无法写入文件夹 %1：%2").arg(QFileInfo(path).absolutePath(), outcome.reason()));
+    throw AppError(QStringLiteral("无法保存文件 %1：%2").arg(path, outcome.reason()));
+}

@@ -1,0 +1,9 @@
+#include "ui/datepicker.h"
+
+#include "core/textforms.h"
+
+DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QLatin1String(DateFormat));
+    setCalendarPopup(true);
+}

@@ -1,0 +1,10 @@
+// A date picker that shows dates in the program's format, 2012-02-22.
+#pragma once
+
+#include <QDateEdit>
+
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget *parent = nullptr);
+};

@@ -1,0 +1,61 @@
+#include "ui/fuellogmodel.h"
+
+#include "ui/textgrid.h"
+
+#include <QColor>
+
+void FuelLogModel::setLog(FuelLog log)
+{
+    beginResetModel();
+    m_table = FuelLogTable(std::move(log));
+    endResetModel();
+}
+
+void FuelLogModel::clear()
+{
+    beginResetModel();
+    m_table = FuelLogTable();
+    endResetModel();
+}
+
+int FuelLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.rowCount() - 1;
+}
+
+int FuelLogModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.columnCount();
+}
+
+QVariant FuelLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1; // row 0 is the header
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return shownCellText(m_table.text(index.column(), row));
+    case FullTextRole:
+        return m_table.text(index.column(), row);
+    case Qt::BackgroundRole:
+        return row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
+    case Qt::ForegroundRole:
+        // The summary row's total amount stands out in red.
+        if (index.column() == FuelCol::Money && m_table.isSummaryRow(row))
+            return QColor(Qt::red);
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant FuelLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return FuelLogTable::header(section);
+    return {};
+}

@@ -1,0 +1,581 @@
+// The vehicle and driver registers: dialogs, photo rows, grids, refresh.
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
+#include "app/fleet/driverdialog.h"
+#include "app/fleet/vehicledialog.h"
+#include "core/database.h"
+#include "app/fleet/fleetpage.h"
+#include "ui/photobox.h"
+#include "support/scripteddesktop.h"
+#include "support/testhome.h"
+#include "ui/textgrid.h"
+#include "core/vehiclestore.h"
+#include "app/fuel/vehiclelist.h"
+
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A small picture file of the given format at `path`.
+QByteArray writePicture(const QString &path, const char *format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(0x2E, 0x8B, 0x57));
+    image.save(path, format);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+struct PhotoRow {
+    int rows = 0;
+    QVariant pic, ext; // of the first row
+};
+
+// The photo rows of one owner, read straight from the file.
+PhotoRow photoRow(const char *table, const char *key, const QString &value)
+{
+    Database dm;
+    Connection c(dm);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY ID")
+                             .arg(QLatin1String(table), QLatin1String(key)),
+                         {value});
+    PhotoRow r;
+    while (Connection::next(q)) {
+        if (r.rows++ == 0) {
+            r.pic = q.value(0);
+            r.ext = q.value(1);
+        }
+    }
+    return r;
+}
+
+void fillVehicle(VehicleDialog &d, const QString &plate, const QString &type)
+{
+    d.fe1->setText(plate);
+    d.fe2->setText(type);
+}
+
+void fillDriver(DriverDialog &d, const QString &name, const QString &licence, const QString &tel, const QString &sid)
+{
+    d.fe1->setText(name);
+    d.fe3->setText(licence);
+    d.fe8->setText(tel);
+    d.fe9->setText(sid);
+}
+
+QStringList gridRow(const TextGrid *g, int row)
+{
+    return g->grid().row(row);
+}
+
+} // namespace
+
+class TstFleetPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void vehicleChecksAndDuplicate();
+    void vehiclePhotoRows();
+    void editKeepsOrReplacesPhoto();
+    void addButtonSwitchesToAddMode();
+    void pictureThatIsNotAPicture();
+    void vehicleGrid();
+    void vehicleOpenedForEditing();
+    void storedExtensionSteersNothing_data();
+    void storedExtensionSteersNothing();
+    void driverRequiredFields_data();
+    void driverRequiredFields();
+    void driverAddAndExisting();
+    void driverDialogPersists();
+    void driverGridAndRefresh();
+    void duplicateIdentityCardTold();
+    void photoFailureSavesNothing();
+    void missingColumnNamedOnRefresh();
+    void unreadableDatesShowEmpty_data();
+    void unreadableDatesShowEmpty();
+    void plateList();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    std::unique_ptr<Database> dm;
+};
+
+void TstFleetPage::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+    dm = std::make_unique<Database>();
+}
+
+void TstFleetPage::cleanup()
+{
+    dm.reset();
+    desktop.reset();
+    home.reset();
+}
+
+void TstFleetPage::vehicleChecksAndDuplicate()
+{
+    VehicleDialog d(*dm);
+    fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
+    d.ToolButton2Click();
+    fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" "));
+    d.ToolButton2Click();
+    fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" 货车 "));
+    d.Memo1->setPlainText(QStringLiteral("\n 备注 \n"));
+    d.ToolButton2Click();
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), (QStringList{"尚未输入车牌号码", "尚未输入车辆类型", "添加完毕",
+                                            "该车牌号码所属车辆已存在，请换名"}));
+    QCOMPARE(desktop->shown[2].title, QStringLiteral("信息提示"));
+    QCOMPARE(home->count("car"), 1);
+    QCOMPARE(home->count("carpic"), 0); // no photo, no row
+    const Vehicle stored = VehicleStore(*dm).all().value(0);
+    QCOMPARE(stored.plate, QStringLiteral("京A123"));
+    QCOMPARE(stored.type, QStringLiteral("货车"));
+    QCOMPARE(stored.remarks, QStringLiteral("备注"));
+    QCOMPARE(stored.purchaseDate.date(), QDate::currentDate());
+    QCOMPARE(d.vehicle().plate, QStringLiteral("京A123")); // the input stays
+}
+
+void TstFleetPage::vehiclePhotoRows()
+{
+    const QString jpeg = home->path() + QStringLiteral("PHOTO.JPG");
+    const QByteArray jpegBytes = writePicture(jpeg, "JPG");
+    const QString bmp = home->path() + QStringLiteral("side.bmp");
+    writePicture(bmp, "BMP");
+
+    VehicleDialog d(*dm);
+    fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+    desktop->files.enqueue(jpeg);
+    d.ToolButton3Click();
+    QCOMPARE(d.fe10->text(), QStringLiteral(".jpg"));
+    QVERIFY(d.Image1->hasPicture());
+    d.ToolButton2Click();
+    PhotoRow r = photoRow("carpic", "cp", QStringLiteral("A1"));
+    QCOMPARE(r.ext.toString(), QStringLiteral(".jpg"));
+    QCOMPARE(r.pic.toByteArray(), jpegBytes); // the file's own bytes
+
+    d.tb1Click();
+    fillVehicle(d, QStringLiteral("B2"), QStringLiteral("car"));
+    desktop->files.enqueue(bmp);
+    d.ToolButton3Click();
+    d.ToolButton2Click();
+    r = photoRow("carpic", "cp", QStringLiteral("B2"));
+    QCOMPARE(r.ext.toString(), QStringLiteral(".bmp"));
+    QVERIFY(r.pic.toByteArray().startsWith("BM"));
+    QCOMPARE(QImage::fromData(r.pic.toByteArray(), "BMP").size(), QSize(40, 30));
+
+    // A cancelled picture dialog leaves the box empty: no photo for the next vehicle.
+    d.tb1Click();
+    fillVehicle(d, QStringLiteral("C3"), QStringLiteral("car"));
+    desktop->files.enqueue(bmp);
+    d.ToolButton3Click();
+    d.ToolButton3Click(); // cancelled
+    QVERIFY(!d.Image1->hasPicture());
+    QCOMPARE(d.fe10->text(), QStringLiteral(".bmp"));
+    d.ToolButton2Click();
+    QCOMPARE(photoRow("carpic", "cp", QStringLiteral("C3")).rows, 0);
+}
+
+void TstFleetPage::editKeepsOrReplacesPhoto()
+{
+    const QString jpeg = home->path() + QStringLiteral("a.jpeg");
+    const QByteArray jpegBytes = writePicture(jpeg, "JPG");
+    {
+        VehicleDialog d(*dm);
+        fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+        desktop->files.enqueue(jpeg);
+        d.ToolButton3Click();
+        d.ToolButton2Click();
+        fillVehicle(d, QStringLiteral("B2"), QStringLiteral("car"));
+        d.Image1->clearPicture();
+        d.fe10->clear();
+        d.ToolButton2Click();
+    }
+    FleetPage page(*dm);
+    page.carmang();
+    // Edit A1 without a new photo: the stored photo stays.
+    desktop->onModal = [](QDialog &dialog) {
+        auto &d = static_cast<VehicleDialog &>(dialog);
+        d.fe2->setText(QStringLiteral("bus"));
+        d.ToolButton2Click();
+        return 0;
+    };
+    page.ncg1->selectGridRow(1);
+    page.ncg1DblClickCell();
+    PhotoRow r = photoRow("carpic", "cp", QStringLiteral("A1"));
+    QCOMPARE(r.rows, 1);
+    QCOMPARE(r.pic.toByteArray(), jpegBytes);
+    QCOMPARE(desktop->texts().last(), QStringLiteral("修改完毕"));
+
+    // Edit B2 (no photo row) with a photo: a row is appended.
+    const QString bmp = home->path() + QStringLiteral("b.bmp");
+    writePicture(bmp, "BMP");
+    desktop->onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<VehicleDialog &>(dialog);
+        desktop->files.enqueue(bmp);
+        d.ToolButton3Click();
+        d.ToolButton2Click();
+        return 0;
+    };
+    page.ncg1->selectGridRow(2);
+    page.ncg1DblClickCell();
+    r = photoRow("carpic", "cp", QStringLiteral("B2"));
+    QCOMPARE(r.rows, 1);
+    QCOMPARE(r.ext.toString(), QStringLiteral(".bmp"));
+    QCOMPARE(home->count("carpic"), 2);
+}
+
+void TstFleetPage::addButtonSwitchesToAddMode()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
+    Vehicle stored;
+    stored.id = 7;
+    stored.plate = QStringLiteral("A1");
+    stored.type = QStringLiteral("car");
+    VehicleDialog d(*dm, stored, VehicleDialog::Mode::Edit);
+    QVERIFY(d.fe1->isReadOnly()); // the key cannot be changed while editing
+    QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
+    QCOMPARE(d.vehicle().id, qint64(7));
+    d.tb1Click();
+    QCOMPARE(d.mode(), VehicleDialog::Mode::Add);
+    QCOMPARE(d.vehicle().id, qint64(0));
+    QCOMPARE(d.windowTitle(), QStringLiteral("新增车辆信息"));
+    QVERIFY(!d.fe1->isReadOnly() && d.fe1->text().isEmpty());
+    fillVehicle(d, QStringLiteral("Z9"), QStringLiteral("van"));
+    d.ToolButton2Click();
+    QCOMPARE(home->count("car"), 2);
+}
+
+void TstFleetPage::pictureThatIsNotAPicture()
+{
+    const QString fake = home->path() + QStringLiteral("fake.jpg");
+    QFile f(fake);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture at all");
+    f.close();
+    VehicleDialog d(*dm);
+    desktop->files.enqueue(fake);
+    d.ToolButton3->click(); // through the guard, as a user would
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(!d.Image1->hasPicture());
+    QCOMPARE(d.fe10->text(), QStringLiteral(".jpg"));
+}
+
+void TstFleetPage::vehicleGrid()
+{
+    FleetPage page(*dm);
+    page.carmang();
+    QCOMPARE(page.whatdo, 2);
+    QCOMPARE(page.pc3->currentIndex(), 0);
+    QCOMPARE(page.ncg1->rowCount(), 2);
+    QCOMPARE(page.ncg1->cell(0, 1), QStringLiteral("1"));
+    QVERIFY(page.ncg1->gridModel().hasCheckBox(0, 1));
+    bool opened = false;
+    desktop->onModal = [&](QDialog &) { opened = true; return 0; };
+    page.ncg1->selectGridRow(1);
+    page.ncg1DblClickCell();
+    QVERIFY(!opened);
+
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda, per) VALUES ('A1', '轿车', '2011-05-04 22:20:58', '张三'), "
+                              "('B2', '货车', NULL, NULL), ('C3', '客车', NULL, NULL)"));
+    page.SpeedButton10Click();
+    QCOMPARE(page.ncg1->rowCount(), 4);
+    QCOMPARE(gridRow(page.ncg1, 1),
+             (QStringList{"1", "A1", "轿车", "2011-05-04", "", "", "", "", "张三", "", "", ""}));
+    QCOMPARE(page.ncg1->cell(0, 3), QStringLiteral("3"));
+    QCOMPARE(page.ncg1->columnWidth(8), 95);
+    page.ncg1ClickCell(2);
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(page.ncg1->gridModel().isChecked(0, r), r == 2);
+    QCOMPARE(page.ncg1->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFB, 0xF0));
+}
+
+void TstFleetPage::vehicleOpenedForEditing()
+{
+    const QString jpeg = home->path() + QStringLiteral("p.jpg");
+    writePicture(jpeg, "JPG");
+    {
+        VehicleDialog d(*dm);
+        fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+        d.fe13->setText(QStringLiteral("车队"));
+        d.td1->setDate(QDate(2010, 1, 2));
+        desktop->files.enqueue(jpeg);
+        d.ToolButton3Click();
+        d.ToolButton2Click();
+    }
+    QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
+    FleetPage page(*dm);
+    page.carmang();
+    QString title, plate, organisation;
+    QDate bought;
+    bool photo = false, plateReadOnly = false;
+    desktop->onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<VehicleDialog &>(dialog);
+        title = d.windowTitle();
+        plate = d.fe1->text();
+        organisation = d.fe13->text();
+        bought = d.td1->date();
+        photo = d.Image1->hasPicture();
+        plateReadOnly = d.fe1->isReadOnly();
+        return 0;
+    };
+    page.ncg1->selectGridRow(1);
+    page.ncg1DblClickCell();
+    QCOMPARE(title, QStringLiteral("车辆信息维护"));
+    QCOMPARE(plate, QStringLiteral("A1"));
+    QCOMPARE(organisation, QStringLiteral("车队"));
+    QCOMPARE(bought, QDate(2010, 1, 2));
+    QVERIFY(photo);
+    QVERIFY(plateReadOnly);
+    QVERIFY(QFile::exists(home->path() + QStringLiteral("tmp.jpg")));
+}
+
+void TstFleetPage::storedExtensionSteersNothing_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("path") << "/../../escape";
+    QTest::newRow("other format") << ".png";
+    QTest::newRow("empty") << "";
+}
+
+void TstFleetPage::storedExtensionSteersNothing()
+{
+    QFETCH(QString, ext);
+    const QString jpeg = home->path() + QStringLiteral("p.jpg");
+    const QByteArray bytes = writePicture(jpeg, "JPG");
+    PhotoBox box;
+    showStoredPhoto(box, Photo{bytes, ext});
+    QVERIFY(!box.hasPicture());
+    QCOMPARE(QDir(home->path()).entryList({QStringLiteral("tmp*")}), QStringList{});
+    showStoredPhoto(box, Photo{{}, QStringLiteral(".jpg")});
+    QVERIFY(!box.hasPicture());
+    showStoredPhoto(box, std::nullopt);
+    QVERIFY(!box.hasPicture());
+    showStoredPhoto(box, Photo{"not a picture at all", QStringLiteral(".jpg")}); // a corrupt blob
+    QVERIFY(!box.hasPicture());
+    showStoredPhoto(box, Photo{bytes, QStringLiteral(" .jpg ")});
+    QVERIFY(box.hasPicture());
+}
+
+void TstFleetPage::driverRequiredFields_data()
+{
+    QTest::addColumn<QStringList>("fields"); // name licence tel sid
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all empty") << QStringList{"", "", "", ""} << "姓名不能为空";
+    QTest::newRow("name only") << QStringList{"李四", "", "", ""} << "驾驶证编号不能为空";
+    QTest::newRow("no phone") << QStringList{"李四", "L1", " ", "S1"} << "联系电话不能为空";
+    QTest::newRow("no identity card") << QStringList{"李四", "L1", "123", "  "} << "身份证号码不能为空";
+}
+
+void TstFleetPage::driverRequiredFields()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    DriverDialog d(*dm);
+    QCOMPARE(d.fc1->currentText(), QStringLiteral("男"));
+    fillDriver(d, fields[0], fields[1], fields[2], fields[3]);
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{message});
+    QCOMPARE(home->count("us"), 0);
+}
+
+void TstFleetPage::driverAddAndExisting()
+{
+    const QString jpeg = home->path() + QStringLiteral("face.jpeg");
+    const QByteArray bytes = writePicture(jpeg, "JPG");
+    DriverDialog d(*dm);
+    QCOMPARE(d.td1->date(), QDate(2009, 8, 6));
+    QCOMPARE(d.zd->date(), QDate(2009, 8, 6));
+    fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" 110 "));
+    desktop->files.enqueue(jpeg);
+    d.ToolButton3Click();
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
+    QCOMPARE(home->count("us"), 1);
+    const PhotoRow r = photoRow("spic", "sid", QStringLiteral("110"));
+    QCOMPARE(r.rows, 1);
+    QCOMPARE(r.ext.toString(), QStringLiteral(".jpeg"));
+    QCOMPARE(r.pic.toByteArray(), bytes);
+}
+
+void TstFleetPage::driverDialogPersists()
+{
+    home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid, dem) VALUES "
+                              "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
+    FleetPage page(*dm);
+    page.myper();
+    page.pcg->selectGridRow(1);
+    page.pcgDblClickCell();
+    DriverDialog &d = page.driverDialog();
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.windowTitle(), QStringLiteral("驾驶人员维护"));
+    QCOMPARE(d.fe1->text(), QStringLiteral("王五"));
+    QCOMPARE(d.fc1->currentText(), QStringLiteral("女"));
+    QCOMPARE(d.td1->date(), QDate(1980, 2, 3));
+    QVERIFY(!d.fe9->isEnabled());
+    d.fe8->setText(QStringLiteral("666"));
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
+    d.close();
+    QVERIFY(!d.isVisible());
+
+    // "新增人员" keeps the memo and the pickers.
+    d.tb1Click();
+    QCOMPARE(d.mode(), DriverDialog::Mode::Add);
+    QCOMPARE(d.windowTitle(), QStringLiteral("新增驾驶人员"));
+    QVERIFY(d.fe1->text().isEmpty() && d.fe9->text().isEmpty() && d.fe9->isEnabled());
+    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("老司机"));
+    QCOMPARE(d.td1->date(), QDate(1980, 2, 3));
+
+    // "驾驶人员管理" after an edit: the same window, add mode, an empty editable number.
+    page.pcgDblClickCell();
+    page.SpeedButton9Click();
+    QCOMPARE(&page.driverDialog(), &d);
+    QCOMPARE(d.mode(), DriverDialog::Mode::Add);
+    QVERIFY(d.fe9->isEnabled() && d.fe9->text().isEmpty());
+    QVERIFY(d.Memo1->toPlainText().isEmpty());
+}
+
+void TstFleetPage::driverGridAndRefresh()
+{
+    FleetPage page(*dm);
+    page.SpeedButton10Click(); // nothing shown yet: nothing happens
+    QCOMPARE(page.whatdo, 0);
+    page.myper();
+    QCOMPARE(page.whatdo, 1);
+    QCOMPARE(page.pc3->currentIndex(), 1);
+    QCOMPARE(page.pcg->rowCount(), 2);
+    home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, jl, bj, cx, yx, lda, tel, \"add\", sid) VALUES "
+                              "('王五', '女', '1980-02-03 00:00:00', '5', 'L9', 'B', '2020', '2001-07-08 00:00:00', "
+                              "'555', '北京', 'S9')"));
+    page.SpeedButton10Click();
+    QCOMPARE(gridRow(page.pcg, 1), (QStringList{"1", "王五", "女", "1980-02-03", "5", "L9", "B", "2020", "2001-07-08",
+                                                 "555", "S9", "北京"}));
+    QCOMPARE(page.pcg->columnWidth(11), 120);
+    QCOMPARE(page.pcg->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
+    page.carmang();
+    page.SpeedButton10Click();
+    QCOMPARE(page.pc3->currentIndex(), 0);
+}
+
+void TstFleetPage::duplicateIdentityCardTold()
+{
+    home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
+    DriverDialog d(*dm);
+    fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
+    d.Memo1->setPlainText(QStringLiteral("简介"));
+    d.ToolButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该身份证号码所属驾驶员已存在，请检查"});
+    QCOMPARE(home->count("us"), 1);
+    // Nothing typed is lost.
+    QCOMPARE(d.fe1->text(), QStringLiteral(" 李四 "));
+    QCOMPARE(d.fe9->text(), QStringLiteral(" s9 "));
+    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("简介"));
+    QCOMPARE(d.mode(), DriverDialog::Mode::Add);
+}
+
+void TstFleetPage::photoFailureSavesNothing()
+{
+    // Whatever stops the photo row (here a trigger; a full disk, a memory limit) stops the vehicle too.
+    home->exec(QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QString jpeg = home->path() + QStringLiteral("p.jpg");
+    writePicture(jpeg, "JPG");
+    VehicleDialog d(*dm);
+    fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
+    desktop->files.enqueue(jpeg);
+    d.ToolButton3Click();
+    d.ToolButton2->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(desktop->shown[0].text.contains(QStringLiteral("disk full")));
+    QCOMPARE(home->count("car"), 0);
+    QCOMPARE(d.fe1->text(), QStringLiteral("A1"));
+    QVERIFY(d.Image1->hasPicture()); // ready to try again
+}
+
+void TstFleetPage::missingColumnNamedOnRefresh()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
+    FleetPage page(*dm);
+    page.carmang();
+    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
+    home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
+    page.SpeedButton10->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“car”缺少字段“cx”")),
+             qPrintable(desktop->shown[0].text));
+    QCOMPARE(page.ncg1->cell(1, 1), QString()); // no stale rows left standing
+}
+
+void TstFleetPage::unreadableDatesShowEmpty_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("words") << "'garbage'";
+    QTest::newRow("no such day") << "'2011-02-30 00:00:00'";
+    QTest::newRow("no such hour") << "'2011-05-04 25:00:00'";
+    QTest::newRow("other layout") << "'2011-5-4'";
+    QTest::newRow("day count") << "40000.5";
+    QTest::newRow("bytes") << "x'ff00'";
+    QTest::newRow("empty") << "''";
+}
+
+void TstFleetPage::unreadableDatesShowEmpty()
+{
+    QFETCH(QString, stored);
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
+    home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
+    FleetPage page(*dm);
+    page.carmang();
+    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
+    QCOMPARE(page.ncg1->cell(3, 1), QString());
+    page.myper();
+    QCOMPARE(page.pcg->cell(1, 1), QStringLiteral("王五"));
+    QCOMPARE(page.pcg->cell(3, 1), QString());
+    QCOMPARE(page.pcg->cell(8, 1), QString());
+
+    QDate shown;
+    desktop->onModal = [&](QDialog &dialog) {
+        shown = static_cast<VehicleDialog &>(dialog).td1->date();
+        return 0;
+    };
+    page.carmang();
+    page.ncg1->selectGridRow(1);
+    page.ncg1DblClickCell();
+    QCOMPARE(shown, QDate::currentDate());
+}
+
+void TstFleetPage::plateList()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
+    VehicleList tree(*dm);
+    QCOMPARE(tree.readcarnum(), 3);
+    tree.readcarlist();
+    QStringList plates;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        plates << tree.topLevelItem(i)->text(0);
+    QCOMPARE(plates, (QStringList{"C3", "A1", "b2"}));
+    QSignalSpy chosen(&tree, &VehicleList::vehicleChosen);
+    tree.setCurrentItem(tree.topLevelItem(1));
+    tree.tv1Click();
+    QCOMPARE(chosen.value(0).value(0).toString(), QStringLiteral("A1"));
+}
+
+QTEST_MAIN(TstFleetPage)
+#include "tst_fleetpage.moc"

@@ -1,0 +1,213 @@
+// The twelve-month chart, the petrol station list, and the page buttons that write the grids out.
+#include "app/fuel/petrolstationsdialog.h"
+#include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
+#include "app/fuel/monthlychart.h"
+#include "core/database.h"
+#include "support/scripteddesktop.h"
+#include "support/testhome.h"
+#include "ui/textgrid.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QStringList litresText(const MonthlyLitres &m)
+{
+    QStringList out;
+    for (const DecimalSum &l : m.litres)
+        out << l.toText();
+    return out;
+}
+
+} // namespace
+
+class TstChartAndStations : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void monthBoundsAndLabels_data();
+    void monthBoundsAndLabels();
+    void chartFollowsListings();
+    void stations();
+    void stationDuplicateAndRemoval();
+    void reportButton();
+    void workbookButtons();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    std::unique_ptr<Database> dm;
+};
+
+void TstChartAndStations::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+    dm = std::make_unique<Database>();
+}
+
+void TstChartAndStations::cleanup()
+{
+    dm.reset();
+    desktop.reset();
+    home.reset();
+}
+
+void TstChartAndStations::monthBoundsAndLabels_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("litres");
+    QTest::newRow("mid March")
+        << QDate(2012, 3, 15)
+        << QStringList{"2011.4", "2011.5", "2011.6", "2011.7", "2011.8", "2011.9", "2011.10", "2011.11", "2011.12",
+                       "2012.1", "2012.2", "2012.3"}
+        << QStringList{"10", "0", "0", "0", "0", "0", "0", "0", "0", "30.5", "0", "42"};
+    QTest::newRow("across the year change")
+        << QDate(2012, 1, 10)
+        << QStringList{"2011.2", "2011.3", "2011.4", "2011.5", "2011.6", "2011.7", "2011.8", "2011.9", "2011.10",
+                       "2011.11", "2011.12", "2012.1"}
+        << QStringList{"0", "1", "10", "0", "0", "0", "0", "0", "0", "0", "0", "30.5"};
+}
+
+void TstChartAndStations::monthBoundsAndLabels()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, litres);
+    home->addFuel({{"A1", QDate(2011, 3, 31), "1", "1", "1"},    // twelve months before March 2012
+                   {"A1", QDate(2011, 4, 1), "2", "10", "1"},    // the first bar
+                   {"A1", QDate(2012, 1, 1), "3", "20.25", "1"},
+                   {"A1", QDate(2012, 1, 31), "4", "10.25", "1"}, // a month's last day counts
+                   {"B2", QDate(2012, 3, 1), "5", "99", "1"},     // another vehicle
+                   {"A1", QDate(2012, 3, 15), "6", "40", "1"},    // today
+                   {"A1", QDate(2012, 3, 31), "7", "2", "1"}});
+    const MonthlyLitres m = monthlyLitres(*dm, QStringLiteral("a1"), today);
+    QCOMPARE(m.labels, labels);
+    QCOMPARE(litresText(m), litres);
+}
+
+void TstChartAndStations::chartFollowsListings()
+{
+    const QDate today = QDate::currentDate();
+    home->addFuel({{"A1", today, "100", "35.5", "300"}});
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
+    QCOMPARE(page.chart->barCount(), 12);
+    QCOMPARE(page.chart->labels().last(), QStringLiteral("%1.%2").arg(today.year()).arg(today.month()));
+    QCOMPARE(page.chart->values().last(), 35.5);
+    QCOMPARE(page.chart->values().first(), 0.0);
+
+    // No vehicle: the chart is emptied.
+    page.cfe1->clear();
+    page.mysetpic(QString());
+    QCOMPARE(page.chart->barCount(), 0);
+}
+
+void TstChartAndStations::stations()
+{
+    PetrolStationsDialog dialog(*dm);
+    dialog.myini();
+    QCOMPARE(dialog.sg->rowCount(), 2);
+    QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
+    QVERIFY(dialog.sg->cell(1, 1).isEmpty());
+    QCOMPARE(dialog.sg->columnWidth(1), 200);
+
+    dialog.Edit1->setText(QStringLiteral("  中石化一站 "));
+    dialog.BitBtn1Click();
+    QCOMPARE(dialog.sg->rowCount(), 2); // into the empty row
+    QCOMPARE(dialog.sg->cell(1, 1), QStringLiteral("中石化一站"));
+    dialog.Edit1->setText(QStringLiteral("Shell \"West\""));
+    dialog.BitBtn1Click();
+    QCOMPARE(dialog.sg->cell(0, 2), QStringLiteral("2"));
+    QCOMPARE(dialog.Edit1->text(), QStringLiteral("Shell \"West\""));
+    QCOMPARE(desktop->texts(), (QStringList{"添加成功", "添加成功"}));
+    QCOMPARE(home->count("you"), 2);
+
+    dialog.Edit1->setText(QStringLiteral("   "));
+    dialog.BitBtn1Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("请输入常用油站名称"));
+}
+
+void TstChartAndStations::stationDuplicateAndRemoval()
+{
+    home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
+    PetrolStationsDialog dialog(*dm);
+    dialog.myini();
+    dialog.Edit1->setText(QStringLiteral(" 甲站 "));
+    dialog.BitBtn1Click();
+    QCOMPARE(desktop->texts(), QStringList{"该油站名称已存在，请换名"});
+    QCOMPARE(home->count("you"), 2);
+
+    dialog.sg->selectGridRow(1);
+    dialog.SpeedButton1Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("删除完毕"));
+    QCOMPARE(dialog.sg->rowCount(), 2);
+    QCOMPARE(dialog.sg->cell(1, 1), QStringLiteral("乙站"));
+    QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
+    dialog.sg->selectGridRow(1);
+    dialog.SpeedButton1Click();
+    dialog.sg->selectGridRow(1); // the empty row
+    dialog.SpeedButton1Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("无数据可删除"));
+    QCOMPARE(home->count("you"), 0);
+}
+
+void TstChartAndStations::reportButton()
+{
+    home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
+    FuelPage page(*dm);
+    page.cfe1->setText(QStringLiteral("A1"));
+    page.SpeedButton11Click();
+    page.SpeedButton4Click();
+    const QString file = home->path() + QStringLiteral("tmp.htm");
+    QCOMPARE(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QVERIFY(text.contains(QStringLiteral("<td>1</td><td>2012-01-01</td><td>100</td><td>未知</td>")));
+    QVERIFY(text.contains(QStringLiteral("<td>汇总</td>")));
+    QVERIFY(desktop->shown.isEmpty());
+}
+
+void TstChartAndStations::workbookButtons()
+{
+    FuelPage fuel(*dm);
+    FleetPage fleet(*dm);
+    fleet.carmang();
+    const QString base = home->path();
+
+    // Cancelled: nothing at all.
+    fuel.SpeedButton5Click();
+    fleet.SpeedButton6Click();
+    QVERIFY(desktop->shown.isEmpty());
+
+    desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls") << base + QStringLiteral("车辆2");
+    fuel.SpeedButton5Click();
+    fleet.SpeedButton6Click();
+    fleet.SpeedButton6Click();
+    QVERIFY(QFile::exists(base + QStringLiteral("油耗.xls")));
+    QVERIFY(QFile::exists(base + QStringLiteral("车辆.xls")));
+    QVERIFY(QFile::exists(base + QStringLiteral("车辆2.xls")));
+    QVERIFY(!QFile::exists(base + QStringLiteral("车辆.xls.xls")));
+    QCOMPARE(desktop->texts(), (QStringList{"保存完毕", "保存完毕", "保存完毕"}));
+
+    // A failed save says so, and only so.
+    desktop->shown.clear();
+    desktop->files << QStringLiteral("/nonexistent-folder/a.xls");
+    fuel.SpeedButton5->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+}
+
+QTEST_MAIN(TstChartAndStations)
+#include "tst_chartandstations.moc"

@@ -1,0 +1,478 @@
+// The user administration dialog: adding, deleting, passwords, rights, and what each action shows,
+// the same whether a password is stored enciphered (older files) or hashed.
+#include "core/login.h"
+#include "core/database.h"
+#include "core/passwords.h"
+#include "support/scripteddesktop.h"
+#include "core/appsettings.h"
+#include "app/users/useradmindialog.h"
+#include "support/testhome.h"
+#include "ui/textgrid.h"
+#include "core/userstore.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QString storedForm(const QString &password)
+{
+    return *storedPasswordForm(password, AppSettings::load().passwordKey);
+}
+
+// The form files written before the hash hold.
+QString encipheredForm(const QString &password)
+{
+    return *encipheredPasswordForm(password, AppSettings::load().passwordKey);
+}
+
+void addUser(const QString &name, const QString &password, int level, bool enciphered = false)
+{
+    Database dm;
+    User user;
+    user.name = name;
+    user.storedPassword = enciphered ? encipheredForm(password) : storedForm(password);
+    user.level = level;
+    UserStore(dm).add(user);
+}
+
+// Turns the delivered administrator's password back into the enciphered form.
+void encipherAdministrator()
+{
+    Database dm;
+    UserStore users(dm);
+    User admin = users.byName(QStringLiteral("admin")).value();
+    admin.storedPassword = encipheredForm(QStringLiteral("admin"));
+    QVERIFY(users.savePassword(admin));
+}
+
+void addFormColumn()
+{
+    QTest::addColumn<bool>("enciphered"); // the form the administrator's password is stored in
+}
+
+User stored(const QString &name)
+{
+    Database dm;
+    return UserStore(dm).byName(name).value();
+}
+
+QStringList users(const UserAdminDialog &d)
+{
+    QStringList out;
+    for (int r = 1; r < d.ug1->rowCount(); ++r)
+        out << d.ug1->grid().row(r).join(u'|');
+    return out;
+}
+
+bool canLogIn(const QString &name, const QString &password)
+{
+    Database dm;
+    return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
+}
+
+} // namespace
+
+class TstUserAdminDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listsUsers();
+    void addUser_data();
+    void addUser();
+    void administratorPasswordIsTheFirstOnes_data();
+    void administratorPasswordIsTheFirstOnes();
+    void deleteUsers_data();
+    void deleteUsers();
+    void deleteAnsweredNo();
+    void deleteUserDeletedMeanwhile();
+    void changePassword_data();
+    void changePassword();
+    void rights();
+    void userDeletedMeanwhile_data();
+    void userDeletedMeanwhile();
+    void actionStates_data();
+    void actionStates();
+    void deleteWithoutUsers();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    std::unique_ptr<Database> dm;
+    std::unique_ptr<UserAdminDialog> dialog;
+};
+
+void TstUserAdminDialog::init()
+{
+    home = std::make_unique<TestHome>();
+    desktop = std::make_unique<ScriptedDesktop>();
+    dm = std::make_unique<Database>();
+    dialog = std::make_unique<UserAdminDialog>(*dm, AppSettings::load().passwordKey);
+}
+
+void TstUserAdminDialog::cleanup()
+{
+    dialog.reset();
+    dm.reset();
+    desktop.reset();
+    home.reset();
+}
+
+void TstUserAdminDialog::listsUsers()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|clerk|普通用户"}));
+    QCOMPARE(dialog->selectedUser(), QStringLiteral("admin"));
+    QCOMPARE(dialog->ug1->columnWidth(0), 35);
+    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
+}
+
+void TstUserAdminDialog::addUser_data()
+{
+    addFormColumn();
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("adminPassword");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList addedOrdinary{"新用户添加完毕", "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"};
+    for (const bool enciphered : {true, false}) {
+        const char *form = enciphered ? "enciphered" : "hashed";
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", form, name) << enciphered;
+        };
+        row("ordinary user") << "clerk" << "pw" << "admin" << "普通用户" << addedOrdinary;
+        row("administrator") << "boss" << "pw" << "admin" << "系统管理员"
+                             << QStringList{"新用户添加完毕", "新系统管理员添加完毕"};
+        row("16 characters") << "clerk" << "1234567890123456" << "admin" << "普通用户" << addedOrdinary;
+        row("17 characters") << "clerk" << "12345678901234567" << "admin" << "普通用户"
+                             << QStringList{"密码请不要超过１６位"};
+        row("spaces count") << "clerk" << " 123456789012345 " << "admin" << "普通用户"
+                            << QStringList{"密码请不要超过１６位"};
+        row("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀") << "admin" << "普通用户"
+                                            << QStringList{"密码中含有系统无法保存的字符，请重新输入"};
+        row("no name") << "  " << "pw" << "admin" << "普通用户" << QStringList{"尚未输入用户名，请输入"};
+        row("no password") << "clerk" << " " << "admin" << "普通用户" << QStringList{"尚未输入密码，请输入"};
+        row("no administrator password") << "clerk" << "pw" << "" << "普通用户" << QStringList{"尚未输入管理员密码"};
+        row("wrong administrator password") << "clerk" << "pw" << "pw" << "普通用户"
+                                            << QStringList{"系统管理员密码错误"};
+        row("name taken, other case") << "ADMIN" << "pw" << "admin" << "普通用户"
+                                      << QStringList{"该用户名已存在，请换名"};
+        row("double quote in the name") << "a\"b" << "pw" << "admin" << "普通用户" << addedOrdinary;
+    }
+}
+
+void TstUserAdminDialog::addUser()
+{
+    QFETCH(bool, enciphered);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, adminPassword);
+    QFETCH(QString, level);
+    QFETCH(QStringList, messages);
+    if (enciphered)
+        encipherAdministrator();
+    dialog->readuser();
+    dialog->fe1->setText(name);
+    dialog->fe2->setText(password);
+    dialog->fe6->setText(adminPassword);
+    dialog->fc1->setCurrentText(level);
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), messages);
+    const bool added = messages.first() == QStringLiteral("新用户添加完毕");
+    QCOMPARE(home->count("admin"), added ? 2 : 1);
+    if (added) {
+        QCOMPARE(users(*dialog).last(), QStringLiteral("2|%1|%2").arg(name.trimmed(), level));
+        QVERIFY(isHashedPasswordForm(stored(name.trimmed()).storedPassword));
+        QVERIFY(canLogIn(name, password));
+        QVERIFY(dialog->fe1->text().isEmpty() && dialog->fe2->text().isEmpty() && dialog->fe6->text().isEmpty());
+        // The rights flags keep their defaults.
+        const User user = stored(name.trimmed());
+        QCOMPARE(user.rights, (std::array<int, User::RightCount>{}));
+        QCOMPARE(user.isAdministrator(), level == QStringLiteral("系统管理员"));
+    }
+}
+
+void TstUserAdminDialog::administratorPasswordIsTheFirstOnes_data()
+{
+    addFormColumn();
+    QTest::newRow("enciphered") << true;
+    QTest::newRow("hashed") << false;
+}
+
+void TstUserAdminDialog::administratorPasswordIsTheFirstOnes()
+{
+    QFETCH(bool, enciphered);
+    if (enciphered)
+        encipherAdministrator();
+    ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0, enciphered);
+    dialog->readuser();
+    for (const char *adminPassword : {"bosspw", " admin "}) {
+        dialog->fe1->setText(QStringLiteral("clerk"));
+        dialog->fe2->setText(QStringLiteral("pw"));
+        dialog->fe6->setText(QString::fromLatin1(adminPassword));
+        dialog->SpeedButton2Click();
+    }
+    QCOMPARE(desktop->texts(), (QStringList{"系统管理员密码错误", "新用户添加完毕",
+                                            "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"}));
+    // Deleting one of the two administrators is confirmed by the first one's password too.
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    dialog->paf->setText(QStringLiteral("bosspw"));
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("系统管理员密码错误"));
+    QCOMPARE(home->count("admin"), 3);
+}
+
+void TstUserAdminDialog::deleteUsers_data()
+{
+    administratorPasswordIsTheFirstOnes_data();
+}
+
+void TstUserAdminDialog::deleteUsers()
+{
+    QFETCH(bool, enciphered);
+    if (enciphered)
+        encipherAdministrator();
+    dialog->readuser();
+    // The only administrator stays.
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    QVERIFY(!dialog->rg3->isHidden());
+    dialog->paf->setText(QStringLiteral("admin"));
+    desktop->answers.enqueue(true);
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts(), (QStringList{"确定要删除admin这一用户吗？", "系统中只存在一名系统管理员，不能进行删除"}));
+    QCOMPARE(desktop->shown[0].title, QStringLiteral("删除确认"));
+    QCOMPARE(home->count("admin"), 1);
+    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
+    QVERIFY(dialog->paf->text().isEmpty());
+
+    // One of two administrators, and an ordinary user with a quote in the name.
+    ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
+    ::addUser(QStringLiteral("a\"b"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    for (int row : {2, 2}) {
+        desktop->shown.clear();
+        dialog->ug1->selectGridRow(row);
+        dialog->setAction(UserAdminDialog::DeleteUser);
+        dialog->paf->setText(QStringLiteral("admin"));
+        desktop->answers.enqueue(true);
+        dialog->SpeedButton1Click();
+        QCOMPARE(desktop->texts().last(), QStringLiteral("删除完毕"));
+        QVERIFY(dialog->rg3->isHidden());
+    }
+    QCOMPARE(users(*dialog), QStringList{"1|admin|系统管理员"});
+
+    // Refusals before the question.
+    desktop->shown.clear();
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    dialog->SpeedButton1Click();
+    dialog->paf->setText(QStringLiteral("wrong"));
+    dialog->SpeedButton1Click();
+    QCOMPARE(desktop->texts(), (QStringList{"尚未输入管理员密码", "系统管理员密码错误"}));
+    dialog->SpeedButton4Click();
+    QVERIFY(dialog->rg3->isHidden());
+    QVERIFY(dialog->paf->text().isEmpty());
+    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
+}
+
+void TstUserAdminDialog::deleteAnsweredNo()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    dialog->paf->setText(QStringLiteral("admin"));
+    desktop->answers.enqueue(false);
+    dialog->SpeedButton1Click();
+    QCOMPARE(home->count("admin"), 2);
+    QVERIFY(!dialog->rg3->isHidden());
+    QCOMPARE(dialog->paf->text(), QStringLiteral("admin"));
+}
+
+void TstUserAdminDialog::deleteUserDeletedMeanwhile()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
+    ::addUser(QStringLiteral("chief"), QStringLiteral("pw"), 0);
+    dialog->readuser();
+    // An administrator, then an ordinary user, each deleted elsewhere after it was chosen.
+    for (int row : {3, 2}) {
+        desktop->shown.clear();
+        dialog->ug1->selectGridRow(row);
+        home->exec(QStringLiteral("DELETE FROM admin WHERE ID = %1").arg(row));
+        dialog->setAction(UserAdminDialog::DeleteUser);
+        dialog->paf->setText(QStringLiteral("admin"));
+        desktop->answers.enqueue(true);
+        dialog->SpeedButton1Click();
+        QCOMPARE(desktop->texts().last(), QStringLiteral("找不到该用户"));
+    }
+    QCOMPARE(home->count("admin"), 2);
+}
+
+void TstUserAdminDialog::changePassword_data()
+{
+    QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
+    QTest::newRow("enciphered") << true;
+    QTest::newRow("hashed") << false;
+}
+
+void TstUserAdminDialog::changePassword()
+{
+    QFETCH(bool, enciphered);
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1, enciphered);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->setAction(UserAdminDialog::ChangePassword);
+    QCOMPARE(dialog->fe1->text(), QStringLiteral("clerk"));
+    dialog->fe2->setText(QStringLiteral("bad"));
+    dialog->fe3->setText(QStringLiteral("a new password longer than sixteen"));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户名旧密码错误，请重新输入"});
+    QVERIFY(dialog->fe2->text().isEmpty());
+    dialog->fe2->setText(QStringLiteral(" old "));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("密码修改完毕"));
+    QVERIFY(isHashedPasswordForm(stored(QStringLiteral("clerk")).storedPassword));
+    QVERIFY(canLogIn(QStringLiteral("clerk"), QStringLiteral("a new password longer than sixteen")));
+    QVERIFY(!canLogIn(QStringLiteral("clerk"), QStringLiteral("old")));
+    QCOMPARE(dialog->action(), int(UserAdminDialog::ChangePassword));
+
+    desktop->shown.clear();
+    dialog->SpeedButton2Click(); // fe1 was emptied
+    dialog->fe1->setText(QStringLiteral("ghost"));
+    dialog->SpeedButton2Click();
+    dialog->fe1->setText(QStringLiteral("clerk"));
+    dialog->SpeedButton2Click();
+    dialog->fe2->setText(QStringLiteral("a new password longer than sixteen"));
+    dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), (QStringList{"尚未选择用户名", "该用户名不存在，请重新选择", "尚未输入旧密码，请重新输入",
+                                            "尚未输入新密码，请重新输入"}));
+}
+
+void TstUserAdminDialog::rights()
+{
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
+    home->exec(QStringLiteral("UPDATE admin SET d2 = 1, d15 = 1 WHERE name = 'clerk'"));
+    dialog->readuser();
+
+    // An administrator's rights are not edited.
+    dialog->ug1->selectGridRow(1);
+    dialog->ug1ClickCell();
+    QCOMPARE(dialog->fe5->text(), QStringLiteral("系统管理员"));
+    QCOMPARE(dialog->pc1->currentIndex(), 1);
+    dialog->SpeedButton3Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户为系统管理员，拥有系统全部权限，请不要进行设制了"});
+
+    dialog->ug1->selectGridRow(2);
+    dialog->ug1ClickCell();
+    QCOMPARE(dialog->fe4->text(), QStringLiteral("clerk"));
+    QVERIFY(dialog->fe4->isReadOnly() && !dialog->fe4->isEnabled());
+    QVERIFY(dialog->q[1]->isChecked() && !dialog->q[0]->isChecked());
+    dialog->q[1]->setChecked(false);
+    dialog->q[13]->setChecked(true);
+    dialog->SpeedButton3Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+    const User clerk = stored(QStringLiteral("clerk"));
+    QCOMPARE(clerk.rights[1], 0);
+    QCOMPARE(clerk.rights[13], 1);
+    QCOMPARE(clerk.rights[14], 1); // never written here
+
+    // No user selected: nothing written, still reported.
+    UserAdminDialog fresh(*dm, AppSettings::load().passwordKey);
+    fresh.SpeedButton3Click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+}
+
+void TstUserAdminDialog::userDeletedMeanwhile_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("rights") << int(UserAdminDialog::SetRights);
+    QTest::newRow("password") << int(UserAdminDialog::ChangePassword);
+}
+
+void TstUserAdminDialog::userDeletedMeanwhile()
+{
+    QFETCH(int, action);
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
+    dialog->readuser();
+    dialog->ug1->selectGridRow(2);
+    dialog->ug1ClickCell();
+    dialog->setAction(action);
+    dialog->q[0]->setChecked(true);
+    dialog->fe2->setText(QStringLiteral("old"));
+    dialog->fe3->setText(QStringLiteral("new"));
+    // Another workstation deletes the user, then adds one of another name.
+    home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
+    ::addUser(QStringLiteral("other"), QStringLiteral("pw"), 1);
+    if (action == UserAdminDialog::SetRights)
+        dialog->SpeedButton3Click();
+    else
+        dialog->SpeedButton2Click();
+    QCOMPARE(desktop->texts(), QStringList{"该用户已不存在（可能已被其他工作站删除），请重新选择"});
+    QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|other|普通用户"}));
+    QCOMPARE(stored(QStringLiteral("other")).rights, (std::array<int, User::RightCount>{}));
+    QVERIFY(canLogIn(QStringLiteral("other"), QStringLiteral("pw")));
+    QCOMPARE(home->count("admin"), 2);
+}
+
+void TstUserAdminDialog::actionStates_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<bool>("newPasswordShown");
+    QTest::addColumn<bool>("deleteBoxShown");
+    QTest::addColumn<bool>("adminPasswordShown");
+    QTest::addColumn<bool>("levelEnabled");
+    QTest::newRow("新增用户") << int(UserAdminDialog::AddUser) << 0 << "密  码:" << false << false << true << true;
+    QTest::newRow("删除选定行用户") << int(UserAdminDialog::DeleteUser) << 0 << "密  码:" << false << true << true << true;
+    QTest::newRow("修改密码") << int(UserAdminDialog::ChangePassword) << 0 << "旧密码:" << true << false << false << false;
+    // Coming from the delete action: the rest is left as it was.
+    QTest::newRow("用户权限设置") << int(UserAdminDialog::SetRights) << 1 << "密  码:" << false << true << true << true;
+}
+
+void TstUserAdminDialog::actionStates()
+{
+    QFETCH(int, action);
+    QFETCH(int, page);
+    QFETCH(QString, label2);
+    QFETCH(bool, newPasswordShown);
+    QFETCH(bool, deleteBoxShown);
+    QFETCH(bool, adminPasswordShown);
+    QFETCH(bool, levelEnabled);
+    dialog->readuser();
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    dialog->setAction(action);
+    QCOMPARE(dialog->pc1->currentIndex(), page);
+    QCOMPARE(dialog->Label2->text(), label2);
+    QCOMPARE(!dialog->fe3->isHidden(), newPasswordShown);
+    QCOMPARE(!dialog->Label4->isHidden(), newPasswordShown);
+    if (newPasswordShown)
+        QCOMPARE(dialog->Label4->text(), QStringLiteral("新密码:"));
+    QCOMPARE(!dialog->rg3->isHidden(), deleteBoxShown);
+    QCOMPARE(!dialog->fe6->isHidden(), adminPasswordShown);
+    QCOMPARE(!dialog->Label7->isHidden(), adminPasswordShown);
+    QCOMPARE(dialog->fc1->isEnabled(), levelEnabled);
+}
+
+void TstUserAdminDialog::deleteWithoutUsers()
+{
+    home->exec(QStringLiteral("DELETE FROM admin"));
+    dialog->readuser();
+    QCOMPARE(dialog->ug1->model()->rowCount(), 0);
+    dialog->setAction(UserAdminDialog::DeleteUser);
+    QCOMPARE(desktop->texts(), QStringList{"尚未选定任何用户"});
+    QVERIFY(dialog->rg3->isHidden());
+}
+
+QTEST_MAIN(TstUserAdminDialog)
+#include "tst_useradmindialog.moc"

@@ -1,0 +1,254 @@
+// The consumption rule, the statistics and the summary row, worked out on records and shown as
+// the listing's texts.
+#include "core/fuellog.h"
+#include "core/fuellogtable.h"
+#include "core/fuelrecordrules.h"
+
+#include <QtTest>
+
+namespace {
+
+// Records from rows "date reading litres money mark"; "-" stands for an empty (null) value.
+QList<FuelRecord> recordsOf(const QStringList &rows)
+{
+    QList<FuelRecord> records;
+    qint64 id = 0;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(u' ');
+        auto take = [](const QString &s) { return s == QLatin1String("-") ? QString() : s; };
+        auto decimal = [&](const QString &s) { return take(s).isEmpty() ? StoredDecimal() : FixedDecimal::parse(s); };
+        FuelRecord r;
+        r.id = ++id;
+        r.date = QDate::fromString(take(f.value(0)), QStringLiteral("yyyy-MM-dd"));
+        r.odometer = decimal(f.value(1));
+        r.litres = decimal(f.value(2));
+        r.amount = decimal(f.value(3));
+        r.fullMark = take(f.value(4));
+        records << r;
+    }
+    return records;
+}
+
+FuelLogTable listingOf(const QStringList &rows)
+{
+    return FuelLogTable(computeFuelLog(recordsOf(rows)));
+}
+
+// A column's texts over the data rows (the summary row left out).
+QStringList column(const FuelLogTable &t, int col)
+{
+    QStringList out;
+    for (int r = 1; r < t.rowCount() - 1; ++r)
+        out << t.text(col, r);
+    return out;
+}
+
+QStringList labelsOf(const StatisticsTexts &s)
+{
+    return {s.totalKm, s.totalOil, s.totalMoney, s.totalDays, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm};
+}
+
+const QStringList workedExample{
+    "2012-01-01 100 40 300 是", "2012-01-11 600 40 300 是", "2012-01-20 1000 30 225 否",
+    "2012-02-01 1600 50 375 是", "2012-02-10 2000 20 150 否"};
+
+} // namespace
+
+class TstFuelLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void workedExample();
+    void passes_data();
+    void passes();
+    void statistics_data();
+    void statistics();
+    void summaryRow();
+    void initialLabels();
+    void editWritesOnlyWhatTheUserChanged_data();
+    void editWritesOnlyWhatTheUserChanged();
+};
+
+void TstFuelLog::workedExample()
+{
+    const FuelLogTable t = listingOf(::workedExample);
+    QCOMPARE(column(t, FuelCol::Distance), (QStringList{"未知", "500", "400", "600", "400"}));
+    QCOMPARE(column(t, FuelCol::Estimate), (QStringList{"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算"}));
+
+    QCOMPARE(labelsOf(statisticsTexts(t.log().statistics)),
+             (QStringList{"1900 公里 ", "140.00 升 ", "1050.00 元 ", "40 天 ", "7.50 元/升  ", "47.50 公里/天  ",
+                          "7.36 升/百公里  ", "0.55  元/公里  "}));
+
+    const int last = t.rowCount() - 1;
+    QStringList summary;
+    for (int c = 0; c < t.columnCount(); ++c)
+        summary << t.text(c, last);
+    QCOMPARE(summary, (QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""}));
+}
+
+void TstFuelLog::passes_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("distance");
+    QTest::addColumn<QStringList>("estimate");
+    QTest::newRow("no record") << QStringList{} << QStringList{"未知"} << QStringList{"不可计算"};
+    QTest::newRow("one record") << QStringList{"2012-01-01 100 40 300 是"} << QStringList{"未知"}
+                                << QStringList{"不可计算"};
+    QTest::newRow("first row partial") << QStringList{"- 100 40 - 否", "- 600 40 - 是"} << QStringList{"未知", "500"}
+                                       << QStringList{"不可计算", "8.00 升/百公里"};
+    QTest::newRow("full partial partial full")
+        << QStringList{"- 100 10 - 是", "- 400 20 - 否", "- 700 25 - 否", "- 1100 35 - 是"}
+        << QStringList{"未知", "300", "300", "400"} << QStringList{"不可计算", "8.00", "8.00", "8.00"};
+    QTest::newRow("trailing partials") << QStringList{"- 100 10 - 是", "- 400 20 - 否", "- 700 25 - 否"}
+                                       << QStringList{"未知", "300", "300"}
+                                       << QStringList{"不可计算", "不可计算", "不可计算"};
+    QTest::newRow("zero litres after full") << QStringList{"- 100 10 - 是", "- 600 0 - 是"}
+                                            << QStringList{"未知", "500"} << QStringList{"不可计算", "不可计算"};
+    QTest::newRow("cut then round") << QStringList{"- 100 10 - 是", "- 600 40.63 - 是"} << QStringList{"未知", "500"}
+                                    << QStringList{"不可计算", "8.13 升/百公里"};
+    QTest::newRow("empty mark is full") << QStringList{"- 100 10 - 是", "- 600 40 - -"} << QStringList{"未知", "500"}
+                                        << QStringList{"不可计算", "8.00 升/百公里"};
+    QTest::newRow("zero distance") << QStringList{"- 100 10 - 是", "- 100 5 - 否"} << QStringList{"未知", "0"}
+                                   << QStringList{"不可计算", "不可计算"};
+    QTest::newRow("zero distance closing a run")
+        << QStringList{"- 100 10 - 是", "- 100 5 - 否", "- 100 5 - 是"} << QStringList{"未知", "0", "0"}
+        << QStringList{"不可计算", "不可计算", "不可计算"};
+    QTest::newRow("exact differences") << QStringList{"- 3364.7303 10 - 是", "- 3451.6992 7 - 是"}
+                                       << QStringList{"未知", "86.9689"} << QStringList{"不可计算", "8.05 升/百公里"};
+    QTest::newRow("a run over no distance keeps the provisional values")
+        << QStringList{"- 100 40 - 是", "- 200 10 - 否", "- 100 5 - 是"} << QStringList{"未知", "100", "-100"}
+        << QStringList{"不可计算", "10升/百公里", "-5升/百公里"};
+    QTest::newRow("a reading of -1 reads as a missing one")
+        << QStringList{"- 100 10 - 是", "- -1 10 - 是", "- 700 10 - 是"} << QStringList{"未知", "-101", "未知"}
+        << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
+    QTest::newRow("a distance beyond 15 digits is read back as shown")
+        << QStringList{"- 900000000000000 1 - 是", "- -900000000000000 7 - 是"} << QStringList{"未知", "-1.8e+15"}
+        << QStringList{"不可计算", "不可计算"};
+    QTest::newRow("empty reading falls back")
+        << QStringList{"- 100 10 - 是", "- - 10 - 是", "- 700 10 - 是"} << QStringList{"未知", "-101", "未知"}
+        << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
+}
+
+void TstFuelLog::passes()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, distance);
+    QFETCH(QStringList, estimate);
+    const FuelLogTable t = listingOf(rows);
+    QCOMPARE(column(t, FuelCol::Distance), distance);
+    QCOMPARE(column(t, FuelCol::Estimate), estimate);
+}
+
+void TstFuelLog::statistics_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("labels"); // TotalKM TotalOil TotalMoney TotalDays AvgOilMoney AvgKM AvgOil AvgMoney
+    QTest::newRow("no record") << QStringList{}
+                               << QStringList{"0 公里 ", "0.00 升 ", "0.00 元 ", "0 天 ", "0.00 元/升  ",
+                                              "0.00 公里/天  ", "0.00 升/百公里  ", "0.00  元/公里  "};
+    QTest::newRow("one record") << QStringList{"2012-01-01 100 40 300 是"}
+                                << QStringList{"0 公里 ", "0.00 升 ", "0.00 元 ", "0 天 ", "0.00 元/升  ",
+                                               "0.00 公里/天  ", "0.00 升/百公里  ", "0.00  元/公里  "};
+    QTest::newRow("averages are cut")
+        << QStringList{"2012-01-01 0 5 10 是", "2012-01-04 1201 100 999.99 是"}
+        << QStringList{"1201 公里 ", "100.00 升 ", "999.99 元 ", "3 天 ", "9.99 元/升  ", "400.33 公里/天  ",
+                       "8.32 升/百公里  ", "0.83  元/公里  "};
+    QTest::newRow("exact totals round half away")
+        << QStringList{"2012-01-01 0 1 1 是", "2012-01-02 100 9436.5025 9436.5 是", "2012-01-03 200 9436.5025 9436.505 是"}
+        << QStringList{"200 公里 ", "18873.01 升 ", "18873.01 元 ", "2 天 ", "1.00 元/升  ", "100.00 公里/天  ",
+                       "9436.50 升/百公里  ", "94.36  元/公里  "};
+    QTest::newRow("dates that are not dates") << QStringList{"x 0 1 1 是", "2012-01-02 100 10 75 是"}
+                                              << QStringList{"100 公里 ", "10.00 升 ", "75.00 元 ", "0 天 ",
+                                                             "7.50 元/升  ", "0.00 公里/天  ", "10.00 升/百公里  ",
+                                                             "0.75  元/公里  "};
+}
+
+void TstFuelLog::statistics()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, labels);
+    QCOMPARE(labelsOf(statisticsTexts(listingOf(rows).log().statistics)), labels);
+}
+
+void TstFuelLog::summaryRow()
+{
+    const FuelLogTable empty = listingOf({});
+    QCOMPARE(empty.rowCount(), 3);
+    QCOMPARE(empty.text(FuelCol::No, 1), QStringLiteral("1"));
+    QVERIFY(empty.text(FuelCol::Id, 1).isEmpty());
+    QCOMPARE(empty.text(FuelCol::No, 2), QStringLiteral("汇总"));
+    QCOMPARE(empty.text(FuelCol::Distance, 2), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Litres, 2), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Money, 2), QStringLiteral("0"));
+    QVERIFY(empty.text(FuelCol::Id, 2).isEmpty());
+
+    // The first record counts here, though not in the tab's totals.
+    const FuelLogTable one = listingOf({"2012-01-01 100 35.5 267.825 是"});
+    QCOMPARE(one.text(FuelCol::Litres, 2), QStringLiteral("35.5"));
+    QCOMPARE(one.text(FuelCol::Money, 2), QStringLiteral("267.825"));
+
+    // Before any listing: the header and one empty row, no summary.
+    const FuelLogTable none;
+    QCOMPARE(none.rowCount(), 2);
+    QVERIFY(none.text(FuelCol::No, 1).isEmpty());
+}
+
+void TstFuelLog::initialLabels()
+{
+    const StatisticsTexts s = StatisticsTexts::initial();
+    QCOMPARE(s.totalKm, QStringLiteral("            公里   "));
+    QCOMPARE(s.totalOil, QStringLiteral("            升"));
+    QCOMPARE(s.kmPerDay, QStringLiteral("            公里/天    "));
+    QCOMPARE(s.litresPer100Km, QStringLiteral("            升/百公里     "));
+    QCOMPARE(s.moneyPerKm, QStringLiteral("            元/公里      "));
+}
+
+void TstFuelLog::editWritesOnlyWhatTheUserChanged_data()
+{
+    // The stored record holds values the dialog cannot show: a mark "否 ", a fuel type not in its
+    // list, a station with blanks around it. The boxes showed "是", "93＃汽油" and "站".
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // field, mark, fuel type, station after the edit
+    QTest::newRow("nothing changed") << "" << "" << "|否 |E85| 站 ";
+    QTest::newRow("the reading") << "reading" << "650" << "650|否 |E85| 站 ";
+    QTest::newRow("the mark") << "mark" << "否" << "否|否|E85| 站 ";
+    QTest::newRow("the fuel type") << "type" << "柴油" << "柴油|否 |柴油| 站 ";
+    QTest::newRow("the station") << "station" << "中石化" << "中石化|否 |E85|中石化";
+}
+
+void TstFuelLog::editWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    FuelRecord original;
+    original.id = 7;
+    original.odometer = FixedDecimal::parse(QStringLiteral("600"));
+    original.fullMark = QStringLiteral("否 ");
+    original.fuelType = QStringLiteral("E85");
+    original.station = QStringLiteral(" 站 ");
+    FuelRecord shown = original;
+    shown.fullMark = QStringLiteral("是");
+    shown.fuelType = QStringLiteral("93＃汽油");
+    shown.station = QStringLiteral("站");
+    FuelRecord now = shown;
+    QString changed;
+    if (field == QLatin1String("reading")) {
+        now.odometer = FixedDecimal::parse(typed);
+        changed = now.odometer->toText();
+    } else if (field == QLatin1String("mark")) {
+        changed = now.fullMark = typed;
+    } else if (field == QLatin1String("type")) {
+        changed = now.fuelType = typed;
+    } else if (field == QLatin1String("station")) {
+        changed = now.station = typed;
+    }
+    const FuelRecord r = mergeEdits(original, shown, now);
+    QCOMPARE(QStringList({changed, r.fullMark, r.fuelType, r.station}).join(u'|'), stored);
+    QCOMPARE(r.id, original.id);
+    if (field != QLatin1String("reading"))
+        QCOMPARE(r.odometer, original.odometer);
+}
+
+QTEST_APPLESS_MAIN(TstFuelLog)
+#include "tst_fuellog.moc"

@@ -1,0 +1,490 @@
+// The database file: its schema, the tool that makes it, the connection and the fuel and station
+// stores on a real file, the path helpers.
+#include "core/mkdb.h"
+#include "core/database.h"
+#include "core/fuellogstore.h"
+#include "core/stationstore.h"
+#include "core/apppaths.h"
+#include "core/passwords.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// What the file must hold, column by column: name and SQL type.
+struct Expected {
+    const char *table;
+    QStringList columns;
+};
+
+QStringList adminColumns()
+{
+    QStringList c{"ID INTEGER", "name TEXT", "pass TEXT", "whatdo INTEGER"};
+    for (int i = 1; i <= 20; ++i)
+        c << QStringLiteral("d%1 INTEGER").arg(i);
+    return c;
+}
+
+// PRAGMA table_info of every table, as "name TYPE" lines.
+QMap<QString, QStringList> readSchema(const QString &file, QMap<QString, QString> *collations = nullptr)
+{
+    QMap<QString, QStringList> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
+        db.setDatabaseName(file);
+        if (!db.open())
+            return out;
+        QSqlQuery tables(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"), db);
+        while (tables.next()) {
+            const QString name = tables.value(0).toString();
+            if (collations)
+                (*collations)[name] = tables.value(1).toString();
+            QSqlQuery cols(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name), db);
+            while (cols.next())
+                out[name] << cols.value(1).toString() + u' ' + cols.value(2).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    return out;
+}
+
+FuelRecord recordOf(const QString &plate, QDate day, const QString &km)
+{
+    FuelRecord r;
+    r.plate = plate;
+    r.date = day;
+    r.time = QTime(22, 20, 58);
+    r.odometer = FixedDecimal::parse(km);
+    r.litres = FixedDecimal::parse(QStringLiteral("40"));
+    r.fullMark = FuelRecord::FullText;
+    return r;
+}
+
+qint64 addOil(Database &dm, const QString &plate, QDate day, const QString &km)
+{
+    return FuelLogStore(dm).add(recordOf(plate, day, km));
+}
+
+QStringList readings(const QList<FuelRecord> &records)
+{
+    QStringList out;
+    for (const FuelRecord &r : records)
+        out << (r.odometer ? r.odometer->toText() : QStringLiteral("-"));
+    return out;
+}
+
+// 4000 records of A1, spread over many pages.
+void addManyRecords()
+{
+    Database dm;
+    Connection c(dm);
+    Transaction t(c);
+    for (int i = 0; i < 4000; ++i)
+        c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
+                              "('A1', '2012-03-01 22:20:58', ?, 10000, '是', ?)"),
+               {qint64(i) * 10000, QString(40, u'备')});
+    t.commit();
+}
+
+QVariant rawValue(const QString &sql)
+{
+    Database dm;
+    Connection c(dm);
+    QSqlQuery q = c.exec(sql);
+    return Connection::next(q) ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+class TstFuelLogStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshFileHasTheSevenTables();
+    void toolMakesFileAndRefusesToOverwrite();
+    void missingFileFailsAndIsNotCreated();
+    void plateMatchIgnoresCase_data();
+    void plateMatchIgnoresCase();
+    void rangeTakesWholeDays_data();
+    void rangeTakesWholeDays();
+    void rowsComeBackInTheOrderAdded();
+    void decimalsAreKeptExactly();
+    void changeWritesOnlyWhatChanged();
+    void newUserHasRightsFlagsZero();
+    void valuesNeverChangeTheStatement();
+    void missingTableOrColumnIsNamed_data();
+    void missingTableOrColumnIsNamed();
+    void errorWhileSteppingIsAnError();
+    void sumThatOverflowsIsAnError();
+    void fileTruncatedWhileListingIsAnError();
+    void stations();
+    void demoDatabase();
+    void getpathEndsInOneSeparator_data();
+    void getpathEndsInOneSeparator();
+    void mycreate();
+};
+
+void TstFuelLogStore::freshFileHasTheSevenTables()
+{
+    TestHome home;
+    QMap<QString, QString> sql;
+    const auto schema = readSchema(home.databasePath(), &sql);
+    const QList<Expected> expected{
+        {"admin", adminColumns()},
+        {"car", {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT",
+                 "per TEXT", "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT"}},
+        {"carpic", {"ID INTEGER", "cp TEXT", "pic BLOB", "ext TEXT"}},
+        {"us", {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT",
+                "lda TEXT", "tel TEXT", "add TEXT", "sid TEXT", "dem TEXT"}},
+        {"spic", {"ID INTEGER", "sid TEXT", "pic BLOB", "ext TEXT"}},
+        {"oil", {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
+                 "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT",
+                 "addoilmemo TEXT"}},
+        {"you", {"ID INTEGER", "name TEXT"}},
+    };
+    QCOMPARE(schema.size(), expected.size());
+    for (const Expected &e : expected) {
+        QCOMPARE(schema.value(QLatin1String(e.table)), e.columns);
+        QVERIFY2(sql.value(QLatin1String(e.table)).contains(QLatin1String("AUTOINCREMENT")), e.table);
+    }
+    QVERIFY(sql.value(QStringLiteral("car")).contains(QLatin1String("\"cp\" TEXT COLLATE NOCASE")));
+    QVERIFY(sql.value(QStringLiteral("admin")).contains(QLatin1String("\"d20\" INTEGER NOT NULL DEFAULT 0")));
+}
+
+void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
+{
+    TestHome home(false);
+    const QString file = home.path() + QStringLiteral("syslib/syslib.mdb");
+    QProcess tool;
+    tool.start(QStringLiteral(MKDB_PATH), {QStringLiteral("--admin"), QStringLiteral("boss"), file});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+
+    QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
+    QCOMPARE(rawValue(QStringLiteral("SELECT name FROM admin")).toString(), QStringLiteral("boss"));
+    QVERIFY(passwordMatches(QStringLiteral("admin"), rawValue(QStringLiteral("SELECT pass FROM admin")).toString(), {}));
+    QCOMPARE(rawValue(QStringLiteral("SELECT whatdo FROM admin")).toInt(), 0);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    tool.start(QStringLiteral(MKDB_PATH), {file});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY(tool.readAllStandardError().contains("already exists"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TstFuelLogStore::missingFileFailsAndIsNotCreated()
+{
+    TestHome home(false);
+    Database dm;
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).records(QStringLiteral("A1")));
+    QVERIFY(!QFile::exists(Database::defaultPath()));
+    QVERIFY(!QDir(home.path() + QStringLiteral("syslib")).exists());
+}
+
+void TstFuelLogStore::plateMatchIgnoresCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("capitals find small") << "ab123" << "AB123";
+    QTest::newRow("small find capitals") << "AB123" << "ab123";
+    QTest::newRow("chinese plate") << QString::fromUtf8("京a12345") << QString::fromUtf8("京A12345");
+}
+
+void TstFuelLogStore::plateMatchIgnoresCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    TestHome home;
+    Database dm;
+    addOil(dm, stored, QDate(2012, 3, 1), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(dm).records(typed).size(), 1);
+    QCOMPARE(FuelLogStore(dm).records(typed + u'9').size(), 0);
+}
+
+void TstFuelLogStore::rangeTakesWholeDays_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("rows");
+    // One record on 2012-03-15 at 22:20:58; a range takes whole days, both ends included.
+    QTest::newRow("range ends the day before") << QDate(2012, 3, 1) << QDate(2012, 3, 14) << 0;
+    QTest::newRow("range ends on the day") << QDate(2012, 3, 1) << QDate(2012, 3, 15) << 1;
+    QTest::newRow("one-day range") << QDate(2012, 3, 15) << QDate(2012, 3, 15) << 1;
+    QTest::newRow("range starts on the day") << QDate(2012, 3, 15) << QDate(2012, 3, 31) << 1;
+    QTest::newRow("range starts the day after") << QDate(2012, 3, 16) << QDate(2012, 3, 31) << 0;
+}
+
+void TstFuelLogStore::rangeTakesWholeDays()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, rows);
+    TestHome home;
+    Database dm;
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
+    addOil(dm, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("a1"), from, to).size(), rows);
+}
+
+void TstFuelLogStore::rowsComeBackInTheOrderAdded()
+{
+    TestHome home;
+    Database dm;
+    // Dates out of order: the listing keeps the order of adding, not of the index.
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
+    FuelLogStore store(dm);
+    QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"300", "100", "200"}));
+    QCOMPARE(readings(store.records(QStringLiteral("A1"), QDate(2012, 1, 1), QDate(2012, 12, 31))),
+             (QStringList{"300", "100", "200"}));
+}
+
+void TstFuelLogStore::decimalsAreKeptExactly()
+{
+    TestHome home;
+    Database dm;
+    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
+    QCOMPARE(rawValue(QStringLiteral("SELECT curkm FROM oil")).toLongLong(), 2678250);
+    QCOMPARE(rawValue(QStringLiteral("SELECT addoildate FROM oil")).toString(), QStringLiteral("2012-03-01 22:20:58"));
+    const FuelRecord r = *FuelLogStore(dm).record(id);
+    QCOMPARE(r.odometer->toText(), QStringLiteral("267.825"));
+    QCOMPARE(r.date, QDate(2012, 3, 1));
+    QCOMPARE(r.time, QTime(22, 20, 58));
+}
+
+void TstFuelLogStore::changeWritesOnlyWhatChanged()
+{
+    TestHome home;
+    Database dm;
+    FuelLogStore store(dm);
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
+    const FuelRecord original = *store.record(id);
+    // Another workstation changes the station meanwhile; this one changes the reading only.
+    home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE ID = %1").arg(id));
+    FuelRecord changed = original;
+    changed.odometer = FixedDecimal::fromRaw(2505000);
+    QVERIFY(store.change(original, changed));
+    const FuelRecord now = *store.record(id);
+    QCOMPARE(now.odometer->toText(), QStringLiteral("250.5"));
+    QCOMPARE(now.station, QStringLiteral("elsewhere"));
+    QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"100", "250.5"}));
+
+    // A record deleted meanwhile is reported, not silently missed.
+    store.remove(id);
+    QVERIFY(!store.change(original, changed));
+    QVERIFY(!store.change(original, original));
+    QCOMPARE(home.count("oil"), 1);
+}
+
+void TstFuelLogStore::newUserHasRightsFlagsZero()
+{
+    TestHome home;
+    home.exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) VALUES ('clerk', '00', 1)"));
+    for (int i = 1; i <= 20; ++i)
+        QCOMPARE(rawValue(QStringLiteral("SELECT d%1 FROM admin WHERE name = 'CLERK'").arg(i)), QVariant(qint64(0)));
+}
+
+void TstFuelLogStore::valuesNeverChangeTheStatement()
+{
+    TestHome home;
+    Database dm;
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    const QString hostile = QStringLiteral("A1\" or \"1\"=\"1");
+    addOil(dm, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
+    const QList<FuelRecord> listed = FuelLogStore(dm).records(hostile);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0].plate, hostile);
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("x' OR 1=1 --")).size(), 0);
+}
+
+void TstFuelLogStore::missingTableOrColumnIsNamed_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("oil without money") << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN money"
+                                       << "数据表“oil”缺少字段“money”";
+    QTest::newRow("oil without addoildate") << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate"
+                                            << "数据表“oil”缺少字段“addoildate”";
+    QTest::newRow("no oil table") << "DROP TABLE oil" << "数据库中没有数据表“oil”";
+}
+
+void TstFuelLogStore::missingTableOrColumnIsNamed()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    TestHome home;
+    Database dm;
+    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    for (const QString &statement : damage.split(QStringLiteral("; ")))
+        home.exec(statement);
+    try {
+        FuelLogStore(dm).records(QStringLiteral("A1"));
+        QFAIL("listed without the column");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+}
+
+void TstFuelLogStore::errorWhileSteppingIsAnError()
+{
+    TestHome home;
+    // Enough rows to span many pages, then a run of pages in the middle overwritten.
+    addManyRecords();
+    Database dm;
+    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("A1")).size(), 4000);
+    QFile file(home.databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096, pages = file.size() / pageSize;
+    for (qint64 p = pages / 2; p < pages / 2 + pages / 10; ++p) {
+        file.seek(p * pageSize);
+        file.write(QByteArray(int(pageSize), '\x5a'));
+    }
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).records(QStringLiteral("A1")));
+}
+
+void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
+{
+    TestHome home;
+    addManyRecords();
+    // Another program cuts the file to a third while the rows are being read: an error, not a signal.
+    Database dm;
+    Connection c(dm);
+    int rows = 0;
+    QVERIFY_THROWS_EXCEPTION(AppError, c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY ID"),
+                                               {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
+                                                   if (++rows == 100) {
+                                                       QFile file(home.databasePath());
+                                                       QVERIFY(file.resize(file.size() / 3));
+                                                   }
+                                               }));
+    QVERIFY(rows >= 100 && rows < 4000);
+}
+
+void TstFuelLogStore::sumThatOverflowsIsAnError()
+{
+    TestHome home;
+    home.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, oil) VALUES ('A1', '2012-03-01 22:20:58', 9000000000000000000), "
+                             "('A1', '2012-03-02 22:20:58', 9000000000000000000)"));
+    Database dm;
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
+}
+
+void TstFuelLogStore::stations()
+{
+    TestHome home;
+    Database dm;
+    StationStore store(dm);
+    store.add(QStringLiteral("Shell"));
+    store.add(QStringLiteral("中石油"));
+    QVERIFY(store.contains(QStringLiteral("SHELL")));
+    // A new record brings its station along; a known one (any letter case) is not added again.
+    FuelRecord r = recordOf(QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    r.station = QStringLiteral("shell");
+    FuelLogStore(dm).add(r);
+    r.station = QStringLiteral("中石化");
+    FuelLogStore(dm).add(r);
+    QStringList names;
+    for (const PetrolStation &s : store.all())
+        names << s.name;
+    QCOMPARE(names, (QStringList{"Shell", "中石油", "中石化"}));
+    store.remove(QStringLiteral("SHELL"));
+    QCOMPARE(store.all().size(), 2);
+}
+
+void TstFuelLogStore::demoDatabase()
+{
+    TestHome home(false);
+    const QDate today(2012, 3, 15);
+    makeDatabase(home.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    QCOMPARE(home.count("car"), 3);
+    QCOMPARE(home.count("us"), 2);
+    QCOMPARE(home.count("you"), 5);
+    // A year of records for each vehicle, up to today, odometer rising, some partial fills.
+    Database dm;
+    const QList<FuelRecord> records = FuelLogStore(dm).records(QStringLiteral("京A12345"));
+    QVERIFY(records.size() > 40);
+    FixedDecimal last;
+    int partial = 0;
+    for (const FuelRecord &r : records) {
+        QVERIFY(*r.odometer > last);
+        last = *r.odometer;
+        partial += !r.isFull();
+    }
+    QVERIFY(partial > 0);
+    QVERIFY(records.first().date >= today.addDays(-366) && records.last().date <= today);
+    // The same day makes the same fleet.
+    const int all = home.count("oil");
+    TestHome again(false);
+    makeDatabase(again.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    QCOMPARE(again.count("oil"), all);
+}
+
+void TstFuelLogStore::getpathEndsInOneSeparator_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::newRow("without separator") << "/srv/velmora";
+    QTest::newRow("with separator") << "/srv/velmora/";
+}
+
+void TstFuelLogStore::getpathEndsInOneSeparator()
+{
+    QFETCH(QString, home);
+    qputenv("VELMORA_HOME", home.toUtf8());
+    QCOMPARE(AppPaths::dataFolder(), QStringLiteral("/srv/velmora/"));
+    QCOMPARE(Database::defaultPath(), QStringLiteral("/srv/velmora/syslib/syslib.mdb"));
+    qputenv("VELMORA_HOME", "/");
+    QCOMPARE(Database::defaultPath(), QStringLiteral("/syslib/syslib.mdb"));
+    qunsetenv("VELMORA_HOME");
+    QCOMPARE(AppPaths::dataFolder(), QCoreApplication::applicationDirPath() + u'/');
+}
+
+void TstFuelLogStore::mycreate()
+{
+    const QString sub = QStringLiteral("系统数据");
+    {   // an empty folder
+        QTemporaryDir dir;
+        AppPaths::ensureSubfolder(dir.path() + u'/', sub);
+        QVERIFY(QFileInfo(dir.path() + u'/' + sub).isDir());
+    }
+    {   // the folder is there, with content that must survive
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(sub);
+        QFile keep(dir.path() + u'/' + sub + QStringLiteral("/bg.dat"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        AppPaths::ensureSubfolder(dir.path() + u'/', sub);
+        QVERIFY(QFile::exists(keep.fileName()));
+    }
+    {   // a file of that name: silently nothing
+        QTemporaryDir dir;
+        QFile file(dir.path() + u'/' + sub);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        AppPaths::ensureSubfolder(dir.path() + u'/', sub);
+        QVERIFY(QFileInfo(file.fileName()).isFile());
+    }
+    {   // letter case counts
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("Data"));
+        AppPaths::ensureSubfolder(dir.path() + u'/', QStringLiteral("data"));
+        QVERIFY(QFileInfo(dir.path() + QStringLiteral("/data")).isDir());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstFuelLogStore)
+#include "tst_fuellogstore.moc"

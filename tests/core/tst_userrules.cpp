@@ -1,0 +1,543 @@
+// Users: the store on a real database file, and the rules user administration checks typed
+// names and passwords against.
+#include "core/database.h"
+#include "core/passwords.h"
+#include "app/users/useradmindialog.h"
+#include "support/testhome.h"
+#include "core/userstore.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(UserCheck::Outcome)
+
+namespace {
+
+const QByteArray Key = "730415";
+
+QString storedForm(const QString &password)
+{
+    return *storedPasswordForm(password, Key);
+}
+
+// The form files written before the hash hold.
+QString encipheredForm(const QString &password)
+{
+    return *encipheredPasswordForm(password, Key);
+}
+
+// A password stored as a hash: the typed password must check against it.
+bool isHashOf(const QString &stored, const QString &password)
+{
+    return isHashedPasswordForm(stored) && passwordMatches(password, stored, Key);
+}
+
+User user(const QString &name, int level, const QString &password = QStringLiteral("pw"))
+{
+    User u;
+    u.name = name;
+    u.storedPassword = encipheredForm(password); // the store keeps either form as given
+    u.level = level;
+    return u;
+}
+
+QStringList names(const QList<User> &users)
+{
+    QStringList out;
+    for (const User &u : users)
+        out << u.name;
+    return out;
+}
+
+} // namespace
+
+class TstUserRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    // The store.
+    void listsAndLooksUp_data();
+    void listsAndLooksUp();
+    void storedValues_data();
+    void storedValues();
+    void oldTableWithoutLaterRights();
+    void missingPartNamed_data();
+    void missingPartNamed();
+    void writes();
+    void rowDeletedMeanwhile_data();
+    void rowDeletedMeanwhile();
+    void upgradeOnlyOverTheOldForm_data();
+    void upgradeOnlyOverTheOldForm();
+
+    // The rules.
+    void newUser_data();
+    void newUser();
+    void administratorPassword_data();
+    void administratorPassword();
+    void chosenUser_data();
+    void chosenUser();
+    void passwordChange_data();
+    void passwordChange();
+    void deletion_data();
+    void deletion();
+    void rightsChange_data();
+    void rightsChange();
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<Database> dm;
+};
+
+void TstUserRules::init()
+{
+    home = std::make_unique<TestHome>();
+    dm = std::make_unique<Database>();
+}
+
+void TstUserRules::cleanup()
+{
+    dm.reset();
+    home.reset();
+}
+
+void TstUserRules::listsAndLooksUp_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found"); // empty: nobody
+    QTest::newRow("as stored") << "clerk" << "clerk";
+    QTest::newRow("other letter case") << "ADMIN" << "admin";
+    QTest::newRow("blanks are not trimmed here") << "clerk " << "";
+    QTest::newRow("chinese") << QString::fromUtf8("张三") << QString::fromUtf8("张三");
+    QTest::newRow("quote trick") << "x\" or \"1\"=\"1" << "";
+    QTest::newRow("wildcard") << "%" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstUserRules::listsAndLooksUp()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    UserStore users(*dm);
+    const User clerk = users.add(user(QStringLiteral("clerk"), 1));
+    const User boss = users.add(user(QString::fromUtf8("张三"), 0));
+    QVERIFY(clerk.id > 0 && boss.id > clerk.id);
+
+    const QList<User> all = users.all();
+    QCOMPARE(names(all), (QStringList{"admin", "clerk", QString::fromUtf8("张三")}));
+    QCOMPARE(all[1], clerk);
+    QVERIFY(all[0].isAdministrator() && !all[1].isAdministrator() && all[2].isAdministrator());
+    QCOMPARE(users.firstAdministrator()->name, QStringLiteral("admin"));
+    QCOMPARE(users.administratorCount(), 2);
+
+    const std::optional<User> u = users.byName(typed);
+    QCOMPARE(u ? u->name : QString(), found);
+}
+
+void TstUserRules::storedValues_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // as SQL
+    QTest::addColumn<int>("read");
+    QTest::newRow("level null") << "whatdo" << "NULL" << 1;
+    QTest::newRow("level as text") << "whatdo" << "'0'" << 0;
+    QTest::newRow("level with blanks") << "whatdo" << "' 0 '" << 0;
+    QTest::newRow("level 2") << "whatdo" << "2" << 2;
+    QTest::newRow("level a fraction") << "whatdo" << "0.5" << 1;
+    QTest::newRow("level not a number") << "whatdo" << "'x'" << 1;
+    QTest::newRow("flag 1") << "d3" << "1" << 1;
+    QTest::newRow("flag as text") << "d3" << "' 1 '" << 1;
+    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0;
+    QTest::newRow("flag not a number") << "d3" << "'x'" << 0;
+    QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1;
+}
+
+void TstUserRules::storedValues()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(int, read);
+    UserStore users(*dm);
+    users.add(user(QStringLiteral("clerk"), 1));
+    home->exec(QStringLiteral("UPDATE admin SET %1 = %2 WHERE name = 'clerk'").arg(column, value));
+    const User clerk = *users.byName(QStringLiteral("clerk"));
+    const int got = column == QLatin1String("whatdo") ? clerk.level : clerk.rights[column.mid(1).toInt() - 1];
+    QCOMPARE(got, read);
+    QCOMPARE(users.all().last(), clerk);
+}
+
+void TstUserRules::oldTableWithoutLaterRights()
+{
+    UserStore users(*dm);
+    User clerk = users.add(user(QStringLiteral("clerk"), 1));
+    home->exec(QStringLiteral("UPDATE admin SET d14 = 1, d15 = 1 WHERE name = 'clerk'"));
+    for (int i = 15; i <= 20; ++i)
+        home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
+    clerk = *users.byName(QStringLiteral("clerk"));
+    std::array<int, User::RightCount> expected{};
+    expected[13] = 1;
+    QCOMPARE(clerk.rights, expected);
+    clerk.rights[0] = 1;
+    QVERIFY(users.saveRights(clerk));
+    expected[0] = 1;
+    QCOMPARE(users.all().last().rights, expected);
+}
+
+void TstUserRules::missingPartNamed_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    const QString noColumn = QStringLiteral("数据表“admin”缺少字段“%1”");
+    // Each call with each column it needs.
+    const QList<QPair<const char *, QStringList>> calls{
+        {"all", {"name", "pass", "whatdo"}},
+        {"byName", {"name", "pass", "whatdo"}},
+        {"firstAdministrator", {"name", "pass", "whatdo"}},
+        {"administratorCount", {"whatdo"}},
+        {"add", {"name", "pass", "whatdo"}},
+        {"savePassword", {"pass"}},
+        {"saveRights", {"d1"}},
+    };
+    for (const auto &[call, columns] : calls) {
+        for (const QString &column : columns)
+            QTest::addRow("%s without %s", call, qPrintable(column))
+                << QStringLiteral("ALTER TABLE admin DROP COLUMN %1").arg(column) << QString::fromLatin1(call)
+                << noColumn.arg(column);
+        QTest::addRow("%s without the table", call)
+            << QStringLiteral("DROP TABLE admin") << QString::fromLatin1(call)
+            << QStringLiteral("数据库中没有数据表“admin”");
+    }
+}
+
+void TstUserRules::missingPartNamed()
+{
+    QFETCH(QString, drop);
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    UserStore users(*dm);
+    User admin = *users.firstAdministrator();
+    home->exec(QStringLiteral("DROP INDEX admin_name"));
+    home->exec(drop);
+    const QHash<QString, std::function<void()>> calls{
+        {"all", [&] { users.all(); }},
+        {"byName", [&] { users.byName(QStringLiteral("admin")); }},
+        {"firstAdministrator", [&] { users.firstAdministrator(); }},
+        {"administratorCount", [&] { users.administratorCount(); }},
+        {"add", [&] { users.add(user(QStringLiteral("clerk"), 1)); }},
+        {"savePassword", [&] { users.savePassword(admin); }},
+        {"saveRights", [&] { users.saveRights(admin); }},
+    };
+    try {
+        calls.value(call)();
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+}
+
+void TstUserRules::writes()
+{
+    UserStore users(*dm);
+    User clerk = users.add(user(QStringLiteral("clerk"), 1, QStringLiteral("old")));
+    User other = users.add(user(QStringLiteral("other"), 1));
+    QCOMPARE(*users.byName(QStringLiteral("clerk")), clerk); // the flags took their defaults
+    home->exec(QStringLiteral("UPDATE admin SET d15 = 1 WHERE name = 'clerk'"));
+
+    clerk.storedPassword = storedForm(QStringLiteral("new"));
+    QVERIFY(users.savePassword(clerk));
+    clerk.rights.fill(1);
+    QVERIFY(users.saveRights(clerk));
+    const User read = *users.byName(QStringLiteral("clerk"));
+    QCOMPARE(read.storedPassword, clerk.storedPassword);
+    std::array<int, User::RightCount> expected{};
+    std::fill_n(expected.begin(), 15, 1); // d1 … d14 written, d15 as it was, the rest untouched
+    QCOMPARE(read.rights, expected);
+    QCOMPARE(*users.byName(QStringLiteral("other")), other);
+
+    QVERIFY(users.remove(clerk));
+    QCOMPARE(names(users.all()), (QStringList{"admin", "other"}));
+}
+
+void TstUserRules::rowDeletedMeanwhile_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("savePassword") << "savePassword";
+    QTest::newRow("saveRights") << "saveRights";
+}
+
+void TstUserRules::rowDeletedMeanwhile()
+{
+    QFETCH(QString, call);
+    UserStore users(*dm);
+    User clerk = users.add(user(QStringLiteral("clerk"), 1));
+    home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
+    clerk.rights.fill(1);
+    bool found = true;
+    if (call == QLatin1String("remove"))
+        found = users.remove(clerk);
+    else if (call == QLatin1String("savePassword"))
+        found = users.savePassword(clerk);
+    else
+        found = users.saveRights(clerk);
+    QVERIFY(!found);
+    QCOMPARE(names(users.all()), QStringList{"admin"});
+    QCOMPARE(users.all().first().rights, (std::array<int, User::RightCount>{}));
+}
+
+void TstUserRules::upgradeOnlyOverTheOldForm_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does after the row was read
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("password changed") << "change" << false;
+    QTest::newRow("user deleted") << "delete" << false;
+}
+
+void TstUserRules::upgradeOnlyOverTheOldForm()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, written);
+    UserStore users(*dm);
+    const User clerk = users.add(user(QStringLiteral("clerk"), 1)); // the enciphered form
+    const User other = users.add(user(QStringLiteral("other"), 1));
+    const QString changed = storedForm(QStringLiteral("changed"));
+    if (meanwhile == QLatin1String("change")) {
+        User elsewhere = clerk;
+        elsewhere.storedPassword = changed;
+        QVERIFY(users.savePassword(elsewhere));
+    } else if (meanwhile == QLatin1String("delete")) {
+        QVERIFY(users.remove(clerk));
+    }
+    const QString hash = storedForm(QStringLiteral("pw"));
+    QCOMPARE(users.upgradePassword(clerk, hash), written);
+    const std::optional<User> now = users.byName(QStringLiteral("clerk"));
+    QCOMPARE(now.has_value(), meanwhile != QLatin1String("delete"));
+    if (now)
+        QCOMPARE(now->storedPassword, written ? hash : changed);
+    QCOMPARE(*users.byName(QStringLiteral("other")), other);
+}
+
+void TstUserRules::newUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("fine") << "clerk" << "pw" << UserCheck::Passed << "";
+    QTest::newRow("no name") << "" << "pw" << UserCheck::NoName << "尚未输入用户名，请输入";
+    QTest::newRow("name of blanks") << " \t " << "pw" << UserCheck::NoName << "尚未输入用户名，请输入";
+    QTest::newRow("no name before no password") << "" << "" << UserCheck::NoName << "尚未输入用户名，请输入";
+    QTest::newRow("password of blanks") << "clerk" << "   " << UserCheck::NoPassword << "尚未输入密码，请输入";
+    QTest::newRow("16 characters") << "clerk" << "1234567890123456" << UserCheck::Passed << "";
+    QTest::newRow("17 characters") << "clerk" << "12345678901234567" << UserCheck::PasswordTooLong
+                                   << "密码请不要超过１６位";
+    QTest::newRow("blanks count") << "clerk" << " 123456789012345 " << UserCheck::PasswordTooLong
+                                  << "密码请不要超过１６位";
+    QTest::newRow("16 chinese characters") << "clerk" << QString(16, QChar(0x5BC6)) << UserCheck::Passed << "";
+    QTest::newRow("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀")
+                                                  << UserCheck::UnusablePassword
+                                                  << "密码中含有系统无法保存的字符，请重新输入";
+}
+
+void TstUserRules::newUser()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    const UserCheck check = checkNewUser(name, password);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+    if (check.passed())
+        QVERIFY2(isHashOf(check.storedPassword, password), qPrintable(check.storedPassword));
+    else
+        QVERIFY(check.storedPassword.isEmpty());
+}
+
+void TstUserRules::administratorPassword_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // the first administrator's; "none": no administrator
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    // The same refusals whichever form the administrator's password is stored in.
+    for (const auto &[form, admin] : {std::pair{"enciphered", encipheredForm(QStringLiteral("admin"))},
+                                      std::pair{"hashed", storedForm(QStringLiteral("admin"))}}) {
+        QTest::addRow("%s: right", form) << "admin" << admin << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the typed", form) << " admin\t" << admin << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the stored", form) << "admin" << QString(u' ' + admin + u' ')
+                                                            << UserCheck::Passed << "";
+        QTest::addRow("%s: stored in lower case", form) << "admin" << admin.toLower()
+                                                        << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
+        QTest::addRow("%s: other letter case", form) << "ADMIN" << admin << UserCheck::WrongAdministratorPassword
+                                                     << "系统管理员密码错误";
+        QTest::addRow("%s: not typed", form) << "" << admin << UserCheck::NoAdministratorPassword
+                                             << "尚未输入管理员密码";
+        QTest::addRow("%s: blanks", form) << "  " << admin << UserCheck::NoAdministratorPassword
+                                          << "尚未输入管理员密码";
+        QTest::addRow("%s: unstorable", form) << QString::fromUtf8("😀") << admin
+                                              << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
+    }
+    QTest::newRow("no administrator") << "admin" << "none" << UserCheck::WrongAdministratorPassword
+                                      << "系统管理员密码错误";
+}
+
+void TstUserRules::administratorPassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    std::optional<User> first;
+    if (stored != QLatin1String("none")) {
+        first = user(QStringLiteral("admin"), 0);
+        first->storedPassword = stored;
+    }
+    const UserCheck check = checkAdministratorPassword(typed, first, Key);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+}
+
+void TstUserRules::chosenUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("found") << "clerk" << true << true << UserCheck::Passed << "";
+    QTest::newRow("found, typed") << "clerk" << true << false << UserCheck::Passed << "";
+    QTest::newRow("none chosen") << " " << false << false << UserCheck::NoUserChosen << "尚未选择用户名";
+    QTest::newRow("mistyped") << "ghost" << false << false << UserCheck::UnknownUser << "该用户名不存在，请重新选择";
+    QTest::newRow("deleted meanwhile") << "clerk" << false << true << UserCheck::UserGone
+                                       << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+}
+
+void TstUserRules::chosenUser()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(bool, listed);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    const UserCheck check =
+        checkChosenUser(name, exists ? std::optional<User>(user(name, 1)) : std::nullopt, listed);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+    QCOMPARE(checkNameFree(exists ? std::optional<User>(user(name, 1)) : std::nullopt).message(),
+             exists ? QStringLiteral("该用户名已存在，请换名") : QString());
+}
+
+void TstUserRules::passwordChange_data()
+{
+    QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    for (const bool enciphered : {true, false}) {
+        const char *form = enciphered ? "enciphered" : "hashed";
+        QTest::addRow("%s: fine", form) << enciphered << "old" << "new" << UserCheck::Passed << "";
+        QTest::addRow("%s: blanks around the old", form) << enciphered << " old " << "new" << UserCheck::Passed << "";
+        QTest::addRow("%s: new one of any length", form) << enciphered << "old" << QString(40, u'x')
+                                                         << UserCheck::Passed << "";
+        QTest::addRow("%s: old not typed", form) << enciphered << "" << "new" << UserCheck::NoOldPassword
+                                                 << "尚未输入旧密码，请重新输入";
+        QTest::addRow("%s: old wrong", form) << enciphered << "new" << "new" << UserCheck::WrongOldPassword
+                                             << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: old unstorable", form) << enciphered << QString::fromUtf8("😀") << "new"
+                                                  << UserCheck::WrongOldPassword << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: old checked first", form) << enciphered << "new" << "" << UserCheck::WrongOldPassword
+                                                     << "该用户名旧密码错误，请重新输入";
+        QTest::addRow("%s: new not typed", form) << enciphered << "old" << " " << UserCheck::NoNewPassword
+                                                 << "尚未输入新密码，请重新输入";
+        QTest::addRow("%s: new unstorable", form) << enciphered << "old" << QString::fromUtf8("😀")
+                                                  << UserCheck::UnusablePassword
+                                                  << "密码中含有系统无法保存的字符，请重新输入";
+    }
+}
+
+void TstUserRules::passwordChange()
+{
+    QFETCH(bool, enciphered);
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    User clerk = user(QStringLiteral("clerk"), 1, QStringLiteral("old"));
+    if (!enciphered)
+        clerk.storedPassword = storedForm(QStringLiteral("old"));
+    clerk.storedPassword += u' '; // as an older version may have stored it
+    UserCheck check = checkOldPassword(oldPassword, clerk, Key);
+    if (check.passed())
+        check = checkReplacementPassword(newPassword);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+    if (check.passed())
+        QVERIFY2(isHashOf(check.storedPassword, newPassword), qPrintable(check.storedPassword));
+    else
+        QVERIFY(check.storedPassword.isEmpty());
+}
+
+void TstUserRules::deletion_data()
+{
+    QTest::addColumn<int>("level"); // the stored user's; -1: gone
+    QTest::addColumn<bool>("listedAsAdministrator");
+    QTest::addColumn<int>("administrators");
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    const QString last = QStringLiteral("系统中只存在一名系统管理员，不能进行删除");
+    const QString notFound = QStringLiteral("找不到该用户");
+    QTest::newRow("ordinary user") << 1 << false << 1 << UserCheck::Passed << "";
+    QTest::newRow("ordinary user of level 2") << 2 << false << 1 << UserCheck::UserNotFound << notFound;
+    QTest::newRow("ordinary user gone") << -1 << false << 1 << UserCheck::UserNotFound << notFound;
+    QTest::newRow("one of two administrators") << 0 << true << 2 << UserCheck::Passed << "";
+    QTest::newRow("the only administrator") << 0 << true << 1 << UserCheck::LastAdministrator << last;
+    QTest::newRow("administrators all gone") << -1 << true << 0 << UserCheck::LastAdministrator << last;
+    QTest::newRow("the last but one, gone") << -1 << true << 2 << UserCheck::UserNotFound << notFound;
+    QTest::newRow("listed ordinary, now an administrator") << 0 << false << 2 << UserCheck::UserNotFound << notFound;
+    QTest::newRow("listed administrator, now ordinary") << 1 << true << 2 << UserCheck::UserNotFound << notFound;
+}
+
+void TstUserRules::deletion()
+{
+    QFETCH(int, level);
+    QFETCH(bool, listedAsAdministrator);
+    QFETCH(int, administrators);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    const std::optional<User> stored = level < 0 ? std::nullopt : std::optional<User>(user(QStringLiteral("x"), level));
+    const UserCheck check = checkDeletion(stored, listedAsAdministrator, administrators);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+}
+
+void TstUserRules::rightsChange_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("listedAsAdministrator");
+    QTest::addColumn<UserCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ordinary user") << true << false << UserCheck::Passed << "";
+    QTest::newRow("administrator") << true << true << UserCheck::AdministratorRights
+                                   << "该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
+    QTest::newRow("deleted meanwhile") << false << false << UserCheck::UserGone
+                                       << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+}
+
+void TstUserRules::rightsChange()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, listedAsAdministrator);
+    QFETCH(UserCheck::Outcome, outcome);
+    QFETCH(QString, message);
+    const UserCheck check =
+        checkRightsChange(exists ? std::optional<User>(user(QStringLiteral("x"), 1)) : std::nullopt, listedAsAdministrator);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.message(), message);
+}
+
+QTEST_MAIN(TstUserRules)
+#include "tst_userrules.moc"
