@@ -9,6 +9,8 @@
 #include "core/mkdb.h"
 #include "core/passwords.h"
 #include "core/appsettings.h"
+#include "support/children.h"
+#include "ui/picturebutton.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -344,9 +346,9 @@ int main(int argc, char *argv[])
     Database database;
     MainWindow form(database);
     form.show();
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.Image2Click();
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
     remember(QStringLiteral("logged in"));
 
     // A hang is no event handled for ten seconds.

@@ -20,6 +20,8 @@
 #include "app/style.h"
 #include "ui/textgrid.h"
 #include "app/fuel/vehiclelist.h"
+#include "support/children.h"
+#include "ui/picturebutton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,8 +102,7 @@ int main(int argc, char *argv[])
 
     Database dm;
     MainWindow form(dm);
-    form.createDriverDialog();
-    const QSize designed(999, 588 + form.menuBar()->height() + form.tb1->height() + form.statusBar()->height());
+    const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height() + form.statusBar()->height());
     form.resize(designed);
     form.show();
     save(form, "01-home-login");
@@ -111,27 +112,27 @@ int main(int argc, char *argv[])
     save(form, "01-home-login-maximised");
     form.resize(designed);
 
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.Image2Click();
-    form.goyou();
-    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
-    form.tv1->tv1Click();
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    child<QAction>(form, "fuelLogAction")->trigger();
+    form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
+    form.fuelPage()->vehicleList()->tv1Click();
     save(form, "02-fuel-listing");
-    form.TabSheet1->SpeedButton11Click();
-    form.TabSheet1->vpc2->setCurrentIndex(0);
+    form.fuelPage()->SpeedButton11Click();
+    form.fuelPage()->vpc2->setCurrentIndex(0);
     save(form, "03-fuel-statistics");
-    form.TabSheet1->vpc2->setCurrentIndex(1);
+    form.fuelPage()->vpc2->setCurrentIndex(1);
     save(form, "04-fuel-chart");
     form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
     form.resize(designed);
-    form.TabSheet1->vpc2->setCurrentIndex(0);
-    form.carmang();
+    form.fuelPage()->vpc2->setCurrentIndex(0);
+    child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");
-    form.myper();
+    child<QAction>(form, "driversAction")->trigger();
     save(form, "06-drivers");
-    form.fan();
+    child<QAction>(form, "calculationMethodAction")->trigger();
     save(form, "07-calculation-method");
 
     {
@@ -143,10 +144,10 @@ int main(int argc, char *argv[])
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
-        form.TabSheet2->pcg->selectGridRow(1);
-        form.TabSheet2->pcgDblClickCell();
-        save(*form.Form4, "11-driver-dialog");
-        form.Form4->close();
+        form.fleetPage()->pcg->selectGridRow(1);
+        form.fleetPage()->pcgDblClickCell();
+        save(form.fleetPage()->driverDialog(), "11-driver-dialog");
+        form.fleetPage()->driverDialog().close();
     }
     {
         FuelRecord stored = *FuelLogStore(dm).record(3);
@@ -156,13 +157,13 @@ int main(int argc, char *argv[])
         shoot(record, "12-fuel-record-dialog");
     }
     {
-        UserAdminDialog users(dm, form.settings.passwordKey, &form);
-        users.readuser();
+        UserAdminDialog users(dm, form.settings().passwordKey, &form);
+        users.listUsers();
         shoot(users, "13-user-administration");
     }
     {
         PetrolStationsDialog stations(dm, &form);
-        stations.myini();
+        stations.loadStations();
         shoot(stations, "14-petrol-stations");
     }
     {

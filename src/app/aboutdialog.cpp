@@ -1,3 +1,5 @@
+#include "app/style.h"
+#include "core/version.h"
 #include "app/aboutdialog.h"
 
 #include "app/pictures.h"
@@ -30,9 +32,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("关于本软件"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(417, 312);
-    QFont f(QStringLiteral("宋体"));
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(12);
+    QFont f = programFont(12);
     setFont(f);
 
     Image1 = new QLabel(this);
@@ -40,7 +40,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     Image1->setScaledContents(true);
     Image1->setPixmap(splashPicture(QSize(417, 225)));
 
-    RzLabel1 = new HotLabel(QStringLiteral("ZadevodA4.0"), this);
+    RzLabel1 = new HotLabel(QLatin1String(ProgramTitle), this);
     QFont big = f;
     big.setPixelSize(29);
     RzLabel1->setFont(big);
@@ -52,7 +52,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     GroupBox1->setGeometry(0, 231, 417, 81);
 }
 
-void AboutDialog::myset()
+void AboutDialog::keepOnTop()
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }

@@ -26,7 +26,7 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
-    void myset();
+    void keepOnTop();
 
     QLabel *Image1;
     HotLabel *RzLabel1;

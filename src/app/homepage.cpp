@@ -9,65 +9,126 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+} // namespace
 
 HomePage::HomePage(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("mts1"));
+    setObjectName(QStringLiteral("homePage"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    Image1->setPixmap(homeBackgroundPicture(QSize(999, 540)));
-    Image1->lower();
+    m_background = new QLabel(this);
+    m_background->setObjectName(QStringLiteral("background"));
+    m_background->setScaledContents(true);
+    m_background->setPixmap(homeBackgroundPicture(QSize(999, 540)));
+    m_background->lower();
 
-    mymsg1 = new QGroupBox(QStringLiteral("最新消息:"), this);
-    mymsg1->setObjectName(QStringLiteral("mymsg1"));
-    mymsg1->resize(259, 146);
-    Memo8 = new QPlainTextEdit(mymsg1);
-    Memo8->setObjectName(QStringLiteral("Memo8"));
-    Memo8->setReadOnly(true);
-    Memo8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *msgLayout = new QVBoxLayout(mymsg1);
+    m_noticePanel = new QGroupBox(QStringLiteral("最新消息:"), this);
+    m_noticePanel->setObjectName(QStringLiteral("noticePanel"));
+    m_noticePanel->resize(259, 146);
+    m_noticeBox = new QPlainTextEdit(m_noticePanel);
+    m_noticeBox->setObjectName(QStringLiteral("noticeBox"));
+    m_noticeBox->setReadOnly(true);
+    m_noticeBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *msgLayout = new QVBoxLayout(m_noticePanel);
     msgLayout->setContentsMargins(6, 4, 6, 6);
-    msgLayout->addWidget(Memo8);
+    msgLayout->addWidget(m_noticeBox);
 
-    login = new QGroupBox(QStringLiteral("用户登陆"), this);
-    login->setObjectName(QStringLiteral("login"));
-    login->resize(273, 151);
-    auto *nameLabel = new QLabel(QStringLiteral("用户名："), login);
+    m_loginPanel = new QGroupBox(QStringLiteral("用户登陆"), this);
+    m_loginPanel->setObjectName(QStringLiteral("loginPanel"));
+    m_loginPanel->resize(273, 151);
+    auto *nameLabel = new QLabel(QStringLiteral("用户名："), m_loginPanel);
     nameLabel->setGeometry(24, 34, 60, 22);
-    ufe1 = new QComboBox(login);
-    ufe1->setObjectName(QStringLiteral("ufe1"));
-    ufe1->setEditable(true);
-    ufe1->setGeometry(88, 34, 160, 22);
-    auto *passLabel = new QLabel(QStringLiteral("密　码："), login);
+    m_userNameBox = new QComboBox(m_loginPanel);
+    m_userNameBox->setObjectName(QStringLiteral("userNameBox"));
+    m_userNameBox->setEditable(true);
+    m_userNameBox->setGeometry(88, 34, 160, 22);
+    auto *passLabel = new QLabel(QStringLiteral("密　码："), m_loginPanel);
     passLabel->setGeometry(24, 68, 60, 22);
-    ufe2 = new QLineEdit(login);
-    ufe2->setObjectName(QStringLiteral("ufe2"));
-    ufe2->setEchoMode(QLineEdit::Password);
-    ufe2->setGeometry(88, 68, 160, 22);
-    Image2 = new PictureButton(login);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(buttonPicture(QStringLiteral("登 录"), QColor(0x2E, 0x8B, 0x57)));
-    Image2->setGeometry(56, 106, 72, 28);
-    Image2->setToolTip(QStringLiteral("登录系统"));
-    Image2->setStatusTip(Image2->toolTip());
-    Image3 = new PictureButton(login);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setPixmap(buttonPicture(QStringLiteral("退 出"), QColor(0x70, 0x80, 0x90)));
-    Image3->setGeometry(148, 106, 72, 28);
-    Image3->setToolTip(QStringLiteral("退出系统"));
-    Image3->setStatusTip(Image3->toolTip());
+    m_passwordBox = new QLineEdit(m_loginPanel);
+    m_passwordBox->setObjectName(QStringLiteral("passwordBox"));
+    m_passwordBox->setEchoMode(QLineEdit::Password);
+    m_passwordBox->setGeometry(88, 68, 160, 22);
+    m_loginButton = new PictureButton(m_loginPanel);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setPixmap(buttonPicture(QStringLiteral("登 录"), QColor(0x2E, 0x8B, 0x57)));
+    m_loginButton->setGeometry(56, 106, 72, 28);
+    m_loginButton->setToolTip(QStringLiteral("登录系统"));
+    m_loginButton->setStatusTip(m_loginButton->toolTip());
+    m_quitButton = new PictureButton(m_loginPanel);
+    m_quitButton->setObjectName(QStringLiteral("quitButton"));
+    m_quitButton->setPixmap(buttonPicture(QStringLiteral("退 出"), QColor(0x70, 0x80, 0x90)));
+    m_quitButton->setGeometry(148, 106, 72, 28);
+    m_quitButton->setToolTip(QStringLiteral("退出系统"));
+    m_quitButton->setStatusTip(m_quitButton->toolTip());
 
-    Image4 = new QLabel(this);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setPixmap(logoPicture());
-    Image4->resize(160, 45);
-    Image4->hide();
+    connect(m_loginButton, &PictureButton::clicked, this, &HomePage::loginRequested);
+    connect(m_quitButton, &PictureButton::clicked, this, &HomePage::quitRequested);
+}
+
+void HomePage::setUserNames(const QStringList &names)
+{
+    m_userNameBox->clear();
+    m_userNameBox->addItems(names);
+    if (m_userNameBox->count() > 0)
+        m_userNameBox->setCurrentIndex(0);
+}
+
+QString HomePage::typedUserName() const
+{
+    return m_userNameBox->currentText();
+}
+
+QString HomePage::typedPassword() const
+{
+    return m_passwordBox->text();
+}
+
+void HomePage::focusUserName()
+{
+    m_userNameBox->setFocus();
+}
+
+void HomePage::focusPassword()
+{
+    m_passwordBox->setFocus();
+}
+
+void HomePage::hideLoginPanel()
+{
+    m_loginPanel->hide();
+}
+
+void HomePage::appendNotice(const QString &line)
+{
+    m_noticeBox->appendPlainText(line);
+}
+
+void HomePage::setBackground(const QPixmap &picture)
+{
+    m_background->setPixmap(picture);
 }
 
 void HomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Image1->setGeometry(rect());
+    placePanels();
+}
+
+// The notice box keeps to the bottom right corner; the login panel, while shown, to the middle
+// (halves rounded to the even number).
+void HomePage::placePanels()
+{
+    m_background->setGeometry(rect());
+    m_noticePanel->move(width() - m_noticePanel->width() - 3, height() - m_noticePanel->height() - 3);
+    if (!m_loginPanel->isHidden())
+        m_loginPanel->move(roundHalfEven(width() / 2.0) - roundHalfEven(m_loginPanel->width() / 2.0),
+                           roundHalfEven(height() / 2.0) - roundHalfEven(m_loginPanel->height() / 2.0));
 }

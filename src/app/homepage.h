@@ -1,12 +1,15 @@
-// The home page: background picture, the notice box "最新消息:" and the login panel.
+// The home page: background picture, the notice box "最新消息:" and the login panel, placed
+// whenever the page changes size.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QPlainTextEdit;
 class PictureButton;
 
@@ -15,16 +18,31 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(QWidget *parent = nullptr);
 
-    QLabel *Image1;         // the background, stretched over the page
-    QGroupBox *mymsg1;      // "最新消息:"
-    QPlainTextEdit *Memo8;
-    QGroupBox *login;       // "用户登陆"
-    QComboBox *ufe1;        // user name
-    QLineEdit *ufe2;        // password
-    PictureButton *Image2;  // log in
-    PictureButton *Image3;  // exit
-    QLabel *Image4;         // hidden; the toolbar's logo
+    void setUserNames(const QStringList &names);
+    QString typedUserName() const;
+    QString typedPassword() const;
+    void focusUserName();
+    void focusPassword();
+    void hideLoginPanel();
+    void appendNotice(const QString &line);
+    void setBackground(const QPixmap &picture);
+
+Q_SIGNALS:
+    void loginRequested();
+    void quitRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placePanels();
+
+    QLabel *m_background;
+    QGroupBox *m_noticePanel;
+    QPlainTextEdit *m_noticeBox;
+    QGroupBox *m_loginPanel;
+    QComboBox *m_userNameBox;
+    QLineEdit *m_passwordBox;
+    PictureButton *m_loginButton;
+    PictureButton *m_quitButton;
 };

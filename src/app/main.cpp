@@ -50,7 +50,6 @@ int main(int argc, char *argv[])
 
     Database dm;
     MainWindow form(dm);
-    form.createDriverDialog();
 
     splash->close();
     delete splash;

@@ -1,118 +1,101 @@
-// MainWindow: the main window frame — its pages, status bar, menus, toolbar and the home page's boxes.
+// The main window: a frame that wires the menus and the toolbar to the pages and dialogs, and
+// shows the hint, the progress and the logged-in user in its status bar.
 #pragma once
 
-#include "app/notices/noticefetcher.h"
 #include "core/appsettings.h"
 
 #include <QMainWindow>
-#include <QStringList>
 #include <array>
 
+class Database;
 class FleetPage;
 class FuelPage;
-class DriverDialog;
-class VehicleList;
-class VersionCheck;
 class HomePage;
+class NoticeFetcher;
+class PageBrowser;
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
-class PageBrowser;
 class QToolBar;
-class Database;
+class VersionCheck;
+struct Notices;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Database &dm, QWidget *parent = nullptr);
+    explicit MainWindow(Database &database, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Pages of pc1.
-    enum Page { HomePageIndex = 0, FuelPageIndex = 1, ManagementPageIndex = 2, CalculationPageIndex = 4 };
+    enum class Page { Home, FuelLog, Management, CalculationMethod };
+    Page currentPage() const;
 
-    // Creation steps, in their order.
-    void FormCreate();
-    void myini();
-    void myinidate();
-    static QString GetsysDateFormat();
-    // Places "最新消息:" and the login panel on the home page.
-    void FormResize();
-    void MyHint(const QString &hint);
-    void Image3Click();
-    void Image2Click();
-
-    // Toolbar and menus.
-    void mainmenu();
-    void fan();
-    void goyou();
-    void youlist();
-    void carmang();
-    void myper();
-    void showhelp();
-    void doupsoft();
-    void myabout();
-    void N2Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
-    void N9Click();
-    void N10Click();
-    void SpeedButton10Click();
-    // The notice fetcher has ended: its results go into "最新消息:".
-    void Myshow1();
-
-    // Steps whose content other parts of the program bring.
-    void startUpgradeCheck();
-    void setGridWidths();
-    void applyBackground();
-    void startNoticeFetcher();
-    void readuser();
-    void createDriverDialog();
-
-    // Fields shared across the window.
-    double mydv1 = 0;
-    NoticeSlots noticeSlots;
-    NoticeFetcher *SortThread = nullptr;
-    std::array<int, 20> loginRights{}; // d1 … d20 of the logged-in user
-
-    // Controls.
-    QMenu *N8;       // 系统设置
-    QAction *N2;     // 系统用户维护
-    QAction *N9;     // 更改背景图片
-    QMenu *N3;       // 其它设置
-    QAction *N10;    // 常用加油站名称维护
-    QMenu *N1;       // 用户中心
-    QAction *N5;     // 访问开发商网站
-    QAction *N6;     // 使用帮助
-    QAction *N7;     // 关于软件
-    QToolBar *tb1;
-    QStackedWidget *pc1;
-    HomePage *mts1;
-    FuelPage *TabSheet1;
-    VehicleList *tv1;
-    FleetPage *TabSheet2;
-    QStackedWidget *pc3;
-    QWidget *TabSheet3;
-    QWidget *TabSheet4;
-    PageBrowser *wb1;
-    QLabel *stbPanels[6];
-    QProgressBar *pb1;
-
-    DriverDialog *Form4 = nullptr;
-    VersionCheck *upgrade;
-
-    Database &dm;
-    AppSettings settings;
+    HomePage *homePage() const { return m_homePage; }
+    FuelPage *fuelPage() const { return m_fuelPage; }
+    FleetPage *fleetPage() const { return m_fleetPage; }
+    const AppSettings &settings() const { return m_settings; }
+    // The logged-in user's rights flags d1 … d20; all 0 before a login.
+    const std::array<int, 20> &loginRights() const { return m_loginRights; }
 
 protected:
     bool event(QEvent *event) override;
     // Closing the main window ends the program: every other window goes with it.
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void logIn();
+    void confirmQuit();
+    void showHomePage();
+    void showCalculationMethod();
+    void showFuelLog();
+    void showVehicles();
+    void showDrivers();
+    void showHelp();
+    void checkForUpdates();
+    void showAbout();
+    void openUserAdministration();
+    void chooseBackground();
+    void editPetrolStations();
+    void openVendorSite();
+    void showNotices(const Notices &notices);
 
 private:
     void buildMenus();
+    void buildToolBar();
+    void buildPages();
     void buildStatusBar();
+    void applyBackground();
+    void listUserNames();
+    void setLoggedIn(bool loggedIn);
+    void showPage(Page page);
+
+    Database &m_database;
+    AppSettings m_settings;
+    std::array<int, 20> m_loginRights{};
+
+    QMenu *m_settingsMenu;
+    QAction *m_userAdminAction;
+    QAction *m_backgroundAction;
+    QMenu *m_otherSettingsMenu;
+    QAction *m_petrolStationsAction;
+    QMenu *m_userCentreMenu;
+    QAction *m_vendorSiteAction;
+    QAction *m_helpAction;
+    QAction *m_aboutAction;
+    QToolBar *m_toolBar;
+
+    QStackedWidget *m_pages;
+    HomePage *m_homePage;
+    FuelPage *m_fuelPage;
+    FleetPage *m_fleetPage;
+    PageBrowser *m_calculationBrowser;
+
+    QLabel *m_hintPanel;
+    QLabel *m_progressPanel;
+    QLabel *m_userPanel;
+    QProgressBar *m_progressBar;
+
+    VersionCheck *m_versionCheck;
+    NoticeFetcher *m_noticeFetcher = nullptr;
 };

@@ -1,3 +1,5 @@
+#include "app/style.h"
+#include "core/version.h"
 #include "app/splashscreen.h"
 
 #include "app/pictures.h"
@@ -20,14 +22,12 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent, Qt::SplashScreen |
     Image1->setPixmap(splashPicture(size()));
 
     Label1 = new QLabel(this);
-    QFont f(QStringLiteral("宋体"));
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(29);
+    QFont f = programFont(29);
     f.setBold(true);
     Label1->setFont(f);
     Label1->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setText(QStringLiteral("ZadevodA4.0"));
+    Label1->setText(QLatin1String(ProgramTitle));
     Label1->move(160, 64);
     Label1->adjustSize();
 }

@@ -26,11 +26,16 @@ void applyBuiltInStyle(QApplication &app)
     app.setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void applyProgramFont(QApplication &app)
+QFont programFont(int pixelSize)
 {
     QFont font(QStringLiteral("宋体"));
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Noto Serif CJK SC")});
-    font.setPixelSize(12);
-    app.setFont(font);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void applyProgramFont(QApplication &app)
+{
+    app.setFont(programFont(12));
 }

@@ -14,3 +14,10 @@ auto guarded(F handler)
 {
     return [h = std::move(handler)]() { runGuarded(h); };
 }
+
+// Wraps a member slot, with whatever arguments its signal brings, for QObject::connect.
+template <typename T, typename... Args>
+auto guardedSlot(T *object, void (T::*slot)(Args...))
+{
+    return [object, slot](Args... args) { runGuarded([&] { (object->*slot)(args...); }); };
+}

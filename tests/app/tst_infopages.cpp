@@ -4,6 +4,7 @@
 #include "app/calculationpage.h"
 #include "core/cp936.h"
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 
@@ -76,15 +77,15 @@ void TstInfoPages::fanWritesAfreshAndShows()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("stale");
     old.close();
-    form.fan();
-    QCOMPARE(form.pc1->currentIndex(), 4);
+    child<QAction>(form, "calculationMethodAction")->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::CalculationMethod);
     QFile page(path);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), calculationPageBytes());
-    QCOMPARE(form.wb1->source(), QUrl::fromLocalFile(path));
-    QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+    QCOMPARE(child<PageBrowser>(form, "calculationBrowser")->source(), QUrl::fromLocalFile(path));
+    QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QFile::remove(path);
-    form.fan(); // written again after it was deleted
+    child<QAction>(form, "calculationMethodAction")->trigger(); // written again after it was deleted
     QVERIFY(QFile::exists(path));
     QVERIFY(desktop->shown.isEmpty());
 }
@@ -95,9 +96,9 @@ void TstInfoPages::unwritablePageIsReported()
     MainWindow form(dm);
     QFile::remove(calculationPagePath());
     QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
-    form.tb1->setEnabled(true);
-    form.tb1->actions()[0]->trigger();
-    QCOMPARE(form.pc1->currentIndex(), 4);
+    child<QToolBar>(form, "toolBar")->setEnabled(true);
+    child<QToolBar>(form, "toolBar")->actions()[0]->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::CalculationMethod);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
 }
@@ -106,8 +107,8 @@ void TstInfoPages::helpOpensTheProgramsHelp()
 {
     Database dm;
     MainWindow form(dm);
-    form.showhelp();
-    form.N6Click();
+    child<QAction>(form, "helpAction")->trigger();
+    child<QAction>(form, "helpAction")->trigger();
     // The help is delivered with the program, beside it in a build.
     QCOMPARE(desktop->helpShown, QStringList(2, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html")));
     QVERIFY(QFile::exists(desktop->helpShown[0]));
@@ -138,8 +139,8 @@ void TstInfoPages::aboutBoxIsFreshEachTime()
         }();
         return 0;
     };
-    form.myabout();
-    form.N7Click();
+    child<QAction>(form, "aboutAction")->trigger();
+    child<QAction>(form, "aboutAction")->trigger();
     QCOMPARE(seen.size(), 2);
 }
 

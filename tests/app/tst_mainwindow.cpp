@@ -10,6 +10,7 @@
 #include "app/fuel/vehiclelist.h"
 
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 
@@ -67,25 +68,22 @@ void TstMainWindow::startsLoggedOut()
     Database dm;
     MainWindow form(dm);
     QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
-    QCOMPARE(form.pc1->count(), 5);
-    QCOMPARE(form.pc1->currentIndex(), 0);
-    QVERIFY(!form.tb1->isEnabled());
-    QVERIFY(!form.N8->isEnabled());
-    QVERIFY(!form.N2->isEnabled());
-    QVERIFY(!form.N9->isEnabled());
-    QVERIFY(form.N3->isEnabled() && form.N10->isEnabled());
-    QVERIFY(form.N1->isEnabled() && form.N5->isEnabled());
-    QCOMPARE(form.N8->title(), QStringLiteral("系统设置"));
-    QCOMPARE(form.stbPanels[0]->text(), QStringLiteral("Hint:"));
-    QCOMPARE(form.stbPanels[2]->text(), QStringLiteral("Status:"));
-    QVERIFY(form.stbPanels[5]->text().isEmpty());
-    QCOMPARE(form.pb1->parentWidget(), form.stbPanels[3]);
-    QCOMPARE(form.mts1->mymsg1->title(), QStringLiteral("最新消息:"));
-    QCOMPARE(form.mts1->login->title(), QStringLiteral("用户登陆"));
-    QVERIFY(!form.mts1->login->isHidden());
-    QCOMPARE(form.mydv1, 1.1);
-    QCOMPARE(form.noticeSlots->size(), 10);
-    QCOMPARE(form.TabSheet2->whatdo, 0);
+    QCOMPARE(form.currentPage(), MainWindow::Page::Home);
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
+    QVERIFY(!child<QMenu>(form, "settingsMenu")->isEnabled());
+    QVERIFY(!child<QAction>(form, "userAdminAction")->isEnabled());
+    QVERIFY(!child<QAction>(form, "backgroundAction")->isEnabled());
+    QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled() && child<QAction>(form, "petrolStationsAction")->isEnabled());
+    QVERIFY(child<QMenu>(form, "userCentreMenu")->isEnabled() && child<QAction>(form, "vendorSiteAction")->isEnabled());
+    QCOMPARE(child<QMenu>(form, "settingsMenu")->title(), QStringLiteral("系统设置"));
+    QCOMPARE(child<QLabel>(form, "hintCaption")->text(), QStringLiteral("Hint:"));
+    QCOMPARE(child<QLabel>(form, "statusCaption")->text(), QStringLiteral("Status:"));
+    QVERIFY(child<QLabel>(form, "userPanel")->text().isEmpty());
+    QCOMPARE(child<QProgressBar>(form, "progressBar")->parentWidget(), child<QLabel>(form, "progressPanel"));
+    QCOMPARE(child<QGroupBox>(form, "noticePanel")->title(), QStringLiteral("最新消息:"));
+    QCOMPARE(child<QGroupBox>(form, "loginPanel")->title(), QStringLiteral("用户登陆"));
+    QVERIFY(!child<QGroupBox>(form, "loginPanel")->isHidden());
+    QCOMPARE(form.fleetPage()->whatdo, 0);
     QVERIFY(m_desktop->shown.isEmpty());
 }
 
@@ -107,11 +105,12 @@ void TstMainWindow::boxesArePlaced()
     QFETCH(QPoint, message);
     Database dm;
     MainWindow form(dm);
-    QCOMPARE(form.mts1->login->size(), QSize(273, 151));
-    form.mts1->resize(page);
-    form.FormResize();
-    QCOMPARE(form.mts1->login->pos(), login);
-    QCOMPARE(form.mts1->mymsg1->pos(), message);
+    QCOMPARE(child<QGroupBox>(form, "loginPanel")->size(), QSize(273, 151));
+    form.homePage()->resize(page);
+    QResizeEvent resized(page, QSize());
+    QCoreApplication::sendEvent(form.homePage(), &resized);
+    QCOMPARE(child<QGroupBox>(form, "loginPanel")->pos(), login);
+    QCOMPARE(child<QGroupBox>(form, "noticePanel")->pos(), message);
 }
 
 void TstMainWindow::hiddenLoginPanelStaysPut()
@@ -120,12 +119,12 @@ void TstMainWindow::hiddenLoginPanelStaysPut()
     MainWindow form(dm);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.mts1->login->hide();
-    const QPoint before = form.mts1->login->pos();
+    child<QGroupBox>(form, "loginPanel")->hide();
+    const QPoint before = child<QGroupBox>(form, "loginPanel")->pos();
     form.resize(form.width() + 100, form.height() + 60);
-    QTRY_COMPARE(form.mts1->mymsg1->geometry().bottomRight(),
-                 QPoint(form.mts1->width() - 4, form.mts1->height() - 4));
-    QCOMPARE(form.mts1->login->pos(), before);
+    QTRY_COMPARE(child<QGroupBox>(form, "noticePanel")->geometry().bottomRight(),
+                 QPoint(form.homePage()->width() - 4, form.homePage()->height() - 4));
+    QCOMPARE(child<QGroupBox>(form, "loginPanel")->pos(), before);
 }
 
 void TstMainWindow::hintsGoToTheStatusBar()
@@ -134,10 +133,10 @@ void TstMainWindow::hintsGoToTheStatusBar()
     MainWindow form(dm);
     QStatusTipEvent tip(QStringLiteral("退出系统"));
     QCoreApplication::sendEvent(&form, &tip);
-    QCOMPARE(form.stbPanels[1]->text(), QStringLiteral("退出系统"));
+    QCOMPARE(child<QLabel>(form, "hintPanel")->text(), QStringLiteral("退出系统"));
     QStatusTipEvent none{QString()};
     QCoreApplication::sendEvent(&form, &none);
-    QVERIFY(form.stbPanels[1]->text().isEmpty());
+    QVERIFY(child<QLabel>(form, "hintPanel")->text().isEmpty());
 }
 
 void TstMainWindow::exitAsksFirst_data()
@@ -154,7 +153,7 @@ void TstMainWindow::exitAsksFirst()
     MainWindow form(dm);
     form.show();
     m_desktop->answers.enqueue(yes);
-    form.mts1->Image3->clicked();
+    child<PictureButton>(form, "quitButton")->clicked();
     QCOMPARE(m_desktop->shown.size(), 1);
     QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("question"));
     QCOMPARE(m_desktop->shown[0].text, QStringLiteral("确定要退出系统吗？"));
@@ -168,25 +167,25 @@ void TstMainWindow::toolbarRebuildsFromItsOwnClick()
     MainWindow form(dm);
     auto captions = [&] {
         QStringList out;
-        for (QAction *a : form.tb1->actions())
+        for (QAction *a : child<QToolBar>(form, "toolBar")->actions())
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
     const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "使用帮助", "升级检测", "关于软件", "返回主页", "", ""};
     QCOMPARE(captions(), expected);
-    QVERIFY(!form.tb1->isEnabled());
-    form.tb1->setEnabled(true); // as after a login
-    form.tb1->actions()[2]->trigger(); // 车辆管理
-    QCOMPARE(form.pc1->currentIndex(), 2);
-    QAction *home = form.tb1->actions()[7];
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
+    child<QToolBar>(form, "toolBar")->setEnabled(true); // as after a login
+    child<QToolBar>(form, "toolBar")->actions()[2]->trigger(); // 车辆管理
+    QCOMPARE(form.currentPage(), MainWindow::Page::Management);
+    QAction *home = child<QToolBar>(form, "toolBar")->actions()[7];
     home->trigger(); // 返回主页, rebuilding the bar from inside its own click
-    QCOMPARE(form.pc1->currentIndex(), 0);
+    QCOMPARE(form.currentPage(), MainWindow::Page::Home);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(captions(), expected);
-    QVERIFY(form.tb1->isEnabled());
-    form.tb1->actions()[3]->trigger(); // 人员管理 works at once
-    QCOMPARE(form.pc1->currentIndex(), 2);
-    QCOMPARE(form.TabSheet2->whatdo, 1);
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
+    child<QToolBar>(form, "toolBar")->actions()[3]->trigger(); // 人员管理 works at once
+    QCOMPARE(form.currentPage(), MainWindow::Page::Management);
+    QCOMPARE(form.fleetPage()->whatdo, 1);
 }
 
 void TstMainWindow::fuelEntryWithoutVehicles()
@@ -195,10 +194,10 @@ void TstMainWindow::fuelEntryWithoutVehicles()
     MainWindow form(dm);
     QString dialogTitle;
     m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
-    form.goyou();
+    child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(m_desktop->texts(), QStringList{"请先点车辆管理添加一下车辆"});
     QCOMPARE(dialogTitle, QStringLiteral("新增车辆信息"));
-    QCOMPARE(form.pc1->currentIndex(), 0);
+    QCOMPARE(form.currentPage(), MainWindow::Page::Home);
 }
 
 void TstMainWindow::fuelEntryAndVehiclePick()
@@ -208,22 +207,22 @@ void TstMainWindow::fuelEntryAndVehiclePick()
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
     Database dm;
     MainWindow form(dm);
-    form.TabSheet1->cfe1->setText(QStringLiteral("old"));
-    form.goyou();
-    QCOMPARE(form.pc1->currentIndex(), 1);
-    QCOMPARE(form.tv1->topLevelItemCount(), 2);
-    QCOMPARE(form.tv1->topLevelItem(0)->text(0), QStringLiteral(" a1 "));
-    QVERIFY(form.TabSheet1->cfe1->text().isEmpty());
-    QCOMPARE(form.TabSheet1->td1->date(), QDate::currentDate().addDays(-90));
-    QCOMPARE(form.TabSheet1->td2->date(), QDate::currentDate().addDays(1));
-    QCOMPARE(form.TabSheet1->ng2->rowCount(), 2);
+    form.fuelPage()->cfe1->setText(QStringLiteral("old"));
+    child<QAction>(form, "fuelLogAction")->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
+    QCOMPARE(form.fuelPage()->vehicleList()->topLevelItemCount(), 2);
+    QCOMPARE(form.fuelPage()->vehicleList()->topLevelItem(0)->text(0), QStringLiteral(" a1 "));
+    QVERIFY(form.fuelPage()->cfe1->text().isEmpty());
+    QCOMPARE(form.fuelPage()->td1->date(), QDate::currentDate().addDays(-90));
+    QCOMPARE(form.fuelPage()->td2->date(), QDate::currentDate().addDays(1));
+    QCOMPARE(form.fuelPage()->ng2->rowCount(), 2);
 
-    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
-    form.tv1->tv1Click();
-    QCOMPARE(form.TabSheet1->cfe1->text(), QStringLiteral("a1"));
-    QCOMPARE(form.TabSheet1->doclick, 1);
-    QCOMPARE(form.TabSheet1->ng2->rowCount(), 4); // two records and the summary
-    QCOMPARE(form.TabSheet1->ng2->cell(3, 2), QStringLiteral("500"));
+    form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
+    form.fuelPage()->vehicleList()->tv1Click();
+    QCOMPARE(form.fuelPage()->cfe1->text(), QStringLiteral("a1"));
+    QCOMPARE(form.fuelPage()->doclick, 1);
+    QCOMPARE(form.fuelPage()->ng2->rowCount(), 4); // two records and the summary
+    QCOMPARE(form.fuelPage()->ng2->cell(3, 2), QStringLiteral("500"));
 }
 
 void TstMainWindow::closingEndsTheProgram()
@@ -236,13 +235,12 @@ void TstMainWindow::closingEndsTheProgram()
     } restore{Desktop::install(&real)};
     Database dm;
     MainWindow form(dm);
-    form.createDriverDialog();
     form.show();
     bool helpOpen = false, aboutOpen = false, driverOpen = false;
     QTimer::singleShot(0, &form, [&] {
-        form.showhelp();
-        form.Form4->show();
-        form.myabout(); // modal: returns once the box is closed
+        child<QAction>(form, "helpAction")->trigger();
+        form.fleetPage()->driverDialog().show();
+        child<QAction>(form, "aboutAction")->trigger(); // modal: returns once the box is closed
     });
     // Inside the about box's own loop, with all three open, the user closes the main window.
     QTimer closer;
@@ -253,7 +251,7 @@ void TstMainWindow::closingEndsTheProgram()
         aboutOpen = true;
         for (QWidget *w : QApplication::topLevelWidgets())
             helpOpen |= w->objectName() == QLatin1String("help") && w->isVisible();
-        driverOpen = form.Form4->isVisible();
+        driverOpen = form.fleetPage()->driverDialog().isVisible();
         form.close();
     });
     closer.start(20);

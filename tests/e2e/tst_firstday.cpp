@@ -10,6 +10,7 @@
 #include "app/fuel/fuelpage.h"
 #include "app/homepage.h"
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "app/users/useradmindialog.h"
 #include "support/testhome.h"
@@ -97,14 +98,14 @@ void TstFirstDay::firstDay()
     form.show();
 
     // Log in as the initial administrator.
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.mts1->Image2->clicked();
-    QVERIFY(form.tb1->isEnabled());
-    QCOMPARE(form.stbPanels[5]->text(), QStringLiteral("admin 系统管理员"));
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
+    QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("admin 系统管理员"));
 
     // Two vehicles, one with a JPEG photo; a driver with a BMP photo.
-    form.carmang();
+    child<QAction>(form, "vehiclesAction")->trigger();
     const QString jpeg = picture(home.path() + QStringLiteral("car.jpg"), "JPG");
     desktop.onModal = [&](QDialog &d) {
         auto &v = static_cast<VehicleDialog &>(d);
@@ -119,14 +120,14 @@ void TstFirstDay::firstDay()
         v.ToolButton2Click();
         return 0;
     };
-    form.TabSheet2->SpeedButton8->click();
+    form.fleetPage()->SpeedButton8->click();
     QCOMPARE(desktop.texts(), (QStringList{"添加完毕", "添加完毕"}));
-    form.TabSheet2->SpeedButton10->click();
-    QCOMPARE(form.TabSheet2->ncg1->rowCount(), 3);
+    form.fleetPage()->SpeedButton10->click();
+    QCOMPARE(form.fleetPage()->ncg1->rowCount(), 3);
 
-    form.myper();
-    form.TabSheet2->SpeedButton9->click();
-    DriverDialog &driver = form.TabSheet2->driverDialog();
+    child<QAction>(form, "driversAction")->trigger();
+    form.fleetPage()->SpeedButton9->click();
+    DriverDialog &driver = form.fleetPage()->driverDialog();
     QVERIFY(driver.isVisible());
     driver.fe1->setText(QStringLiteral("张伟"));
     driver.fe3->setText(QStringLiteral("L-110"));
@@ -136,17 +137,17 @@ void TstFirstDay::firstDay()
     driver.ToolButton3->click();
     driver.ToolButton2->click();
     driver.close();
-    form.TabSheet2->SpeedButton10->click();
-    QCOMPARE(form.TabSheet2->pcg->cell(10, 1), QStringLiteral("110101198205140031"));
+    form.fleetPage()->SpeedButton10->click();
+    QCOMPARE(form.fleetPage()->pcg->cell(10, 1), QStringLiteral("110101198205140031"));
     QCOMPARE(home.count("carpic"), 1);
     QCOMPARE(home.count("spic"), 1);
 
     // Into the fuel page; pick a plate; the five records of the worked example through the dialog.
-    form.goyou();
-    QCOMPARE(form.pc1->currentIndex(), 1);
-    form.tv1->setCurrentItem(form.tv1->topLevelItem(0));
-    form.tv1->tv1Click();
-    QCOMPARE(form.TabSheet1->cfe1->text(), QStringLiteral("京A12345"));
+    child<QAction>(form, "fuelLogAction")->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
+    form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
+    form.fuelPage()->vehicleList()->tv1Click();
+    QCOMPARE(form.fuelPage()->cfe1->text(), QStringLiteral("京A12345"));
     const QDate today = QDate::currentDate();
     const QList<Fill> fills{{today.addDays(-40), "100", "7.5", "300", "是"}, {today.addDays(-30), "600", "7.5", "300", "是"},
                             {today.addDays(-20), "1000", "7.5", "225", "否"}, {today.addDays(-10), "1600", "7.5", "375", "是"},
@@ -166,11 +167,11 @@ void TstFirstDay::firstDay()
             r.BitBtn1->click();
             return r.result();
         };
-        form.TabSheet1->SpeedButton1->click();
+        form.fuelPage()->SpeedButton1->click();
     }
     QCOMPARE(desktop.texts().count(QStringLiteral("添加完毕")), 8); // two vehicles, a driver, five records
 
-    FuelPage &fuel = *form.TabSheet1;
+    FuelPage &fuel = *form.fuelPage();
     fuel.SpeedButton11->click();
     QCOMPARE(fuel.doclick, 2);
     auto row = [&](int i, const char *date, const char *km, const char *dist, const char *litres, const char *money,
@@ -229,7 +230,7 @@ void TstFirstDay::firstDay()
         s.BitBtn1->click();
         return 0;
     };
-    form.N10->trigger();
+    child<QAction>(form, "petrolStationsAction")->trigger();
     QCOMPARE(home.count("you"), 2);
 
     // The report and both workbooks, read back.
@@ -242,10 +243,10 @@ void TstFirstDay::firstDay()
     desktop.files << home.path() + QStringLiteral("油耗.xls"); // the save dialog adds the default suffix
     fuel.SpeedButton5->click();
     QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(fuel.ng2));
-    form.carmang();
+    child<QAction>(form, "vehiclesAction")->trigger();
     desktop.files << home.path() + QStringLiteral("车辆.xls");
-    form.TabSheet2->SpeedButton6->click();
-    QCOMPARE(xlsRows(home.path() + QStringLiteral("车辆.xls")), gridRows(form.TabSheet2->ncg1));
+    form.fleetPage()->SpeedButton6->click();
+    QCOMPARE(xlsRows(home.path() + QStringLiteral("车辆.xls")), gridRows(form.fleetPage()->ncg1));
 
     // An ordinary user, whose password is then changed.
     desktop.onModal = [](QDialog &d) {
@@ -262,18 +263,18 @@ void TstFirstDay::firstDay()
         u.SpeedButton2->click();
         return 0;
     };
-    form.N2->trigger();
+    child<QAction>(form, "userAdminAction")->trigger();
     QCOMPARE(desktop.texts().last(), QStringLiteral("密码修改完毕"));
 
     // A second main window on the same files; the new user logs in there.
     Database secondDm;
     MainWindow second(secondDm);
-    QCOMPARE(second.mts1->ufe1->count(), 2);
-    second.mts1->ufe1->setCurrentText(QStringLiteral("clerk"));
-    second.mts1->ufe2->setText(QStringLiteral("second"));
-    second.mts1->Image2->clicked();
-    QCOMPARE(second.stbPanels[5]->text(), QStringLiteral("clerk 普通用户"));
-    QVERIFY(second.tb1->isEnabled());
+    QCOMPARE(child<QComboBox>(second, "userNameBox")->count(), 2);
+    child<QComboBox>(second, "userNameBox")->setCurrentText(QStringLiteral("clerk"));
+    child<QLineEdit>(second, "passwordBox")->setText(QStringLiteral("second"));
+    child<PictureButton>(second, "loginButton")->clicked();
+    QCOMPARE(child<QLabel>(second, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
+    QVERIFY(child<QToolBar>(second, "toolBar")->isEnabled());
     const int errors = int(std::count_if(desktop.shown.cbegin(), desktop.shown.cend(),
                                          [](const auto &s) { return s.kind == QLatin1String("error"); }));
     QCOMPARE(errors, 0);

@@ -9,6 +9,7 @@
 #include "app/homepage.h"
 #include "ui/photobox.h"
 #include "core/htmlreport.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "core/appsettings.h"
 #include "support/testhome.h"
@@ -294,8 +295,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         // The start goes on with the defaults and the built-in picture.
         Database dm;
         MainWindow form(dm);
-        QCOMPARE(form.settings.passwordKey, AppSettings::defaultPasswordKey());
-        QVERIFY(!form.tb1->isEnabled());
+        QCOMPARE(form.settings().passwordKey, AppSettings::defaultPasswordKey());
+        QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
         QVERIFY(desktop->shown.isEmpty());
     } else if (where == QLatin1String("ini-mkdb")) {
         QProcess tool;
@@ -321,8 +322,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
     } else if (where == QLatin1String("page")) {
         Database dm;
         MainWindow form(dm);
-        form.fan();
-        QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+        child<QAction>(form, "calculationMethodAction")->trigger();
+        QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
         QVERIFY(desktop->shown.isEmpty());
     } else if (where == QLatin1String("browser")) {
         PageBrowser browser;
@@ -389,8 +390,8 @@ void TstFiles::calculationPageStaysPrivate()
 
     Database dm;
     MainWindow form(dm);
-    form.fan();
-    QVERIFY(form.wb1->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+    child<QAction>(form, "calculationMethodAction")->trigger();
+    QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QVERIFY(desktop->shown.isEmpty());
     QCOMPARE(fileBytes(victim), QByteArray("the other user's bait"));
     QCOMPARE(fileBytes(path), calculationPageBytes());

@@ -12,6 +12,7 @@
 #include "app/fuel/fuelpage.h"
 #include "ui/guard.h"
 #include "app/homepage.h"
+#include "support/children.h"
 #include "support/httpstub.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
@@ -161,7 +162,7 @@ void TstHostile::texts()
     // A station, a fuel record with that station and remark, and its listing.
     {
         PetrolStationsDialog stations(dm);
-        stations.myini();
+        stations.loadStations();
         stations.Edit1->setText(text);
         stations.BitBtn1Click();
         FuelRecordDialog record(dm, newRecordFor(text), FuelRecordDialog::Mode::Add);
@@ -182,7 +183,7 @@ void TstHostile::texts()
     // A user of that name.
     {
         UserAdminDialog users(dm, AppSettings::load().passwordKey);
-        users.readuser();
+        users.listUsers();
         users.fe1->setText(text);
         users.fe2->setText(QStringLiteral("pw"));
         users.fe6->setText(QStringLiteral("admin"));
@@ -229,8 +230,8 @@ void TstHostile::missingDatabase()
     MainWindow form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
-    QVERIFY(!form.tb1->isEnabled());
-    QCOMPARE(form.mts1->ufe1->count(), 0);
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
+    QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 0);
     QVERIFY(!QFile::exists(home->databasePath()));
 }
 
@@ -247,11 +248,11 @@ void TstHostile::corruptDatabase()
     MainWindow form(dm);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.mts1->Image2->clicked();
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
     QCOMPARE(desktop->shown.size(), 2);
-    QVERIFY(!form.tb1->isEnabled());
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
     QFile again(home->databasePath());
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), junk); // nothing written over it
@@ -262,7 +263,7 @@ void TstHostile::missingTable()
     home->exec(QStringLiteral("DROP TABLE you"));
     Database dm;
     PetrolStationsDialog stations(dm);
-    QVERIFY(!runGuarded([&] { stations.myini(); }));
+    QVERIFY(!runGuarded([&] { stations.loadStations(); }));
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
@@ -320,13 +321,13 @@ void TstHostile::readOnlyDatabaseOrFolder()
     Database dm;
     MainWindow form(dm);
     // Reading works: the user list, a login, a listing.
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.Image2Click();
-    QVERIFY(form.tb1->isEnabled());
-    form.TabSheet1->cfe1->setText(QStringLiteral("A1"));
-    form.TabSheet1->SpeedButton11Click();
-    QCOMPARE(form.TabSheet1->ng2->rowCount(), 3);
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
+    form.fuelPage()->cfe1->setText(QStringLiteral("A1"));
+    form.fuelPage()->SpeedButton11Click();
+    QCOMPARE(form.fuelPage()->ng2->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
     FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
@@ -387,14 +388,14 @@ void TstHostile::misbehavingServers()
     HttpStub server;
     server.replies.insert("/", HttpStub::ok("root"));
     server.replies.insert("*", reply);
-    // The notice fetcher: the slots stay empty or hold the fallback, and it ends.
-    auto slots = std::make_shared<QStringList>(10, QString());
-    NoticeFetcher fetcher(slots, server.base());
-    QSignalSpy fetched(&fetcher, &QThread::finished);
+    // The notice fetcher: the notices stay empty or hold the fallback address, and it ends.
+    NoticeFetcher fetcher(server.base());
+    std::optional<Notices> got;
+    connect(&fetcher, &NoticeFetcher::finished, this, [&](const Notices &n) { got = n; });
     fetcher.start();
-    QVERIFY(fetched.wait(30000));
-    QVERIFY((*slots)[1].isEmpty() && (*slots)[2].isEmpty() && (*slots)[3].isEmpty());
-    QVERIFY((*slots)[0].isEmpty() || (*slots)[0] == QLatin1String("127.0.0.0"));
+    QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 30000));
+    QVERIFY(got->news.isEmpty() && got->latestVersion.isEmpty() && got->advertUrl.isEmpty());
+    QVERIFY(got->ipAddress.isEmpty() || got->ipAddress == QLatin1String("127.0.0.0"));
     // The version check: one failure message, nothing opened.
     VersionCheck check;
     QSignalSpy checked(&check, &VersionCheck::finished);

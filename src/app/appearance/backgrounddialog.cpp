@@ -43,7 +43,7 @@ void BackgroundDialog::FormCreate()
     m_startFolder = AppPaths::dataFolder() + QStringLiteral("背景图片/");
 }
 
-void BackgroundDialog::myset()
+void BackgroundDialog::keepOnTop()
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setAttribute(Qt::WA_ShowWithoutActivating, false);

@@ -16,7 +16,7 @@ public:
     void FormCreate();
     void SpeedButton1Click();
     void SpeedButton2Click();
-    void myset();
+    void keepOnTop();
 
     QLabel *Label1;
     QLineEdit *fe1;

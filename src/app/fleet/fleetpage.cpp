@@ -152,7 +152,7 @@ DriverDialog &FleetPage::driverDialog()
     return *m_driverDialog;
 }
 
-void FleetPage::carmang()
+void FleetPage::showVehicles()
 {
     pc3->setCurrentIndex(0);
     Q_EMIT showRequested();
@@ -193,7 +193,7 @@ void FleetPage::ncg1DblClickCell()
     Desktop::instance().runModal(dialog);
 }
 
-void FleetPage::showform5()
+void FleetPage::registerVehicle()
 {
     VehicleDialog dialog(dm, Vehicle{}, VehicleDialog::Mode::Add, window());
     Desktop::instance().runModal(dialog);
@@ -201,10 +201,10 @@ void FleetPage::showform5()
 
 void FleetPage::SpeedButton8Click()
 {
-    showform5();
+    registerVehicle();
 }
 
-void FleetPage::myper()
+void FleetPage::showDrivers()
 {
     Q_EMIT showRequested();
     whatdo = 1;
@@ -273,7 +273,7 @@ void FleetPage::SpeedButton6Click()
 void FleetPage::SpeedButton10Click()
 {
     if (whatdo == 2)
-        carmang();
+        showVehicles();
     else if (whatdo == 1)
-        myper();
+        showDrivers();
 }

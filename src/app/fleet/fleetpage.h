@@ -17,12 +17,12 @@ class FleetPage : public QWidget {
 public:
     explicit FleetPage(Database &dm, QWidget *parent = nullptr);
 
-    void carmang();
+    void showVehicles();
     void ncg1ClickCell(int row);
     void ncg1DblClickCell();
-    void showform5();
+    void registerVehicle();
     void SpeedButton8Click();
-    void myper();
+    void showDrivers();
     void pcgGetAlignment(int column, int row, CellStyle &style) const;
     void pcgClickCell(int row);
     void pcgDblClickCell();
@@ -31,8 +31,7 @@ public:
     // The vehicle grid to a workbook.
     void SpeedButton6Click();
 
-    // The driver dialog lives for the whole run; the main window makes it at start-up.
-    void setDriverDialog(DriverDialog *dialog) { m_driverDialog = dialog; }
+    // The driver dialog lives for the whole run, made when first needed.
     DriverDialog &driverDialog();
 
     int whatdo = 0; // the grid shown: 2 vehicles, 1 drivers, 0 none yet

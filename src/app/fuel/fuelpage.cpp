@@ -1,5 +1,7 @@
 #include "app/fuel/fuelpage.h"
 
+#include "app/fuel/vehiclelist.h"
+
 #include "app/fuel/fuelrecorddialog.h"
 #include "ui/desktop.h"
 #include "core/fuellog.h"
@@ -69,6 +71,10 @@ FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(
     treeHolder->setLayout(new QVBoxLayout);
     treeHolder->layout()->setContentsMargins(0, 0, 0, 0);
     treeTabs->addTab(treeHolder, QStringLiteral("车辆列表"));
+    m_vehicleList = new VehicleList(dm);
+    treeHolder->layout()->addWidget(m_vehicleList);
+    connect(m_vehicleList, &VehicleList::vehicleChosen, this,
+            [this](const QString &plate) { runGuarded([&] { selectVehicle(plate); }); });
 
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
@@ -96,6 +102,7 @@ FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(
     ng2->setObjectName(QStringLiteral("ng2"));
     ng2->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
     ng2->setStatusTip(ng2->toolTip());
+    ng2->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
     ng2->setStyleSheet(QStringLiteral("QTableView#ng2 { gridline-color: #c0dcc0; }"));
     m_records = new FuelLogModel(this);
     ng2->showModel(m_records);

@@ -18,11 +18,14 @@ class QTabWidget;
 class Database;
 class FuelLogModel;
 class TextGrid;
+class VehicleList;
 
 class FuelPage : public QWidget {
     Q_OBJECT
 public:
     explicit FuelPage(Database &dm, QWidget *parent = nullptr);
+
+    VehicleList *vehicleList() const { return m_vehicleList; }
 
     // Listings.
     void readoil(const QString &plate);
@@ -83,4 +86,5 @@ private:
 
     Database &dm;
     FuelLogModel *m_records;
+    VehicleList *m_vehicleList;
 };

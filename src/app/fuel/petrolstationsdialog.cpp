@@ -57,7 +57,7 @@ void PetrolStationsDialog::number()
         sg->setCell(0, r, QString::number(r));
 }
 
-void PetrolStationsDialog::myini()
+void PetrolStationsDialog::loadStations()
 {
     CellGrid g(2, 1);
     g.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
@@ -104,6 +104,6 @@ void PetrolStationsDialog::SpeedButton1Click()
         return;
     }
     StationStore(dm).remove(name);
-    myini();
+    loadStations();
     Desktop::instance().message(QStringLiteral("删除完毕"));
 }

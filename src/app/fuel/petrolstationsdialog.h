@@ -13,7 +13,7 @@ class PetrolStationsDialog : public QDialog {
 public:
     explicit PetrolStationsDialog(Database &dm, QWidget *parent = nullptr);
 
-    void myini();
+    void loadStations();
     void BitBtn1Click();
     void SpeedButton1Click();
 

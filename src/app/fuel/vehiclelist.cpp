@@ -14,13 +14,13 @@ VehicleList::VehicleList(Database &dataModule, QWidget *parent) : QTreeWidget(pa
     connect(this, &QTreeWidget::itemClicked, this, guarded([this] { tv1Click(); }));
 }
 
-int VehicleList::readcarnum()
+int VehicleList::vehicleCount()
 {
     clear();
     return VehicleStore(dm).count();
 }
 
-void VehicleList::readcarlist()
+void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;

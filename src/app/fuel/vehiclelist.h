@@ -11,9 +11,9 @@ public:
     explicit VehicleList(Database &dm, QWidget *parent = nullptr);
 
     // Empties the tree and returns how many vehicles there are.
-    int readcarnum();
+    int vehicleCount();
     // Empties the tree and lists every plate as stored, in the order they were added.
-    void readcarlist();
+    void reload();
     void tv1Click();
 
 Q_SIGNALS:

@@ -2,138 +2,90 @@
 
 #include "app/notices/boundedreply.h"
 #include "core/cp936.h"
-#include "core/apppaths.h"
-#include "core/textspans.h"
 #include "core/textforms.h"
+#include "core/textspans.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-#include <stdexcept>
 
-NoticeFetcher::NoticeFetcher(NoticeSlots slots, QString server, QObject *parent)
-    : QThread(parent), Fmyip(std::move(slots)), m_server(std::move(server))
+NoticeFetcher::NoticeFetcher(const QString &server, QObject *parent)
+    : QObject(parent), m_server(server), m_network(new QNetworkAccessManager(this))
 {
 }
 
-void NoticeFetcher::run()
+void NoticeFetcher::start()
 {
-    try {
-        fetchall();
-    } catch (...) {
-        // A failed request ends the run; what was collected stays.
-    }
-    delete IdHTTP1;
-    IdHTTP1 = nullptr;
-}
-
-QNetworkRequest NoticeFetcher::request(const QString &path) const
-{
-    QUrl url(m_server);
-    QString base = url.path();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    url.setPath(base + path);
-    QNetworkRequest r(url);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    r.setRawHeader("Accept", "text/html,*/*,exe/exe");
-    // A compressed reply could unpack to far more than the bound counts.
-    r.setRawHeader("Accept-Encoding", "identity");
-    r.setTransferTimeout(TimeoutMs);
-    return r;
-}
-
-NoticeFetcher::Answer NoticeFetcher::send(QNetworkReply *raw)
-{
-    BoundedReply reply(raw, DeadlineMs, MaxBody);
-    QEventLoop loop;
-    connect(&reply, &BoundedReply::finished, &loop, &QEventLoop::quit);
-    // The program may be closing: stop waiting as soon as it asks.
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (isInterruptionRequested())
-            reply.abort();
-    });
-    watch.start(50);
-    if (!reply.isFinished())
-        loop.exec();
-    Answer answer;
-    answer.ok = reply.breach() == BoundedReply::Breach::None && raw->error() == QNetworkReply::NoError;
-    answer.answered = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    answer.error = raw->errorString();
-    answer.body = reply.body();
-    return answer;
-}
-
-QByteArray NoticeFetcher::finish(QNetworkReply *reply)
-{
-    Answer answer = send(reply);
-    if (!answer.ok)
-        throw std::runtime_error(answer.error.toStdString());
-    return std::move(answer.body);
-}
-
-QByteArray NoticeFetcher::get(const QString &path)
-{
-    return finish(IdHTTP1->get(request(path)));
-}
-
-QByteArray NoticeFetcher::post(const QString &path)
-{
-    QNetworkRequest r = request(path);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded; charset=gb2312"));
-    return finish(IdHTTP1->post(r, QByteArray("fjlq=65")));
-}
-
-bool NoticeFetcher::isonline()
-{
-    const QUrl url(m_server);
-    if (m_server.isEmpty() || !url.isValid()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return false;
-    // The server answers at all (any status) when it can be reached.
-    const Answer answer = send(IdHTTP1->head(request(QString())));
-    return answer.ok || answer.answered;
-}
-
-QString NoticeFetcher::gost2()
-{
-    return fromCodePage936(post(QStringLiteral("/dt/getmsg.asp")));
-}
-
-QString NoticeFetcher::getdv1()
-{
-    return fromCodePage936(post(QStringLiteral("/dt/getdv1.asp")));
-}
-
-QString NoticeFetcher::goadopen()
-{
-    return fromCodePage936(post(QStringLiteral("/dt/getadurl2.asp")));
-}
-
-void NoticeFetcher::fetchall()
-{
-    QStringList &slots = *Fmyip;
-    slots[0].clear();
-    IdHTTP1 = new QNetworkAccessManager;
-    if (!isonline() || isInterruptionRequested())
+    if (m_started)
         return;
-    QString page;
-    try {
-        page = fromCodePage936(get(QStringLiteral("/getip.asp")));
-    } catch (...) {
-        page.clear();
+    m_started = true;
+    if (!m_server.isSet()) {
+        QMetaObject::invokeMethod(this, &NoticeFetcher::finish, Qt::QueuedConnection);
+        return;
     }
-    if (trimText(page).isEmpty()) {
-        slots[0] = QStringLiteral("127.0.0.0");
-    } else {
-        page = trimText(page.toLower());
-        page = collectSpans(page, QStringLiteral("<body>"), QStringLiteral("</body>"));
-        slots[0] = removeSpans(page, QStringLiteral("<"), QStringLiteral(">"));
+    send(Step::Reach);
+}
+
+void NoticeFetcher::send(Step step)
+{
+    static const char *const paths[] = {"", "/getip.asp", "/dt/getmsg.asp", "/dt/getdv1.asp", "/dt/getadurl2.asp"};
+    QNetworkRequest request = m_server.request(QLatin1String(paths[int(step)]), Limits);
+    request.setRawHeader("Accept", "text/html,*/*,exe/exe");
+    QNetworkReply *reply;
+    switch (step) {
+    case Step::Reach:
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        reply = m_network->head(request);
+        break;
+    case Step::Address:
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        reply = m_network->get(request);
+        break;
+    default:
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded; charset=gb2312"));
+        reply = m_network->post(request, QByteArray("fjlq=65"));
+        break;
     }
-    slots[1] = gost2();
-    slots[2] = getdv1();
-    slots[3] = goadopen();
+    auto *bounded = new BoundedReply(reply, Limits.deadlineMs, Limits.maxBody, this);
+    connect(bounded, &BoundedReply::finished, this, [this, step, bounded] { received(step, bounded); });
+}
+
+void NoticeFetcher::received(Step step, BoundedReply *bounded)
+{
+    bounded->deleteLater();
+    QNetworkReply *raw = bounded->reply();
+    const bool ok = bounded->breach() == BoundedReply::Breach::None && raw->error() == QNetworkReply::NoError;
+    const QString text = ok ? fromCodePage936(bounded->body()) : QString();
+    switch (step) {
+    case Step::Reach:
+        // The server answers at all (any status) when it can be reached.
+        if (ok || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return send(Step::Address);
+        return finish();
+    case Step::Address:
+        // An address page that cannot be had still lets the notices come.
+        if (trimText(text).isEmpty()) {
+            m_notices.ipAddress = QStringLiteral("127.0.0.0");
+        } else {
+            const QString body = collectSpans(trimText(text.toLower()), QStringLiteral("<body>"), QStringLiteral("</body>"));
+            m_notices.ipAddress = removeSpans(body, QStringLiteral("<"), QStringLiteral(">"));
+        }
+        return send(Step::News);
+    case Step::News:
+    case Step::LatestVersion:
+    case Step::Advert:
+        // A failed request ends the round; what was collected stays.
+        if (!ok)
+            return finish();
+        (step == Step::News ? m_notices.news : step == Step::LatestVersion ? m_notices.latestVersion : m_notices.advertUrl) =
+            text;
+        if (step == Step::Advert)
+            return finish();
+        return send(step == Step::News ? Step::LatestVersion : Step::Advert);
+    }
+}
+
+void NoticeFetcher::finish()
+{
+    Q_EMIT finished(m_notices);
 }

@@ -1,57 +1,49 @@
-// NoticeFetcher: once per run, fetches the user's IP address, a news text, the latest version number
-// and an advertisement address from the maker's server into the shared notice slots.
+// NoticeFetcher: once per run, asks the maker's server for the user's IP address, a news text,
+// the latest version number and an advertisement address. Asynchronous: the requests run on the
+// event loop, one after the other, and the fetcher can be destroyed at any moment.
 #pragma once
 
-#include <QByteArray>
+#include "app/notices/makerserver.h"
+
+#include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QThread>
-#include <QUrl>
-#include <memory>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
 
-// The ten slots the fetcher writes and the main window reads once the fetcher has finished.
-using NoticeSlots = std::shared_ptr<QStringList>;
+struct Notices {
+    QString ipAddress;
+    QString news;
+    QString latestVersion;
+    QString advertUrl;
+};
 
-class NoticeFetcher : public QThread {
+class NoticeFetcher : public QObject {
     Q_OBJECT
 public:
+    // Each request gives up after 5 s without a byte, after 10 s in all, and as soon as its body
+    // passes 256 KiB.
+    static constexpr RequestLimits Limits{5000, 10000, 256 * 1024};
+
     // `server`: the server's base address; empty means offline, nothing is requested.
-    NoticeFetcher(NoticeSlots slots, QString server, QObject *parent = nullptr);
+    explicit NoticeFetcher(const QString &server, QObject *parent = nullptr);
 
-    // Each request gives up after TimeoutMs without a byte, after DeadlineMs in all, and as soon
-    // as its body passes MaxBody.
-    static constexpr int TimeoutMs = 5000;
-    static constexpr int DeadlineMs = 10000;
-    static constexpr qint64 MaxBody = 256 * 1024;
+    // Starts the requests. finished() follows once, never from inside this call.
+    void start();
 
-    NoticeSlots Fmyip;
-
-protected:
-    void run() override;
+Q_SIGNALS:
+    // What was collected: nothing when the server cannot be reached; after a failed request,
+    // what came before it.
+    void finished(const Notices &notices);
 
 private:
-    void fetchall();
-    bool isonline();
-    QString gost2();
-    QString getdv1();
-    QString goadopen();
-    struct Answer {
-        QByteArray body;
-        bool ok = false;
-        bool answered = false; // the server sent a status line, whatever came after
-        QString error;
-    };
-    Answer send(QNetworkReply *reply);
-    // Raise std::runtime_error when the request fails.
-    QByteArray get(const QString &path);
-    QByteArray post(const QString &path);
-    QByteArray finish(QNetworkReply *reply);
-    QNetworkRequest request(const QString &path) const;
+    enum class Step { Reach, Address, News, LatestVersion, Advert };
+    void send(Step step);
+    void received(Step step, BoundedReply *reply);
+    void finish();
 
-    QString m_server;
-    QNetworkAccessManager *IdHTTP1 = nullptr;
+    MakerServer m_server;
+    QNetworkAccessManager *m_network;
+    Notices m_notices;
+    bool m_started = false;
 };

@@ -1,6 +1,7 @@
 #include "app/notices/versioncheck.h"
 
 #include "app/notices/boundedreply.h"
+#include "app/notices/makerserver.h"
 #include "ui/desktop.h"
 #include "core/textforms.h"
 
@@ -32,23 +33,13 @@ bool VersionCheck::start(const QString &serverBase, bool silent)
         return false;
     }
     m_silent = silent;
-    const QUrl base(serverBase);
-    if (serverBase.isEmpty() || !base.isValid()
-        || (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https"))) {
+    const MakerServer server(serverBase);
+    if (!server.isSet()) {
         report(Outcome::NoServer);
         return true;
     }
-    QUrl url = base;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QLatin1String("/myup/dide.inf"));
-    QNetworkRequest request(url);
-    request.setTransferTimeout(TimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // A compressed reply could unpack to far more than the bound counts.
-    request.setRawHeader("Accept-Encoding", "identity");
-    m_reply = new BoundedReply(m_network->get(request), DeadlineMs, MaxBody, this);
+    const QNetworkRequest request = server.request(QStringLiteral("/myup/dide.inf"), Limits);
+    m_reply = new BoundedReply(m_network->get(request), Limits.deadlineMs, Limits.maxBody, this);
     // Queued: the answer may open a box, which should not run inside the network code's call.
     connect(m_reply, &BoundedReply::finished, this, [this, reply = m_reply] { done(reply); }, Qt::QueuedConnection);
     return true;
@@ -113,9 +104,8 @@ void VersionCheck::report(Outcome outcome, const Information &info)
     if (outcome == Outcome::Newer) {
         const bool yes = Desktop::instance().question(
             QStringLiteral("发现新版本V%1，是否现在升级？").arg(info.versionText), QStringLiteral("升级检测"));
-        const QString scheme = info.downloadPage.scheme();
         // Only a page to read: nothing downloaded is ever run from here.
-        if (yes && info.downloadPage.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        if (yes && isWebAddress(info.downloadPage))
             Desktop::instance().openUrl(info.downloadPage);
     } else if (!m_silent) {
         Desktop::instance().message(message(outcome), QStringLiteral("升级检测"));

@@ -2,6 +2,8 @@
 // and compares its version number with this program's.
 #pragma once
 
+#include "app/notices/makerserver.h"
+#include "core/version.h"
 #include "core/versioninformation.h"
 
 #include <QObject>
@@ -14,18 +16,15 @@ class QNetworkAccessManager;
 class VersionCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr double ProgramVersion = 4.0;
 
     enum class Outcome { NoServer, HostUnreachable, ConnectionLost, NoInformationFile, Unreadable, UpToDate, Newer };
 
     using Information = VersionInformation;
     static Information parse(const QByteArray &text) { return parseVersionInformation(text); }
 
-    // The information file is a few lines: a check gives up after TimeoutMs without a byte, after
-    // DeadlineMs in all, and as soon as the reply passes MaxBody.
-    static constexpr int TimeoutMs = 15000;
-    static constexpr int DeadlineMs = 20000;
-    static constexpr qint64 MaxBody = 64 * 1024;
+    // The information file is a few lines: a check gives up after 15 s without a byte, after 20 s
+    // in all, and as soon as the reply passes 64 KiB.
+    static constexpr RequestLimits Limits{15000, 20000, 64 * 1024};
 
     explicit VersionCheck(QObject *parent = nullptr);
 

@@ -188,7 +188,7 @@ bool UserAdminDialog::isListed(const QString &name) const
     return false;
 }
 
-void UserAdminDialog::readuser()
+void UserAdminDialog::listUsers()
 {
     CellGrid grid(3, 1);
     grid.setRow(0, ug1->grid().row(0));
@@ -324,7 +324,7 @@ void UserAdminDialog::adduser()
         return;
     }
     m_users.add(user);
-    readuser();
+    listUsers();
     say(QStringLiteral("新用户添加完毕"));
     say(user.isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
                                : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
@@ -400,7 +400,7 @@ void UserAdminDialog::deluser()
         }
         return;
     }
-    readuser();
+    listUsers();
     say(QStringLiteral("删除完毕"));
     paf->clear();
     setAction(AddUser);
@@ -414,7 +414,7 @@ bool UserAdminDialog::refusedBy(const UserCheck &check)
     say(check.message());
     // The user is gone from the table: the list must not offer them any longer.
     if (check.outcome == UserCheck::UserGone)
-        readuser();
+        listUsers();
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
 
     enum Action { AddUser = 0, DeleteUser = 1, ChangePassword = 2, SetRights = 3 };
 
-    void readuser();
+    void listUsers();
     void rg1Click();
     void ug1ClickCell();
     void readck(const QString &us);

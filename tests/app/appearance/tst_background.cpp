@@ -5,6 +5,7 @@
 #include "core/cp936.h"
 #include "app/homepage.h"
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 
@@ -46,7 +47,7 @@ QString picture(const QString &path, const QColor &colour)
 // The colour in the middle of the home page's picture.
 QColor homeColour(MainWindow &form)
 {
-    const QImage image = form.mts1->Image1->pixmap().toImage();
+    const QImage image = child<QLabel>(form, "background")->pixmap().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
@@ -199,7 +200,7 @@ void TstBackground::startShowsTheChoice()
     Database dm;
     MainWindow form(dm);
     QCOMPARE(homeColour(form) == QColor(Qt::red), red);
-    QVERIFY(!form.tb1->isEnabled()); // the rest of the start took place
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled()); // the rest of the start took place
     QVERIFY(desktop->shown.isEmpty());
 }
 

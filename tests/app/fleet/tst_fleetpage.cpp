@@ -206,7 +206,7 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
         d.ToolButton2Click();
     }
     FleetPage page(*dm);
-    page.carmang();
+    page.showVehicles();
     // Edit A1 without a new photo: the stored photo stays.
     desktop->onModal = [](QDialog &dialog) {
         auto &d = static_cast<VehicleDialog &>(dialog);
@@ -279,7 +279,7 @@ void TstFleetPage::pictureThatIsNotAPicture()
 void TstFleetPage::vehicleGrid()
 {
     FleetPage page(*dm);
-    page.carmang();
+    page.showVehicles();
     QCOMPARE(page.whatdo, 2);
     QCOMPARE(page.pc3->currentIndex(), 0);
     QCOMPARE(page.ncg1->rowCount(), 2);
@@ -320,7 +320,7 @@ void TstFleetPage::vehicleOpenedForEditing()
     }
     QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
     FleetPage page(*dm);
-    page.carmang();
+    page.showVehicles();
     QString title, plate, organisation;
     QDate bought;
     bool photo = false, plateReadOnly = false;
@@ -418,7 +418,7 @@ void TstFleetPage::driverDialogPersists()
     home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid, dem) VALUES "
                               "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
     FleetPage page(*dm);
-    page.myper();
+    page.showDrivers();
     page.pcg->selectGridRow(1);
     page.pcgDblClickCell();
     DriverDialog &d = page.driverDialog();
@@ -456,7 +456,7 @@ void TstFleetPage::driverGridAndRefresh()
     FleetPage page(*dm);
     page.SpeedButton10Click(); // nothing shown yet: nothing happens
     QCOMPARE(page.whatdo, 0);
-    page.myper();
+    page.showDrivers();
     QCOMPARE(page.whatdo, 1);
     QCOMPARE(page.pc3->currentIndex(), 1);
     QCOMPARE(page.pcg->rowCount(), 2);
@@ -469,7 +469,7 @@ void TstFleetPage::driverGridAndRefresh()
     QCOMPARE(page.pcg->columnWidth(11), 120);
     QCOMPARE(page.pcg->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
-    page.carmang();
+    page.showVehicles();
     page.SpeedButton10Click();
     QCOMPARE(page.pc3->currentIndex(), 0);
 }
@@ -513,7 +513,7 @@ void TstFleetPage::missingColumnNamedOnRefresh()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
     FleetPage page(*dm);
-    page.carmang();
+    page.showVehicles();
     QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
     home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
     page.SpeedButton10->click();
@@ -542,10 +542,10 @@ void TstFleetPage::unreadableDatesShowEmpty()
     home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
     home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
     FleetPage page(*dm);
-    page.carmang();
+    page.showVehicles();
     QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
     QCOMPARE(page.ncg1->cell(3, 1), QString());
-    page.myper();
+    page.showDrivers();
     QCOMPARE(page.pcg->cell(1, 1), QStringLiteral("王五"));
     QCOMPARE(page.pcg->cell(3, 1), QString());
     QCOMPARE(page.pcg->cell(8, 1), QString());
@@ -555,7 +555,7 @@ void TstFleetPage::unreadableDatesShowEmpty()
         shown = static_cast<VehicleDialog &>(dialog).td1->date();
         return 0;
     };
-    page.carmang();
+    page.showVehicles();
     page.ncg1->selectGridRow(1);
     page.ncg1DblClickCell();
     QCOMPARE(shown, QDate::currentDate());
@@ -565,8 +565,8 @@ void TstFleetPage::plateList()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
     VehicleList tree(*dm);
-    QCOMPARE(tree.readcarnum(), 3);
-    tree.readcarlist();
+    QCOMPARE(tree.vehicleCount(), 3);
+    tree.reload();
     QStringList plates;
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
         plates << tree.topLevelItem(i)->text(0);

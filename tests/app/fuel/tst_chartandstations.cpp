@@ -115,7 +115,7 @@ void TstChartAndStations::chartFollowsListings()
 void TstChartAndStations::stations()
 {
     PetrolStationsDialog dialog(*dm);
-    dialog.myini();
+    dialog.loadStations();
     QCOMPARE(dialog.sg->rowCount(), 2);
     QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
     QVERIFY(dialog.sg->cell(1, 1).isEmpty());
@@ -141,7 +141,7 @@ void TstChartAndStations::stationDuplicateAndRemoval()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
     PetrolStationsDialog dialog(*dm);
-    dialog.myini();
+    dialog.loadStations();
     dialog.Edit1->setText(QStringLiteral(" 甲站 "));
     dialog.BitBtn1Click();
     QCOMPARE(desktop->texts(), QStringList{"该油站名称已存在，请换名"});
@@ -183,7 +183,7 @@ void TstChartAndStations::workbookButtons()
 {
     FuelPage fuel(*dm);
     FleetPage fleet(*dm);
-    fleet.carmang();
+    fleet.showVehicles();
     const QString base = home->path();
 
     // Cancelled: nothing at all.

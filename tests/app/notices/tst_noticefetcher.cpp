@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "core/cp936.h"
 #include "app/homepage.h"
+#include "support/children.h"
 #include "support/httpstub.h"
 #include "core/database.h"
 #include "core/apppaths.h"
@@ -28,20 +29,18 @@ void answerAll(HttpStub &server, const QByteArray &ipPage, const QByteArray &ver
     server.replies.insert("/dt/getadurl2.asp", HttpStub::ok(ad));
 }
 
+// The four notices in their order, once the fetcher has finished.
 QStringList run(const QString &base, int waitMs = 30000)
 {
-    auto slots = std::make_shared<QStringList>(10, QString());
-    (*slots)[0] = QStringLiteral("127.0.0.1");
-    NoticeFetcher thread(slots, base);
-    QSignalSpy done(&thread, &QThread::finished);
-    thread.start();
-    if (!done.wait(waitMs)) {
-        thread.requestInterruption();
-        thread.wait();
+    NoticeFetcher fetcher(base);
+    std::optional<Notices> got;
+    QObject::connect(&fetcher, &NoticeFetcher::finished, [&](const Notices &n) { got = n; });
+    fetcher.start();
+    if (got)
+        return {QStringLiteral("finished inside start()")};
+    if (!QTest::qWaitFor([&] { return got.has_value(); }, waitMs))
         return {QStringLiteral("still running")};
-    }
-    thread.wait();
-    return *slots;
+    return {got->ipAddress, got->news, got->latestVersion, got->advertUrl};
 }
 
 void writeIni(const TestHome &home, const QString &base)
@@ -130,8 +129,7 @@ void TstNoticeFetcher::fetchesAllFour()
     QCOMPARE(slots[1], QStringLiteral("今日油价下调\r\n第二行"));
     QCOMPARE(slots[2], QStringLiteral("1.2"));
     QCOMPARE(slots[3], QStringLiteral("http://ad.example/x"));
-    QVERIFY(slots.mid(4).join(QString()).isEmpty());
-    QCOMPARE(server.requests, (QStringList{"HEAD /", "GET /getip.asp", "POST /dt/getmsg.asp", "POST /dt/getdv1.asp",
+        QCOMPARE(server.requests, (QStringList{"HEAD /", "GET /getip.asp", "POST /dt/getmsg.asp", "POST /dt/getdv1.asp",
                                            "POST /dt/getadurl2.asp"}));
     QCOMPARE(server.bodies[2], QByteArray("fjlq=65"));
 }
@@ -194,7 +192,7 @@ void TstNoticeFetcher::offlineRequestsNothing()
         base = QStringLiteral("file:///etc");
     }
     const QStringList slots = run(base);
-    QCOMPARE(slots, QStringList(10, QString()));
+    QCOMPARE(slots, QStringList(4, QString()));
 }
 
 void TstNoticeFetcher::silentServerDoesNotHoldTheRun()
@@ -241,7 +239,7 @@ void TstNoticeFetcher::serversWithoutEnd()
     // the run ended, with the right slots, is what shows the bound held.
     if (kind == "endless body")
         return;
-    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * NoticeFetcher::MaxBody + 16 * 1024 * 1024;
+    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * NoticeFetcher::Limits.maxBody + 16 * 1024 * 1024;
     QVERIFY2(server.mostSentOnOneConnection < bound, QByteArray::number(server.mostSentOnOneConnection));
 }
 
@@ -280,13 +278,13 @@ void TstNoticeFetcher::homePageLines()
     writeIni(home, server.base());
     Database dm;
     MainWindow form(dm);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.mts1->Memo8->toPlainText().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QPlainTextEdit>(form, "noticeBox")->toPlainText().isEmpty(), 20000);
     QStringList expected{QStringLiteral("你的IP：10.0.0.7"), QStringLiteral("今日油价下调"), QStringLiteral("第二行")};
     if (notice)
         expected << QStringLiteral("发现本软件最新版本V") + QString::fromLatin1(version)
                         + QStringLiteral(" ,请点击工具栏上的升级检测按钮进行下载，请务必下载最新版本");
     expected << QString();
-    QCOMPARE(form.mts1->Memo8->toPlainText().split(u'\n'), expected);
+    QCOMPARE(child<QPlainTextEdit>(form, "noticeBox")->toPlainText().split(u'\n'), expected);
     QCOMPARE(desktop.opened.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(desktop.opened[0], QUrl(QStringLiteral("https://ad.example/p")));

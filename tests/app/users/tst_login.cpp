@@ -7,6 +7,7 @@
 #include "core/login.h"
 #include "app/startup.h"
 #include "core/passwords.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "core/appsettings.h"
 #include "support/testhome.h"
@@ -107,9 +108,9 @@ void TstLogin::cleanup()
 
 void TstLogin::login(MainWindow &form, const QString &name, const QString &password)
 {
-    form.mts1->ufe1->setCurrentText(name);
-    form.mts1->ufe2->setText(password);
-    form.Image2Click();
+    child<QComboBox>(form, "userNameBox")->setCurrentText(name);
+    child<QLineEdit>(form, "passwordBox")->setText(password);
+    child<PictureButton>(form, "loginButton")->clicked();
 }
 
 void TstLogin::userListAndLock()
@@ -117,20 +118,20 @@ void TstLogin::userListAndLock()
     addUser(QStringLiteral(" clerk "), storedForm("pw"), 1);
     Database dm;
     MainWindow form(dm);
-    QCOMPARE(form.mts1->ufe1->count(), 2);
-    QCOMPARE(form.mts1->ufe1->itemText(1), QStringLiteral(" clerk ")); // as stored
-    QCOMPARE(form.mts1->ufe1->currentText(), QStringLiteral("admin"));
-    QCOMPARE(form.mts1->ufe2->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 2);
+    QCOMPARE(child<QComboBox>(form, "userNameBox")->itemText(1), QStringLiteral(" clerk ")); // as stored
+    QCOMPARE(child<QComboBox>(form, "userNameBox")->currentText(), QStringLiteral("admin"));
+    QCOMPARE(child<QLineEdit>(form, "passwordBox")->echoMode(), QLineEdit::Password);
 
     login(form, QStringLiteral("admin"), QStringLiteral("nope"));
-    QVERIFY(!form.tb1->isEnabled() && !form.N8->isEnabled() && !form.N2->isEnabled());
-    QVERIFY(!form.mts1->login->isHidden());
-    QVERIFY(form.stbPanels[5]->text().isEmpty());
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled() && !child<QMenu>(form, "settingsMenu")->isEnabled() && !child<QAction>(form, "userAdminAction")->isEnabled());
+    QVERIFY(!child<QGroupBox>(form, "loginPanel")->isHidden());
+    QVERIFY(child<QLabel>(form, "userPanel")->text().isEmpty());
 
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
-    QVERIFY(form.tb1->isEnabled() && form.N8->isEnabled() && form.N2->isEnabled() && form.N9->isEnabled());
-    QVERIFY(form.mts1->login->isHidden());
-    QCOMPARE(form.stbPanels[5]->text(), QStringLiteral("admin 系统管理员"));
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled() && child<QMenu>(form, "settingsMenu")->isEnabled() && child<QAction>(form, "userAdminAction")->isEnabled() && child<QAction>(form, "backgroundAction")->isEnabled());
+    QVERIFY(child<QGroupBox>(form, "loginPanel")->isHidden());
+    QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("admin 系统管理员"));
     QCOMPARE(desktop->texts(), QStringList{"密码错误，请重新输入"});
 }
 
@@ -176,8 +177,8 @@ void TstLogin::attempts()
     MainWindow form(dm);
     login(form, name, password);
     QCOMPARE(desktop->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(form.tb1->isEnabled(), message.isEmpty());
-    QCOMPARE(form.stbPanels[5]->text(), status);
+    QCOMPARE(child<QToolBar>(form, "toolBar")->isEnabled(), message.isEmpty());
+    QCOMPARE(child<QLabel>(form, "userPanel")->text(), status);
 }
 
 void TstLogin::emptyUserTable()
@@ -185,10 +186,10 @@ void TstLogin::emptyUserTable()
     home->exec(QStringLiteral("DELETE FROM admin"));
     Database dm;
     MainWindow form(dm);
-    QCOMPARE(form.mts1->ufe1->count(), 0);
+    QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 0);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     QCOMPARE(desktop->texts(), QStringList{"系统中不存在此用户，请重新输入"});
-    QVERIFY(!form.tb1->isEnabled());
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
 }
 
 void TstLogin::rightsFlags()
@@ -202,14 +203,14 @@ void TstLogin::rightsFlags()
         std::array<int, 20> expected{};
         expected[2] = 1;
         expected[19] = 1;
-        QCOMPARE(form.loginRights, expected);
-        QCOMPARE(form.stbPanels[5]->text(), QStringLiteral("clerk 普通用户"));
+        QCOMPARE(form.loginRights(), expected);
+        QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
     MainWindow form(dm);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     std::array<int, 20> all;
     all.fill(1);
-    QCOMPARE(form.loginRights, all);
+    QCOMPARE(form.loginRights(), all);
 }
 
 void TstLogin::missingRightsColumnsCountZero()
@@ -221,10 +222,10 @@ void TstLogin::missingRightsColumnsCountZero()
     Database dm;
     MainWindow form(dm);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
-    QVERIFY(form.tb1->isEnabled());
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
     std::array<int, 20> expected{};
     expected[13] = 1;
-    QCOMPARE(form.loginRights, expected);
+    QCOMPARE(form.loginRights(), expected);
 }
 
 void TstLogin::missingLevelColumnNamed()
@@ -232,10 +233,10 @@ void TstLogin::missingLevelColumnNamed()
     home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN whatdo"));
     Database dm;
     MainWindow form(dm);
-    form.mts1->ufe1->setCurrentText(QStringLiteral("admin"));
-    form.mts1->ufe2->setText(QStringLiteral("admin"));
-    form.mts1->Image2->clicked();
-    QVERIFY(!form.tb1->isEnabled());
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
     QVERIFY(!desktop->shown.isEmpty());
     QCOMPARE(desktop->shown.last().kind, QStringLiteral("error"));
     QVERIFY2(desktop->shown.last().text.startsWith(QStringLiteral("数据表“admin”缺少字段“whatdo”")),
@@ -276,7 +277,7 @@ void TstLogin::oldFormUpgradedAtLogin()
     MainWindow form(dm);
     login(form, name, typed);
     QCOMPARE(desktop->texts(), QStringList{});
-    QCOMPARE(form.stbPanels[5]->text(), status);
+    QCOMPARE(child<QLabel>(form, "userPanel")->text(), status);
 
     const QString upgraded = storedPassword(name);
     QVERIFY2(isHashedPasswordForm(upgraded), qPrintable(upgraded));

@@ -128,7 +128,7 @@ void TstUserAdminDialog::cleanup()
 void TstUserAdminDialog::listsUsers()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
-    dialog->readuser();
+    dialog->listUsers();
     QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|clerk|普通用户"}));
     QCOMPARE(dialog->selectedUser(), QStringLiteral("admin"));
     QCOMPARE(dialog->ug1->columnWidth(0), 35);
@@ -180,7 +180,7 @@ void TstUserAdminDialog::addUser()
     QFETCH(QStringList, messages);
     if (enciphered)
         encipherAdministrator();
-    dialog->readuser();
+    dialog->listUsers();
     dialog->fe1->setText(name);
     dialog->fe2->setText(password);
     dialog->fe6->setText(adminPassword);
@@ -214,7 +214,7 @@ void TstUserAdminDialog::administratorPasswordIsTheFirstOnes()
     if (enciphered)
         encipherAdministrator();
     ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0, enciphered);
-    dialog->readuser();
+    dialog->listUsers();
     for (const char *adminPassword : {"bosspw", " admin "}) {
         dialog->fe1->setText(QStringLiteral("clerk"));
         dialog->fe2->setText(QStringLiteral("pw"));
@@ -242,7 +242,7 @@ void TstUserAdminDialog::deleteUsers()
     QFETCH(bool, enciphered);
     if (enciphered)
         encipherAdministrator();
-    dialog->readuser();
+    dialog->listUsers();
     // The only administrator stays.
     dialog->setAction(UserAdminDialog::DeleteUser);
     QVERIFY(!dialog->rg3->isHidden());
@@ -258,7 +258,7 @@ void TstUserAdminDialog::deleteUsers()
     // One of two administrators, and an ordinary user with a quote in the name.
     ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
     ::addUser(QStringLiteral("a\"b"), QStringLiteral("pw"), 1);
-    dialog->readuser();
+    dialog->listUsers();
     for (int row : {2, 2}) {
         desktop->shown.clear();
         dialog->ug1->selectGridRow(row);
@@ -287,7 +287,7 @@ void TstUserAdminDialog::deleteUsers()
 void TstUserAdminDialog::deleteAnsweredNo()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
-    dialog->readuser();
+    dialog->listUsers();
     dialog->ug1->selectGridRow(2);
     dialog->setAction(UserAdminDialog::DeleteUser);
     dialog->paf->setText(QStringLiteral("admin"));
@@ -303,7 +303,7 @@ void TstUserAdminDialog::deleteUserDeletedMeanwhile()
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
     ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
     ::addUser(QStringLiteral("chief"), QStringLiteral("pw"), 0);
-    dialog->readuser();
+    dialog->listUsers();
     // An administrator, then an ordinary user, each deleted elsewhere after it was chosen.
     for (int row : {3, 2}) {
         desktop->shown.clear();
@@ -329,7 +329,7 @@ void TstUserAdminDialog::changePassword()
 {
     QFETCH(bool, enciphered);
     ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1, enciphered);
-    dialog->readuser();
+    dialog->listUsers();
     dialog->ug1->selectGridRow(2);
     dialog->setAction(UserAdminDialog::ChangePassword);
     QCOMPARE(dialog->fe1->text(), QStringLiteral("clerk"));
@@ -362,7 +362,7 @@ void TstUserAdminDialog::rights()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
     home->exec(QStringLiteral("UPDATE admin SET d2 = 1, d15 = 1 WHERE name = 'clerk'"));
-    dialog->readuser();
+    dialog->listUsers();
 
     // An administrator's rights are not edited.
     dialog->ug1->selectGridRow(1);
@@ -403,7 +403,7 @@ void TstUserAdminDialog::userDeletedMeanwhile()
 {
     QFETCH(int, action);
     ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
-    dialog->readuser();
+    dialog->listUsers();
     dialog->ug1->selectGridRow(2);
     dialog->ug1ClickCell();
     dialog->setAction(action);
@@ -449,7 +449,7 @@ void TstUserAdminDialog::actionStates()
     QFETCH(bool, deleteBoxShown);
     QFETCH(bool, adminPasswordShown);
     QFETCH(bool, levelEnabled);
-    dialog->readuser();
+    dialog->listUsers();
     dialog->setAction(UserAdminDialog::DeleteUser);
     dialog->setAction(action);
     QCOMPARE(dialog->pc1->currentIndex(), page);
@@ -467,7 +467,7 @@ void TstUserAdminDialog::actionStates()
 void TstUserAdminDialog::deleteWithoutUsers()
 {
     home->exec(QStringLiteral("DELETE FROM admin"));
-    dialog->readuser();
+    dialog->listUsers();
     QCOMPARE(dialog->ug1->model()->rowCount(), 0);
     dialog->setAction(UserAdminDialog::DeleteUser);
     QCOMPARE(desktop->texts(), QStringList{"尚未选定任何用户"});
