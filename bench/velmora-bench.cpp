@@ -97,8 +97,8 @@ long statusKb(const char *key)
 int memoryRun(const QString &home, const QString &plate)
 {
     useHome(home);
-    Database dm;
-    FuelPage page(dm);
+    Database database;
+    FuelPage page(database);
     page.resize(1000, 600);
     page.show();
     QApplication::processEvents();
@@ -144,8 +144,8 @@ int main(int argc, char *argv[])
     const int tableRows = shape.heavyRecords + shape.otherVehicles * shape.otherRecords;
 
     QList<Timing> t;
-    Database dm;
-    FuelPage page(dm);
+    Database database;
+    FuelPage page(database);
     page.resize(1000, 600);
     page.show();
     QApplication::processEvents();
@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
 
     useHome(bigHome);
     const double startup = medianMs(runs, [&] {
-        MainWindow form(dm);
+        MainWindow form(database);
         form.show();
         QApplication::processEvents();
     });

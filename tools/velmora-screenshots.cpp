@@ -100,8 +100,8 @@ int main(int argc, char *argv[])
     QuietDesktop quiet;
     Desktop::install(&quiet);
 
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height() + form.statusBar()->height());
     form.resize(designed);
     form.show();
@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
         shown.plate = QStringLiteral("京A12345");
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
-        VehicleDialog vehicle(dm, shown, VehicleDialog::Mode::Edit, &form);
+        VehicleDialog vehicle(database, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
@@ -150,19 +150,19 @@ int main(int argc, char *argv[])
         form.fleetPage()->driverDialog().close();
     }
     {
-        FuelRecord stored = *FuelLogStore(dm).record(3);
+        FuelRecord stored = *FuelLogStore(database).record(3);
         stored.plate = QStringLiteral("京A12345");
-        FuelRecordDialog record(dm, stored, FuelRecordDialog::Mode::Edit, &form);
+        FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
         record.readyou();
         shoot(record, "12-fuel-record-dialog");
     }
     {
-        UserAdminDialog users(dm, form.settings().passwordKey, &form);
+        UserAdminDialog users(database, form.settings().passwordKey, &form);
         users.listUsers();
         shoot(users, "13-user-administration");
     }
     {
-        PetrolStationsDialog stations(dm, &form);
+        PetrolStationsDialog stations(database, &form);
         stations.loadStations();
         shoot(stations, "14-petrol-stations");
     }

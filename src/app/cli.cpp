@@ -109,10 +109,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     FuelLogTable listing;
     MonthlyLitres months;
     try {
-        Database dm;
-        FuelLogStore store(dm);
+        Database database;
+        FuelLogStore store(database);
         listing = FuelLogTable(computeFuelLog(all ? store.records(plate) : store.records(plate, first, last)));
-        months = monthlyLitres(dm, plate, QDate::currentDate());
+        months = monthlyLitres(database, plate, QDate::currentDate());
         if (xlsGiven)
             writeXls(xlsFile, listing);
         if (htmlGiven)

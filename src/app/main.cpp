@@ -48,8 +48,8 @@ int main(int argc, char *argv[])
     // An installed copy keeps its data in the user's folder, made on the first start.
     AppPaths::prepareDataFolder();
 
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
 
     splash->close();
     delete splash;

@@ -6,10 +6,10 @@
 
 #include <stdexcept>
 
-QStringList readUserNames(Database &dm)
+QStringList readUserNames(Database &database)
 {
     QStringList names;
-    for (const User &user : UserStore(dm).all())
+    for (const User &user : UserStore(database).all())
         names << user.name;
     return names;
 }
@@ -32,7 +32,7 @@ QString LoginAttempt::message() const
     return {};
 }
 
-LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key)
+LoginAttempt tryLogin(Database &database, const QString &typedName, const QString &typedPassword, const QByteArray &key)
 {
     LoginAttempt a;
     const QString name = trimText(typedName);
@@ -47,7 +47,7 @@ LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typ
         return a;
     }
 
-    UserStore users(dm);
+    UserStore users(database);
     const std::optional<User> user = users.byName(name);
     if (!user) {
         a.outcome = LoginAttempt::UnknownUser;

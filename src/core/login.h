@@ -10,7 +10,7 @@ class Database;
 struct AppSettings;
 
 // Every user name, as stored, in the order the users were added.
-QStringList readUserNames(Database &dm);
+QStringList readUserNames(Database &database);
 
 struct LoginAttempt {
     enum Outcome { NoName, NoPassword, UnusablePassword, UnknownUser, WrongPassword, LoggedIn } outcome = NoName;
@@ -24,5 +24,5 @@ struct LoginAttempt {
     QString message() const;
 };
 
-LoginAttempt tryLogin(Database &dm, const QString &typedName, const QString &typedPassword, const QByteArray &key);
+LoginAttempt tryLogin(Database &database, const QString &typedName, const QString &typedPassword, const QByteArray &key);
 

@@ -69,8 +69,8 @@ void TstInfoPages::pageBytes()
 
 void TstInfoPages::fanWritesAfreshAndShows()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     const QString path = calculationPagePath();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("RedUdiRavo.htm"));
     QFile old(path);
@@ -92,8 +92,8 @@ void TstInfoPages::fanWritesAfreshAndShows()
 
 void TstInfoPages::unwritablePageIsReported()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QFile::remove(calculationPagePath());
     QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
     child<QToolBar>(form, "toolBar")->setEnabled(true);
@@ -105,8 +105,8 @@ void TstInfoPages::unwritablePageIsReported()
 
 void TstInfoPages::helpOpensTheProgramsHelp()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     child<QAction>(form, "helpAction")->trigger();
     child<QAction>(form, "helpAction")->trigger();
     // The help is delivered with the program, beside it in a build.
@@ -117,8 +117,8 @@ void TstInfoPages::helpOpensTheProgramsHelp()
 
 void TstInfoPages::aboutBoxIsFreshEachTime()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QList<QDialog *> seen;
     desktop->onModal = [&](QDialog &d) {
         seen << &d;

@@ -65,8 +65,8 @@ void TstMainWindow::cleanup()
 
 void TstMainWindow::startsLoggedOut()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
@@ -103,8 +103,8 @@ void TstMainWindow::boxesArePlaced()
     QFETCH(QSize, page);
     QFETCH(QPoint, login);
     QFETCH(QPoint, message);
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(child<QGroupBox>(form, "loginPanel")->size(), QSize(273, 151));
     form.homePage()->resize(page);
     QResizeEvent resized(page, QSize());
@@ -115,8 +115,8 @@ void TstMainWindow::boxesArePlaced()
 
 void TstMainWindow::hiddenLoginPanelStaysPut()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     child<QGroupBox>(form, "loginPanel")->hide();
@@ -129,8 +129,8 @@ void TstMainWindow::hiddenLoginPanelStaysPut()
 
 void TstMainWindow::hintsGoToTheStatusBar()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QStatusTipEvent tip(QStringLiteral("退出系统"));
     QCoreApplication::sendEvent(&form, &tip);
     QCOMPARE(child<QLabel>(form, "hintPanel")->text(), QStringLiteral("退出系统"));
@@ -149,8 +149,8 @@ void TstMainWindow::exitAsksFirst_data()
 void TstMainWindow::exitAsksFirst()
 {
     QFETCH(bool, yes);
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     form.show();
     m_desktop->answers.enqueue(yes);
     child<PictureButton>(form, "quitButton")->clicked();
@@ -163,8 +163,8 @@ void TstMainWindow::exitAsksFirst()
 
 void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     auto captions = [&] {
         QStringList out;
         for (QAction *a : child<QToolBar>(form, "toolBar")->actions())
@@ -190,8 +190,8 @@ void TstMainWindow::toolbarRebuildsFromItsOwnClick()
 
 void TstMainWindow::fuelEntryWithoutVehicles()
 {
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QString dialogTitle;
     m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
     child<QAction>(form, "fuelLogAction")->trigger();
@@ -205,8 +205,8 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES (' a1 ', 'car'), ('B2', 'car')"));
     m_home->addFuel({{"A1", QDate::currentDate().addDays(-3), "100", "40", "300"},
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     form.fuelPage()->cfe1->setText(QStringLiteral("old"));
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
@@ -233,8 +233,8 @@ void TstMainWindow::closingEndsTheProgram()
         Desktop *previous;
         ~Restore() { Desktop::install(previous); }
     } restore{Desktop::install(&real)};
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     form.show();
     bool helpOpen = false, aboutOpen = false, driverOpen = false;
     QTimer::singleShot(0, &form, [&] {

@@ -66,9 +66,9 @@ FuelRecord recordOf(const QString &plate, QDate day, const QString &km)
     return r;
 }
 
-qint64 addOil(Database &dm, const QString &plate, QDate day, const QString &km)
+qint64 addOil(Database &database, const QString &plate, QDate day, const QString &km)
 {
-    return FuelLogStore(dm).add(recordOf(plate, day, km));
+    return FuelLogStore(database).add(recordOf(plate, day, km));
 }
 
 QStringList readings(const QList<FuelRecord> &records)
@@ -82,8 +82,8 @@ QStringList readings(const QList<FuelRecord> &records)
 // 4000 records of A1, spread over many pages.
 void addManyRecords()
 {
-    Database dm;
-    Connection c(dm);
+    Database database;
+    Connection c(database);
     Transaction t(c);
     for (int i = 0; i < 4000; ++i)
         c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull, addoilmemo) VALUES "
@@ -94,8 +94,8 @@ void addManyRecords()
 
 QVariant rawValue(const QString &sql)
 {
-    Database dm;
-    Connection c(dm);
+    Database database;
+    Connection c(database);
     QSqlQuery q = c.exec(sql);
     return Connection::next(q) ? q.value(0) : QVariant();
 }
@@ -187,8 +187,8 @@ void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
 void TstFuelLogStore::missingFileFailsAndIsNotCreated()
 {
     TestHome home(false);
-    Database dm;
-    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).records(QStringLiteral("A1")));
+    Database database;
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).records(QStringLiteral("A1")));
     QVERIFY(!QFile::exists(Database::defaultPath()));
     QVERIFY(!QDir(home.path() + QStringLiteral("syslib")).exists());
 }
@@ -207,10 +207,10 @@ void TstFuelLogStore::plateMatchIgnoresCase()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     TestHome home;
-    Database dm;
-    addOil(dm, stored, QDate(2012, 3, 1), QStringLiteral("100"));
-    QCOMPARE(FuelLogStore(dm).records(typed).size(), 1);
-    QCOMPARE(FuelLogStore(dm).records(typed + u'9').size(), 0);
+    Database database;
+    addOil(database, stored, QDate(2012, 3, 1), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(database).records(typed).size(), 1);
+    QCOMPARE(FuelLogStore(database).records(typed + u'9').size(), 0);
 }
 
 void TstFuelLogStore::rangeTakesWholeDays_data()
@@ -232,21 +232,21 @@ void TstFuelLogStore::rangeTakesWholeDays()
     QFETCH(QDate, to);
     QFETCH(int, rows);
     TestHome home;
-    Database dm;
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
-    addOil(dm, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
-    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("a1"), from, to).size(), rows);
+    Database database;
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
+    addOil(database, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
+    QCOMPARE(FuelLogStore(database).records(QStringLiteral("a1"), from, to).size(), rows);
 }
 
 void TstFuelLogStore::rowsComeBackInTheOrderAdded()
 {
     TestHome home;
-    Database dm;
+    Database database;
     // Dates out of order: the listing keeps the order of adding, not of the index.
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
-    FuelLogStore store(dm);
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
+    FuelLogStore store(database);
     QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"300", "100", "200"}));
     QCOMPARE(readings(store.records(QStringLiteral("A1"), QDate(2012, 1, 1), QDate(2012, 12, 31))),
              (QStringList{"300", "100", "200"}));
@@ -255,11 +255,11 @@ void TstFuelLogStore::rowsComeBackInTheOrderAdded()
 void TstFuelLogStore::decimalsAreKeptExactly()
 {
     TestHome home;
-    Database dm;
-    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
+    Database database;
+    const qint64 id = addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
     QCOMPARE(rawValue(QStringLiteral("SELECT curkm FROM oil")).toLongLong(), 2678250);
     QCOMPARE(rawValue(QStringLiteral("SELECT addoildate FROM oil")).toString(), QStringLiteral("2012-03-01 22:20:58"));
-    const FuelRecord r = *FuelLogStore(dm).record(id);
+    const FuelRecord r = *FuelLogStore(database).record(id);
     QCOMPARE(r.odometer->toText(), QStringLiteral("267.825"));
     QCOMPARE(r.date, QDate(2012, 3, 1));
     QCOMPARE(r.time, QTime(22, 20, 58));
@@ -268,10 +268,10 @@ void TstFuelLogStore::decimalsAreKeptExactly()
 void TstFuelLogStore::changeWritesOnlyWhatChanged()
 {
     TestHome home;
-    Database dm;
-    FuelLogStore store(dm);
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
-    const qint64 id = addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
+    Database database;
+    FuelLogStore store(database);
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    const qint64 id = addOil(database, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
     const FuelRecord original = *store.record(id);
     // Another workstation changes the station meanwhile; this one changes the reading only.
     home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE ID = %1").arg(id));
@@ -301,14 +301,14 @@ void TstFuelLogStore::newUserHasRightsFlagsZero()
 void TstFuelLogStore::valuesNeverChangeTheStatement()
 {
     TestHome home;
-    Database dm;
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    Database database;
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     const QString hostile = QStringLiteral("A1\" or \"1\"=\"1");
-    addOil(dm, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
-    const QList<FuelRecord> listed = FuelLogStore(dm).records(hostile);
+    addOil(database, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
+    const QList<FuelRecord> listed = FuelLogStore(database).records(hostile);
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed[0].plate, hostile);
-    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("x' OR 1=1 --")).size(), 0);
+    QCOMPARE(FuelLogStore(database).records(QStringLiteral("x' OR 1=1 --")).size(), 0);
 }
 
 void TstFuelLogStore::missingTableOrColumnIsNamed_data()
@@ -327,12 +327,12 @@ void TstFuelLogStore::missingTableOrColumnIsNamed()
     QFETCH(QString, damage);
     QFETCH(QString, message);
     TestHome home;
-    Database dm;
-    addOil(dm, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    Database database;
+    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     for (const QString &statement : damage.split(QStringLiteral("; ")))
         home.exec(statement);
     try {
-        FuelLogStore(dm).records(QStringLiteral("A1"));
+        FuelLogStore(database).records(QStringLiteral("A1"));
         QFAIL("listed without the column");
     } catch (const AppError &e) {
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
@@ -344,8 +344,8 @@ void TstFuelLogStore::errorWhileSteppingIsAnError()
     TestHome home;
     // Enough rows to span many pages, then a run of pages in the middle overwritten.
     addManyRecords();
-    Database dm;
-    QCOMPARE(FuelLogStore(dm).records(QStringLiteral("A1")).size(), 4000);
+    Database database;
+    QCOMPARE(FuelLogStore(database).records(QStringLiteral("A1")).size(), 4000);
     QFile file(home.databasePath());
     QVERIFY(file.open(QIODevice::ReadWrite));
     const qint64 pageSize = 4096, pages = file.size() / pageSize;
@@ -354,7 +354,7 @@ void TstFuelLogStore::errorWhileSteppingIsAnError()
         file.write(QByteArray(int(pageSize), '\x5a'));
     }
     file.close();
-    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).records(QStringLiteral("A1")));
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).records(QStringLiteral("A1")));
 }
 
 void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
@@ -362,8 +362,8 @@ void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
     TestHome home;
     addManyRecords();
     // Another program cuts the file to a third while the rows are being read: an error, not a signal.
-    Database dm;
-    Connection c(dm);
+    Database database;
+    Connection c(database);
     int rows = 0;
     QVERIFY_THROWS_EXCEPTION(AppError, c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY ID"),
                                                {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
@@ -380,24 +380,24 @@ void TstFuelLogStore::sumThatOverflowsIsAnError()
     TestHome home;
     home.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, oil) VALUES ('A1', '2012-03-01 22:20:58', 9000000000000000000), "
                              "('A1', '2012-03-02 22:20:58', 9000000000000000000)"));
-    Database dm;
-    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(dm).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
+    Database database;
+    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
 }
 
 void TstFuelLogStore::stations()
 {
     TestHome home;
-    Database dm;
-    StationStore store(dm);
+    Database database;
+    StationStore store(database);
     store.add(QStringLiteral("Shell"));
     store.add(QStringLiteral("中石油"));
     QVERIFY(store.contains(QStringLiteral("SHELL")));
     // A new record brings its station along; a known one (any letter case) is not added again.
     FuelRecord r = recordOf(QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     r.station = QStringLiteral("shell");
-    FuelLogStore(dm).add(r);
+    FuelLogStore(database).add(r);
     r.station = QStringLiteral("中石化");
-    FuelLogStore(dm).add(r);
+    FuelLogStore(database).add(r);
     QStringList names;
     for (const PetrolStation &s : store.all())
         names << s.name;
@@ -415,8 +415,8 @@ void TstFuelLogStore::demoDatabase()
     QCOMPARE(home.count("us"), 2);
     QCOMPARE(home.count("you"), 5);
     // A year of records for each vehicle, up to today, odometer rising, some partial fills.
-    Database dm;
-    const QList<FuelRecord> records = FuelLogStore(dm).records(QStringLiteral("京A12345"));
+    Database database;
+    const QList<FuelRecord> records = FuelLogStore(database).records(QStringLiteral("京A12345"));
     QVERIFY(records.size() > 40);
     FixedDecimal last;
     int partial = 0;

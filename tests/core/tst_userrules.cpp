@@ -86,18 +86,18 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestHome> home;
-    std::unique_ptr<Database> dm;
+    std::unique_ptr<Database> database;
 };
 
 void TstUserRules::init()
 {
     home = std::make_unique<TestHome>();
-    dm = std::make_unique<Database>();
+    database = std::make_unique<Database>();
 }
 
 void TstUserRules::cleanup()
 {
-    dm.reset();
+    database.reset();
     home.reset();
 }
 
@@ -118,7 +118,7 @@ void TstUserRules::listsAndLooksUp()
 {
     QFETCH(QString, typed);
     QFETCH(QString, found);
-    UserStore users(*dm);
+    UserStore users(*database);
     const User clerk = users.add(user(QStringLiteral("clerk"), 1));
     const User boss = users.add(user(QString::fromUtf8("张三"), 0));
     QVERIFY(clerk.id > 0 && boss.id > clerk.id);
@@ -157,7 +157,7 @@ void TstUserRules::storedValues()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(int, read);
-    UserStore users(*dm);
+    UserStore users(*database);
     users.add(user(QStringLiteral("clerk"), 1));
     home->exec(QStringLiteral("UPDATE admin SET %1 = %2 WHERE name = 'clerk'").arg(column, value));
     const User clerk = *users.byName(QStringLiteral("clerk"));
@@ -168,7 +168,7 @@ void TstUserRules::storedValues()
 
 void TstUserRules::oldTableWithoutLaterRights()
 {
-    UserStore users(*dm);
+    UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1));
     home->exec(QStringLiteral("UPDATE admin SET d14 = 1, d15 = 1 WHERE name = 'clerk'"));
     for (int i = 15; i <= 20; ++i)
@@ -215,7 +215,7 @@ void TstUserRules::missingPartNamed()
     QFETCH(QString, drop);
     QFETCH(QString, call);
     QFETCH(QString, message);
-    UserStore users(*dm);
+    UserStore users(*database);
     User admin = *users.firstAdministrator();
     home->exec(QStringLiteral("DROP INDEX admin_name"));
     home->exec(drop);
@@ -238,7 +238,7 @@ void TstUserRules::missingPartNamed()
 
 void TstUserRules::writes()
 {
-    UserStore users(*dm);
+    UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1, QStringLiteral("old")));
     User other = users.add(user(QStringLiteral("other"), 1));
     QCOMPARE(*users.byName(QStringLiteral("clerk")), clerk); // the flags took their defaults
@@ -270,7 +270,7 @@ void TstUserRules::rowDeletedMeanwhile_data()
 void TstUserRules::rowDeletedMeanwhile()
 {
     QFETCH(QString, call);
-    UserStore users(*dm);
+    UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1));
     home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
     clerk.rights.fill(1);
@@ -299,7 +299,7 @@ void TstUserRules::upgradeOnlyOverTheOldForm()
 {
     QFETCH(QString, meanwhile);
     QFETCH(bool, written);
-    UserStore users(*dm);
+    UserStore users(*database);
     const User clerk = users.add(user(QStringLiteral("clerk"), 1)); // the enciphered form
     const User other = users.add(user(QStringLiteral("other"), 1));
     const QString changed = storedForm(QStringLiteral("changed"));

@@ -93,8 +93,8 @@ void TstFirstDay::firstDay()
 {
     TestHome home;
     ScriptedDesktop desktop;
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     form.show();
 
     // Log in as the initial administrator.

@@ -293,8 +293,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         if (where == QLatin1String("picture"))
             saveBackgroundSetting({false, fifo});
         // The start goes on with the defaults and the built-in picture.
-        Database dm;
-        MainWindow form(dm);
+        Database database;
+        MainWindow form(database);
         QCOMPARE(form.settings().passwordKey, AppSettings::defaultPasswordKey());
         QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
         QVERIFY(desktop->shown.isEmpty());
@@ -320,8 +320,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         showStoredPhoto(box, Photo{jpeg(), QStringLiteral(".jpg")});
         QVERIFY(box.hasPicture());
     } else if (where == QLatin1String("page")) {
-        Database dm;
-        MainWindow form(dm);
+        Database database;
+        MainWindow form(database);
         child<QAction>(form, "calculationMethodAction")->trigger();
         QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
         QVERIFY(desktop->shown.isEmpty());
@@ -388,8 +388,8 @@ void TstFiles::calculationPageStaysPrivate()
     QFile::remove(path);
     QVERIFY(QFile::link(victim, path));
 
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     child<QAction>(form, "calculationMethodAction")->trigger();
     QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QVERIFY(desktop->shown.isEmpty());

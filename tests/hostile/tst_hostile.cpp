@@ -131,10 +131,10 @@ void TstHostile::texts_data()
 void TstHostile::texts()
 {
     QFETCH(QString, text);
-    Database dm;
+    Database database;
     // Every vehicle field, the plate included.
     {
-        VehicleDialog d(dm);
+        VehicleDialog d(database);
         d.setMode(VehicleDialog::Mode::Add);
         d.myaddint();
         for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe5, d.fe6, d.fe7, d.fe9, d.fe11, d.fe12, d.fe13, d.fe14})
@@ -150,7 +150,7 @@ void TstHostile::texts()
     QCOMPARE(readBack("car", "cp", text, "dem"), memo);
     // Every driver field.
     {
-        DriverDialog d(dm);
+        DriverDialog d(database);
         for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe4, d.fe5, d.fe7, d.fe8, d.fe9})
             e->setText(text);
         d.Memo1->setPlainText(text);
@@ -161,11 +161,11 @@ void TstHostile::texts()
     QCOMPARE(readBack("us", "sid", text, "dem"), memo);
     // A station, a fuel record with that station and remark, and its listing.
     {
-        PetrolStationsDialog stations(dm);
+        PetrolStationsDialog stations(database);
         stations.loadStations();
         stations.Edit1->setText(text);
         stations.BitBtn1Click();
-        FuelRecordDialog record(dm, newRecordFor(text), FuelRecordDialog::Mode::Add);
+        FuelRecordDialog record(database, newRecordFor(text), FuelRecordDialog::Mode::Add);
         record.CurKM->setText(QStringLiteral("100"));
         record.OilStation->setEditText(text);
         record.AddOilMemo->setPlainText(text);
@@ -175,14 +175,14 @@ void TstHostile::texts()
     QCOMPARE(readBack("oil", "cp", text, "oilstation"), text);
     QCOMPARE(readBack("oil", "cp", text, "addoilmemo"), memo);
     home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
-    FuelPage page(dm);
+    FuelPage page(database);
     page.cfe1->setText(text);
     page.SpeedButton11Click();
     QCOMPARE(page.ng2->rowCount(), 3); // its own record and the summary: nothing of "A1"
     QCOMPARE(page.ng2->cell(9, 1), text);
     // A user of that name.
     {
-        UserAdminDialog users(dm, AppSettings::load().passwordKey);
+        UserAdminDialog users(database, AppSettings::load().passwordKey);
         users.listUsers();
         users.fe1->setText(text);
         users.fe2->setText(QStringLiteral("pw"));
@@ -204,11 +204,11 @@ void TstHostile::numbers_data()
 void TstHostile::numbers()
 {
     QFETCH(QString, value);
-    Database dm;
+    Database database;
     const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
-        FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+        FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
         QLineEdit *edits[] = {record.CurKM, record.OilPrice, record.Oil, record.Money};
         record.CurKM->setText(QStringLiteral("100"));
         edits[b.box]->setText(value);
@@ -226,8 +226,8 @@ void TstHostile::numbers()
 void TstHostile::missingDatabase()
 {
     QFile::remove(home->databasePath());
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
@@ -244,8 +244,8 @@ void TstHostile::corruptDatabase()
         junk[i] = char((i * 7919) % 251);
     f.write(junk);
     f.close();
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
@@ -261,13 +261,13 @@ void TstHostile::corruptDatabase()
 void TstHostile::missingTable()
 {
     home->exec(QStringLiteral("DROP TABLE you"));
-    Database dm;
-    PetrolStationsDialog stations(dm);
+    Database database;
+    PetrolStationsDialog stations(database);
     QVERIFY(!runGuarded([&] { stations.loadStations(); }));
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
-    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     QVERIFY(!runGuarded([&] { record.readyou(); }));
     record.CurKM->setText(QStringLiteral("5"));
     QVERIFY(runGuarded([&] { record.BitBtn1Click(); }));
@@ -287,8 +287,8 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                                  "time.sleep(5)\n"),
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
-    Database dm;
-    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    Database database;
+    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     record.CurKM->setText(QStringLiteral("5"));
     QElapsedTimer waited;
     waited.start();
@@ -318,8 +318,8 @@ void TstHostile::readOnlyDatabaseOrFolder()
     Immutable frozen(folder ? home->path() + QStringLiteral("syslib") : home->databasePath());
     if (!frozen.ok())
         QSKIP("chattr is not available here");
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     // Reading works: the user list, a login, a listing.
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
@@ -330,7 +330,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     QCOMPARE(form.fuelPage()->ng2->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
-    FuelRecordDialog record(dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     record.CurKM->setText(QStringLiteral("500"));
     record.BitBtn1->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -345,8 +345,8 @@ void TstHostile::exportIntoReadOnlyFolder()
     Immutable frozen(dir.path());
     if (!frozen.ok())
         QSKIP("chattr is not available here");
-    Database dm;
-    FuelPage page(dm);
+    Database database;
+    FuelPage page(database);
     desktop->files << dir.path() + QStringLiteral("/out.xls");
     page.SpeedButton5->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -364,10 +364,10 @@ void TstHostile::twoCopiesWritingAtOnce()
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
     QCOMPARE(home->count("oil"), 300);
-    Database dm;
+    Database database;
     for (const char *plate : {"A1", "B2"}) {
         QSet<qint64> readings;
-        for (const FuelRecord &r : FuelLogStore(dm).records(QLatin1String(plate)))
+        for (const FuelRecord &r : FuelLogStore(database).records(QLatin1String(plate)))
             readings << r.odometer->raw();
         QCOMPARE(readings.size(), 150); // every record once
     }

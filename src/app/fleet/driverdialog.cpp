@@ -26,9 +26,9 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-DriverDialog::DriverDialog(Database &dataModule, QWidget *parent)
+DriverDialog::DriverDialog(Database &database, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      dm(dataModule)
+      m_database(database)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("驾驶人员管理"));
@@ -169,7 +169,7 @@ void DriverDialog::tb1Click()
 void DriverDialog::ToolButton2Click()
 {
     const Driver typed = driver();
-    DriverStore store(dm);
+    DriverStore store(m_database);
     const DriverCheck check =
         checkDriver(typed, m_mode, [&](const QString &sid) { return store.find(sid).has_value(); });
     if (!check.ready()) {

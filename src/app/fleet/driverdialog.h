@@ -21,7 +21,7 @@ class DriverDialog : public QWidget {
 public:
     using Mode = RegisterMode;
 
-    explicit DriverDialog(Database &dm, QWidget *parent = nullptr);
+    explicit DriverDialog(Database &database, QWidget *parent = nullptr);
 
     // Shows `driver` for adding or for changing. The sex box and the pickers keep what they show
     // where the driver's value is not one they can show.
@@ -50,7 +50,7 @@ private:
     // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
     std::optional<Photo> photoToSave() const;
 
-    Database &dm;
+    Database &m_database;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
 };

@@ -90,7 +90,7 @@ void fillGrid(TextGrid *grid, const QStringList &header, const std::function<QLi
 
 } // namespace
 
-FleetPage::FleetPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
+FleetPage::FleetPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     pc3 = new QStackedWidget;
@@ -148,7 +148,7 @@ FleetPage::FleetPage(Database &dataModule, QWidget *parent) : QWidget(parent), d
 DriverDialog &FleetPage::driverDialog()
 {
     if (!m_driverDialog)
-        m_driverDialog = new DriverDialog(dm, window());
+        m_driverDialog = new DriverDialog(m_database, window());
     return *m_driverDialog;
 }
 
@@ -159,7 +159,7 @@ void FleetPage::showVehicles()
     whatdo = 2;
     fillGrid(ncg1, VehicleHeader, [this] {
         QList<QStringList> rows;
-        for (const Vehicle &v : VehicleStore(dm).all())
+        for (const Vehicle &v : VehicleStore(m_database).all())
             rows << vehicleRow(v);
         return rows;
     });
@@ -184,18 +184,18 @@ void FleetPage::ncg1DblClickCell()
     const QString cell = current.isValid() ? ncg1->cell(1, current.row() + 1) : QString();
     if (trimText(cell).isEmpty())
         return;
-    const VehicleStore store(dm);
+    const VehicleStore store(m_database);
     const std::optional<Vehicle> vehicle = store.find(trimText(cell));
     if (!vehicle)
         return;
-    VehicleDialog dialog(dm, *vehicle, VehicleDialog::Mode::Edit, window());
+    VehicleDialog dialog(m_database, *vehicle, VehicleDialog::Mode::Edit, window());
     dialog.showPhoto(store.photo(vehicle->plate));
     Desktop::instance().runModal(dialog);
 }
 
 void FleetPage::registerVehicle()
 {
-    VehicleDialog dialog(dm, Vehicle{}, VehicleDialog::Mode::Add, window());
+    VehicleDialog dialog(m_database, Vehicle{}, VehicleDialog::Mode::Add, window());
     Desktop::instance().runModal(dialog);
 }
 
@@ -211,7 +211,7 @@ void FleetPage::showDrivers()
     pc3->setCurrentIndex(1);
     fillGrid(pcg, DriverHeader, [this] {
         QList<QStringList> rows;
-        for (const Driver &d : DriverStore(dm).all())
+        for (const Driver &d : DriverStore(m_database).all())
             rows << driverRow(d);
         return rows;
     });
@@ -234,7 +234,7 @@ void FleetPage::pcgDblClickCell()
     const QString cell = current.isValid() ? pcg->cell(10, current.row() + 1) : QString();
     if (trimText(cell).isEmpty())
         return;
-    const DriverStore store(dm);
+    const DriverStore store(m_database);
     const std::optional<Driver> driver = store.find(trimText(cell));
     if (!driver)
         return;

@@ -15,7 +15,7 @@ struct CellStyle;
 class FleetPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FleetPage(Database &dm, QWidget *parent = nullptr);
+    explicit FleetPage(Database &database, QWidget *parent = nullptr);
 
     void showVehicles();
     void ncg1ClickCell(int row);
@@ -52,6 +52,6 @@ Q_SIGNALS:
 private:
     void markRow(TextGrid *grid, int row);
 
-    Database &dm;
+    Database &m_database;
     DriverDialog *m_driverDialog = nullptr;
 };

@@ -25,8 +25,8 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-VehicleDialog::VehicleDialog(Database &dataModule, const Vehicle &vehicle, Mode mode, QWidget *parent)
-    : QDialog(parent), dm(dataModule)
+VehicleDialog::VehicleDialog(Database &database, const Vehicle &vehicle, Mode mode, QWidget *parent)
+    : QDialog(parent), m_database(database)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("车辆登记"));
@@ -164,7 +164,7 @@ void VehicleDialog::tb1Click()
 void VehicleDialog::ToolButton2Click()
 {
     const Vehicle typed = vehicle();
-    VehicleStore store(dm);
+    VehicleStore store(m_database);
     const VehicleCheck check =
         checkVehicle(typed, m_mode, [&](const QString &plate) { return store.find(plate).has_value(); });
     if (!check.ready()) {

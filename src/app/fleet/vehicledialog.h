@@ -21,7 +21,7 @@ public:
     using Mode = RegisterMode;
 
     // Shows `vehicle` for adding or for changing; an unreadable purchase date shows as today.
-    explicit VehicleDialog(Database &dm, const Vehicle &vehicle = {}, Mode mode = Mode::Add, QWidget *parent = nullptr);
+    explicit VehicleDialog(Database &database, const Vehicle &vehicle = {}, Mode mode = Mode::Add, QWidget *parent = nullptr);
 
     void load(const Vehicle &vehicle, Mode mode);
     // The vehicle as typed, trimmed; its ID is that of the vehicle shown (0 for a new one).
@@ -48,7 +48,7 @@ private:
     // from a file (a shown stored photo has no extension in the box).
     std::optional<Photo> photoToSave() const;
 
-    Database &dm;
+    Database &m_database;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
 };

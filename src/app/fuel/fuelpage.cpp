@@ -42,7 +42,7 @@ QLabel *valueLabel(const char *name)
 
 } // namespace
 
-FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(dataModule)
+FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
 {
     setObjectName(QStringLiteral("TabSheet1"));
 
@@ -71,7 +71,7 @@ FuelPage::FuelPage(Database &dataModule, QWidget *parent) : QWidget(parent), dm(
     treeHolder->setLayout(new QVBoxLayout);
     treeHolder->layout()->setContentsMargins(0, 0, 0, 0);
     treeTabs->addTab(treeHolder, QStringLiteral("车辆列表"));
-    m_vehicleList = new VehicleList(dm);
+    m_vehicleList = new VehicleList(m_database);
     treeHolder->layout()->addWidget(m_vehicleList);
     connect(m_vehicleList, &VehicleList::vehicleChosen, this,
             [this](const QString &plate) { runGuarded([&] { selectVehicle(plate); }); });
@@ -195,7 +195,7 @@ const FuelLogTable &FuelPage::listing() const
 void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>> range)
 {
     m_records->clear();
-    FuelLogStore store(dm);
+    FuelLogStore store(m_database);
     m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)));
     statistics = statisticsTexts(listing().log().statistics);
     showStatistics();
@@ -237,7 +237,7 @@ void FuelPage::mysetpic(const QString &plate)
     chart->clear();
     if (trimText(plate).isEmpty())
         return;
-    chart->show(monthlyLitres(dm, trimText(plate), QDate::currentDate()));
+    chart->show(monthlyLitres(m_database, trimText(plate), QDate::currentDate()));
 }
 
 void FuelPage::SpeedButton4Click()
@@ -316,7 +316,7 @@ void FuelPage::SpeedButton1Click()
     fresh.plate = plate;
     fresh.date = QDate::currentDate();
     {
-        FuelRecordDialog dialog(dm, fresh, FuelRecordDialog::Mode::Add, window());
+        FuelRecordDialog dialog(m_database, fresh, FuelRecordDialog::Mode::Add, window());
         dialog.readyou();
         Desktop::instance().runModal(dialog);
     }
@@ -333,7 +333,7 @@ void FuelPage::editRecord(const QString &id)
 {
     bool ok = false;
     const qint64 key = id.toLongLong(&ok);
-    std::optional<FuelRecord> stored = ok ? FuelLogStore(dm).record(key) : std::nullopt;
+    std::optional<FuelRecord> stored = ok ? FuelLogStore(m_database).record(key) : std::nullopt;
     if (!stored) {
         Desktop::instance().message(RecordGoneMessage);
         reread();
@@ -343,7 +343,7 @@ void FuelPage::editRecord(const QString &id)
         // The dialog shows the selected plate; the record keeps the plate it is stored under.
         FuelRecord shown = *std::move(stored);
         shown.plate = selectedPlate();
-        FuelRecordDialog dialog(dm, shown, FuelRecordDialog::Mode::Edit, window());
+        FuelRecordDialog dialog(m_database, shown, FuelRecordDialog::Mode::Edit, window());
         dialog.readyou();
         Desktop::instance().runModal(dialog);
     }
@@ -373,6 +373,6 @@ void FuelPage::SpeedButton3Click()
     }
     if (!Desktop::instance().question(QStringLiteral("确定要删除选定行数据吗?"), QStringLiteral("删除确认")))
         return;
-    FuelLogStore(dm).remove(key);
+    FuelLogStore(m_database).remove(key);
     reread();
 }

@@ -23,7 +23,7 @@ class VehicleList;
 class FuelPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FuelPage(Database &dm, QWidget *parent = nullptr);
+    explicit FuelPage(Database &database, QWidget *parent = nullptr);
 
     VehicleList *vehicleList() const { return m_vehicleList; }
 
@@ -84,7 +84,7 @@ private:
     QString currentRowId() const;
     void editRecord(const QString &id);
 
-    Database &dm;
+    Database &m_database;
     FuelLogModel *m_records;
     VehicleList *m_vehicleList;
 };

@@ -33,8 +33,8 @@ QLabel *unitLabel(const QString &text)
 
 } // namespace
 
-FuelRecordDialog::FuelRecordDialog(Database &dataModule, const FuelRecord &record, Mode mode, QWidget *parent)
-    : QDialog(parent), dm(dataModule), m_mode(mode), m_stored(record)
+FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent)
+    : QDialog(parent), m_database(database), m_mode(mode), m_stored(record)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("加油记录"));
@@ -176,7 +176,7 @@ void FuelRecordDialog::readyou()
 {
     const QString typed = OilStation->currentText();
     OilStation->clear();
-    for (const PetrolStation &station : StationStore(dm).all())
+    for (const PetrolStation &station : StationStore(m_database).all())
         OilStation->addItem(station.name);
     OilStation->setCurrentIndex(-1);
     OilStation->setEditText(typed);
@@ -254,7 +254,7 @@ void FuelRecordDialog::BitBtn1Click()
 
 void FuelRecordDialog::saveNew()
 {
-    FuelLogStore store(dm);
+    FuelLogStore store(m_database);
     const FuelRecord r = record();
     if (const RuleOutcome check = checkNewRecord(store, r); !check) {
         Desktop::instance().message(check.message);
@@ -267,7 +267,7 @@ void FuelRecordDialog::saveNew()
 
 void FuelRecordDialog::saveChanged()
 {
-    FuelLogStore store(dm);
+    FuelLogStore store(m_database);
     // The checks look at the values the boxes show, on the day the picker shows.
     FuelRecord checked = shownRecord();
     if (const RuleOutcome check = checkChangedRecord(store, checked); !check) {

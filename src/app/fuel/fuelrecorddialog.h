@@ -21,7 +21,7 @@ public:
     enum class Mode { Add, Edit };
 
     // Adding: `record` carries the plate and the day to start from. Editing: the stored record.
-    FuelRecordDialog(Database &dm, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
+    FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
 
     // The station list from the database; what the station box shows stays.
     void readyou();
@@ -64,7 +64,7 @@ private:
     void saveNew();
     void saveChanged();
 
-    Database &dm;
+    Database &m_database;
     Mode m_mode;
     FuelRecord m_stored;    // editing: the record as loaded
     FuelRecord m_shownAtLoad;

@@ -12,14 +12,14 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-MonthlyLitres monthlyLitres(Database &dm, const QString &plate, QDate today)
+MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today)
 {
     const QDate first(today.year(), today.month(), 1);
     const QDate start = first.addMonths(-11);
     const QDate last = first.addMonths(1).addDays(-1);
 
     QHash<QString, DecimalSum> byMonth;
-    for (const MonthLitres &m : FuelLogStore(dm).litresByMonth(plate, start, last))
+    for (const MonthLitres &m : FuelLogStore(database).litresByMonth(plate, start, last))
         byMonth.insert(m.month, m.litres);
 
     MonthlyLitres m;

@@ -24,7 +24,7 @@ struct MonthlyLitres {
 
 // The twelve months up to and including the month of `today`; a record counts in the month of its
 // day, the last day of a month included.
-MonthlyLitres monthlyLitres(Database &dm, const QString &plate, QDate today);
+MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today);
 
 // Chart1 with its one bar series Series1. Shows what it is given and computes nothing.
 class MonthlyChart : public QWidget {

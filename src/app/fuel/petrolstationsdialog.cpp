@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PetrolStationsDialog::PetrolStationsDialog(Database &dataModule, QWidget *parent) : QDialog(parent), dm(dataModule)
+PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) : QDialog(parent), m_database(database)
 {
     setObjectName(QStringLiteral("addyou"));
     setWindowTitle(QStringLiteral("新增常用油站"));
@@ -62,7 +62,7 @@ void PetrolStationsDialog::loadStations()
     CellGrid g(2, 1);
     g.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
     Edit1->clear();
-    for (const PetrolStation &station : StationStore(dm).all())
+    for (const PetrolStation &station : StationStore(m_database).all())
         g.appendRow({QString(), station.name});
     if (g.rowCount() < 2)
         g.appendRow({});
@@ -83,7 +83,7 @@ void PetrolStationsDialog::BitBtn1Click()
             Desktop::instance().message(QStringLiteral("该油站名称已存在，请换名"));
             return;
         }
-    StationStore(dm).add(name);
+    StationStore(m_database).add(name);
     const int last = sg->rowCount() - 1;
     if (last >= 1 && trimText(sg->cell(1, last)).isEmpty()) {
         sg->setCell(1, last, name);
@@ -103,7 +103,7 @@ void PetrolStationsDialog::SpeedButton1Click()
         Desktop::instance().message(QStringLiteral("无数据可删除"));
         return;
     }
-    StationStore(dm).remove(name);
+    StationStore(m_database).remove(name);
     loadStations();
     Desktop::instance().message(QStringLiteral("删除完毕"));
 }

@@ -11,7 +11,7 @@ class TextGrid;
 class PetrolStationsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PetrolStationsDialog(Database &dm, QWidget *parent = nullptr);
+    explicit PetrolStationsDialog(Database &database, QWidget *parent = nullptr);
 
     void loadStations();
     void BitBtn1Click();
@@ -25,5 +25,5 @@ public:
 private:
     void number();
 
-    Database &dm;
+    Database &m_database;
 };

@@ -5,7 +5,7 @@
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
 
-VehicleList::VehicleList(Database &dataModule, QWidget *parent) : QTreeWidget(parent), dm(dataModule)
+VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(parent), m_database(database)
 {
     setObjectName(QStringLiteral("tv1"));
     setHeaderHidden(true);
@@ -17,14 +17,14 @@ VehicleList::VehicleList(Database &dataModule, QWidget *parent) : QTreeWidget(pa
 int VehicleList::vehicleCount()
 {
     clear();
-    return VehicleStore(dm).count();
+    return VehicleStore(m_database).count();
 }
 
 void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;
-    for (const Vehicle &v : VehicleStore(dm).all())
+    for (const Vehicle &v : VehicleStore(m_database).all())
         items << new QTreeWidgetItem(QStringList{v.plate});
     addTopLevelItems(items);
 }

@@ -8,7 +8,7 @@ class Database;
 class VehicleList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit VehicleList(Database &dm, QWidget *parent = nullptr);
+    explicit VehicleList(Database &database, QWidget *parent = nullptr);
 
     // Empties the tree and returns how many vehicles there are.
     int vehicleCount();
@@ -21,5 +21,5 @@ Q_SIGNALS:
     void vehicleChosen(const QString &plate);
 
 private:
-    Database &dm;
+    Database &m_database;
 };

@@ -39,8 +39,8 @@ void say(const QString &text)
 
 } // namespace
 
-UserAdminDialog::UserAdminDialog(Database &dataModule, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), m_users(dataModule), m_key(std::move(passwordKey))
+UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent)
+    : QDialog(parent), m_users(database), m_key(std::move(passwordKey))
 {
     setObjectName(QStringLiteral("setup"));
     setWindowTitle(QStringLiteral("用户权限设置"));

@@ -26,7 +26,7 @@ class UserAdminDialog : public QDialog {
     Q_OBJECT
 public:
     // `passwordKey`: the key older files enciphered passwords under, to check those.
-    UserAdminDialog(Database &dm, QByteArray passwordKey, QWidget *parent = nullptr);
+    UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent = nullptr);
 
     enum Action { AddUser = 0, DeleteUser = 1, ChangePassword = 2, SetRights = 3 };
 

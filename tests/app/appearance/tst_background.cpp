@@ -197,8 +197,8 @@ void TstBackground::startShowsTheChoice()
     case 7: writeBytes(backgroundSettingPath(), encodeBackgroundRecord({false, pic}) + "x"); break;
     default: break;
     }
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(homeColour(form) == QColor(Qt::red), red);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled()); // the rest of the start took place
     QVERIFY(desktop->shown.isEmpty());

@@ -44,8 +44,8 @@ struct PhotoRow {
 // The photo rows of one owner, read straight from the file.
 PhotoRow photoRow(const char *table, const char *key, const QString &value)
 {
-    Database dm;
-    Connection c(dm);
+    Database database;
+    Connection c(database);
     QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY ID")
                              .arg(QLatin1String(table), QLatin1String(key)),
                          {value});
@@ -109,26 +109,26 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Database> dm;
+    std::unique_ptr<Database> database;
 };
 
 void TstFleetPage::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Database>();
+    database = std::make_unique<Database>();
 }
 
 void TstFleetPage::cleanup()
 {
-    dm.reset();
+    database.reset();
     desktop.reset();
     home.reset();
 }
 
 void TstFleetPage::vehicleChecksAndDuplicate()
 {
-    VehicleDialog d(*dm);
+    VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
     d.ToolButton2Click();
     fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" "));
@@ -142,7 +142,7 @@ void TstFleetPage::vehicleChecksAndDuplicate()
     QCOMPARE(desktop->shown[2].title, QStringLiteral("信息提示"));
     QCOMPARE(home->count("car"), 1);
     QCOMPARE(home->count("carpic"), 0); // no photo, no row
-    const Vehicle stored = VehicleStore(*dm).all().value(0);
+    const Vehicle stored = VehicleStore(*database).all().value(0);
     QCOMPARE(stored.plate, QStringLiteral("京A123"));
     QCOMPARE(stored.type, QStringLiteral("货车"));
     QCOMPARE(stored.remarks, QStringLiteral("备注"));
@@ -157,7 +157,7 @@ void TstFleetPage::vehiclePhotoRows()
     const QString bmp = home->path() + QStringLiteral("side.bmp");
     writePicture(bmp, "BMP");
 
-    VehicleDialog d(*dm);
+    VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
     d.ToolButton3Click();
@@ -195,7 +195,7 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
     const QString jpeg = home->path() + QStringLiteral("a.jpeg");
     const QByteArray jpegBytes = writePicture(jpeg, "JPG");
     {
-        VehicleDialog d(*dm);
+        VehicleDialog d(*database);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         desktop->files.enqueue(jpeg);
         d.ToolButton3Click();
@@ -205,7 +205,7 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
         d.fe10->clear();
         d.ToolButton2Click();
     }
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showVehicles();
     // Edit A1 without a new photo: the stored photo stays.
     desktop->onModal = [](QDialog &dialog) {
@@ -246,7 +246,7 @@ void TstFleetPage::addButtonSwitchesToAddMode()
     stored.id = 7;
     stored.plate = QStringLiteral("A1");
     stored.type = QStringLiteral("car");
-    VehicleDialog d(*dm, stored, VehicleDialog::Mode::Edit);
+    VehicleDialog d(*database, stored, VehicleDialog::Mode::Edit);
     QVERIFY(d.fe1->isReadOnly()); // the key cannot be changed while editing
     QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
     QCOMPARE(d.vehicle().id, qint64(7));
@@ -267,7 +267,7 @@ void TstFleetPage::pictureThatIsNotAPicture()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a picture at all");
     f.close();
-    VehicleDialog d(*dm);
+    VehicleDialog d(*database);
     desktop->files.enqueue(fake);
     d.ToolButton3->click(); // through the guard, as a user would
     QCOMPARE(desktop->shown.size(), 1);
@@ -278,7 +278,7 @@ void TstFleetPage::pictureThatIsNotAPicture()
 
 void TstFleetPage::vehicleGrid()
 {
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showVehicles();
     QCOMPARE(page.whatdo, 2);
     QCOMPARE(page.pc3->currentIndex(), 0);
@@ -310,7 +310,7 @@ void TstFleetPage::vehicleOpenedForEditing()
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     {
-        VehicleDialog d(*dm);
+        VehicleDialog d(*database);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         d.fe13->setText(QStringLiteral("车队"));
         d.td1->setDate(QDate(2010, 1, 2));
@@ -319,7 +319,7 @@ void TstFleetPage::vehicleOpenedForEditing()
         d.ToolButton2Click();
     }
     QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showVehicles();
     QString title, plate, organisation;
     QDate bought;
@@ -386,7 +386,7 @@ void TstFleetPage::driverRequiredFields()
 {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
-    DriverDialog d(*dm);
+    DriverDialog d(*database);
     QCOMPARE(d.fc1->currentText(), QStringLiteral("男"));
     fillDriver(d, fields[0], fields[1], fields[2], fields[3]);
     d.ToolButton2Click();
@@ -398,7 +398,7 @@ void TstFleetPage::driverAddAndExisting()
 {
     const QString jpeg = home->path() + QStringLiteral("face.jpeg");
     const QByteArray bytes = writePicture(jpeg, "JPG");
-    DriverDialog d(*dm);
+    DriverDialog d(*database);
     QCOMPARE(d.td1->date(), QDate(2009, 8, 6));
     QCOMPARE(d.zd->date(), QDate(2009, 8, 6));
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" 110 "));
@@ -417,7 +417,7 @@ void TstFleetPage::driverDialogPersists()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid, dem) VALUES "
                               "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showDrivers();
     page.pcg->selectGridRow(1);
     page.pcgDblClickCell();
@@ -453,7 +453,7 @@ void TstFleetPage::driverDialogPersists()
 
 void TstFleetPage::driverGridAndRefresh()
 {
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.SpeedButton10Click(); // nothing shown yet: nothing happens
     QCOMPARE(page.whatdo, 0);
     page.showDrivers();
@@ -477,7 +477,7 @@ void TstFleetPage::driverGridAndRefresh()
 void TstFleetPage::duplicateIdentityCardTold()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
-    DriverDialog d(*dm);
+    DriverDialog d(*database);
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
     d.Memo1->setPlainText(QStringLiteral("简介"));
     d.ToolButton2Click();
@@ -496,7 +496,7 @@ void TstFleetPage::photoFailureSavesNothing()
     home->exec(QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
-    VehicleDialog d(*dm);
+    VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
     d.ToolButton3Click();
@@ -512,7 +512,7 @@ void TstFleetPage::photoFailureSavesNothing()
 void TstFleetPage::missingColumnNamedOnRefresh()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showVehicles();
     QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
     home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
@@ -541,7 +541,7 @@ void TstFleetPage::unreadableDatesShowEmpty()
     QFETCH(QString, stored);
     home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
     home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
-    FleetPage page(*dm);
+    FleetPage page(*database);
     page.showVehicles();
     QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
     QCOMPARE(page.ncg1->cell(3, 1), QString());
@@ -564,7 +564,7 @@ void TstFleetPage::unreadableDatesShowEmpty()
 void TstFleetPage::plateList()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
-    VehicleList tree(*dm);
+    VehicleList tree(*database);
     QCOMPARE(tree.vehicleCount(), 3);
     tree.reload();
     QStringList plates;

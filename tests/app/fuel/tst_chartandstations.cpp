@@ -43,19 +43,19 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Database> dm;
+    std::unique_ptr<Database> database;
 };
 
 void TstChartAndStations::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Database>();
+    database = std::make_unique<Database>();
 }
 
 void TstChartAndStations::cleanup()
 {
-    dm.reset();
+    database.reset();
     desktop.reset();
     home.reset();
 }
@@ -89,7 +89,7 @@ void TstChartAndStations::monthBoundsAndLabels()
                    {"B2", QDate(2012, 3, 1), "5", "99", "1"},     // another vehicle
                    {"A1", QDate(2012, 3, 15), "6", "40", "1"},    // today
                    {"A1", QDate(2012, 3, 31), "7", "2", "1"}});
-    const MonthlyLitres m = monthlyLitres(*dm, QStringLiteral("a1"), today);
+    const MonthlyLitres m = monthlyLitres(*database, QStringLiteral("a1"), today);
     QCOMPARE(m.labels, labels);
     QCOMPARE(litresText(m), litres);
 }
@@ -98,7 +98,7 @@ void TstChartAndStations::chartFollowsListings()
 {
     const QDate today = QDate::currentDate();
     home->addFuel({{"A1", today, "100", "35.5", "300"}});
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     QCOMPARE(page.chart->barCount(), 12);
@@ -114,7 +114,7 @@ void TstChartAndStations::chartFollowsListings()
 
 void TstChartAndStations::stations()
 {
-    PetrolStationsDialog dialog(*dm);
+    PetrolStationsDialog dialog(*database);
     dialog.loadStations();
     QCOMPARE(dialog.sg->rowCount(), 2);
     QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
@@ -140,7 +140,7 @@ void TstChartAndStations::stations()
 void TstChartAndStations::stationDuplicateAndRemoval()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
-    PetrolStationsDialog dialog(*dm);
+    PetrolStationsDialog dialog(*database);
     dialog.loadStations();
     dialog.Edit1->setText(QStringLiteral(" 甲站 "));
     dialog.BitBtn1Click();
@@ -164,7 +164,7 @@ void TstChartAndStations::stationDuplicateAndRemoval()
 void TstChartAndStations::reportButton()
 {
     home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     page.SpeedButton4Click();
@@ -181,8 +181,8 @@ void TstChartAndStations::reportButton()
 
 void TstChartAndStations::workbookButtons()
 {
-    FuelPage fuel(*dm);
-    FleetPage fleet(*dm);
+    FuelPage fuel(*database);
+    FleetPage fleet(*database);
     fleet.showVehicles();
     const QString base = home->path();
 

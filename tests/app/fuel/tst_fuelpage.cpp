@@ -115,19 +115,19 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Database> dm;
+    std::unique_ptr<Database> database;
 };
 
 void TstFuelPage::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Database>();
+    database = std::make_unique<Database>();
 }
 
 void TstFuelPage::cleanup()
 {
-    dm.reset();
+    database.reset();
     desktop.reset();
     home.reset();
 }
@@ -140,7 +140,7 @@ void TstFuelPage::listsAllAndByRange()
                    {"A2", QDate(2012, 1, 21), "5", "5", "5"},
                    {"A1", QDate(2012, 2, 1), "1600", "50", "375"},
                    {"A1", QDate(2012, 2, 10), "2000", "20", "150", "否"}});
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral(" a1 "));
     page.SpeedButton11Click();
     QCOMPARE(page.doclick, 2);
@@ -188,7 +188,7 @@ void TstFuelPage::noVehicle()
     QFETCH(int, button);
     QFETCH(QString, message);
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     page.cfe1->setText(QStringLiteral("   "));
@@ -209,7 +209,7 @@ void TstFuelPage::noVehicle()
 void TstFuelPage::rowTintsAndRedTotal()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     const QAbstractItemModel *m = page.ng2->model();
@@ -222,7 +222,7 @@ void TstFuelPage::rowTintsAndRedTotal()
 
 void TstFuelPage::keyFilter()
 {
-    FuelRecordDialog dialog(*dm, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.CurKM->clear();
     QTest::keyClicks(dialog.CurKM, QStringLiteral("12a.-b3 5"));
     QCOMPARE(dialog.CurKM->text(), QStringLiteral("12.35"));
@@ -253,7 +253,7 @@ void TstFuelPage::quantityFromAmount()
     QFETCH(QString, quantity);
     QFETCH(QString, amount);
     QFETCH(QString, result);
-    FuelRecordDialog dialog(*dm, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.OilPrice->setText(price);
     dialog.Oil->setText(quantity);
     dialog.Money->setText(amount);
@@ -263,7 +263,7 @@ void TstFuelPage::quantityFromAmount()
 
 void TstFuelPage::amountFromPriceAndQuantity()
 {
-    FuelRecordDialog dialog(*dm, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.show();
     dialog.OilPrice->setText(QStringLiteral("7.5"));
     dialog.Oil->setFocus();
@@ -282,7 +282,7 @@ void TstFuelPage::addThroughTheDialog()
 {
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('中石油')"));
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     QString stations;
@@ -343,7 +343,7 @@ void TstFuelPage::addChecks()
     QFETCH(QString, message);
     QFETCH(bool, saved);
     home->addFuel(threeRecords);
-    FuelRecordDialog dialog(*dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.AddOilDate->setDate(day);
     dialog.CurKM->setText(km);
     dialog.OilPrice->setText(price);
@@ -358,7 +358,7 @@ void TstFuelPage::addChecks()
 void TstFuelPage::failedSaveWritesNothing()
 {
     home->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
-    FuelRecordDialog dialog(*dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.CurKM->setText(QStringLiteral("100"));
     dialog.OilStation->setEditText(QStringLiteral("新站"));
     dialog.BitBtn1->click();
@@ -389,7 +389,7 @@ void TstFuelPage::modifyChecks()
     QFETCH(QString, message);
     QFETCH(QString, stored);
     home->addFuel(threeRecords);
-    FuelRecordDialog dialog(*dm, *FuelLogStore(*dm).record(2), FuelRecordDialog::Mode::Edit);
+    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     QVERIFY(!dialog.AddOilDate->isEnabled());
     QCOMPARE(dialog.AddOilDate->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
     QCOMPARE(dialog.CurKM->text(), QStringLiteral("600"));
@@ -398,14 +398,14 @@ void TstFuelPage::modifyChecks()
     dialog.CurKM->setText(km);
     dialog.BitBtn1Click();
     QCOMPARE(desktop->texts(), QStringList{message});
-    QCOMPARE(FuelLogStore(*dm).record(2)->odometer->toText(), stored);
+    QCOMPARE(FuelLogStore(*database).record(2)->odometer->toText(), stored);
     QCOMPARE(storedValue("addoildate", 2).toString(), QStringLiteral("2012-03-10 22:20:58"));
 }
 
 void TstFuelPage::rereadsInTheSameMode()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.td1->setDate(QDate(2012, 3, 10));
     page.td2->setDate(QDate(2012, 3, 31));
@@ -425,7 +425,7 @@ void TstFuelPage::rereadsInTheSameMode()
 void TstFuelPage::deleteAsksAndRelists()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     page.ng2->selectGridRow(2);
@@ -449,7 +449,7 @@ void TstFuelPage::deleteAsksAndRelists()
 void TstFuelPage::summaryRowOpensNothing()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     bool opened = false;
@@ -469,7 +469,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     home->addFuel(threeRecords);
     // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
     home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE ID = 2"));
-    FuelRecordDialog dialog(*dm, *FuelLogStore(*dm).record(2), FuelRecordDialog::Mode::Edit);
+    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     dialog.Money->setText(QStringLiteral("301"));
     dialog.BitBtn1Click();
     QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
@@ -479,7 +479,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     QCOMPARE(storedValue("money", 2).toLongLong(), 301 * FixedDecimal::Scale);
 
     // What the user does change is written.
-    FuelRecordDialog again(*dm, *FuelLogStore(*dm).record(2), FuelRecordDialog::Mode::Edit);
+    FuelRecordDialog again(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     again.isFull->setCurrentText(QStringLiteral("是"));
     again.isFull->setCurrentText(QStringLiteral("否"));
     again.BitBtn1Click();
@@ -490,7 +490,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
 void TstFuelPage::changingADeletedRecordSaysSo()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     page.ng2->selectGridRow(2);
@@ -534,7 +534,7 @@ void TstFuelPage::unreadableStoredNumbers()
     QFETCH(QString, value);
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("UPDATE oil SET curkm = %1, oil = %1, money = %1 WHERE ID = 2").arg(value));
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     // Shown empty and, like a missing reading, no base for the next distance.
@@ -543,7 +543,7 @@ void TstFuelPage::unreadableStoredNumbers()
     QCOMPARE(gridColumn(page.ng2, FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
     QCOMPARE(page.TotalOil->text(), QStringLiteral("24.00 升 "));
     // The record dialog's checks look past it too.
-    FuelRecordDialog dialog(*dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.AddOilDate->setDate(QDate(2012, 3, 25));
     dialog.CurKM->setText(QStringLiteral("950"));
     dialog.BitBtn1Click();
@@ -555,7 +555,7 @@ void TstFuelPage::missingColumnIsNamed()
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("DROP INDEX oil_vehicle"));
     home->exec(QStringLiteral("ALTER TABLE oil DROP COLUMN money"));
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -598,7 +598,7 @@ void TstFuelPage::datesAtTheEdges()
     QFETCH(QString, answer);
     home->exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
                    .arg(storedDate));
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.td1->setDate(from);
     page.td2->setDate(to);
@@ -608,7 +608,7 @@ void TstFuelPage::datesAtTheEdges()
     const QString shown = listedDate.isEmpty() ? QStringLiteral("无效日期：") + storedDate : listedDate;
     QCOMPARE(gridColumn(page.ng2, FuelCol::Date), (QStringList{shown, ""}));
 
-    FuelRecordDialog dialog(*dm, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.AddOilDate->setDate(newDay);
     dialog.CurKM->setText(QStringLiteral("200"));
     dialog.BitBtn1Click();
@@ -620,7 +620,7 @@ void TstFuelPage::hugeRemarkIsShownCut()
     home->addFuel(threeRecords);
     const QString remark = QString(5000000, u'备');
     home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE ID = 2").arg(remark));
-    FuelPage page(*dm);
+    FuelPage page(*database);
     page.cfe1->setText(QStringLiteral("A1"));
     page.SpeedButton11Click();
     const QModelIndex cell = page.ng2->model()->index(1, FuelCol::Memo);

@@ -276,8 +276,8 @@ void TstNoticeFetcher::homePageLines()
     HttpStub server;
     answerAll(server, "<body>10.0.0.7</body>", version, ad);
     writeIni(home, server.base());
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QTRY_VERIFY_WITH_TIMEOUT(!child<QPlainTextEdit>(form, "noticeBox")->toPlainText().isEmpty(), 20000);
     QStringList expected{QStringLiteral("你的IP：10.0.0.7"), QStringLiteral("今日油价下调"), QStringLiteral("第二行")};
     if (notice)
@@ -300,8 +300,8 @@ void TstNoticeFetcher::closingWhileFetching()
     writeIni(home, server.base());
     QElapsedTimer clock;
     {
-        Database dm;
-        MainWindow form(dm);
+        Database database;
+        MainWindow form(database);
         QTRY_VERIFY(server.requests.contains(QStringLiteral("POST /dt/getmsg.asp")));
         clock.start();
     }

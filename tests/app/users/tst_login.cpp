@@ -29,12 +29,12 @@ namespace {
 // A user with the stored password form exactly as given.
 void addUser(const QString &name, const QString &pass, int level)
 {
-    Database dm;
+    Database database;
     User user;
     user.name = name;
     user.storedPassword = pass;
     user.level = level;
-    UserStore(dm).add(user);
+    UserStore(database).add(user);
 }
 
 QString storedForm(const QString &password)
@@ -50,14 +50,14 @@ QString encipheredForm(const QString &password)
 
 QString storedPassword(const QString &name)
 {
-    Database dm;
-    return UserStore(dm).byName(name).value().storedPassword;
+    Database database;
+    return UserStore(database).byName(name).value().storedPassword;
 }
 
 LoginAttempt::Outcome attempt(const QString &name, const QString &password)
 {
-    Database dm;
-    return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome;
+    Database database;
+    return tryLogin(database, name, password, AppSettings::load().passwordKey).outcome;
 }
 
 void writeIni(const TestHome &home, const QByteArray &text)
@@ -116,8 +116,8 @@ void TstLogin::login(MainWindow &form, const QString &name, const QString &passw
 void TstLogin::userListAndLock()
 {
     addUser(QStringLiteral(" clerk "), storedForm("pw"), 1);
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 2);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->itemText(1), QStringLiteral(" clerk ")); // as stored
     QCOMPARE(child<QComboBox>(form, "userNameBox")->currentText(), QStringLiteral("admin"));
@@ -173,8 +173,8 @@ void TstLogin::attempts()
     addUser(QStringLiteral("two"), storedForm("pw"), 2);
     addUser(QStringLiteral("a\"b"), storedForm("pw"), 1);
     addUser(QString::fromUtf8("张三"), storedForm(QString::fromUtf8("密码")), 0);
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     login(form, name, password);
     QCOMPARE(desktop->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(child<QToolBar>(form, "toolBar")->isEnabled(), message.isEmpty());
@@ -184,8 +184,8 @@ void TstLogin::attempts()
 void TstLogin::emptyUserTable()
 {
     home->exec(QStringLiteral("DELETE FROM admin"));
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 0);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     QCOMPARE(desktop->texts(), QStringList{"系统中不存在此用户，请重新输入"});
@@ -196,9 +196,9 @@ void TstLogin::rightsFlags()
 {
     addUser(QStringLiteral("clerk"), storedForm("pw"), 1);
     home->exec(QStringLiteral("UPDATE admin SET d3 = 1, d20 = 1, d5 = 'x' WHERE name = 'clerk'"));
-    Database dm;
+    Database database;
     {
-        MainWindow form(dm);
+        MainWindow form(database);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
         std::array<int, 20> expected{};
         expected[2] = 1;
@@ -206,7 +206,7 @@ void TstLogin::rightsFlags()
         QCOMPARE(form.loginRights(), expected);
         QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
-    MainWindow form(dm);
+    MainWindow form(database);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     std::array<int, 20> all;
     all.fill(1);
@@ -219,8 +219,8 @@ void TstLogin::missingRightsColumnsCountZero()
     home->exec(QStringLiteral("UPDATE admin SET d14 = 1, d15 = 1 WHERE name = 'clerk'"));
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
     std::array<int, 20> expected{};
@@ -231,8 +231,8 @@ void TstLogin::missingRightsColumnsCountZero()
 void TstLogin::missingLevelColumnNamed()
 {
     home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN whatdo"));
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
@@ -273,8 +273,8 @@ void TstLogin::oldFormUpgradedAtLogin()
     QFETCH(QString, typed);
     QFETCH(QString, status);
     addUser(name, stored, level);
-    Database dm;
-    MainWindow form(dm);
+    Database database;
+    MainWindow form(database);
     login(form, name, typed);
     QCOMPARE(desktop->texts(), QStringList{});
     QCOMPARE(child<QLabel>(form, "userPanel")->text(), status);
@@ -312,8 +312,8 @@ void TstLogin::refusalsUpgradeNothing()
     QFETCH(int, outcome);
     addUser(QStringLiteral("clerk"), encipheredForm("pw"), 1);
     addUser(QStringLiteral("other"), encipheredForm("other"), 1);
-    Database dm;
-    const LoginAttempt a = tryLogin(dm, name, password, key.isEmpty() ? AppSettings::load().passwordKey : key);
+    Database database;
+    const LoginAttempt a = tryLogin(database, name, password, key.isEmpty() ? AppSettings::load().passwordKey : key);
     QCOMPARE(int(a.outcome), outcome);
     QCOMPARE(storedPassword(QStringLiteral("clerk")), encipheredForm("pw"));
     QCOMPARE(storedPassword(QStringLiteral("other")), encipheredForm("other"));

@@ -34,19 +34,19 @@ QString encipheredForm(const QString &password)
 
 void addUser(const QString &name, const QString &password, int level, bool enciphered = false)
 {
-    Database dm;
+    Database database;
     User user;
     user.name = name;
     user.storedPassword = enciphered ? encipheredForm(password) : storedForm(password);
     user.level = level;
-    UserStore(dm).add(user);
+    UserStore(database).add(user);
 }
 
 // Turns the delivered administrator's password back into the enciphered form.
 void encipherAdministrator()
 {
-    Database dm;
-    UserStore users(dm);
+    Database database;
+    UserStore users(database);
     User admin = users.byName(QStringLiteral("admin")).value();
     admin.storedPassword = encipheredForm(QStringLiteral("admin"));
     QVERIFY(users.savePassword(admin));
@@ -59,8 +59,8 @@ void addFormColumn()
 
 User stored(const QString &name)
 {
-    Database dm;
-    return UserStore(dm).byName(name).value();
+    Database database;
+    return UserStore(database).byName(name).value();
 }
 
 QStringList users(const UserAdminDialog &d)
@@ -73,8 +73,8 @@ QStringList users(const UserAdminDialog &d)
 
 bool canLogIn(const QString &name, const QString &password)
 {
-    Database dm;
-    return tryLogin(dm, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
+    Database database;
+    return tryLogin(database, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
 }
 
 } // namespace
@@ -105,7 +105,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Database> dm;
+    std::unique_ptr<Database> database;
     std::unique_ptr<UserAdminDialog> dialog;
 };
 
@@ -113,14 +113,14 @@ void TstUserAdminDialog::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    dm = std::make_unique<Database>();
-    dialog = std::make_unique<UserAdminDialog>(*dm, AppSettings::load().passwordKey);
+    database = std::make_unique<Database>();
+    dialog = std::make_unique<UserAdminDialog>(*database, AppSettings::load().passwordKey);
 }
 
 void TstUserAdminDialog::cleanup()
 {
     dialog.reset();
-    dm.reset();
+    database.reset();
     desktop.reset();
     home.reset();
 }
@@ -387,7 +387,7 @@ void TstUserAdminDialog::rights()
     QCOMPARE(clerk.rights[14], 1); // never written here
 
     // No user selected: nothing written, still reported.
-    UserAdminDialog fresh(*dm, AppSettings::load().passwordKey);
+    UserAdminDialog fresh(*database, AppSettings::load().passwordKey);
     fresh.SpeedButton3Click();
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
 }
