@@ -17,7 +17,7 @@ FUZZ_SECONDS ?= 60
 MONKEY_SECONDS ?= 60
 FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo fuellog
 
-.PHONY: run test bench fuzz monkey package screenshots deps build db clean
+.PHONY: run test bench fuzz monkey package screenshots format deps build db clean
 
 deps:
 	@scripts/install-deps
@@ -65,6 +65,11 @@ screenshots: build
 	@scripts/install-deps screenshots
 	@cmake --build $(BUILD) --target velmora-screenshots
 	xvfb-run -a -s "-screen 0 1280x800x24" $(BUILD)/velmora-screenshots docs/screenshots
+
+# The house style (.clang-format) on every source file.
+format:
+	@scripts/install-deps format
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # A Debian package of the program (build/velmora_*.deb).
 package: build
