@@ -15,7 +15,7 @@ BUILD ?= build
 endif
 FUZZ_SECONDS ?= 60
 MONKEY_SECONDS ?= 60
-FUZZERS = textroutines decrystrhex bgrecord numbers workbook versioninfo fuellog
+FUZZERS = textspans cipherhex backgroundrecord numbers workbook versioninfo fuellog
 
 .PHONY: run test bench fuzz monkey package screenshots format deps build db clean
 

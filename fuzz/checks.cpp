@@ -35,7 +35,7 @@ QByteArray bytes(const std::uint8_t *data, std::size_t size)
 }
 
 // Three texts out of one input, split at the first two zero bytes.
-QStringList three(const std::uint8_t *data, std::size_t size)
+QStringList threeTexts(const std::uint8_t *data, std::size_t size)
 {
     QList<QByteArray> parts = bytes(data, size).split('\0');
     while (parts.size() < 3)
@@ -43,26 +43,27 @@ QStringList three(const std::uint8_t *data, std::size_t size)
     return {QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2])};
 }
 
-quint16 u16(const QByteArray &b, qsizetype at)
+quint16 littleEndian16(const QByteArray &b, qsizetype at)
 {
     return quint16(quint8(b[at])) | quint16(quint8(b[at + 1]) << 8);
 }
 
 } // namespace
 
-void checkTextRoutines(const std::uint8_t *data, std::size_t size)
+void checkTextSpans(const std::uint8_t *data, std::size_t size)
 {
-    const QStringList t = three(data, size);
-    const QString a = collectSpans(t[0], t[1], t[2]);
+    const QStringList texts = threeTexts(data, size);
+    const QString &text = texts[0], &before = texts[1], &after = texts[2];
+    const QString collected = collectSpans(text, before, after);
     // Pieces of the source (one may reach a character past its end marker), each behind a
     // blank-line separator: bounded by a small multiple of the source, never more.
-    require(a.size() <= t[0].size() * 6, "copyab grows beyond its pieces");
-    const QString d = removeSpans(t[0], t[1], t[2]);
-    require(d.size() <= t[0].size(), "dels1tos2 grows");
-    require(trimText(d) == d && trimText(a) == a, "results are trimmed");
+    require(collected.size() <= text.size() * 6, "collectSpans grows beyond its pieces");
+    const QString removed = removeSpans(text, before, after);
+    require(removed.size() <= text.size(), "removeSpans grows");
+    require(trimText(removed) == removed && trimText(collected) == collected, "results are trimmed");
 }
 
-void checkDecryStrHex(const std::uint8_t *data, std::size_t size)
+void checkCipherHex(const std::uint8_t *data, std::size_t size)
 {
     DesCipher des;
     const QByteArray input = bytes(data, size);
@@ -73,16 +74,12 @@ void checkDecryStrHex(const std::uint8_t *data, std::size_t size)
         plain.chop(1);
     const QByteArray stored = des.encryptToHex(plain, key);
     require(stored.size() == (plain.size() + 7) / 8 * 16, "stored form length");
-    bool meaningful = false;
-    for (char c : plain)
-        meaningful = meaningful || quint8(c) > 0x20;
     const QByteArray back = des.decryptHex(stored, key);
     // Cipher bytes that are all blanks or controls read back as nothing; otherwise exactly.
     require(back == plain || back.isEmpty(), "round trip");
-    (void)meaningful;
 }
 
-void checkBgRecord(const std::uint8_t *data, std::size_t size)
+void checkBackgroundRecord(const std::uint8_t *data, std::size_t size)
 {
     const auto setting = decodeBackgroundRecord(bytes(data, size));
     require(setting.has_value() == (size >= std::size_t(BackgroundRecordSize)), "a record is 260 bytes");
@@ -108,11 +105,11 @@ void checkNumbers(const std::uint8_t *data, std::size_t size)
     }
     if (const auto v = readNumber(text)) {
         require(std::isfinite(*v), "finite");
-        const QString g = generalForm(*v);
-        require(readNumber(g).has_value(), "general form reads back");
-        const QString two = twoDecimalForm(*v);
+        const QString shortest = shortestText(*v);
+        require(readNumber(shortest).has_value(), "shortest text reads back");
+        const QString two = twoDecimalText(*v);
         require(two.size() >= 4 || !std::isfinite(*v), "two decimals");
-        const double cut = cutTwoDecimals(*v);
+        const double cut = truncateToTwoDecimals(*v);
         require(std::fabs(cut) <= std::fabs(*v) + 1e-9 * std::fabs(*v) + 1e-12, "cut moves toward zero");
     }
 }
@@ -144,7 +141,7 @@ void checkWorkbookStrings(const std::uint8_t *data, std::size_t size)
     int records = 0;
     while (at < stream.size()) {
         require(at + 4 <= stream.size(), "record header");
-        const quint16 length = u16(stream, at + 2);
+        const quint16 length = littleEndian16(stream, at + 2);
         require(length <= 8224, "record length");
         at += 4 + length;
         ++records;

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-void checkTextRoutines(const std::uint8_t *data, std::size_t size);
-void checkDecryStrHex(const std::uint8_t *data, std::size_t size);
-void checkBgRecord(const std::uint8_t *data, std::size_t size);
+void checkTextSpans(const std::uint8_t *data, std::size_t size);
+void checkCipherHex(const std::uint8_t *data, std::size_t size);
+void checkBackgroundRecord(const std::uint8_t *data, std::size_t size);
 void checkNumbers(const std::uint8_t *data, std::size_t size);
 void checkWorkbookStrings(const std::uint8_t *data, std::size_t size);
 void checkVersionInformation(const std::uint8_t *data, std::size_t size);
@@ -18,7 +18,7 @@ struct FuzzCheck {
     void (*check)(const std::uint8_t *, std::size_t);
 };
 inline constexpr FuzzCheck fuzzChecks[] = {
-    {"textroutines", checkTextRoutines}, {"decrystrhex", checkDecryStrHex},
-    {"bgrecord", checkBgRecord},         {"numbers", checkNumbers},
+    {"textspans", checkTextSpans},               {"cipherhex", checkCipherHex},
+    {"backgroundrecord", checkBackgroundRecord}, {"numbers", checkNumbers},
     {"workbook", checkWorkbookStrings},  {"versioninfo", checkVersionInformation},
     {"fuellog", checkFuelLog}};

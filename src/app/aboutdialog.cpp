@@ -9,18 +9,18 @@
 void HotLabel::enterEvent(QEnterEvent *event)
 {
     m_hot = true;
-    paint();
+    updateColour();
     QLabel::enterEvent(event);
 }
 
 void HotLabel::leaveEvent(QEvent *event)
 {
     m_hot = false;
-    paint();
+    updateColour();
     QLabel::leaveEvent(event);
 }
 
-void HotLabel::paint()
+void HotLabel::updateColour()
 {
     setStyleSheet(m_hot ? QStringLiteral("color: #ff8c00; background: transparent;")
                         : QStringLiteral("color: green; background: transparent;"));
@@ -28,28 +28,31 @@ void HotLabel::paint()
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("关于本软件"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(417, 312);
-    QFont f = programFont(12);
-    setFont(f);
+    const QFont font = programFont(12);
+    setFont(font);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 417, 225);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(splashPicture(QSize(417, 225)));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setGeometry(0, 0, 417, 225);
+    m_picture->setScaledContents(true);
+    m_picture->setPixmap(splashPicture(QSize(417, 225)));
 
-    RzLabel1 = new HotLabel(QLatin1String(ProgramTitle), this);
-    QFont big = f;
+    m_titleLabel = new HotLabel(QLatin1String(ProgramTitle), this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    QFont big = font;
     big.setPixelSize(29);
-    RzLabel1->setFont(big);
-    RzLabel1->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
-    RzLabel1->move(172, 48);
-    RzLabel1->adjustSize();
+    m_titleLabel->setFont(big);
+    m_titleLabel->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
+    m_titleLabel->move(172, 48);
+    m_titleLabel->adjustSize();
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setGeometry(0, 231, 417, 81);
+    m_lowerPanel = new QGroupBox(this);
+    m_lowerPanel->setObjectName(QStringLiteral("lowerPanel"));
+    m_lowerPanel->setGeometry(0, 231, 417, 81);
 }
 
 void AboutDialog::keepOnTop()

@@ -18,7 +18,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void paint();
+    void updateColour();
     bool m_hot = false;
 };
 
@@ -28,7 +28,8 @@ public:
     explicit AboutDialog(QWidget *parent = nullptr);
     void keepOnTop();
 
-    QLabel *Image1;
-    HotLabel *RzLabel1;
-    QGroupBox *GroupBox1;
+private:
+    QLabel *m_picture;
+    HotLabel *m_titleLabel;
+    QGroupBox *m_lowerPanel;
 };

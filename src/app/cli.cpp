@@ -54,18 +54,18 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     bool xlsGiven = false, htmlGiven = false;
     const QStringList options = arguments.mid(2);
     for (qsizetype i = 0; i < options.size(); ++i) {
-        const QString &o = options[i];
+        const QString &option = options[i];
         const bool hasValue = i + 1 < options.size();
-        if (o == QLatin1String("--all"))
+        if (option == QLatin1String("--all"))
             all = true;
-        else if (o == QLatin1String("--from") && hasValue)
+        else if (option == QLatin1String("--from") && hasValue)
             from = options[++i];
-        else if (o == QLatin1String("--to") && hasValue)
+        else if (option == QLatin1String("--to") && hasValue)
             to = options[++i];
-        else if (o == QLatin1String("--xls") && hasValue) {
+        else if (option == QLatin1String("--xls") && hasValue) {
             xlsFile = options[++i];
             xlsGiven = true;
-        } else if (o == QLatin1String("--html") && hasValue) {
+        } else if (option == QLatin1String("--html") && hasValue) {
             htmlFile = options[++i];
             htmlGiven = true;
         } else {
@@ -75,6 +75,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     }
     QDate first, last;
     if (all && from.isNull() && to.isNull()) {
+        // every record: no dates to read
     } else if (!all && !from.isNull() && !to.isNull()) {
         first = QDate::fromString(from, QLatin1String(DateFormat));
         last = QDate::fromString(to, QLatin1String(DateFormat));
@@ -120,14 +121,11 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
-    } catch (const AppError &e) {
-        err << "velmora: " << e.message() << "\n";
-        return 2;
     }
-    for (int r = 0; r < listing.rowCount(); ++r) {
+    for (int row = 0; row < listing.rowCount(); ++row) {
         QStringList cells;
-        for (int c = 0; c < listing.columnCount(); ++c)
-            cells << cellText(listing.text(c, r));
+        for (int column = 0; column < listing.columnCount(); ++column)
+            cells << cellText(listing.text(column, row));
         out << cells.join(u'\t') << "\n";
     }
     const StatisticsTexts s = statisticsTexts(listing.log().statistics);
@@ -140,8 +138,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         << "AvgKM\t" << s.kmPerDay << "\n"
         << "AvgOil\t" << s.litresPer100Km << "\n"
         << "AvgMoney\t" << s.moneyPerKm << "\n\n";
-    for (int k = 0; k < months.labels.size(); ++k)
-        out << months.labels[k] << '\t' << months.litres[k].toText() << "\n";
+    for (int month = 0; month < months.labels.size(); ++month)
+        out << months.labels[month] << '\t' << months.litres[month].toText() << "\n";
     // A listing that did not reach its reader (a full disk, a closed pipe) is no success.
     out.flush();
     if (out.status() != QTextStream::Ok) {

@@ -1,4 +1,4 @@
-// The toolbar's picture list ImageList2: 24 × 24 pictures drawn for this program.
+// The toolbar's pictures: 24 × 24, drawn for this program.
 #pragma once
 
 #include <QIcon>

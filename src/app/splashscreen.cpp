@@ -10,24 +10,26 @@
 
 SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("splashScreen"));
     setFixedSize(473, 284);
     setWindowOpacity(180.0 / 255.0);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    Image1 = new QLabel(this);
-    Image1->setScaledContents(true);
-    Image1->setGeometry(rect());
-    Image1->setPixmap(splashPicture(size()));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setScaledContents(true);
+    m_picture->setGeometry(rect());
+    m_picture->setPixmap(splashPicture(size()));
 
-    Label1 = new QLabel(this);
-    QFont f = programFont(29);
-    f.setBold(true);
-    Label1->setFont(f);
-    Label1->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setText(QLatin1String(ProgramTitle));
-    Label1->move(160, 64);
-    Label1->adjustSize();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    QFont titleFont = programFont(29);
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
+    m_titleLabel->setAttribute(Qt::WA_TranslucentBackground);
+    m_titleLabel->setText(QLatin1String(ProgramTitle));
+    m_titleLabel->move(160, 64);
+    m_titleLabel->adjustSize();
 }

@@ -10,6 +10,7 @@ class SplashScreen : public QWidget {
 public:
     explicit SplashScreen(QWidget *parent = nullptr);
 
-    QLabel *Image1;
-    QLabel *Label1;
+private:
+    QLabel *m_picture;
+    QLabel *m_titleLabel;
 };

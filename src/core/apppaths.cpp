@@ -27,25 +27,25 @@ QString userDataFolder()
 }
 
 // An installed copy's delivered files (<prefix>/share/velmora, ending in a separator) when the
-// executable in `exe` is one; empty for a build, which keeps its help beside the executable.
-QString installedShare(const QString &exe)
+// executable in `programFolder` is one; empty for a build, which keeps its help beside it.
+QString installedShare(const QString &programFolder)
 {
-    if (QFileInfo::exists(exe + QLatin1String("help")))
+    if (QFileInfo::exists(programFolder + QLatin1String("help")))
         return {};
-    const QString share = withSeparator(QDir::cleanPath(exe + QLatin1String("../share/velmora")));
+    const QString share = withSeparator(QDir::cleanPath(programFolder + QLatin1String("../share/velmora")));
     return QFileInfo(share).isDir() ? share : QString();
 }
 
-QString dataFolderFor(const QString &exe)
+QString dataFolderFor(const QString &programFolder)
 {
     const QString home = qEnvironmentVariable("VELMORA_HOME");
     if (!home.isEmpty())
         return withSeparator(home);
     // An installed copy never writes beside its executable, whoever runs it; a build keeps its
     // data in its own folder.
-    if (!installedShare(exe).isEmpty() || !QFileInfo(exe).isWritable())
+    if (!installedShare(programFolder).isEmpty() || !QFileInfo(programFolder).isWritable())
         return withSeparator(userDataFolder());
-    return exe;
+    return programFolder;
 }
 
 } // namespace
@@ -57,10 +57,10 @@ QString AppPaths::dataFolder()
 
 QString AppPaths::resourceFolder()
 {
-    const QString exe = withSeparator(QCoreApplication::applicationDirPath());
-    if (QFileInfo::exists(exe + QLatin1String("help")))
-        return exe;
-    return withSeparator(QDir::cleanPath(exe + QLatin1String("../share/velmora")));
+    const QString programFolder = withSeparator(QCoreApplication::applicationDirPath());
+    if (QFileInfo::exists(programFolder + QLatin1String("help")))
+        return programFolder;
+    return withSeparator(QDir::cleanPath(programFolder + QLatin1String("../share/velmora")));
 }
 
 bool AppPaths::prepareDataFolder()
@@ -70,15 +70,15 @@ bool AppPaths::prepareDataFolder()
 
 bool AppPaths::prepareDataFolder(const QString &executableFolder)
 {
-    const QString exe = withSeparator(executableFolder);
-    const QString data = dataFolderFor(exe);
+    const QString programFolder = withSeparator(executableFolder);
+    const QString data = dataFolderFor(programFolder);
     const QString syslib = QLatin1String("syslib/syslib.mdb");
     if (QFileInfo::exists(data + syslib))
         return true;
     // A build's folder holds a live database, and VELMORA_HOME names a folder of the user's own:
     // neither is ever a source. Only the installation's delivered file is, and only while the
     // user's data folder does not exist yet; a database missing later is reported, not replaced.
-    const QString share = installedShare(exe);
+    const QString share = installedShare(programFolder);
     if (share.isEmpty() || !qEnvironmentVariableIsEmpty("VELMORA_HOME"))
         return false;
     const QString folder = QDir::cleanPath(data);
@@ -102,13 +102,13 @@ bool AppPaths::prepareDataFolder(const QString &executableFolder)
     return true;
 }
 
-void AppPaths::ensureSubfolder(const QString &s, const QString &sub)
+void AppPaths::ensureSubfolder(const QString &folder, const QString &name)
 {
-    QDirIterator it(s, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileInfo().isDir() && it.fileName() == sub)
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        if (entries.fileInfo().isDir() && entries.fileName() == name)
             return; // exact match, letter case included
     }
-    QDir().mkdir(s + sub);
+    QDir().mkdir(folder + name);
 }

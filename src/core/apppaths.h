@@ -18,8 +18,8 @@ QString resourceFolder();
 // holds its database afterwards. `executableFolder` defaults to the running program's.
 bool prepareDataFolder();
 bool prepareDataFolder(const QString &executableFolder);
-// Makes sure the folder `sub` exists inside `s` (which ends in a separator). A failure to
+// Makes sure the folder `name` exists inside `folder` (which ends in a separator). A failure to
 // create it, e.g. because a file of that name is there, is ignored.
-void ensureSubfolder(const QString &s, const QString &sub);
+void ensureSubfolder(const QString &folder, const QString &name);
 
 } // namespace AppPaths

@@ -94,150 +94,150 @@ QByteArray padKey(QByteArray key)
 
 } // namespace
 
-void DesCipher::initPermutation(u8 inData[8])
+void DesCipher::initialPermutation(u8 block[8])
 {
     u8 out[8];
-    permute(inData, out, IP);
-    std::memcpy(inData, out, 8);
+    permute(block, out, IP);
+    std::memcpy(block, out, 8);
 }
 
-void DesCipher::conversePermutation(u8 inData[8])
+void DesCipher::finalPermutation(u8 block[8])
 {
     u8 out[8];
-    permute(inData, out, IPInverse);
-    std::memcpy(inData, out, 8);
+    permute(block, out, IPInverse);
+    std::memcpy(block, out, 8);
 }
 
-void DesCipher::expand(const u8 in[4], u8 out[6])
+void DesCipher::expansion(const u8 half[4], u8 out[6])
 {
-    permute(in, out, E);
+    permute(half, out, E);
 }
 
-void DesCipher::permutation(u8 inData[4])
+void DesCipher::roundPermutation(u8 half[4])
 {
     u8 out[4];
-    permute(inData, out, P);
-    std::memcpy(inData, out, 4);
+    permute(half, out, P);
+    std::memcpy(half, out, 4);
 }
 
-u8 DesCipher::si(u8 s, u8 inByte)
+u8 DesCipher::substitute(u8 box, u8 sixBits)
 {
-    const int row = ((inByte >> 4) & 2) | (inByte & 1);
-    const int column = (inByte >> 1) & 0x0F;
-    return S[s & 7][row * 16 + column];
+    const int row = ((sixBits >> 4) & 2) | (sixBits & 1);
+    const int column = (sixBits >> 1) & 0x0F;
+    return S[box & 7][row * 16 + column];
 }
 
-void DesCipher::permutationChoose1(const u8 inData[8], u8 outData[7])
+void DesCipher::permutedChoice1(const u8 key[8], u8 out[7])
 {
-    permute(inData, outData, PC1);
+    permute(key, out, PC1);
 }
 
-void DesCipher::permutationChoose2(const u8 inData[7], u8 outData[6])
+void DesCipher::permutedChoice2(const u8 joined[7], u8 out[6])
 {
-    permute(inData, outData, PC2);
+    permute(joined, out, PC2);
 }
 
-void DesCipher::cycleMove(u8 inData[4], u8 bitMove)
+void DesCipher::rotateLeft(u8 half[4], u8 places)
 {
-    std::uint32_t half = (std::uint32_t(inData[0]) << 24) | (std::uint32_t(inData[1]) << 16)
-                         | (std::uint32_t(inData[2]) << 8) | inData[3];
-    for (int i = 0; i < bitMove; ++i)
-        half = ((half << 1) | (half >> 27)) & 0x0FFFFFFFu;
-    inData[0] = u8(half >> 24);
-    inData[1] = u8(half >> 16);
-    inData[2] = u8(half >> 8);
-    inData[3] = u8(half);
+    std::uint32_t bits = (std::uint32_t(half[0]) << 24) | (std::uint32_t(half[1]) << 16)
+                         | (std::uint32_t(half[2]) << 8) | half[3];
+    for (int i = 0; i < places; ++i)
+        bits = ((bits << 1) | (bits >> 27)) & 0x0FFFFFFFu;
+    half[0] = u8(bits >> 24);
+    half[1] = u8(bits >> 16);
+    half[2] = u8(bits >> 8);
+    half[3] = u8(bits);
 }
 
-void DesCipher::makeKey(const u8 inKey[8])
+void DesCipher::setKey(const u8 key[8])
 {
     u8 cd[7];
-    permutationChoose1(inKey, cd);
+    permutedChoice1(key, cd);
     // C is bits 1-28, D bits 29-56, each right-aligned in four bytes.
     u8 c[4] = {u8(cd[0] >> 4), u8((cd[0] << 4) | (cd[1] >> 4)), u8((cd[1] << 4) | (cd[2] >> 4)),
                u8((cd[2] << 4) | (cd[3] >> 4))};
     u8 d[4] = {u8(cd[3] & 0x0F), cd[4], cd[5], cd[6]};
     for (int round = 0; round < 16; ++round) {
-        cycleMove(c, Shifts[round]);
-        cycleMove(d, Shifts[round]);
+        rotateLeft(c, Shifts[round]);
+        rotateLeft(d, Shifts[round]);
         const u8 joined[7] = {u8((c[0] << 4) | (c[1] >> 4)), u8((c[1] << 4) | (c[2] >> 4)),
                               u8((c[2] << 4) | (c[3] >> 4)), u8((c[3] << 4) | d[0]),
                               d[1], d[2], d[3]};
-        permutationChoose2(joined, subKey[round]);
+        permutedChoice2(joined, m_subKeys[round]);
     }
 }
 
-void DesCipher::encry(const u8 inData[4], const u8 key[6], u8 outBuf[4])
+void DesCipher::roundFunction(const u8 right[4], const u8 subKey[6], u8 out[4])
 {
     u8 x[6];
-    expand(inData, x);
+    expansion(right, x);
     for (int i = 0; i < 6; ++i)
-        x[i] ^= key[i];
+        x[i] ^= subKey[i];
     std::uint64_t bits = 0;
     for (int i = 0; i < 6; ++i)
         bits = (bits << 8) | x[i];
     std::uint32_t joined = 0;
-    for (int j = 0; j < 8; ++j)
-        joined = (joined << 4) | si(u8(j), u8((bits >> (42 - 6 * j)) & 0x3F));
-    outBuf[0] = u8(joined >> 24);
-    outBuf[1] = u8(joined >> 16);
-    outBuf[2] = u8(joined >> 8);
-    outBuf[3] = u8(joined);
-    permutation(outBuf);
+    for (int box = 0; box < 8; ++box)
+        joined = (joined << 4) | substitute(u8(box), u8((bits >> (42 - 6 * box)) & 0x3F));
+    out[0] = u8(joined >> 24);
+    out[1] = u8(joined >> 16);
+    out[2] = u8(joined >> 8);
+    out[3] = u8(joined);
+    roundPermutation(out);
 }
 
-void DesCipher::desData(int desMode, const u8 inData[8], u8 outData[8]) const
+void DesCipher::processBlock(Direction direction, const u8 in[8], u8 out[8]) const
 {
-    std::memcpy(outData, inData, 8);
-    initPermutation(outData);
+    std::memcpy(out, in, 8);
+    initialPermutation(out);
     u8 l[4], r[4];
-    std::memcpy(l, outData, 4);
-    std::memcpy(r, outData + 4, 4);
+    std::memcpy(l, out, 4);
+    std::memcpy(r, out + 4, 4);
     for (int i = 0; i < 16; ++i) {
-        const int round = desMode == 0 ? i : 15 - i;
+        const int round = direction == Direction::Encrypt ? i : 15 - i;
         u8 f[4];
-        encry(r, subKey[round], f);
+        roundFunction(r, m_subKeys[round], f);
         for (int k = 0; k < 4; ++k) {
             const u8 newR = l[k] ^ f[k];
             l[k] = r[k];
             r[k] = newR;
         }
     }
-    std::memcpy(outData, r, 4);
-    std::memcpy(outData + 4, l, 4);
-    conversePermutation(outData);
+    std::memcpy(out, r, 4);
+    std::memcpy(out + 4, l, 4);
+    finalPermutation(out);
 }
 
-QString DesCipher::encrypt(const QByteArray &Str, const QByteArray &Key)
+QString DesCipher::encrypt(const QByteArray &plain, const QByteArray &key)
 {
-    if (!Str.isEmpty() && Str.back() == '\0')
+    if (!plain.isEmpty() && plain.back() == '\0')
         throw std::runtime_error("Error: the last char is NULL char.");
-    const QByteArray key = padKey(Key);
-    QByteArray data = Str;
+    const QByteArray paddedKey = padKey(key);
+    QByteArray data = plain;
     while (data.size() % 8 != 0)
         data.append('\0');
-    makeKey(reinterpret_cast<const u8 *>(key.constData()));
+    setKey(reinterpret_cast<const u8 *>(paddedKey.constData()));
     QString result;
     result.reserve(data.size());
     for (qsizetype b = 0; b < data.size(); b += 8) {
         u8 out[8];
-        desData(0, reinterpret_cast<const u8 *>(data.constData() + b), out);
+        processBlock(Direction::Encrypt, reinterpret_cast<const u8 *>(data.constData() + b), out);
         for (u8 v : out)
             result.append(QChar(char16_t(v)));
     }
     return result;
 }
 
-QByteArray DesCipher::decrypt(const QByteArray &Str, const QByteArray &Key)
+QByteArray DesCipher::decrypt(const QByteArray &cipher, const QByteArray &key)
 {
-    const QByteArray key = padKey(Key);
-    makeKey(reinterpret_cast<const u8 *>(key.constData()));
+    const QByteArray paddedKey = padKey(key);
+    setKey(reinterpret_cast<const u8 *>(paddedKey.constData()));
     QByteArray result;
-    const qsizetype blocks = Str.size() / 8;
+    const qsizetype blocks = cipher.size() / 8;
     result.reserve(blocks * 8);
     for (qsizetype b = 0; b < blocks; ++b) {
         u8 out[8];
-        desData(1, reinterpret_cast<const u8 *>(Str.constData() + b * 8), out);
+        processBlock(Direction::Decrypt, reinterpret_cast<const u8 *>(cipher.constData() + b * 8), out);
         result.append(reinterpret_cast<const char *>(out), 8);
     }
     while (!result.isEmpty() && result.back() == '\0')
@@ -245,10 +245,10 @@ QByteArray DesCipher::decrypt(const QByteArray &Str, const QByteArray &Key)
     return result;
 }
 
-QByteArray DesCipher::encryptToHex(const QByteArray &Str, const QByteArray &Key)
+QByteArray DesCipher::encryptToHex(const QByteArray &plain, const QByteArray &key)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const QString cipher = encrypt(Str, Key);
+    const QString cipher = encrypt(plain, key);
     QByteArray hex;
     hex.reserve(cipher.size() * 2);
     for (QChar c : cipher) {
@@ -259,7 +259,7 @@ QByteArray DesCipher::encryptToHex(const QByteArray &Str, const QByteArray &Key)
     return hex;
 }
 
-QByteArray DesCipher::decryptHex(const QByteArray &StrHex, const QByteArray &Key)
+QByteArray DesCipher::decryptHex(const QByteArray &hex, const QByteArray &key)
 {
     auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
@@ -268,16 +268,16 @@ QByteArray DesCipher::decryptHex(const QByteArray &StrHex, const QByteArray &Key
         return -1;
     };
     QByteArray bytes;
-    for (qsizetype i = 0; i + 1 < StrHex.size(); i += 2) {
-        const int hi = nibble(StrHex[i]);
-        const int lo = nibble(StrHex[i + 1]);
-        if (hi >= 0 && lo >= 0)
-            bytes.append(char((hi << 4) | lo));
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = nibble(hex[i]);
+        const int low = nibble(hex[i + 1]);
+        if (high >= 0 && low >= 0)
+            bytes.append(char((high << 4) | low));
     }
     bool meaningful = false;
     for (char b : bytes)
         meaningful = meaningful || static_cast<unsigned char>(b) > 0x20;
     if (!meaningful)
         return {};
-    return decrypt(bytes, Key);
+    return decrypt(bytes, key);
 }

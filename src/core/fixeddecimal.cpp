@@ -116,7 +116,7 @@ QString DecimalSum::toText() const
         leading = false;
         ++significant;
     }
-    return significant <= 15 ? text : generalForm(toDouble());
+    return significant <= 15 ? text : shortestText(toDouble());
 }
 
 QString DecimalSum::toTwoDecimals() const

@@ -95,12 +95,12 @@ FuelStatistics statisticsOf(const QList<FuelRecord> &records)
 
     const double km = s.distance.toDouble(), litres = s.litres.toDouble(), money = s.money.toDouble();
     if (!s.litres.isZero())
-        s.pricePerLitre = cutTwoDecimals(money / litres);
+        s.pricePerLitre = truncateToTwoDecimals(money / litres);
     if (s.totalDays != 0)
-        s.kmPerDay = cutTwoDecimals(km / s.totalDays);
+        s.kmPerDay = truncateToTwoDecimals(km / s.totalDays);
     if (!s.distance.isZero()) {
-        s.litresPer100Km = cutTwoDecimals(litres / km * 100);
-        s.moneyPerKm = cutTwoDecimals(money / km);
+        s.litresPer100Km = truncateToTwoDecimals(litres / km * 100);
+        s.moneyPerKm = truncateToTwoDecimals(money / km);
     }
     return s;
 }

@@ -24,9 +24,9 @@ QString estimateText(const FuelLogRow &row)
 {
     switch (row.estimateKind) {
     case FuelLogRow::Estimate::NotComputable: return NotComputable;
-    case FuelLogRow::Estimate::Provisional: return generalForm(cutTwoDecimals(row.estimate)) + PerHundredKm;
-    case FuelLogRow::Estimate::PerFill: return twoDecimalForm(row.estimate) + u' ' + PerHundredKm;
-    case FuelLogRow::Estimate::Stretch: return twoDecimalForm(row.estimate);
+    case FuelLogRow::Estimate::Provisional: return shortestText(truncateToTwoDecimals(row.estimate)) + PerHundredKm;
+    case FuelLogRow::Estimate::PerFill: return twoDecimalText(row.estimate) + u' ' + PerHundredKm;
+    case FuelLogRow::Estimate::Stretch: return twoDecimalText(row.estimate);
     }
     return {};
 }
@@ -108,9 +108,9 @@ StatisticsTexts statisticsTexts(const FuelStatistics &s)
     return {s.distance.toText() + QStringLiteral(" 公里 "),
             s.litres.toTwoDecimals() + QStringLiteral(" 升 "),
             s.money.toTwoDecimals() + QStringLiteral(" 元 "),
-            generalForm(s.totalDays) + QStringLiteral(" 天 "),
-            twoDecimalForm(s.pricePerLitre) + QStringLiteral(" 元/升  "),
-            twoDecimalForm(s.kmPerDay) + QStringLiteral(" 公里/天  "),
-            twoDecimalForm(s.litresPer100Km) + QStringLiteral(" 升/百公里  "),
-            twoDecimalForm(s.moneyPerKm) + QStringLiteral("  元/公里  ")};
+            shortestText(s.totalDays) + QStringLiteral(" 天 "),
+            twoDecimalText(s.pricePerLitre) + QStringLiteral(" 元/升  "),
+            twoDecimalText(s.kmPerDay) + QStringLiteral(" 公里/天  "),
+            twoDecimalText(s.litresPer100Km) + QStringLiteral(" 升/百公里  "),
+            twoDecimalText(s.moneyPerKm) + QStringLiteral("  元/公里  ")};
 }

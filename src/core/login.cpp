@@ -64,11 +64,12 @@ LoginAttempt tryLogin(Database &database, const QString &typedName, const QStrin
     if (a.administrator)
         a.rights.fill(1);
     if (!isHashedPasswordForm(user->storedPassword)) {
-        // The enciphered form gives way to the hash now that the password is known. A database
-        // that cannot take the write keeps the old form until a later login.
+        // The enciphered form gives way to the hash now that the password is known.
         try {
             users.upgradePassword(*user, *storedPasswordForm(typedPassword));
         } catch (const std::runtime_error &) {
+            // A database that cannot take the write keeps the old form until a later login; the
+            // login itself has succeeded.
         }
     }
     return a;

@@ -127,7 +127,7 @@ std::string fixedTwo(double magnitude, Cut cut)
 
 } // namespace
 
-QString generalForm(double value)
+QString shortestText(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -138,7 +138,7 @@ QString generalForm(double value)
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
-QString twoDecimalForm(double value)
+QString twoDecimalText(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
         return QString::number(value, 'f', 2);
@@ -147,7 +147,7 @@ QString twoDecimalForm(double value)
     return QString::fromLatin1((negative ? "-" : "") + body);
 }
 
-double cutTwoDecimals(double value)
+double truncateToTwoDecimals(double value)
 {
     // Beyond 1e15 a double holds no second decimal to cut (and × 100 could overflow).
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)

@@ -18,11 +18,11 @@ std::optional<double> readNumber(QStringView text);
 double readNumberOr(QStringView text, double fallback);
 
 // Shortest text with at most 15 significant digits, no trailing zeros, no grouping: 500, 345.4.
-QString generalForm(double value);
+QString shortestText(double value);
 // Exactly two decimals, rounded half away from zero: 8.00, 7.56, 8.13.
-QString twoDecimalForm(double value);
+QString twoDecimalText(double value);
 // Cut toward zero to two decimals: 8.6165 -> 8.61, -1.239 -> -1.23.
-double cutTwoDecimals(double value);
+double truncateToTwoDecimals(double value);
 
 // The program-wide date format: 2012-02-22.
 inline constexpr auto DateFormat = "yyyy-MM-dd";

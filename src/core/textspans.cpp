@@ -5,37 +5,38 @@
 #include <algorithm>
 
 // Positions below are 1-based, as the routines were defined; 0 means "not found".
-QString collectSpans(const QString &Src, const QString &Before, const QString &After)
+QString collectSpans(const QString &text, const QString &before, const QString &after)
 {
-    if (After.isEmpty())
-        return trimText(Src);
-    QString s = Src;
-    QString acc;
+    if (after.isEmpty())
+        return trimText(text);
+    QString rest = text;
+    QString collected;
     do {
-        const qsizetype i = s.indexOf(Before) + 1;
-        const qsizetype j = s.indexOf(After) + 1 + After.size();
-        const qsizetype count = j - i;
-        const QString piece = count > 0 ? trimText(QStringView(s).mid(std::max<qsizetype>(i, 1) - 1, count)) : QString();
-        acc = trimText(QString(acc + QLatin1String("\r\n\r\n") + piece));
-        s = s.mid(std::max<qsizetype>(j, 1) - 1);
-    } while (s.contains(After));
-    return trimText(acc);
+        const qsizetype start = rest.indexOf(before) + 1;
+        const qsizetype end = rest.indexOf(after) + 1 + after.size();
+        const qsizetype count = end - start;
+        const QString piece =
+            count > 0 ? trimText(QStringView(rest).mid(std::max<qsizetype>(start, 1) - 1, count)) : QString();
+        collected = trimText(QString(collected + QLatin1String("\r\n\r\n") + piece));
+        rest = rest.mid(std::max<qsizetype>(end, 1) - 1);
+    } while (rest.contains(after));
+    return trimText(collected);
 }
 
-QString removeSpans(const QString &Src, const QString &bef, const QString &ed)
+QString removeSpans(const QString &text, const QString &before, const QString &after)
 {
-    if (bef.isEmpty() || ed.isEmpty())
-        return trimText(Src);
-    QString s = Src;
+    if (before.isEmpty() || after.isEmpty())
+        return trimText(text);
+    QString result = text;
     do {
-        const qsizetype i = s.indexOf(bef);
-        if (i < 0)
+        const qsizetype start = result.indexOf(before);
+        if (start < 0)
             break;
-        const QString tail = trimText(QStringView(s).mid(i + bef.size()));
-        const qsizetype k = tail.indexOf(ed);
-        if (k < 0)
+        const QString tail = trimText(QStringView(result).mid(start + before.size()));
+        const qsizetype end = tail.indexOf(after);
+        if (end < 0)
             break;
-        s = trimText(QString(s.left(i) + u' ' + QStringView(tail).mid(k + ed.size())));
-    } while (s.contains(bef));
-    return trimText(s);
+        result = trimText(QString(result.left(start) + u' ' + QStringView(tail).mid(end + after.size())));
+    } while (result.contains(before));
+    return trimText(result);
 }

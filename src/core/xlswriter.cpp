@@ -38,7 +38,8 @@ void record(Bytes &out, quint16 type, const QByteArray &body)
     out.raw(body);
 }
 
-QByteArray bof(quint16 kind)
+// The body of a BOF (beginning of file) record for a workbook globals or worksheet substream.
+QByteArray beginningOfFileBody(quint16 kind)
 {
     Bytes b;
     b.u16(0x0600);
@@ -50,7 +51,8 @@ QByteArray bof(quint16 kind)
     return b.data;
 }
 
-QByteArray xf(bool style)
+// The body of an XF (extended format) record: a style XF, or a cell XF on the default style.
+QByteArray extendedFormatBody(bool style)
 {
     Bytes b;
     b.u16(0);                       // font
@@ -188,7 +190,7 @@ QByteArray workbookStream(const TextTable &grid)
     Bytes globals;
     globals.data.reserve(4096 + characters * 2 + strings.size() * 4 + (characters * 2 / MaxRecordData + 1) * 5
                          + cells.size() * 14);
-    record(globals, BOF, bof(0x0005));
+    record(globals, BOF, beginningOfFileBody(0x0005));
     {
         Bytes b;
         b.u16(1200);
@@ -219,7 +221,7 @@ QByteArray workbookStream(const TextTable &grid)
         record(globals, FONT, b.data);
     }
     for (int i = 0; i < 16; ++i)
-        record(globals, XF, xf(i < 15));
+        record(globals, XF, extendedFormatBody(i < 15));
     {
         Bytes b;
         b.u16(0x8000);
@@ -253,7 +255,7 @@ QByteArray workbookStream(const TextTable &grid)
         globals.data[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
 
     Bytes &sheet = globals;
-    record(sheet, BOF, bof(0x0010));
+    record(sheet, BOF, beginningOfFileBody(0x0010));
     {
         Bytes b;
         b.u32(0);

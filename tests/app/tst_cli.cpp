@@ -27,12 +27,12 @@ class TstCli : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void listsGridAndStatistics();
-    void rangeListing();
-    void chartAndFiles();
+    void listsOnlyTheDateRange();
+    void writesMonthlyLitresAndFiles();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
-    void refusals_data();
-    void refusals();
+    void refusesMalformedArguments_data();
+    void refusesMalformedArguments();
     void missingDatabase();
     void damagedTableStopsTheListing_data();
     void damagedTableStopsTheListing();
@@ -59,7 +59,7 @@ void TstCli::listsGridAndStatistics()
     QVERIFY(r.err.isEmpty());
 }
 
-void TstCli::rangeListing()
+void TstCli::listsOnlyTheDateRange()
 {
     TestHome home;
     home.addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}, {"A1", QDate(2012, 3, 10), "600", "40", "300"},
@@ -72,7 +72,7 @@ void TstCli::rangeListing()
     QVERIFY(lines[3].startsWith(QStringLiteral("汇总")));
 }
 
-void TstCli::chartAndFiles()
+void TstCli::writesMonthlyLitresAndFiles()
 {
     TestHome home;
     const QDate today = QDate::currentDate();
@@ -136,7 +136,7 @@ void TstCli::outputThatCannotBeWritten()
     QCOMPARE(db.readAll(), before);
 }
 
-void TstCli::refusals_data()
+void TstCli::refusesMalformedArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("empty plate") << QStringList{"list", "  ", "--all"};
@@ -145,7 +145,7 @@ void TstCli::refusals_data()
     QTest::newRow("reversed range") << QStringList{"list", "A1", "--from", "2012-03-10", "--to", "2012-03-01"};
 }
 
-void TstCli::refusals()
+void TstCli::refusesMalformedArguments()
 {
     QFETCH(QStringList, args);
     TestHome home;

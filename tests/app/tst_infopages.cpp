@@ -20,7 +20,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pageBytes();
-    void fanWritesAfreshAndShows();
+    void calculationPageWrittenAfreshAndShown();
     void unwritablePageIsReported();
     void helpOpensTheProgramsHelp();
     void aboutBoxIsFreshEachTime();
@@ -67,7 +67,7 @@ void TstInfoPages::pageBytes()
     QVERIFY(bytes.contains("\xA3\xBD"));
 }
 
-void TstInfoPages::fanWritesAfreshAndShows()
+void TstInfoPages::calculationPageWrittenAfreshAndShown()
 {
     Database database;
     MainWindow form(database);
@@ -124,18 +124,19 @@ void TstInfoPages::aboutBoxIsFreshEachTime()
         seen << &d;
         auto &about = static_cast<AboutDialog &>(d);
         [&] {
+            auto *title = child<HotLabel>(about, "titleLabel");
             QCOMPARE(about.windowTitle(), QStringLiteral("关于本软件"));
             QCOMPARE(about.size(), QSize(417, 312));
             QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
-            QCOMPARE(about.RzLabel1->text(), QStringLiteral("ZadevodA4.0"));
-            QCOMPARE(about.RzLabel1->pos(), QPoint(172, 48));
-            QVERIFY(!about.RzLabel1->highlighted());
+            QCOMPARE(title->text(), QStringLiteral("ZadevodA4.0"));
+            QCOMPARE(title->pos(), QPoint(172, 48));
+            QVERIFY(!title->highlighted());
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-            QCoreApplication::sendEvent(about.RzLabel1, &enter);
-            QVERIFY(about.RzLabel1->highlighted());
+            QCoreApplication::sendEvent(title, &enter);
+            QVERIFY(title->highlighted());
             QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(about.RzLabel1, &leave);
-            QVERIFY(!about.RzLabel1->highlighted());
+            QCoreApplication::sendEvent(title, &leave);
+            QVERIFY(!title->highlighted());
         }();
         return 0;
     };

@@ -52,11 +52,11 @@ QByteArray read(const QString &path)
 class TstDataFolder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void firstStart_data();
-    void firstStart();
+    void onlyInstalledFirstStartMakesDatabase_data();
+    void onlyInstalledFirstStartMakesDatabase();
 };
 
-void TstDataFolder::firstStart_data()
+void TstDataFolder::onlyInstalledFirstStartMakesDatabase_data()
 {
     QTest::addColumn<bool>("installed");      // the executable in <prefix>/bin, else in a build's folder
     QTest::addColumn<bool>("velmoraHome");    // VELMORA_HOME names an empty folder
@@ -76,7 +76,7 @@ void TstDataFolder::firstStart_data()
     QTest::newRow("installed, VELMORA_HOME") << true << true << QByteArray() << false << QByteArray("(none)");
 }
 
-void TstDataFolder::firstStart()
+void TstDataFolder::onlyInstalledFirstStartMakesDatabase()
 {
     QFETCH(bool, installed);
     QFETCH(bool, velmoraHome);

@@ -20,7 +20,7 @@ private Q_SLOTS:
     void roundTrip();
     void lenientHexReading_data();
     void lenientHexReading();
-    void decryStrTakesWholeBlocksOnly();
+    void decryptTakesWholeBlocksOnly();
     void encipheredPasswordForm();
     void hashedForm_data();
     void hashedForm();
@@ -60,11 +60,11 @@ void TstDesCipher::knownAnswers()
     QFETCH(QByteArray, cipher);
     const QByteArray k = QByteArray::fromHex(key), p = QByteArray::fromHex(plain), c = QByteArray::fromHex(cipher);
     DesCipher des;
-    des.makeKey(reinterpret_cast<const std::uint8_t *>(k.constData()));
+    des.setKey(reinterpret_cast<const std::uint8_t *>(k.constData()));
     std::uint8_t out[8];
-    des.desData(0, reinterpret_cast<const std::uint8_t *>(p.constData()), out);
+    des.processBlock(DesCipher::Direction::Encrypt, reinterpret_cast<const std::uint8_t *>(p.constData()), out);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 8).toHex().toUpper(), cipher);
-    des.desData(1, reinterpret_cast<const std::uint8_t *>(c.constData()), out);
+    des.processBlock(DesCipher::Direction::Decrypt, reinterpret_cast<const std::uint8_t *>(c.constData()), out);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 8), p);
     if (!p.endsWith('\0'))
         QCOMPARE(des.encryptToHex(p, k), cipher);
@@ -170,7 +170,7 @@ void TstDesCipher::lenientHexReading()
     QCOMPARE(des.decryptHex(hex, "730415"), plain);
 }
 
-void TstDesCipher::decryStrTakesWholeBlocksOnly()
+void TstDesCipher::decryptTakesWholeBlocksOnly()
 {
     DesCipher des;
     const QString cipher = des.encrypt("abcdefgh", "k");

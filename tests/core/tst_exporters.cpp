@@ -63,7 +63,7 @@ private Q_SLOTS:
     void largeWorkbookNeedsContinuations();
     void tooManyRowsWritesNothing();
     void failedWriteLeavesNothing();
-    void reportBytes();
+    void reportIsEscapedUtf16Table();
 };
 
 void TstExporters::workbookReadsBackExactly()
@@ -142,7 +142,7 @@ void TstExporters::failedWriteLeavesNothing()
     QVERIFY(QDir(QStringLiteral("/dev")).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-void TstExporters::reportBytes()
+void TstExporters::reportIsEscapedUtf16Table()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tmp.htm"));

@@ -8,24 +8,24 @@
 class TstTextForms : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void trimming_data();
-    void trimming();
-    void readNumber_data();
-    void readNumber();
-    void generalForm_data();
-    void generalForm();
-    void twoDecimalForm_data();
-    void twoDecimalForm();
-    void cutTwoDecimals_data();
-    void cutTwoDecimals();
-    void fixedParse_data();
-    void fixedParse();
-    void fixedRoundTrip_data();
-    void fixedRoundTrip();
-    void dates();
+    void trimsBlanksAndControls_data();
+    void trimsBlanksAndControls();
+    void readsPlainDecimalsOnly_data();
+    void readsPlainDecimalsOnly();
+    void shortestTextDropsTrailingZeros_data();
+    void shortestTextDropsTrailingZeros();
+    void twoDecimalsRoundHalfAway_data();
+    void twoDecimalsRoundHalfAway();
+    void truncationMovesTowardZero_data();
+    void truncationMovesTowardZero();
+    void fixedDecimalParsesExactly_data();
+    void fixedDecimalParsesExactly();
+    void fixedDecimalTextRoundTrip_data();
+    void fixedDecimalTextRoundTrip();
+    void dateTextsAndBounds();
 };
 
-void TstTextForms::trimming_data()
+void TstTextForms::trimsBlanksAndControls_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -37,14 +37,14 @@ void TstTextForms::trimming_data()
     QTest::newRow("nul") << QString(QChar(0)) + "x" + QChar(0) << "x";
 }
 
-void TstTextForms::trimming()
+void TstTextForms::trimsBlanksAndControls()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(trimText(in), out);
 }
 
-void TstTextForms::readNumber_data()
+void TstTextForms::readsPlainDecimalsOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -68,7 +68,7 @@ void TstTextForms::readNumber_data()
     QTest::newRow("bare exponent") << "1e" << false << 0.0;
 }
 
-void TstTextForms::readNumber()
+void TstTextForms::readsPlainDecimalsOnly()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -80,7 +80,7 @@ void TstTextForms::readNumber()
     QCOMPARE(readNumberOr(text, -1), ok ? value : -1.0);
 }
 
-void TstTextForms::generalForm_data()
+void TstTextForms::shortestTextDropsTrailingZeros_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -95,14 +95,14 @@ void TstTextForms::generalForm_data()
     QTest::newRow("large reading") << 1234567.8 << "1234567.8";
 }
 
-void TstTextForms::generalForm()
+void TstTextForms::shortestTextDropsTrailingZeros()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(::generalForm(value), text);
+    QCOMPARE(::shortestText(value), text);
 }
 
-void TstTextForms::twoDecimalForm_data()
+void TstTextForms::twoDecimalsRoundHalfAway_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -120,14 +120,14 @@ void TstTextForms::twoDecimalForm_data()
     QTest::newRow("large") << 123456.789 << "123456.79";
 }
 
-void TstTextForms::twoDecimalForm()
+void TstTextForms::twoDecimalsRoundHalfAway()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(::twoDecimalForm(value), text);
+    QCOMPARE(::twoDecimalText(value), text);
 }
 
-void TstTextForms::cutTwoDecimals_data()
+void TstTextForms::truncationMovesTowardZero_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("cut");
@@ -140,14 +140,14 @@ void TstTextForms::cutTwoDecimals_data()
     QTest::newRow("huge stays finite") << -3.2e307 << -3.2e307;
 }
 
-void TstTextForms::cutTwoDecimals()
+void TstTextForms::truncationMovesTowardZero()
 {
     QFETCH(double, value);
     QFETCH(double, cut);
-    QCOMPARE(::cutTwoDecimals(value), cut);
+    QCOMPARE(::truncateToTwoDecimals(value), cut);
 }
 
-void TstTextForms::fixedParse_data()
+void TstTextForms::fixedDecimalParsesExactly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -170,7 +170,7 @@ void TstTextForms::fixedParse_data()
     QTest::newRow("letters") << "12a" << false << qint64(0);
 }
 
-void TstTextForms::fixedParse()
+void TstTextForms::fixedDecimalParsesExactly()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -181,7 +181,7 @@ void TstTextForms::fixedParse()
         QCOMPARE(f->raw(), raw);
 }
 
-void TstTextForms::fixedRoundTrip_data()
+void TstTextForms::fixedDecimalTextRoundTrip_data()
 {
     QTest::addColumn<qint64>("raw");
     QTest::addColumn<QString>("text");
@@ -194,7 +194,7 @@ void TstTextForms::fixedRoundTrip_data()
     QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
 }
 
-void TstTextForms::fixedRoundTrip()
+void TstTextForms::fixedDecimalTextRoundTrip()
 {
     QFETCH(qint64, raw);
     QFETCH(QString, text);
@@ -203,7 +203,7 @@ void TstTextForms::fixedRoundTrip()
         QCOMPARE(FixedDecimal::parse(text)->raw(), raw);
 }
 
-void TstTextForms::dates()
+void TstTextForms::dateTextsAndBounds()
 {
     QCOMPARE(dateText(QDate(2012, 2, 2)), QStringLiteral("2012-02-02"));
     const QDateTime dt(QDate(2012, 3, 15), QTime(22, 20, 58));

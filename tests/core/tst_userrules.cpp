@@ -2,7 +2,7 @@
 // names and passwords against.
 #include "core/database.h"
 #include "core/passwords.h"
-#include "app/users/useradmindialog.h"
+#include "core/userrules.h"
 #include "support/testhome.h"
 #include "core/userstore.h"
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
     void oldTableWithoutLaterRights();
     void missingPartNamed_data();
     void missingPartNamed();
-    void writes();
+    void writesPasswordRightsAndDeletion();
     void rowDeletedMeanwhile_data();
     void rowDeletedMeanwhile();
     void upgradeOnlyOverTheOldForm_data();
@@ -236,7 +236,7 @@ void TstUserRules::missingPartNamed()
     }
 }
 
-void TstUserRules::writes()
+void TstUserRules::writesPasswordRightsAndDeletion()
 {
     UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1, QStringLiteral("old")));

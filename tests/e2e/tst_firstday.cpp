@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -251,16 +252,16 @@ void TstFirstDay::firstDay()
     // An ordinary user, whose password is then changed.
     desktop.onModal = [](QDialog &d) {
         auto &u = static_cast<UserAdminDialog &>(d);
-        u.fe1->setText(QStringLiteral("clerk"));
-        u.fe2->setText(QStringLiteral("first"));
-        u.fe6->setText(QStringLiteral("admin"));
-        u.SpeedButton2->click();
-        u.ug1->selectGridRow(2);
-        u.ug1ClickCell();
-        u.setAction(UserAdminDialog::ChangePassword);
-        u.fe2->setText(QStringLiteral("first"));
-        u.fe3->setText(QStringLiteral("second"));
-        u.SpeedButton2->click();
+        child<QLineEdit>(u, "nameEdit")->setText(QStringLiteral("clerk"));
+        child<QLineEdit>(u, "passwordEdit")->setText(QStringLiteral("first"));
+        child<QLineEdit>(u, "adminPasswordEdit")->setText(QStringLiteral("admin"));
+        child<QPushButton>(u, "saveUserButton")->click();
+        child<TextGrid>(u, "userGrid")->selectGridRow(2);
+        Q_EMIT child<TextGrid>(u, "userGrid")->cellClicked(1, 2);
+        child<QRadioButton>(u, "changePasswordOption")->click();
+        child<QLineEdit>(u, "passwordEdit")->setText(QStringLiteral("first"));
+        child<QLineEdit>(u, "newPasswordEdit")->setText(QStringLiteral("second"));
+        child<QPushButton>(u, "saveUserButton")->click();
         return 0;
     };
     child<QAction>(form, "userAdminAction")->trigger();

@@ -184,10 +184,10 @@ void TstHostile::texts()
     {
         UserAdminDialog users(database, AppSettings::load().passwordKey);
         users.listUsers();
-        users.fe1->setText(text);
-        users.fe2->setText(QStringLiteral("pw"));
-        users.fe6->setText(QStringLiteral("admin"));
-        users.SpeedButton2Click();
+        child<QLineEdit>(users, "nameEdit")->setText(text);
+        child<QLineEdit>(users, "passwordEdit")->setText(QStringLiteral("pw"));
+        child<QLineEdit>(users, "adminPasswordEdit")->setText(QStringLiteral("admin"));
+        child<QPushButton>(users, "saveUserButton")->click();
     }
     QCOMPARE(readBack("admin", "name", text, "name"), text);
     QCOMPARE(home->count("car"), 1);

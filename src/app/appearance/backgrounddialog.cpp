@@ -12,35 +12,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-BackgroundDialog::BackgroundDialog(QWidget *parent) : QDialog(parent)
+BackgroundDialog::BackgroundDialog(QWidget *parent)
+    : QDialog(parent), m_startFolder(AppPaths::dataFolder() + QStringLiteral("背景图片/"))
 {
-    setObjectName(QStringLiteral("Form14"));
+    setObjectName(QStringLiteral("backgroundDialog"));
     setWindowTitle(QStringLiteral("背景图片更换"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(533, 96);
 
-    Label1 = new QLabel(QStringLiteral("背景图片路径:"));
-    fe1 = new QLineEdit;
-    fe1->setObjectName(QStringLiteral("fe1"));
-    ck1 = new QCheckBox(QStringLiteral("使用系统默认图片"));
-    ck1->setObjectName(QStringLiteral("ck1"));
-    SpeedButton1 = new QPushButton(QStringLiteral("选择图片"));
-    SpeedButton2 = new QPushButton(QStringLiteral("保存设定"));
+    auto *pathLabel = new QLabel(QStringLiteral("背景图片路径:"));
+    m_pathEdit = new QLineEdit;
+    m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
+    m_useDefaultBox = new QCheckBox(QStringLiteral("使用系统默认图片"));
+    m_useDefaultBox->setObjectName(QStringLiteral("useDefaultBox"));
+    m_chooseButton = new QPushButton(QStringLiteral("选择图片"));
+    m_chooseButton->setObjectName(QStringLiteral("chooseButton"));
+    m_saveButton = new QPushButton(QStringLiteral("保存设定"));
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
     auto *layout = new QGridLayout(this);
-    layout->addWidget(Label1, 0, 0);
-    layout->addWidget(fe1, 0, 1);
-    layout->addWidget(SpeedButton1, 0, 2);
-    layout->addWidget(ck1, 1, 1);
-    layout->addWidget(SpeedButton2, 1, 2);
+    layout->addWidget(pathLabel, 0, 0);
+    layout->addWidget(m_pathEdit, 0, 1);
+    layout->addWidget(m_chooseButton, 0, 2);
+    layout->addWidget(m_useDefaultBox, 1, 1);
+    layout->addWidget(m_saveButton, 1, 2);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
-    FormCreate();
-}
-
-void BackgroundDialog::FormCreate()
-{
-    m_startFolder = AppPaths::dataFolder() + QStringLiteral("背景图片/");
+    connect(m_chooseButton, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
+    connect(m_saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
 }
 
 void BackgroundDialog::keepOnTop()
@@ -49,22 +46,22 @@ void BackgroundDialog::keepOnTop()
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-void BackgroundDialog::SpeedButton1Click()
+void BackgroundDialog::choosePicture()
 {
     const QString chosen = Desktop::instance().openFile(
         QStringLiteral("请选择一幅背景图片:"), m_startFolder,
         QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
     if (!chosen.isEmpty())
         m_lastChosen = chosen;
-    fe1->setText(m_lastChosen);
+    m_pathEdit->setText(m_lastChosen);
 }
 
-void BackgroundDialog::SpeedButton2Click()
+void BackgroundDialog::save()
 {
-    if (!ck1->isChecked() && trimText(fe1->text()).isEmpty()) {
+    if (!m_useDefaultBox->isChecked() && trimText(m_pathEdit->text()).isEmpty()) {
         Desktop::instance().message(QStringLiteral("尚未选定任何背景图片"));
         return;
     }
-    saveBackgroundSetting({ck1->isChecked(), fe1->text()});
+    saveBackgroundSetting({m_useDefaultBox->isChecked(), m_pathEdit->text()});
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }

@@ -4,7 +4,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,18 +12,19 @@ class BackgroundDialog : public QDialog {
 public:
     explicit BackgroundDialog(QWidget *parent = nullptr);
 
-    void FormCreate();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
     void keepOnTop();
 
-    QLabel *Label1;
-    QLineEdit *fe1;
-    QCheckBox *ck1;
-    QPushButton *SpeedButton1;
-    QPushButton *SpeedButton2;
+private Q_SLOTS:
+    // Asks for a picture; a cancelled choice brings back the last one chosen here.
+    void choosePicture();
+    void save();
 
 private:
-    QString m_startFolder;
-    QString m_lastChosen; // what the picture dialog gave last, in this dialog
+    QLineEdit *m_pathEdit;
+    QCheckBox *m_useDefaultBox;
+    QPushButton *m_chooseButton;
+    QPushButton *m_saveButton;
+
+    QString m_startFolder; // where the picture dialog opens: the program's 背景图片 folder
+    QString m_lastChosen;  // what the picture dialog gave last, in this dialog
 };

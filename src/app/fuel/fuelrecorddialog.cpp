@@ -212,9 +212,9 @@ void FuelRecordDialog::MoneyChange()
     const auto p = readNumber(OilPrice->text());
     if (!m || !q || !p)
         return;
-    const bool matches = readNumber(generalForm(*q * *p)) == m;
+    const bool matches = readNumber(shortestText(*q * *p)) == m;
     if (!matches && !OilPrice->text().isEmpty() && !Oil->text().isEmpty() && *p != 0)
-        Oil->setText(generalForm(cutTwoDecimals(*m / *p)));
+        Oil->setText(shortestText(truncateToTwoDecimals(*m / *p)));
 }
 
 void FuelRecordDialog::OilExit()
@@ -225,7 +225,7 @@ void FuelRecordDialog::OilExit()
     const auto q = readNumber(Oil->text());
     if (!p || !q)
         return;
-    Money->setText(generalForm(*p * *q));
+    Money->setText(shortestText(*p * *q));
 }
 
 bool FuelRecordDialog::numbersReadable()

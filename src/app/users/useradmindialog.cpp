@@ -26,10 +26,10 @@ const QString OrdinaryLevel = QStringLiteral("普通用户");
 
 QLineEdit *passwordBox(const char *name)
 {
-    auto *e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    return e;
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
 }
 
 void say(const QString &text)
@@ -42,148 +42,165 @@ void say(const QString &text)
 UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent)
     : QDialog(parent), m_users(database), m_key(std::move(passwordKey))
 {
-    setObjectName(QStringLiteral("setup"));
+    setObjectName(QStringLiteral("userAdminDialog"));
     setWindowTitle(QStringLiteral("用户权限设置"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(457, 399);
 
     // Left: the user list.
     auto *listBox = new QGroupBox(QStringLiteral("系统用户列表："));
-    ug1 = new TextGrid;
-    ug1->setObjectName(QStringLiteral("ug1"));
+    m_userGrid = new TextGrid;
+    m_userGrid->setObjectName(QStringLiteral("userGrid"));
     CellGrid header(3, 2);
     header.setRow(0, {QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("用户权限")});
-    ug1->setGrid(header);
-    ug1->setColumnWidths({35, 90, 75});
-    (new QVBoxLayout(listBox))->addWidget(ug1);
+    m_userGrid->setGrid(header);
+    m_userGrid->setColumnWidths({35, 90, 75});
+    (new QVBoxLayout(listBox))->addWidget(m_userGrid);
 
     // Right: actions.
-    rg1 = new QGroupBox(QStringLiteral("操作选项："));
-    rg1->setObjectName(QStringLiteral("rg1"));
-    rg1Items = new QButtonGroup(this);
-    auto *rgLayout = new QVBoxLayout(rg1);
-    const char *items[] = {"新增用户", "删除选定行用户", "修改密码", "用户权限设置"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QRadioButton(QString::fromUtf8(items[i]));
-        rg1Items->addButton(b, i);
-        rgLayout->addWidget(b);
+    m_actionBox = new QGroupBox(QStringLiteral("操作选项："));
+    m_actionBox->setObjectName(QStringLiteral("actionBox"));
+    m_actionButtons = new QButtonGroup(this);
+    auto *actionLayout = new QVBoxLayout(m_actionBox);
+    const struct {
+        Action action;
+        const char *caption;
+        const char *name;
+    } options[] = {{Action::AddUser, "新增用户", "addUserOption"},
+                   {Action::DeleteUser, "删除选定行用户", "deleteUserOption"},
+                   {Action::ChangePassword, "修改密码", "changePasswordOption"},
+                   {Action::SetRights, "用户权限设置", "setRightsOption"}};
+    for (const auto &option : options) {
+        auto *button = new QRadioButton(QString::fromUtf8(option.caption));
+        button->setObjectName(QLatin1String(option.name));
+        m_actionButtons->addButton(button, int(option.action));
+        actionLayout->addWidget(button);
     }
-    rg1Items->button(AddUser)->setChecked(true);
+    m_actionButtons->button(int(Action::AddUser))->setChecked(true);
 
-    rg3 = new QGroupBox(QStringLiteral("删除确认"));
-    rg3->setObjectName(QStringLiteral("rg3"));
-    paf = passwordBox("paf");
-    SpeedButton1 = new QPushButton(QStringLiteral("确定删除"));
-    SpeedButton4 = new QPushButton(QStringLiteral("取消"));
-    auto *delLayout = new QGridLayout(rg3);
-    delLayout->addWidget(new QLabel(QStringLiteral("请输入系统管理员密码：")), 0, 0, 1, 2);
-    delLayout->addWidget(paf, 1, 0, 1, 2);
-    delLayout->addWidget(SpeedButton1, 2, 0);
-    delLayout->addWidget(SpeedButton4, 2, 1);
-    rg3->hide();
+    m_deleteBox = new QGroupBox(QStringLiteral("删除确认"));
+    m_deleteBox->setObjectName(QStringLiteral("deleteBox"));
+    m_deletePasswordEdit = passwordBox("deletePasswordEdit");
+    m_confirmDeleteButton = new QPushButton(QStringLiteral("确定删除"));
+    m_confirmDeleteButton->setObjectName(QStringLiteral("confirmDeleteButton"));
+    m_cancelDeleteButton = new QPushButton(QStringLiteral("取消"));
+    m_cancelDeleteButton->setObjectName(QStringLiteral("cancelDeleteButton"));
+    auto *deleteLayout = new QGridLayout(m_deleteBox);
+    deleteLayout->addWidget(new QLabel(QStringLiteral("请输入系统管理员密码：")), 0, 0, 1, 2);
+    deleteLayout->addWidget(m_deletePasswordEdit, 1, 0, 1, 2);
+    deleteLayout->addWidget(m_confirmDeleteButton, 2, 0);
+    deleteLayout->addWidget(m_cancelDeleteButton, 2, 1);
+    m_deleteBox->hide();
 
     auto *top = new QHBoxLayout;
     top->addWidget(listBox, 3);
     auto *actions = new QVBoxLayout;
-    actions->addWidget(rg1);
-    actions->addWidget(rg3);
+    actions->addWidget(m_actionBox);
+    actions->addWidget(m_deleteBox);
     actions->addStretch();
     top->addLayout(actions, 2);
 
     // Bottom: the two pages.
-    pc1 = new QTabWidget;
-    auto *info = new QWidget;
-    fe1 = new QLineEdit;
-    fe1->setObjectName(QStringLiteral("fe1"));
-    Label2 = new QLabel(QStringLiteral("密 码："));
-    fe2 = passwordBox("fe2");
-    fc1 = new QComboBox;
-    fc1->setObjectName(QStringLiteral("fc1"));
-    fc1->addItems({OrdinaryLevel, AdminLevel});
-    Label4 = new QLabel(QStringLiteral("新密码："));
-    fe3 = passwordBox("fe3");
-    Label4->hide();
-    fe3->hide();
-    SpeedButton2 = new QPushButton(QStringLiteral("保存信息"));
-    Label7 = new QLabel(QStringLiteral("请输入系统管理员密码："));
-    fe6 = passwordBox("fe6");
-    auto *infoLayout = new QGridLayout(info);
-    infoLayout->addWidget(new QLabel(QStringLiteral("用户名：")), 0, 0);
-    infoLayout->addWidget(fe1, 0, 1);
-    infoLayout->addWidget(Label2, 0, 2);
-    infoLayout->addWidget(fe2, 0, 3);
-    infoLayout->addWidget(new QLabel(QStringLiteral("用户权限：")), 1, 0);
-    infoLayout->addWidget(fc1, 1, 1);
-    infoLayout->addWidget(Label4, 1, 2);
-    infoLayout->addWidget(fe3, 1, 3);
-    infoLayout->addWidget(Label7, 2, 0, 1, 2);
-    infoLayout->addWidget(fe6, 2, 2, 1, 2);
-    infoLayout->addWidget(SpeedButton2, 3, 3);
-    pc1->addTab(info, QStringLiteral("用户信息设置"));
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("pages"));
+    auto *userPage = new QWidget;
+    m_nameEdit = new QLineEdit;
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_passwordLabel = new QLabel(QStringLiteral("密 码："));
+    m_passwordLabel->setObjectName(QStringLiteral("passwordLabel"));
+    m_passwordEdit = passwordBox("passwordEdit");
+    m_levelBox = new QComboBox;
+    m_levelBox->setObjectName(QStringLiteral("levelBox"));
+    m_levelBox->addItems({OrdinaryLevel, AdminLevel});
+    m_newPasswordLabel = new QLabel(QStringLiteral("新密码："));
+    m_newPasswordLabel->setObjectName(QStringLiteral("newPasswordLabel"));
+    m_newPasswordEdit = passwordBox("newPasswordEdit");
+    m_newPasswordLabel->hide();
+    m_newPasswordEdit->hide();
+    m_saveUserButton = new QPushButton(QStringLiteral("保存信息"));
+    m_saveUserButton->setObjectName(QStringLiteral("saveUserButton"));
+    m_adminPasswordLabel = new QLabel(QStringLiteral("请输入系统管理员密码："));
+    m_adminPasswordLabel->setObjectName(QStringLiteral("adminPasswordLabel"));
+    m_adminPasswordEdit = passwordBox("adminPasswordEdit");
+    auto *userLayout = new QGridLayout(userPage);
+    userLayout->addWidget(new QLabel(QStringLiteral("用户名：")), 0, 0);
+    userLayout->addWidget(m_nameEdit, 0, 1);
+    userLayout->addWidget(m_passwordLabel, 0, 2);
+    userLayout->addWidget(m_passwordEdit, 0, 3);
+    userLayout->addWidget(new QLabel(QStringLiteral("用户权限：")), 1, 0);
+    userLayout->addWidget(m_levelBox, 1, 1);
+    userLayout->addWidget(m_newPasswordLabel, 1, 2);
+    userLayout->addWidget(m_newPasswordEdit, 1, 3);
+    userLayout->addWidget(m_adminPasswordLabel, 2, 0, 1, 2);
+    userLayout->addWidget(m_adminPasswordEdit, 2, 2, 1, 2);
+    userLayout->addWidget(m_saveUserButton, 3, 3);
+    m_pages->addTab(userPage, QStringLiteral("用户信息设置"));
 
-    auto *rights = new QWidget;
-    fe4 = new QLineEdit;
-    fe4->setObjectName(QStringLiteral("fe4"));
-    fe5 = new QLineEdit;
-    fe5->setObjectName(QStringLiteral("fe5"));
-    SpeedButton3 = new QPushButton(QStringLiteral("保存信息"));
+    auto *rightsPage = new QWidget;
+    m_rightsUserEdit = new QLineEdit;
+    m_rightsUserEdit->setObjectName(QStringLiteral("rightsUserEdit"));
+    m_rightsLevelEdit = new QLineEdit;
+    m_rightsLevelEdit->setObjectName(QStringLiteral("rightsLevelEdit"));
+    m_saveRightsButton = new QPushButton(QStringLiteral("保存信息"));
+    m_saveRightsButton->setObjectName(QStringLiteral("saveRightsButton"));
     auto *flags = new QGroupBox(QStringLiteral("用户权限："));
     auto *flagLayout = new QGridLayout(flags);
-    for (int i = 0; i < 14; ++i) {
-        q[i] = new QCheckBox(QStringLiteral("本项暂未使用"));
-        q[i]->setObjectName(QStringLiteral("q%1").arg(i + 1));
-        flagLayout->addWidget(q[i], i / 4, i % 4);
+    for (int i = 0; i < int(m_rightBoxes.size()); ++i) {
+        QCheckBox *&box = m_rightBoxes[std::size_t(i)];
+        box = new QCheckBox(QStringLiteral("本项暂未使用"));
+        box->setObjectName(QStringLiteral("rightBox%1").arg(i + 1));
+        flagLayout->addWidget(box, i / 4, i % 4);
     }
-    auto *rightsLayout = new QGridLayout(rights);
+    auto *rightsLayout = new QGridLayout(rightsPage);
     rightsLayout->addWidget(new QLabel(QStringLiteral("当前选定用户：")), 0, 0);
-    rightsLayout->addWidget(fe4, 0, 1);
+    rightsLayout->addWidget(m_rightsUserEdit, 0, 1);
     rightsLayout->addWidget(new QLabel(QStringLiteral("用户权限：")), 0, 2);
-    rightsLayout->addWidget(fe5, 0, 3);
-    rightsLayout->addWidget(SpeedButton3, 0, 4);
+    rightsLayout->addWidget(m_rightsLevelEdit, 0, 3);
+    rightsLayout->addWidget(m_saveRightsButton, 0, 4);
     rightsLayout->addWidget(flags, 1, 0, 1, 5);
-    pc1->addTab(rights, QStringLiteral("用户权限设置"));
+    m_pages->addTab(rightsPage, QStringLiteral("用户权限设置"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(pc1);
+    layout->addWidget(m_pages);
 
-    connect(rg1Items, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(m_actionButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            runGuarded([this] { rg1Click(); });
+            runGuarded([this] { showActionFields(); });
     });
-    connect(ug1, &TextGrid::cellClicked, this, guarded([this] { ug1ClickCell(); }));
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
-    connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
-    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
+    connect(m_userGrid, &TextGrid::cellClicked, this, guarded([this] { showSelectedUser(); }));
+    connect(m_confirmDeleteButton, &QPushButton::clicked, this, guarded([this] { confirmDeletion(); }));
+    connect(m_saveUserButton, &QPushButton::clicked, this, guarded([this] { saveUser(); }));
+    connect(m_saveRightsButton, &QPushButton::clicked, this, guarded([this] { saveRights(); }));
+    connect(m_cancelDeleteButton, &QPushButton::clicked, this, guarded([this] { cancelDeletion(); }));
 }
 
-int UserAdminDialog::action() const
+UserAdminDialog::Action UserAdminDialog::action() const
 {
-    return rg1Items->checkedId();
+    return Action(m_actionButtons->checkedId());
 }
 
-void UserAdminDialog::setAction(int a)
+void UserAdminDialog::setAction(Action action)
 {
-    rg1Items->button(a)->setChecked(true);
+    m_actionButtons->button(int(action))->setChecked(true);
 }
 
 QString UserAdminDialog::selectedUser() const
 {
-    const QModelIndex current = ug1->currentIndex();
-    return current.isValid() ? trimText(ug1->cell(1, current.row() + 1)) : QString();
+    const QModelIndex current = m_userGrid->currentIndex();
+    return current.isValid() ? trimText(m_userGrid->cell(1, current.row() + 1)) : QString();
 }
 
 QString UserAdminDialog::selectedLevel() const
 {
-    const QModelIndex current = ug1->currentIndex();
-    return current.isValid() ? trimText(ug1->cell(2, current.row() + 1)) : QString();
+    const QModelIndex current = m_userGrid->currentIndex();
+    return current.isValid() ? trimText(m_userGrid->cell(2, current.row() + 1)) : QString();
 }
 
 bool UserAdminDialog::isListed(const QString &name) const
 {
-    for (int row = 1; row < ug1->rowCount(); ++row)
-        if (ug1->cell(1, row).compare(name, Qt::CaseInsensitive) == 0)
+    for (int row = 1; row < m_userGrid->rowCount(); ++row)
+        if (m_userGrid->cell(1, row).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -191,114 +208,114 @@ bool UserAdminDialog::isListed(const QString &name) const
 void UserAdminDialog::listUsers()
 {
     CellGrid grid(3, 1);
-    grid.setRow(0, ug1->grid().row(0));
-    int n = 0;
+    grid.setRow(0, m_userGrid->grid().row(0));
+    int listed = 0;
     for (const User &user : m_users.all())
-        grid.appendRow({QString::number(++n), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
-    ug1->setGrid(std::move(grid));
-    ug1->setColumnWidths({35, 90, 75});
-    if (n > 0)
-        ug1->setCurrentIndex(ug1->model()->index(0, 1));
+        grid.appendRow({QString::number(++listed), trimText(user.name),
+                        user.isAdministrator() ? AdminLevel : OrdinaryLevel});
+    m_userGrid->setGrid(std::move(grid));
+    m_userGrid->setColumnWidths({35, 90, 75});
+    if (listed > 0)
+        m_userGrid->setCurrentIndex(m_userGrid->model()->index(0, 1));
 }
 
-void UserAdminDialog::rg1Click()
+void UserAdminDialog::showActionFields()
 {
-    fe6->show();
-    Label7->show();
-    fc1->setEnabled(true);
-    pc1->setCurrentIndex(0);
+    m_adminPasswordEdit->show();
+    m_adminPasswordLabel->show();
+    m_levelBox->setEnabled(true);
+    m_pages->setCurrentIndex(0);
     switch (action()) {
-    case AddUser:
-        fe1->clear();
-        fe2->clear();
-        fe3->clear();
-        Label4->hide();
-        fe3->hide();
-        Label2->setText(QStringLiteral("密  码:"));
-        rg3->hide();
+    case Action::AddUser:
+        m_nameEdit->clear();
+        m_passwordEdit->clear();
+        m_newPasswordEdit->clear();
+        m_newPasswordLabel->hide();
+        m_newPasswordEdit->hide();
+        m_passwordLabel->setText(QStringLiteral("密  码:"));
+        m_deleteBox->hide();
         break;
-    case DeleteUser:
+    case Action::DeleteUser:
         if (selectedUser().isEmpty()) {
             say(QStringLiteral("尚未选定任何用户"));
             break;
         }
-        Label2->setText(QStringLiteral("密  码:"));
-        Label4->hide();
-        fe3->hide();
-        rg3->show();
+        m_passwordLabel->setText(QStringLiteral("密  码:"));
+        m_newPasswordLabel->hide();
+        m_newPasswordEdit->hide();
+        m_deleteBox->show();
         break;
-    case ChangePassword:
-        Label4->setText(QStringLiteral("新密码:"));
-        Label4->show();
-        Label2->setText(QStringLiteral("旧密码:"));
-        fe3->show();
-        rg3->hide();
-        fc1->setEnabled(false);
-        fe6->hide();
-        Label7->hide();
-        fe1->setText(selectedUser());
+    case Action::ChangePassword:
+        m_newPasswordLabel->setText(QStringLiteral("新密码:"));
+        m_newPasswordLabel->show();
+        m_passwordLabel->setText(QStringLiteral("旧密码:"));
+        m_newPasswordEdit->show();
+        m_deleteBox->hide();
+        m_levelBox->setEnabled(false);
+        m_adminPasswordEdit->hide();
+        m_adminPasswordLabel->hide();
+        m_nameEdit->setText(selectedUser());
         break;
-    case SetRights:
-        pc1->setCurrentIndex(1);
+    case Action::SetRights:
+        m_pages->setCurrentIndex(1);
         break;
     }
 }
 
-void UserAdminDialog::ug1ClickCell()
+void UserAdminDialog::showSelectedUser()
 {
     const QString user = selectedUser();
     if (user.isEmpty())
         return;
-    fc1->setEnabled(true);
-    if (action() == ChangePassword)
-        fe1->setText(user);
-    fe4->setText(user);
-    fe5->setText(selectedLevel());
-    for (QLineEdit *e : {fe4, fe5}) {
-        e->setEnabled(false);
-        e->setReadOnly(true);
+    m_levelBox->setEnabled(true);
+    if (action() == Action::ChangePassword)
+        m_nameEdit->setText(user);
+    m_rightsUserEdit->setText(user);
+    m_rightsLevelEdit->setText(selectedLevel());
+    for (QLineEdit *edit : {m_rightsUserEdit, m_rightsLevelEdit}) {
+        edit->setEnabled(false);
+        edit->setReadOnly(true);
     }
-    for (QCheckBox *c : q)
-        c->setChecked(false);
+    for (QCheckBox *box : m_rightBoxes)
+        box->setChecked(false);
     if (selectedLevel() == OrdinaryLevel) {
-        readck(user);
-        fc1->setCurrentText(OrdinaryLevel);
+        loadRights();
+        m_levelBox->setCurrentText(OrdinaryLevel);
     } else {
-        fc1->setCurrentText(AdminLevel);
+        m_levelBox->setCurrentText(AdminLevel);
     }
-    if (action() == ChangePassword) {
-        pc1->setCurrentIndex(0);
-        fc1->setEnabled(false);
+    if (action() == Action::ChangePassword) {
+        m_pages->setCurrentIndex(0);
+        m_levelBox->setEnabled(false);
     } else {
-        pc1->setCurrentIndex(1);
+        m_pages->setCurrentIndex(1);
     }
 }
 
-void UserAdminDialog::readck(const QString &us)
+void UserAdminDialog::loadRights()
 {
-    Q_UNUSED(us);
-    const std::optional<User> user = m_users.byName(trimText(fe4->text()));
+    const std::optional<User> user = m_users.byName(trimText(m_rightsUserEdit->text()));
     if (user)
-        for (int i = 0; i < 14; ++i)
-            if (user->rights[std::size_t(i)] == 1)
-                q[i]->setChecked(true);
+        for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
+            if (user->rights[i] == 1)
+                m_rightBoxes[i]->setChecked(true);
 }
 
-void UserAdminDialog::SpeedButton2Click()
+void UserAdminDialog::saveUser()
 {
-    if (action() == AddUser)
-        adduser();
-    else if (action() == ChangePassword)
-        chgpass();
+    if (action() == Action::AddUser)
+        addUser();
+    else if (action() == Action::ChangePassword)
+        changePassword();
 }
 
-void UserAdminDialog::adduser()
+void UserAdminDialog::addUser()
 {
-    UserCheck check = checkNewUser(fe1->text(), fe2->text());
+    UserCheck check = checkNewUser(m_nameEdit->text(), m_passwordEdit->text());
     switch (check.outcome) {
-    case UserCheck::NoName: fe1->setFocus(); break;
+    case UserCheck::NoName: m_nameEdit->setFocus(); break;
     case UserCheck::NoPassword:
-    case UserCheck::UnusablePassword: fe2->setFocus(); break;
+    case UserCheck::UnusablePassword: m_passwordEdit->setFocus(); break;
     default: break;
     }
     if (!check.passed()) {
@@ -306,21 +323,21 @@ void UserAdminDialog::adduser()
         return;
     }
     User user;
-    user.name = trimText(fe1->text());
+    user.name = trimText(m_nameEdit->text());
     user.storedPassword = check.storedPassword;
-    user.level = fc1->currentText() == AdminLevel ? 0 : 1;
+    user.level = m_levelBox->currentText() == AdminLevel ? 0 : 1;
 
-    check = checkAdministratorPassword(fe6->text(), m_users.firstAdministrator(), m_key);
+    check = checkAdministratorPassword(m_adminPasswordEdit->text(), m_users.firstAdministrator(), m_key);
     if (!check.passed()) {
         say(check.message());
-        fe6->setEnabled(true);
-        fe6->setFocus();
+        m_adminPasswordEdit->setEnabled(true);
+        m_adminPasswordEdit->setFocus();
         return;
     }
     check = checkNameFree(m_users.byName(user.name));
     if (!check.passed()) {
         say(check.message());
-        fe1->setFocus();
+        m_nameEdit->setFocus();
         return;
     }
     m_users.add(user);
@@ -328,27 +345,27 @@ void UserAdminDialog::adduser()
     say(QStringLiteral("新用户添加完毕"));
     say(user.isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
                                : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
-    for (QLineEdit *e : {fe1, fe2, fe3, fe6})
-        e->clear();
+    for (QLineEdit *edit : {m_nameEdit, m_passwordEdit, m_newPasswordEdit, m_adminPasswordEdit})
+        edit->clear();
 }
 
-void UserAdminDialog::chgpass()
+void UserAdminDialog::changePassword()
 {
-    const QString name = trimText(fe1->text());
+    const QString name = trimText(m_nameEdit->text());
     std::optional<User> user = name.isEmpty() ? std::nullopt : m_users.byName(name);
     UserCheck check = checkChosenUser(name, user, isListed(name));
     if (check.passed())
-        check = checkOldPassword(fe2->text(), *user, m_key);
+        check = checkOldPassword(m_passwordEdit->text(), *user, m_key);
     if (check.outcome == UserCheck::WrongOldPassword) {
         say(check.message());
-        fe2->clear();
-        fe2->setFocus();
+        m_passwordEdit->clear();
+        m_passwordEdit->setFocus();
         return;
     }
     if (check.passed())
-        check = checkReplacementPassword(fe3->text());
+        check = checkReplacementPassword(m_newPasswordEdit->text());
     if (check.outcome == UserCheck::UnusablePassword)
-        fe3->setFocus();
+        m_newPasswordEdit->setFocus();
     if (check.passed()) {
         user->storedPassword = check.storedPassword;
         if (!m_users.savePassword(*user))
@@ -357,29 +374,30 @@ void UserAdminDialog::chgpass()
     if (refusedBy(check))
         return;
     say(QStringLiteral("密码修改完毕"));
-    for (QLineEdit *e : {fe1, fe2, fe3})
-        e->clear();
+    for (QLineEdit *edit : {m_nameEdit, m_passwordEdit, m_newPasswordEdit})
+        edit->clear();
 }
 
-void UserAdminDialog::SpeedButton1Click()
+void UserAdminDialog::confirmDeletion()
 {
-    const UserCheck check = checkAdministratorPassword(paf->text(), m_users.firstAdministrator(), m_key);
+    const UserCheck check =
+        checkAdministratorPassword(m_deletePasswordEdit->text(), m_users.firstAdministrator(), m_key);
     if (!check.passed()) {
         say(check.message());
-        paf->setFocus();
+        m_deletePasswordEdit->setFocus();
         return;
     }
-    deluser();
+    deleteSelectedUser();
 }
 
-void UserAdminDialog::SpeedButton4Click()
+void UserAdminDialog::cancelDeletion()
 {
-    rg3->hide();
-    paf->clear();
-    setAction(AddUser);
+    m_deleteBox->hide();
+    m_deletePasswordEdit->clear();
+    setAction(Action::AddUser);
 }
 
-void UserAdminDialog::deluser()
+void UserAdminDialog::deleteSelectedUser()
 {
     const QString name = selectedUser();
     if (name.isEmpty())
@@ -395,16 +413,16 @@ void UserAdminDialog::deluser()
     if (!check.passed()) {
         say(check.message());
         if (check.outcome == UserCheck::LastAdministrator) {
-            paf->clear();
-            setAction(AddUser);
+            m_deletePasswordEdit->clear();
+            setAction(Action::AddUser);
         }
         return;
     }
     listUsers();
     say(QStringLiteral("删除完毕"));
-    paf->clear();
-    setAction(AddUser);
-    rg3->hide();
+    m_deletePasswordEdit->clear();
+    setAction(Action::AddUser);
+    m_deleteBox->hide();
 }
 
 bool UserAdminDialog::refusedBy(const UserCheck &check)
@@ -418,10 +436,10 @@ bool UserAdminDialog::refusedBy(const UserCheck &check)
     return true;
 }
 
-void UserAdminDialog::SpeedButton3Click()
+void UserAdminDialog::saveRights()
 {
-    const bool administrator = trimText(fe5->text()) == AdminLevel;
-    const QString name = trimText(fe4->text());
+    const bool administrator = trimText(m_rightsLevelEdit->text()) == AdminLevel;
+    const QString name = trimText(m_rightsUserEdit->text());
     // No user chosen yet: nothing to write, reported as it always was.
     if (!administrator && name.isEmpty()) {
         say(QStringLiteral("用户权限设置完毕"));
@@ -430,8 +448,8 @@ void UserAdminDialog::SpeedButton3Click()
     std::optional<User> user = administrator ? std::nullopt : m_users.byName(name);
     UserCheck check = checkRightsChange(user, administrator);
     if (check.passed()) {
-        for (int i = 0; i < 14; ++i)
-            user->rights[std::size_t(i)] = q[i]->isChecked() ? 1 : 0;
+        for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
+            user->rights[i] = m_rightBoxes[i]->isChecked() ? 1 : 0;
         if (!m_users.saveRights(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }

@@ -2,13 +2,14 @@
 // user's rights flags.
 #pragma once
 
+#include "core/columns.h"
 #include "core/userrules.h"
 #include "core/userstore.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
-#include <optional>
+#include <array>
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,7 +18,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class Database;
 class TextGrid;
@@ -28,49 +28,36 @@ public:
     // `passwordKey`: the key older files enciphered passwords under, to check those.
     UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent = nullptr);
 
-    enum Action { AddUser = 0, DeleteUser = 1, ChangePassword = 2, SetRights = 3 };
+    // The options of "操作选项：", in the order they are listed.
+    enum class Action { AddUser, DeleteUser, ChangePassword, SetRights };
+    Q_ENUM(Action)
 
+    // Fills the user list from the table and selects its first user.
     void listUsers();
-    void rg1Click();
-    void ug1ClickCell();
-    void readck(const QString &us);
-    void SpeedButton2Click();
-    void adduser();
-    void chgpass();
-    void SpeedButton1Click();
-    void SpeedButton4Click();
-    void deluser();
-    void SpeedButton3Click();
 
-    // The chosen action, and choosing one as the user would.
-    int action() const;
-    void setAction(int action);
+    Action action() const;
     // The trimmed "用户名" of the current row; empty when there is none.
     QString selectedUser() const;
 
-    TextGrid *ug1;
-    QGroupBox *rg1;
-    QButtonGroup *rg1Items;
-    QGroupBox *rg3;
-    QLineEdit *paf;
-    QPushButton *SpeedButton1;
-    QPushButton *SpeedButton4;
-    QTabWidget *pc1;
-    QLineEdit *fe1;
-    QLabel *Label2;
-    QLineEdit *fe2;
-    QComboBox *fc1;
-    QLabel *Label4;
-    QLineEdit *fe3;
-    QPushButton *SpeedButton2;
-    QLabel *Label7;
-    QLineEdit *fe6;
-    QLineEdit *fe4;
-    QLineEdit *fe5;
-    QPushButton *SpeedButton3;
-    QCheckBox *q[14];
+private Q_SLOTS:
+    // Shows the fields the chosen action needs.
+    void showActionFields();
+    // Takes the clicked user into both pages.
+    void showSelectedUser();
+    // "保存信息" on the user page: adds a user or changes a password, as the action says.
+    void saveUser();
+    // "确定删除": checks the administrator's password, then deletes the selected user.
+    void confirmDeletion();
+    void cancelDeletion();
+    void saveRights();
 
 private:
+    void setAction(Action action);
+    void addUser();
+    void changePassword();
+    void deleteSelectedUser();
+    // Ticks the flags the user on the rights page holds.
+    void loadRights();
     // Tells the user a refusal (listing the users again when one is gone); false when it passed.
     bool refusedBy(const UserCheck &check);
     QString selectedLevel() const;
@@ -79,4 +66,26 @@ private:
 
     UserStore m_users;
     QByteArray m_key;
+
+    TextGrid *m_userGrid;
+    QGroupBox *m_actionBox;
+    QButtonGroup *m_actionButtons;
+    QGroupBox *m_deleteBox;
+    QLineEdit *m_deletePasswordEdit; // the administrator's password confirming a deletion
+    QPushButton *m_confirmDeleteButton;
+    QPushButton *m_cancelDeleteButton;
+    QTabWidget *m_pages;
+    QLineEdit *m_nameEdit;
+    QLabel *m_passwordLabel;
+    QLineEdit *m_passwordEdit; // the old password while changing one
+    QComboBox *m_levelBox;
+    QLabel *m_newPasswordLabel;
+    QLineEdit *m_newPasswordEdit;
+    QPushButton *m_saveUserButton;
+    QLabel *m_adminPasswordLabel;
+    QLineEdit *m_adminPasswordEdit; // the administrator's password confirming a new user
+    QLineEdit *m_rightsUserEdit;
+    QLineEdit *m_rightsLevelEdit;
+    QPushButton *m_saveRightsButton;
+    std::array<QCheckBox *, Column::User::WrittenRights> m_rightBoxes; // flags d1 … d14
 };

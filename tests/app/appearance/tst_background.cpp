@@ -128,18 +128,21 @@ void TstBackground::shortRecordIsNoSetting()
 void TstBackground::dialogSaves()
 {
     BackgroundDialog dialog;
-    QVERIFY(dialog.fe1->text().isEmpty() && !dialog.ck1->isChecked());
-    dialog.fe1->setText(QStringLiteral("   "));
-    dialog.SpeedButton2Click();
+    auto *pathEdit = child<QLineEdit>(dialog, "pathEdit");
+    auto *useDefaultBox = child<QCheckBox>(dialog, "useDefaultBox");
+    auto *saveButton = child<QPushButton>(dialog, "saveButton");
+    QVERIFY(pathEdit->text().isEmpty() && !useDefaultBox->isChecked());
+    pathEdit->setText(QStringLiteral("   "));
+    saveButton->click();
     QCOMPARE(desktop->texts(), QStringList{"尚未选定任何背景图片"});
     QVERIFY(!QFile::exists(backgroundSettingPath()));
 
-    dialog.fe1->setText(QStringLiteral("/srv/a.jpg"));
-    dialog.SpeedButton2Click();
+    pathEdit->setText(QStringLiteral("/srv/a.jpg"));
+    saveButton->click();
     QCOMPARE(fileBytes(backgroundSettingPath()), encodeBackgroundRecord({false, QStringLiteral("/srv/a.jpg")}));
-    dialog.ck1->setChecked(true);
-    dialog.fe1->clear();
-    dialog.SpeedButton2Click();
+    useDefaultBox->setChecked(true);
+    pathEdit->clear();
+    saveButton->click();
     QCOMPARE(fileBytes(backgroundSettingPath()), encodeBackgroundRecord({true, QString()}));
     QCOMPARE(desktop->texts().last(), QStringLiteral("保存完毕"));
 
@@ -147,7 +150,7 @@ void TstBackground::dialogSaves()
     QDir(home->path() + QStringLiteral("系统数据")).removeRecursively();
     writeBytes(home->path() + QStringLiteral("系统数据"), "in the way");
     desktop->shown.clear();
-    dialog.SpeedButton2->click();
+    saveButton->click();
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
 }
@@ -155,14 +158,16 @@ void TstBackground::dialogSaves()
 void TstBackground::dialogPathFromPicker()
 {
     BackgroundDialog dialog;
-    dialog.SpeedButton1Click(); // cancelled before anything was chosen
-    QVERIFY(dialog.fe1->text().isEmpty());
+    auto *pathEdit = child<QLineEdit>(dialog, "pathEdit");
+    auto *chooseButton = child<QPushButton>(dialog, "chooseButton");
+    chooseButton->click(); // cancelled before anything was chosen
+    QVERIFY(pathEdit->text().isEmpty());
     desktop->files << QStringLiteral("/pics/one.jpg");
-    dialog.SpeedButton1Click();
-    QCOMPARE(dialog.fe1->text(), QStringLiteral("/pics/one.jpg"));
-    dialog.fe1->setText(QStringLiteral("typed"));
-    dialog.SpeedButton1Click(); // cancelled: the last chosen file comes back
-    QCOMPARE(dialog.fe1->text(), QStringLiteral("/pics/one.jpg"));
+    chooseButton->click();
+    QCOMPARE(pathEdit->text(), QStringLiteral("/pics/one.jpg"));
+    pathEdit->setText(QStringLiteral("typed"));
+    chooseButton->click(); // cancelled: the last chosen file comes back
+    QCOMPARE(pathEdit->text(), QStringLiteral("/pics/one.jpg"));
 }
 
 void TstBackground::startShowsTheChoice_data()

@@ -55,10 +55,10 @@ void writeIni(const TestHome &home, const QString &base)
 class TstNoticeFetcher : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void copyab_data();
-    void copyab();
-    void dels1tos2_data();
-    void dels1tos2();
+    void collectsMarkedSpans_data();
+    void collectsMarkedSpans();
+    void removesMarkedSpans_data();
+    void removesMarkedSpans();
     void longTextsKeepWholePositions();
     void fetchesAllFour();
     void ipPage_data();
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void closingWhileFetching();
 };
 
-void TstNoticeFetcher::copyab_data()
+void TstNoticeFetcher::collectsMarkedSpans_data()
 {
     QTest::addColumn<QString>("src");
     QTest::addColumn<QString>("result");
@@ -86,14 +86,14 @@ void TstNoticeFetcher::copyab_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void TstNoticeFetcher::copyab()
+void TstNoticeFetcher::collectsMarkedSpans()
 {
     QFETCH(QString, src);
     QFETCH(QString, result);
     QCOMPARE(collectSpans(src, QStringLiteral("<body>"), QStringLiteral("</body>")), result);
 }
 
-void TstNoticeFetcher::dels1tos2_data()
+void TstNoticeFetcher::removesMarkedSpans_data()
 {
     QTest::addColumn<QString>("src");
     QTest::addColumn<QString>("result");
@@ -104,7 +104,7 @@ void TstNoticeFetcher::dels1tos2_data()
     QTest::newRow("blanks trimmed") << "  <p> 10.0.0.7 </p> " << "10.0.0.7";
 }
 
-void TstNoticeFetcher::dels1tos2()
+void TstNoticeFetcher::removesMarkedSpans()
 {
     QFETCH(QString, src);
     QFETCH(QString, result);

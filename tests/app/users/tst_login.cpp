@@ -27,12 +27,12 @@
 namespace {
 
 // A user with the stored password form exactly as given.
-void addUser(const QString &name, const QString &pass, int level)
+void addUser(const QString &name, const QString &storedPassword, int level)
 {
     Database database;
     User user;
     user.name = name;
-    user.storedPassword = pass;
+    user.storedPassword = storedPassword;
     user.level = level;
     UserStore(database).add(user);
 }

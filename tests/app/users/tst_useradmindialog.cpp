@@ -3,6 +3,7 @@
 #include "core/login.h"
 #include "core/database.h"
 #include "core/passwords.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "core/appsettings.h"
 #include "app/users/useradmindialog.h"
@@ -16,6 +17,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -63,12 +66,52 @@ User stored(const QString &name)
     return UserStore(database).byName(name).value();
 }
 
+TextGrid *userGrid(const UserAdminDialog &d)
+{
+    return child<TextGrid>(d, "userGrid");
+}
+
 QStringList users(const UserAdminDialog &d)
 {
     QStringList out;
-    for (int r = 1; r < d.ug1->rowCount(); ++r)
-        out << d.ug1->grid().row(r).join(u'|');
+    for (int r = 1; r < userGrid(d)->rowCount(); ++r)
+        out << userGrid(d)->grid().row(r).join(u'|');
     return out;
+}
+
+QLineEdit *edit(const UserAdminDialog &d, const char *name)
+{
+    return child<QLineEdit>(d, name);
+}
+
+void click(const UserAdminDialog &d, const char *button)
+{
+    child<QPushButton>(d, button)->click();
+}
+
+// Picks one of "操作选项：" as the user does.
+void choose(const UserAdminDialog &d, UserAdminDialog::Action action)
+{
+    const char *option = "addUserOption";
+    switch (action) {
+    case UserAdminDialog::Action::AddUser: option = "addUserOption"; break;
+    case UserAdminDialog::Action::DeleteUser: option = "deleteUserOption"; break;
+    case UserAdminDialog::Action::ChangePassword: option = "changePasswordOption"; break;
+    case UserAdminDialog::Action::SetRights: option = "setRightsOption"; break;
+    }
+    child<QRadioButton>(d, option)->click();
+}
+
+// Selects a row of the user list and clicks it.
+void clickUser(const UserAdminDialog &d, int row)
+{
+    userGrid(d)->selectGridRow(row);
+    Q_EMIT userGrid(d)->cellClicked(1, row);
+}
+
+QCheckBox *rightBox(const UserAdminDialog &d, int flag) // flag counts from 1, as d1 … d14
+{
+    return child<QCheckBox>(d, qPrintable(QStringLiteral("rightBox%1").arg(flag)));
 }
 
 bool canLogIn(const QString &name, const QString &password)
@@ -95,12 +138,12 @@ private Q_SLOTS:
     void deleteUserDeletedMeanwhile();
     void changePassword_data();
     void changePassword();
-    void rights();
+    void rightsOfOrdinaryUsersOnly();
     void userDeletedMeanwhile_data();
     void userDeletedMeanwhile();
-    void actionStates_data();
-    void actionStates();
-    void deleteWithoutUsers();
+    void eachActionShowsItsFields_data();
+    void eachActionShowsItsFields();
+    void deleteRefusedWithoutUsers();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -131,8 +174,8 @@ void TstUserAdminDialog::listsUsers()
     dialog->listUsers();
     QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|clerk|普通用户"}));
     QCOMPARE(dialog->selectedUser(), QStringLiteral("admin"));
-    QCOMPARE(dialog->ug1->columnWidth(0), 35);
-    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
+    QCOMPARE(userGrid(*dialog)->columnWidth(0), 35);
+    QCOMPARE(dialog->action(), UserAdminDialog::Action::AddUser);
 }
 
 void TstUserAdminDialog::addUser_data()
@@ -181,11 +224,11 @@ void TstUserAdminDialog::addUser()
     if (enciphered)
         encipherAdministrator();
     dialog->listUsers();
-    dialog->fe1->setText(name);
-    dialog->fe2->setText(password);
-    dialog->fe6->setText(adminPassword);
-    dialog->fc1->setCurrentText(level);
-    dialog->SpeedButton2Click();
+    edit(*dialog, "nameEdit")->setText(name);
+    edit(*dialog, "passwordEdit")->setText(password);
+    edit(*dialog, "adminPasswordEdit")->setText(adminPassword);
+    child<QComboBox>(*dialog, "levelBox")->setCurrentText(level);
+    click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts(), messages);
     const bool added = messages.first() == QStringLiteral("新用户添加完毕");
     QCOMPARE(home->count("admin"), added ? 2 : 1);
@@ -193,7 +236,8 @@ void TstUserAdminDialog::addUser()
         QCOMPARE(users(*dialog).last(), QStringLiteral("2|%1|%2").arg(name.trimmed(), level));
         QVERIFY(isHashedPasswordForm(stored(name.trimmed()).storedPassword));
         QVERIFY(canLogIn(name, password));
-        QVERIFY(dialog->fe1->text().isEmpty() && dialog->fe2->text().isEmpty() && dialog->fe6->text().isEmpty());
+        for (const char *field : {"nameEdit", "passwordEdit", "adminPasswordEdit"})
+            QVERIFY2(edit(*dialog, field)->text().isEmpty(), field);
         // The rights flags keep their defaults.
         const User user = stored(name.trimmed());
         QCOMPARE(user.rights, (std::array<int, User::RightCount>{}));
@@ -216,18 +260,18 @@ void TstUserAdminDialog::administratorPasswordIsTheFirstOnes()
     ::addUser(QStringLiteral("boss"), QStringLiteral("bosspw"), 0, enciphered);
     dialog->listUsers();
     for (const char *adminPassword : {"bosspw", " admin "}) {
-        dialog->fe1->setText(QStringLiteral("clerk"));
-        dialog->fe2->setText(QStringLiteral("pw"));
-        dialog->fe6->setText(QString::fromLatin1(adminPassword));
-        dialog->SpeedButton2Click();
+        edit(*dialog, "nameEdit")->setText(QStringLiteral("clerk"));
+        edit(*dialog, "passwordEdit")->setText(QStringLiteral("pw"));
+        edit(*dialog, "adminPasswordEdit")->setText(QString::fromLatin1(adminPassword));
+        click(*dialog, "saveUserButton");
     }
     QCOMPARE(desktop->texts(), (QStringList{"系统管理员密码错误", "新用户添加完毕",
                                             "新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"}));
     // Deleting one of the two administrators is confirmed by the first one's password too.
-    dialog->ug1->selectGridRow(2);
-    dialog->setAction(UserAdminDialog::DeleteUser);
-    dialog->paf->setText(QStringLiteral("bosspw"));
-    dialog->SpeedButton1Click();
+    userGrid(*dialog)->selectGridRow(2);
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("bosspw"));
+    click(*dialog, "confirmDeleteButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("系统管理员密码错误"));
     QCOMPARE(home->count("admin"), 3);
 }
@@ -244,16 +288,16 @@ void TstUserAdminDialog::deleteUsers()
         encipherAdministrator();
     dialog->listUsers();
     // The only administrator stays.
-    dialog->setAction(UserAdminDialog::DeleteUser);
-    QVERIFY(!dialog->rg3->isHidden());
-    dialog->paf->setText(QStringLiteral("admin"));
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    QVERIFY(!child<QGroupBox>(*dialog, "deleteBox")->isHidden());
+    edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
     desktop->answers.enqueue(true);
-    dialog->SpeedButton1Click();
+    click(*dialog, "confirmDeleteButton");
     QCOMPARE(desktop->texts(), (QStringList{"确定要删除admin这一用户吗？", "系统中只存在一名系统管理员，不能进行删除"}));
     QCOMPARE(desktop->shown[0].title, QStringLiteral("删除确认"));
     QCOMPARE(home->count("admin"), 1);
-    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
-    QVERIFY(dialog->paf->text().isEmpty());
+    QCOMPARE(dialog->action(), UserAdminDialog::Action::AddUser);
+    QVERIFY(edit(*dialog, "deletePasswordEdit")->text().isEmpty());
 
     // One of two administrators, and an ordinary user with a quote in the name.
     ::addUser(QStringLiteral("boss"), QStringLiteral("pw"), 0);
@@ -261,41 +305,41 @@ void TstUserAdminDialog::deleteUsers()
     dialog->listUsers();
     for (int row : {2, 2}) {
         desktop->shown.clear();
-        dialog->ug1->selectGridRow(row);
-        dialog->setAction(UserAdminDialog::DeleteUser);
-        dialog->paf->setText(QStringLiteral("admin"));
+        userGrid(*dialog)->selectGridRow(row);
+        choose(*dialog, UserAdminDialog::Action::DeleteUser);
+        edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
         desktop->answers.enqueue(true);
-        dialog->SpeedButton1Click();
+        click(*dialog, "confirmDeleteButton");
         QCOMPARE(desktop->texts().last(), QStringLiteral("删除完毕"));
-        QVERIFY(dialog->rg3->isHidden());
+        QVERIFY(child<QGroupBox>(*dialog, "deleteBox")->isHidden());
     }
     QCOMPARE(users(*dialog), QStringList{"1|admin|系统管理员"});
 
     // Refusals before the question.
     desktop->shown.clear();
-    dialog->setAction(UserAdminDialog::DeleteUser);
-    dialog->SpeedButton1Click();
-    dialog->paf->setText(QStringLiteral("wrong"));
-    dialog->SpeedButton1Click();
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    click(*dialog, "confirmDeleteButton");
+    edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("wrong"));
+    click(*dialog, "confirmDeleteButton");
     QCOMPARE(desktop->texts(), (QStringList{"尚未输入管理员密码", "系统管理员密码错误"}));
-    dialog->SpeedButton4Click();
-    QVERIFY(dialog->rg3->isHidden());
-    QVERIFY(dialog->paf->text().isEmpty());
-    QCOMPARE(dialog->action(), int(UserAdminDialog::AddUser));
+    click(*dialog, "cancelDeleteButton");
+    QVERIFY(child<QGroupBox>(*dialog, "deleteBox")->isHidden());
+    QVERIFY(edit(*dialog, "deletePasswordEdit")->text().isEmpty());
+    QCOMPARE(dialog->action(), UserAdminDialog::Action::AddUser);
 }
 
 void TstUserAdminDialog::deleteAnsweredNo()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
     dialog->listUsers();
-    dialog->ug1->selectGridRow(2);
-    dialog->setAction(UserAdminDialog::DeleteUser);
-    dialog->paf->setText(QStringLiteral("admin"));
+    userGrid(*dialog)->selectGridRow(2);
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
     desktop->answers.enqueue(false);
-    dialog->SpeedButton1Click();
+    click(*dialog, "confirmDeleteButton");
     QCOMPARE(home->count("admin"), 2);
-    QVERIFY(!dialog->rg3->isHidden());
-    QCOMPARE(dialog->paf->text(), QStringLiteral("admin"));
+    QVERIFY(!child<QGroupBox>(*dialog, "deleteBox")->isHidden());
+    QCOMPARE(edit(*dialog, "deletePasswordEdit")->text(), QStringLiteral("admin"));
 }
 
 void TstUserAdminDialog::deleteUserDeletedMeanwhile()
@@ -307,12 +351,12 @@ void TstUserAdminDialog::deleteUserDeletedMeanwhile()
     // An administrator, then an ordinary user, each deleted elsewhere after it was chosen.
     for (int row : {3, 2}) {
         desktop->shown.clear();
-        dialog->ug1->selectGridRow(row);
+        userGrid(*dialog)->selectGridRow(row);
         home->exec(QStringLiteral("DELETE FROM admin WHERE ID = %1").arg(row));
-        dialog->setAction(UserAdminDialog::DeleteUser);
-        dialog->paf->setText(QStringLiteral("admin"));
+        choose(*dialog, UserAdminDialog::Action::DeleteUser);
+        edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
         desktop->answers.enqueue(true);
-        dialog->SpeedButton1Click();
+        click(*dialog, "confirmDeleteButton");
         QCOMPARE(desktop->texts().last(), QStringLiteral("找不到该用户"));
     }
     QCOMPARE(home->count("admin"), 2);
@@ -330,56 +374,54 @@ void TstUserAdminDialog::changePassword()
     QFETCH(bool, enciphered);
     ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1, enciphered);
     dialog->listUsers();
-    dialog->ug1->selectGridRow(2);
-    dialog->setAction(UserAdminDialog::ChangePassword);
-    QCOMPARE(dialog->fe1->text(), QStringLiteral("clerk"));
-    dialog->fe2->setText(QStringLiteral("bad"));
-    dialog->fe3->setText(QStringLiteral("a new password longer than sixteen"));
-    dialog->SpeedButton2Click();
+    userGrid(*dialog)->selectGridRow(2);
+    choose(*dialog, UserAdminDialog::Action::ChangePassword);
+    QCOMPARE(edit(*dialog, "nameEdit")->text(), QStringLiteral("clerk"));
+    edit(*dialog, "passwordEdit")->setText(QStringLiteral("bad"));
+    edit(*dialog, "newPasswordEdit")->setText(QStringLiteral("a new password longer than sixteen"));
+    click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts(), QStringList{"该用户名旧密码错误，请重新输入"});
-    QVERIFY(dialog->fe2->text().isEmpty());
-    dialog->fe2->setText(QStringLiteral(" old "));
-    dialog->SpeedButton2Click();
+    QVERIFY(edit(*dialog, "passwordEdit")->text().isEmpty());
+    edit(*dialog, "passwordEdit")->setText(QStringLiteral(" old "));
+    click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("密码修改完毕"));
     QVERIFY(isHashedPasswordForm(stored(QStringLiteral("clerk")).storedPassword));
     QVERIFY(canLogIn(QStringLiteral("clerk"), QStringLiteral("a new password longer than sixteen")));
     QVERIFY(!canLogIn(QStringLiteral("clerk"), QStringLiteral("old")));
-    QCOMPARE(dialog->action(), int(UserAdminDialog::ChangePassword));
+    QCOMPARE(dialog->action(), UserAdminDialog::Action::ChangePassword);
 
     desktop->shown.clear();
-    dialog->SpeedButton2Click(); // fe1 was emptied
-    dialog->fe1->setText(QStringLiteral("ghost"));
-    dialog->SpeedButton2Click();
-    dialog->fe1->setText(QStringLiteral("clerk"));
-    dialog->SpeedButton2Click();
-    dialog->fe2->setText(QStringLiteral("a new password longer than sixteen"));
-    dialog->SpeedButton2Click();
+    click(*dialog, "saveUserButton"); // the name was emptied
+    edit(*dialog, "nameEdit")->setText(QStringLiteral("ghost"));
+    click(*dialog, "saveUserButton");
+    edit(*dialog, "nameEdit")->setText(QStringLiteral("clerk"));
+    click(*dialog, "saveUserButton");
+    edit(*dialog, "passwordEdit")->setText(QStringLiteral("a new password longer than sixteen"));
+    click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts(), (QStringList{"尚未选择用户名", "该用户名不存在，请重新选择", "尚未输入旧密码，请重新输入",
                                             "尚未输入新密码，请重新输入"}));
 }
 
-void TstUserAdminDialog::rights()
+void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
 {
     ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 1);
     home->exec(QStringLiteral("UPDATE admin SET d2 = 1, d15 = 1 WHERE name = 'clerk'"));
     dialog->listUsers();
 
     // An administrator's rights are not edited.
-    dialog->ug1->selectGridRow(1);
-    dialog->ug1ClickCell();
-    QCOMPARE(dialog->fe5->text(), QStringLiteral("系统管理员"));
-    QCOMPARE(dialog->pc1->currentIndex(), 1);
-    dialog->SpeedButton3Click();
+    clickUser(*dialog, 1);
+    QCOMPARE(edit(*dialog, "rightsLevelEdit")->text(), QStringLiteral("系统管理员"));
+    QCOMPARE(child<QTabWidget>(*dialog, "pages")->currentIndex(), 1);
+    click(*dialog, "saveRightsButton");
     QCOMPARE(desktop->texts(), QStringList{"该用户为系统管理员，拥有系统全部权限，请不要进行设制了"});
 
-    dialog->ug1->selectGridRow(2);
-    dialog->ug1ClickCell();
-    QCOMPARE(dialog->fe4->text(), QStringLiteral("clerk"));
-    QVERIFY(dialog->fe4->isReadOnly() && !dialog->fe4->isEnabled());
-    QVERIFY(dialog->q[1]->isChecked() && !dialog->q[0]->isChecked());
-    dialog->q[1]->setChecked(false);
-    dialog->q[13]->setChecked(true);
-    dialog->SpeedButton3Click();
+    clickUser(*dialog, 2);
+    QCOMPARE(edit(*dialog, "rightsUserEdit")->text(), QStringLiteral("clerk"));
+    QVERIFY(edit(*dialog, "rightsUserEdit")->isReadOnly() && !edit(*dialog, "rightsUserEdit")->isEnabled());
+    QVERIFY(rightBox(*dialog, 2)->isChecked() && !rightBox(*dialog, 1)->isChecked());
+    rightBox(*dialog, 2)->setChecked(false);
+    rightBox(*dialog, 14)->setChecked(true);
+    click(*dialog, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
     const User clerk = stored(QStringLiteral("clerk"));
     QCOMPARE(clerk.rights[1], 0);
@@ -388,35 +430,34 @@ void TstUserAdminDialog::rights()
 
     // No user selected: nothing written, still reported.
     UserAdminDialog fresh(*database, AppSettings::load().passwordKey);
-    fresh.SpeedButton3Click();
+    click(fresh, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile_data()
 {
-    QTest::addColumn<int>("action");
-    QTest::newRow("rights") << int(UserAdminDialog::SetRights);
-    QTest::newRow("password") << int(UserAdminDialog::ChangePassword);
+    QTest::addColumn<UserAdminDialog::Action>("action");
+    QTest::newRow("rights") << UserAdminDialog::Action::SetRights;
+    QTest::newRow("password") << UserAdminDialog::Action::ChangePassword;
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile()
 {
-    QFETCH(int, action);
+    QFETCH(UserAdminDialog::Action, action);
     ::addUser(QStringLiteral("clerk"), QStringLiteral("old"), 1);
     dialog->listUsers();
-    dialog->ug1->selectGridRow(2);
-    dialog->ug1ClickCell();
-    dialog->setAction(action);
-    dialog->q[0]->setChecked(true);
-    dialog->fe2->setText(QStringLiteral("old"));
-    dialog->fe3->setText(QStringLiteral("new"));
+    clickUser(*dialog, 2);
+    choose(*dialog, action);
+    rightBox(*dialog, 1)->setChecked(true);
+    edit(*dialog, "passwordEdit")->setText(QStringLiteral("old"));
+    edit(*dialog, "newPasswordEdit")->setText(QStringLiteral("new"));
     // Another workstation deletes the user, then adds one of another name.
     home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
     ::addUser(QStringLiteral("other"), QStringLiteral("pw"), 1);
-    if (action == UserAdminDialog::SetRights)
-        dialog->SpeedButton3Click();
+    if (action == UserAdminDialog::Action::SetRights)
+        click(*dialog, "saveRightsButton");
     else
-        dialog->SpeedButton2Click();
+        click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts(), QStringList{"该用户已不存在（可能已被其他工作站删除），请重新选择"});
     QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|other|普通用户"}));
     QCOMPARE(stored(QStringLiteral("other")).rights, (std::array<int, User::RightCount>{}));
@@ -424,54 +465,54 @@ void TstUserAdminDialog::userDeletedMeanwhile()
     QCOMPARE(home->count("admin"), 2);
 }
 
-void TstUserAdminDialog::actionStates_data()
+void TstUserAdminDialog::eachActionShowsItsFields_data()
 {
-    QTest::addColumn<int>("action");
+    QTest::addColumn<UserAdminDialog::Action>("action");
     QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QString>("passwordCaption");
     QTest::addColumn<bool>("newPasswordShown");
     QTest::addColumn<bool>("deleteBoxShown");
     QTest::addColumn<bool>("adminPasswordShown");
     QTest::addColumn<bool>("levelEnabled");
-    QTest::newRow("新增用户") << int(UserAdminDialog::AddUser) << 0 << "密  码:" << false << false << true << true;
-    QTest::newRow("删除选定行用户") << int(UserAdminDialog::DeleteUser) << 0 << "密  码:" << false << true << true << true;
-    QTest::newRow("修改密码") << int(UserAdminDialog::ChangePassword) << 0 << "旧密码:" << true << false << false << false;
+    QTest::newRow("新增用户") << UserAdminDialog::Action::AddUser << 0 << "密  码:" << false << false << true << true;
+    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << 0 << "密  码:" << false << true << true << true;
+    QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << 0 << "旧密码:" << true << false << false << false;
     // Coming from the delete action: the rest is left as it was.
-    QTest::newRow("用户权限设置") << int(UserAdminDialog::SetRights) << 1 << "密  码:" << false << true << true << true;
+    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << true << true << true;
 }
 
-void TstUserAdminDialog::actionStates()
+void TstUserAdminDialog::eachActionShowsItsFields()
 {
-    QFETCH(int, action);
+    QFETCH(UserAdminDialog::Action, action);
     QFETCH(int, page);
-    QFETCH(QString, label2);
+    QFETCH(QString, passwordCaption);
     QFETCH(bool, newPasswordShown);
     QFETCH(bool, deleteBoxShown);
     QFETCH(bool, adminPasswordShown);
     QFETCH(bool, levelEnabled);
     dialog->listUsers();
-    dialog->setAction(UserAdminDialog::DeleteUser);
-    dialog->setAction(action);
-    QCOMPARE(dialog->pc1->currentIndex(), page);
-    QCOMPARE(dialog->Label2->text(), label2);
-    QCOMPARE(!dialog->fe3->isHidden(), newPasswordShown);
-    QCOMPARE(!dialog->Label4->isHidden(), newPasswordShown);
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    choose(*dialog, action);
+    QCOMPARE(child<QTabWidget>(*dialog, "pages")->currentIndex(), page);
+    QCOMPARE(child<QLabel>(*dialog, "passwordLabel")->text(), passwordCaption);
+    QCOMPARE(!edit(*dialog, "newPasswordEdit")->isHidden(), newPasswordShown);
+    QCOMPARE(!child<QLabel>(*dialog, "newPasswordLabel")->isHidden(), newPasswordShown);
     if (newPasswordShown)
-        QCOMPARE(dialog->Label4->text(), QStringLiteral("新密码:"));
-    QCOMPARE(!dialog->rg3->isHidden(), deleteBoxShown);
-    QCOMPARE(!dialog->fe6->isHidden(), adminPasswordShown);
-    QCOMPARE(!dialog->Label7->isHidden(), adminPasswordShown);
-    QCOMPARE(dialog->fc1->isEnabled(), levelEnabled);
+        QCOMPARE(child<QLabel>(*dialog, "newPasswordLabel")->text(), QStringLiteral("新密码:"));
+    QCOMPARE(!child<QGroupBox>(*dialog, "deleteBox")->isHidden(), deleteBoxShown);
+    QCOMPARE(!edit(*dialog, "adminPasswordEdit")->isHidden(), adminPasswordShown);
+    QCOMPARE(!child<QLabel>(*dialog, "adminPasswordLabel")->isHidden(), adminPasswordShown);
+    QCOMPARE(child<QComboBox>(*dialog, "levelBox")->isEnabled(), levelEnabled);
 }
 
-void TstUserAdminDialog::deleteWithoutUsers()
+void TstUserAdminDialog::deleteRefusedWithoutUsers()
 {
     home->exec(QStringLiteral("DELETE FROM admin"));
     dialog->listUsers();
-    QCOMPARE(dialog->ug1->model()->rowCount(), 0);
-    dialog->setAction(UserAdminDialog::DeleteUser);
+    QCOMPARE(userGrid(*dialog)->model()->rowCount(), 0);
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
     QCOMPARE(desktop->texts(), QStringList{"尚未选定任何用户"});
-    QVERIFY(dialog->rg3->isHidden());
+    QVERIFY(child<QGroupBox>(*dialog, "deleteBox")->isHidden());
 }
 
 QTEST_MAIN(TstUserAdminDialog)
