@@ -41,7 +41,7 @@ private Q_SLOTS:
     void hintsGoToTheStatusBar();
     void exitAsksFirst_data();
     void exitAsksFirst();
-    void toolbarRebuildsFromItsOwnClick();
+    void homeButtonLeavesTheToolbarWhole();
     void fuelEntryWithoutVehicles();
     void fuelEntryAndVehiclePick();
     void closingEndsTheProgram();
@@ -161,7 +161,7 @@ void TstMainWindow::exitAsksFirst()
     QCOMPARE(form.isVisible(), !yes);
 }
 
-void TstMainWindow::toolbarRebuildsFromItsOwnClick()
+void TstMainWindow::homeButtonLeavesTheToolbarWhole()
 {
     Database database;
     MainWindow form(database);
@@ -178,7 +178,7 @@ void TstMainWindow::toolbarRebuildsFromItsOwnClick()
     child<QToolBar>(form, "toolBar")->actions()[2]->trigger(); // 车辆管理
     QCOMPARE(form.currentPage(), MainWindow::Page::Management);
     QAction *home = child<QToolBar>(form, "toolBar")->actions()[7];
-    home->trigger(); // 返回主页, rebuilding the bar from inside its own click
+    home->trigger(); // 返回主页
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(captions(), expected);
