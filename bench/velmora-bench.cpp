@@ -14,6 +14,7 @@
 #include "ui/textgrid.h"
 
 #include "core/xlswriter.h"
+#include "support/children.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -107,8 +109,8 @@ int memoryRun(const QString &home, const QString &plate)
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5"); // the peak starts again from here
     reset.close();
-    page.cfe1->setText(plate);
-    page.SpeedButton11Click();
+    child<QLabel>(page, "plateLabel")->setText(plate);
+    child<QPushButton>(page, "listAllButton")->click();
     QApplication::processEvents();
     std::printf("%ld %ld\n", idle, statusKb("VmHWM:"));
     return 0;
@@ -150,21 +152,21 @@ int main(int argc, char *argv[])
     page.show();
     QApplication::processEvents();
     auto listAll = [&] {
-        page.cfe1->setText(HeavyPlate);
-        page.SpeedButton11Click();
+        child<QLabel>(page, "plateLabel")->setText(HeavyPlate);
+        child<QPushButton>(page, "listAllButton")->click();
         QApplication::processEvents();
     };
 
     useHome(bigHome);
     const double bare = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listing = medianMs(runs, listAll);
-    const int listedRows = page.ng2->rowCount() - 2;
-    const double chart = medianMs(runs, [&] { page.mysetpic(HeavyPlate); });
+    const int listedRows = child<TextGrid>(page, "recordGrid")->rowCount() - 2;
+    const double chart = medianMs(runs, [&] { page.showMonthlyChart(HeavyPlate); });
     const QDate today = QDate::currentDate();
-    page.td1->setDate(today.addDays(-90));
-    page.td2->setDate(today.addDays(1));
+    child<DatePicker>(page, "fromDate")->setDate(today.addDays(-90));
+    child<DatePicker>(page, "toDate")->setDate(today.addDays(1));
     const double ranged = medianMs(runs, [&] {
-        page.sb1Click();
+        child<QPushButton>(page, "queryButton")->click();
         QApplication::processEvents();
     });
     listAll();
@@ -177,13 +179,13 @@ int main(int argc, char *argv[])
     const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listingAlone = medianMs(runs, listAll);
     // A quarter of the records by date: the cost per listed row must not grow with the list.
-    page.td1->setDate(today.addDays(-3700));
-    page.td2->setDate(today.addDays(-3652 + 913));
+    child<DatePicker>(page, "fromDate")->setDate(today.addDays(-3700));
+    child<DatePicker>(page, "toDate")->setDate(today.addDays(-3652 + 913));
     double quarterRows = 0;
     const double quarter = medianMs(runs, [&] {
-        page.sb1Click();
+        child<QPushButton>(page, "queryButton")->click();
         QApplication::processEvents();
-        quarterRows = page.ng2->rowCount() - 2;
+        quarterRows = child<TextGrid>(page, "recordGrid")->rowCount() - 2;
     });
 
     useHome(bigHome);
@@ -205,14 +207,14 @@ int main(int argc, char *argv[])
     auto line = [](const char *what, double v, const char *unit) { std::printf("%-58s %9.2f %s\n", what, v, unit); };
     line("bare read of the vehicle's rows (SQLite C API)", bare, "ms");
     line("bare read, the vehicle alone in its table", bareAlone, "ms");
-    line("readoilall, whole fleet in the table (end to end)", listing, "ms");
-    line("readoilall, the vehicle alone in its table", listingAlone, "ms");
-    line("readoil, 90 days", ranged, "ms");
-    line("mysetpic, twelve months", chart, "ms");
+    line("list all, whole fleet in the table (end to end)", listing, "ms");
+    line("list all, the vehicle alone in its table", listingAlone, "ms");
+    line("list a date range, 90 days", ranged, "ms");
+    line("monthly chart, twelve months", chart, "ms");
     line(".xls export of the listed grid", xlsMs, "ms");
     line("  of which the workbook in memory", streamMs, "ms");
     line("HTML report of the listed grid", htmlMs, "ms");
-    line("readoil, first quarter of the records (vehicle alone)", quarter, "ms");
+    line("list a date range, first quarter of the records (alone)", quarter, "ms");
     line("start-up to an idle main window (offscreen)", startup, "ms");
     line("resident memory of an idle fuel page", idleMb, "MB");
     line("peak resident memory while listing", peakMb, "MB");

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QScreen>
@@ -117,17 +118,17 @@ int main(int argc, char *argv[])
     child<PictureButton>(form, "loginButton")->clicked();
     child<QAction>(form, "fuelLogAction")->trigger();
     form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
-    form.fuelPage()->vehicleList()->tv1Click();
+    Q_EMIT form.fuelPage()->vehicleList()->itemClicked(form.fuelPage()->vehicleList()->topLevelItem(0), 0);
     save(form, "02-fuel-listing");
-    form.fuelPage()->SpeedButton11Click();
-    form.fuelPage()->vpc2->setCurrentIndex(0);
+    child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     save(form, "03-fuel-statistics");
-    form.fuelPage()->vpc2->setCurrentIndex(1);
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
     save(form, "04-fuel-chart");
     form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
     form.resize(designed);
-    form.fuelPage()->vpc2->setCurrentIndex(0);
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");
     child<QAction>(form, "driversAction")->trigger();
@@ -153,7 +154,7 @@ int main(int argc, char *argv[])
         FuelRecord stored = *FuelLogStore(database).record(3);
         stored.plate = QStringLiteral("京A12345");
         FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
-        record.readyou();
+        record.loadStations();
         shoot(record, "12-fuel-record-dialog");
     }
     {

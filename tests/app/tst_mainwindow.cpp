@@ -207,22 +207,22 @@ void TstMainWindow::fuelEntryAndVehiclePick()
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
     Database database;
     MainWindow form(database);
-    form.fuelPage()->cfe1->setText(QStringLiteral("old"));
+    child<QLabel>(*form.fuelPage(), "plateLabel")->setText(QStringLiteral("old"));
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
     QCOMPARE(form.fuelPage()->vehicleList()->topLevelItemCount(), 2);
     QCOMPARE(form.fuelPage()->vehicleList()->topLevelItem(0)->text(0), QStringLiteral(" a1 "));
-    QVERIFY(form.fuelPage()->cfe1->text().isEmpty());
-    QCOMPARE(form.fuelPage()->td1->date(), QDate::currentDate().addDays(-90));
-    QCOMPARE(form.fuelPage()->td2->date(), QDate::currentDate().addDays(1));
-    QCOMPARE(form.fuelPage()->ng2->rowCount(), 2);
+    QVERIFY(child<QLabel>(*form.fuelPage(), "plateLabel")->text().isEmpty());
+    QCOMPARE(child<DatePicker>(*form.fuelPage(), "fromDate")->date(), QDate::currentDate().addDays(-90));
+    QCOMPARE(child<DatePicker>(*form.fuelPage(), "toDate")->date(), QDate::currentDate().addDays(1));
+    QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 2);
 
     form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
-    form.fuelPage()->vehicleList()->tv1Click();
-    QCOMPARE(form.fuelPage()->cfe1->text(), QStringLiteral("a1"));
-    QCOMPARE(form.fuelPage()->doclick, 1);
-    QCOMPARE(form.fuelPage()->ng2->rowCount(), 4); // two records and the summary
-    QCOMPARE(form.fuelPage()->ng2->cell(3, 2), QStringLiteral("500"));
+    Q_EMIT form.fuelPage()->vehicleList()->itemClicked(form.fuelPage()->vehicleList()->topLevelItem(0), 0);
+    QCOMPARE(child<QLabel>(*form.fuelPage(), "plateLabel")->text(), QStringLiteral("a1"));
+    QCOMPARE(form.fuelPage()->listingMode(), FuelPage::ListingMode::DateRange);
+    QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 4); // two records and the summary
+    QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->cell(3, 2), QStringLiteral("500"));
 }
 
 void TstMainWindow::closingEndsTheProgram()

@@ -58,10 +58,10 @@ class TstFuelLog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void workedExample();
-    void passes_data();
-    void passes();
-    void statistics_data();
-    void statistics();
+    void distanceAndEstimateColumns_data();
+    void distanceAndEstimateColumns();
+    void statisticsLabels_data();
+    void statisticsLabels();
     void summaryRow();
     void initialLabels();
     void editWritesOnlyWhatTheUserChanged_data();
@@ -85,7 +85,7 @@ void TstFuelLog::workedExample()
     QCOMPARE(summary, (QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""}));
 }
 
-void TstFuelLog::passes_data()
+void TstFuelLog::distanceAndEstimateColumns_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("distance");
@@ -128,7 +128,7 @@ void TstFuelLog::passes_data()
         << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
 }
 
-void TstFuelLog::passes()
+void TstFuelLog::distanceAndEstimateColumns()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, distance);
@@ -138,7 +138,7 @@ void TstFuelLog::passes()
     QCOMPARE(column(t, FuelCol::Estimate), estimate);
 }
 
-void TstFuelLog::statistics_data()
+void TstFuelLog::statisticsLabels_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("labels"); // TotalKM TotalOil TotalMoney TotalDays AvgOilMoney AvgKM AvgOil AvgMoney
@@ -162,7 +162,7 @@ void TstFuelLog::statistics_data()
                                                              "0.75  元/公里  "};
 }
 
-void TstFuelLog::statistics()
+void TstFuelLog::statisticsLabels()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, labels);

@@ -66,7 +66,7 @@ FuelRecord recordOf(const QString &plate, QDate day, const QString &km)
     return r;
 }
 
-qint64 addOil(Database &database, const QString &plate, QDate day, const QString &km)
+qint64 addRecord(Database &database, const QString &plate, QDate day, const QString &km)
 {
     return FuelLogStore(database).add(recordOf(plate, day, km));
 }
@@ -122,11 +122,11 @@ private Q_SLOTS:
     void errorWhileSteppingIsAnError();
     void sumThatOverflowsIsAnError();
     void fileTruncatedWhileListingIsAnError();
-    void stations();
-    void demoDatabase();
-    void getpathEndsInOneSeparator_data();
-    void getpathEndsInOneSeparator();
-    void mycreate();
+    void stationListFollowsNewRecords();
+    void demoDatabaseHoldsAYearOfRecords();
+    void dataFolderEndsInOneSeparator_data();
+    void dataFolderEndsInOneSeparator();
+    void ensureSubfolderMakesOnlyWhatIsMissing();
 };
 
 void TstFuelLogStore::freshFileHasTheSevenTables()
@@ -208,7 +208,7 @@ void TstFuelLogStore::plateMatchIgnoresCase()
     QFETCH(QString, typed);
     TestHome home;
     Database database;
-    addOil(database, stored, QDate(2012, 3, 1), QStringLiteral("100"));
+    addRecord(database, stored, QDate(2012, 3, 1), QStringLiteral("100"));
     QCOMPARE(FuelLogStore(database).records(typed).size(), 1);
     QCOMPARE(FuelLogStore(database).records(typed + u'9').size(), 0);
 }
@@ -233,8 +233,8 @@ void TstFuelLogStore::rangeTakesWholeDays()
     QFETCH(int, rows);
     TestHome home;
     Database database;
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
-    addOil(database, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 15), QStringLiteral("100"));
+    addRecord(database, QStringLiteral("B2"), QDate(2012, 3, 15), QStringLiteral("100"));
     QCOMPARE(FuelLogStore(database).records(QStringLiteral("a1"), from, to).size(), rows);
 }
 
@@ -243,9 +243,9 @@ void TstFuelLogStore::rowsComeBackInTheOrderAdded()
     TestHome home;
     Database database;
     // Dates out of order: the listing keeps the order of adding, not of the index.
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 20), QStringLiteral("300"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 10), QStringLiteral("200"));
     FuelLogStore store(database);
     QCOMPARE(readings(store.records(QStringLiteral("A1"))), (QStringList{"300", "100", "200"}));
     QCOMPARE(readings(store.records(QStringLiteral("A1"), QDate(2012, 1, 1), QDate(2012, 12, 31))),
@@ -256,7 +256,7 @@ void TstFuelLogStore::decimalsAreKeptExactly()
 {
     TestHome home;
     Database database;
-    const qint64 id = addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
+    const qint64 id = addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
     QCOMPARE(rawValue(QStringLiteral("SELECT curkm FROM oil")).toLongLong(), 2678250);
     QCOMPARE(rawValue(QStringLiteral("SELECT addoildate FROM oil")).toString(), QStringLiteral("2012-03-01 22:20:58"));
     const FuelRecord r = *FuelLogStore(database).record(id);
@@ -270,8 +270,8 @@ void TstFuelLogStore::changeWritesOnlyWhatChanged()
     TestHome home;
     Database database;
     FuelLogStore store(database);
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
-    const qint64 id = addOil(database, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    const qint64 id = addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
     const FuelRecord original = *store.record(id);
     // Another workstation changes the station meanwhile; this one changes the reading only.
     home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE ID = %1").arg(id));
@@ -302,9 +302,9 @@ void TstFuelLogStore::valuesNeverChangeTheStatement()
 {
     TestHome home;
     Database database;
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     const QString hostile = QStringLiteral("A1\" or \"1\"=\"1");
-    addOil(database, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
+    addRecord(database, hostile, QDate(2012, 3, 1), QStringLiteral("5"));
     const QList<FuelRecord> listed = FuelLogStore(database).records(hostile);
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed[0].plate, hostile);
@@ -328,7 +328,7 @@ void TstFuelLogStore::missingTableOrColumnIsNamed()
     QFETCH(QString, message);
     TestHome home;
     Database database;
-    addOil(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
+    addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 1), QStringLiteral("100"));
     for (const QString &statement : damage.split(QStringLiteral("; ")))
         home.exec(statement);
     try {
@@ -384,7 +384,7 @@ void TstFuelLogStore::sumThatOverflowsIsAnError()
     QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
 }
 
-void TstFuelLogStore::stations()
+void TstFuelLogStore::stationListFollowsNewRecords()
 {
     TestHome home;
     Database database;
@@ -406,7 +406,7 @@ void TstFuelLogStore::stations()
     QCOMPARE(store.all().size(), 2);
 }
 
-void TstFuelLogStore::demoDatabase()
+void TstFuelLogStore::demoDatabaseHoldsAYearOfRecords()
 {
     TestHome home(false);
     const QDate today(2012, 3, 15);
@@ -434,14 +434,14 @@ void TstFuelLogStore::demoDatabase()
     QCOMPARE(again.count("oil"), all);
 }
 
-void TstFuelLogStore::getpathEndsInOneSeparator_data()
+void TstFuelLogStore::dataFolderEndsInOneSeparator_data()
 {
     QTest::addColumn<QString>("home");
     QTest::newRow("without separator") << "/srv/velmora";
     QTest::newRow("with separator") << "/srv/velmora/";
 }
 
-void TstFuelLogStore::getpathEndsInOneSeparator()
+void TstFuelLogStore::dataFolderEndsInOneSeparator()
 {
     QFETCH(QString, home);
     qputenv("VELMORA_HOME", home.toUtf8());
@@ -453,7 +453,7 @@ void TstFuelLogStore::getpathEndsInOneSeparator()
     QCOMPARE(AppPaths::dataFolder(), QCoreApplication::applicationDirPath() + u'/');
 }
 
-void TstFuelLogStore::mycreate()
+void TstFuelLogStore::ensureSubfolderMakesOnlyWhatIsMissing()
 {
     const QString sub = QStringLiteral("系统数据");
     {   // an empty folder

@@ -147,8 +147,8 @@ void TstFirstDay::firstDay()
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
     form.fuelPage()->vehicleList()->setCurrentItem(form.fuelPage()->vehicleList()->topLevelItem(0));
-    form.fuelPage()->vehicleList()->tv1Click();
-    QCOMPARE(form.fuelPage()->cfe1->text(), QStringLiteral("京A12345"));
+    Q_EMIT form.fuelPage()->vehicleList()->itemClicked(form.fuelPage()->vehicleList()->topLevelItem(0), 0);
+    QCOMPARE(child<QLabel>(*form.fuelPage(), "plateLabel")->text(), QStringLiteral("京A12345"));
     const QDate today = QDate::currentDate();
     const QList<Fill> fills{{today.addDays(-40), "100", "7.5", "300", "是"}, {today.addDays(-30), "600", "7.5", "300", "是"},
                             {today.addDays(-20), "1000", "7.5", "225", "否"}, {today.addDays(-10), "1600", "7.5", "375", "是"},
@@ -156,25 +156,25 @@ void TstFirstDay::firstDay()
     for (const Fill &f : fills) {
         desktop.onModal = [&](QDialog &d) {
             auto &r = static_cast<FuelRecordDialog &>(d);
-            r.AddOilDate->setDate(f.day);
-            r.CurKM->clear();
-            QTest::keyClicks(r.CurKM, f.km);
-            r.OilPrice->clear();
-            QTest::keyClicks(r.OilPrice, f.price);
-            r.Money->clear();
-            QTest::keyClicks(r.Money, f.money); // the quantity follows as it is typed
-            r.isFull->setCurrentText(f.full);
-            r.OilStation->setEditText(QStringLiteral("中石化一站"));
-            r.BitBtn1->click();
+            child<DatePicker>(r, "fillDate")->setDate(f.day);
+            child<QLineEdit>(r, "odometerEdit")->clear();
+            QTest::keyClicks(child<QLineEdit>(r, "odometerEdit"), f.km);
+            child<QLineEdit>(r, "unitPriceEdit")->clear();
+            QTest::keyClicks(child<QLineEdit>(r, "unitPriceEdit"), f.price);
+            child<QLineEdit>(r, "amountEdit")->clear();
+            QTest::keyClicks(child<QLineEdit>(r, "amountEdit"), f.money); // the quantity follows as it is typed
+            child<QComboBox>(r, "fullTankBox")->setCurrentText(f.full);
+            child<QComboBox>(r, "stationBox")->setEditText(QStringLiteral("中石化一站"));
+            child<QPushButton>(r, "saveButton")->click();
             return r.result();
         };
-        form.fuelPage()->SpeedButton1->click();
+        child<QPushButton>(*form.fuelPage(), "addButton")->click();
     }
     QCOMPARE(desktop.texts().count(QStringLiteral("添加完毕")), 8); // two vehicles, a driver, five records
 
     FuelPage &fuel = *form.fuelPage();
-    fuel.SpeedButton11->click();
-    QCOMPARE(fuel.doclick, 2);
+    child<QPushButton>(fuel, "listAllButton")->click();
+    QCOMPARE(fuel.listingMode(), FuelPage::ListingMode::All);
     auto row = [&](int i, const char *date, const char *km, const char *dist, const char *litres, const char *money,
                    const char *full, const char *estimate) {
         return QStringList{QString::number(i), QString::fromLatin1(date), QString::fromUtf8(km), QString::fromUtf8(dist),
@@ -198,52 +198,58 @@ void TstFirstDay::firstDay()
         expected << r;
     }
     expected << QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""};
-    QCOMPARE(gridRows(fuel.ng2), expected);
-    const QStringList stats{fuel.TotalKM->text(), fuel.TotalOil->text(), fuel.TotalMoney->text(), fuel.TotalDays->text(),
-                            fuel.AvgOilMoney->text(), fuel.AvgKM->text(), fuel.AvgOil->text(), fuel.AvgMoney->text()};
+    QCOMPARE(gridRows(child<TextGrid>(fuel, "recordGrid")), expected);
+    const QStringList stats{child<QLabel>(fuel, "totalDistanceLabel")->text(),
+                            child<QLabel>(fuel, "totalLitresLabel")->text(),
+                            child<QLabel>(fuel, "totalAmountLabel")->text(),
+                            child<QLabel>(fuel, "totalDaysLabel")->text(),
+                            child<QLabel>(fuel, "pricePerLitreLabel")->text(),
+                            child<QLabel>(fuel, "distancePerDayLabel")->text(),
+                            child<QLabel>(fuel, "litresPer100KmLabel")->text(),
+                            child<QLabel>(fuel, "amountPerKmLabel")->text()};
     QCOMPARE(stats, (QStringList{"1900 公里 ", "140.00 升 ", "1050.00 元 ", "40 天 ", "7.50 元/升  ", "47.50 公里/天  ",
                                  "7.36 升/百公里  ", "0.55  元/公里  "}));
 
     // Change the last record's reading: the figures move.
     desktop.onModal = [](QDialog &d) {
         auto &r = static_cast<FuelRecordDialog &>(d);
-        r.CurKM->setText(QStringLiteral("2100"));
-        r.BitBtn1->click();
+        child<QLineEdit>(r, "odometerEdit")->setText(QStringLiteral("2100"));
+        child<QPushButton>(r, "saveButton")->click();
         return r.result();
     };
-    fuel.ng2->selectGridRow(5);
-    fuel.SpeedButton2->click();
-    QCOMPARE(fuel.ng2->cell(3, 5), QStringLiteral("500"));
-    QCOMPARE(fuel.TotalKM->text(), QStringLiteral("2000 公里 "));
-    QCOMPARE(fuel.ng2->cell(3, 6), QStringLiteral("2000"));
+    child<TextGrid>(fuel, "recordGrid")->selectGridRow(5);
+    child<QPushButton>(fuel, "editButton")->click();
+    QCOMPARE(child<TextGrid>(fuel, "recordGrid")->cell(3, 5), QStringLiteral("500"));
+    QCOMPARE(child<QLabel>(fuel, "totalDistanceLabel")->text(), QStringLiteral("2000 公里 "));
+    QCOMPARE(child<TextGrid>(fuel, "recordGrid")->cell(3, 6), QStringLiteral("2000"));
 
     // Delete it again.
     desktop.answers.enqueue(true);
-    fuel.ng2->selectGridRow(5);
-    fuel.SpeedButton3->click();
-    QCOMPARE(fuel.ng2->rowCount(), 6);
-    QCOMPARE(fuel.ng2->cell(0, 5), QStringLiteral("汇总"));
+    child<TextGrid>(fuel, "recordGrid")->selectGridRow(5);
+    child<QPushButton>(fuel, "deleteButton")->click();
+    QCOMPARE(child<TextGrid>(fuel, "recordGrid")->rowCount(), 6);
+    QCOMPARE(child<TextGrid>(fuel, "recordGrid")->cell(0, 5), QStringLiteral("汇总"));
 
     // A station.
     desktop.onModal = [](QDialog &d) {
         auto &s = static_cast<PetrolStationsDialog &>(d);
-        s.Edit1->setText(QStringLiteral("壳牌北环站"));
-        s.BitBtn1->click();
+        child<QLineEdit>(s, "nameEdit")->setText(QStringLiteral("壳牌北环站"));
+        child<QPushButton>(s, "addButton")->click();
         return 0;
     };
     child<QAction>(form, "petrolStationsAction")->trigger();
     QCOMPARE(home.count("you"), 2);
 
     // The report and both workbooks, read back.
-    fuel.SpeedButton4->click();
+    child<QPushButton>(fuel, "reportButton")->click();
     QFile report(home.path() + QStringLiteral("tmp.htm"));
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray html = report.readAll();
     const QString page = QString::fromUtf16(reinterpret_cast<const char16_t *>(html.constData() + 2), (html.size() - 2) / 2);
     QVERIFY(page.contains(QStringLiteral("<td>汇总</td><td></td><td></td><td>1500</td><td>160</td>")));
     desktop.files << home.path() + QStringLiteral("油耗.xls"); // the save dialog adds the default suffix
-    fuel.SpeedButton5->click();
-    QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(fuel.ng2));
+    child<QPushButton>(fuel, "exportButton")->click();
+    QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(child<TextGrid>(fuel, "recordGrid")));
     child<QAction>(form, "vehiclesAction")->trigger();
     desktop.files << home.path() + QStringLiteral("车辆.xls");
     form.fleetPage()->SpeedButton6->click();

@@ -163,23 +163,23 @@ void TstHostile::texts()
     {
         PetrolStationsDialog stations(database);
         stations.loadStations();
-        stations.Edit1->setText(text);
-        stations.BitBtn1Click();
+        child<QLineEdit>(stations, "nameEdit")->setText(text);
+        child<QPushButton>(stations, "addButton")->click();
         FuelRecordDialog record(database, newRecordFor(text), FuelRecordDialog::Mode::Add);
-        record.CurKM->setText(QStringLiteral("100"));
-        record.OilStation->setEditText(text);
-        record.AddOilMemo->setPlainText(text);
-        record.BitBtn1Click();
+        child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("100"));
+        child<QComboBox>(record, "stationBox")->setEditText(text);
+        child<QPlainTextEdit>(record, "notesEdit")->setPlainText(text);
+        child<QPushButton>(record, "saveButton")->click();
     }
     QCOMPARE(readBack("you", "name", text, "name"), text);
     QCOMPARE(readBack("oil", "cp", text, "oilstation"), text);
     QCOMPARE(readBack("oil", "cp", text, "addoilmemo"), memo);
     home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
     FuelPage page(database);
-    page.cfe1->setText(text);
-    page.SpeedButton11Click();
-    QCOMPARE(page.ng2->rowCount(), 3); // its own record and the summary: nothing of "A1"
-    QCOMPARE(page.ng2->cell(9, 1), text);
+    child<QLabel>(page, "plateLabel")->setText(text);
+    child<QPushButton>(page, "listAllButton")->click();
+    QCOMPARE(child<TextGrid>(page, "recordGrid")->rowCount(), 3); // its own record and the summary: nothing of "A1"
+    QCOMPARE(child<TextGrid>(page, "recordGrid")->cell(9, 1), text);
     // A user of that name.
     {
         UserAdminDialog users(database, AppSettings::load().passwordKey);
@@ -209,10 +209,11 @@ void TstHostile::numbers()
     for (const auto &b : boxes) {
         desktop->shown.clear();
         FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-        QLineEdit *edits[] = {record.CurKM, record.OilPrice, record.Oil, record.Money};
-        record.CurKM->setText(QStringLiteral("100"));
+        QLineEdit *edits[] = {child<QLineEdit>(record, "odometerEdit"), child<QLineEdit>(record, "unitPriceEdit"),
+                              child<QLineEdit>(record, "litresEdit"), child<QLineEdit>(record, "amountEdit")};
+        child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("100"));
         edits[b.box]->setText(value);
-        record.BitBtn1Click();
+        child<QPushButton>(record, "saveButton")->click();
         if (value == QLatin1String("-5")) { // a sign is a number, if an odd one
             QCOMPARE(desktop->texts().size(), 1);
             continue;
@@ -268,9 +269,10 @@ void TstHostile::missingTable()
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
     FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    QVERIFY(!runGuarded([&] { record.readyou(); }));
-    record.CurKM->setText(QStringLiteral("5"));
-    QVERIFY(runGuarded([&] { record.BitBtn1Click(); }));
+    QVERIFY(!runGuarded([&] { record.loadStations(); }));
+    child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
+    child<QPushButton>(record, "saveButton")->click();
+    QCOMPARE(desktop->texts().last(), QStringLiteral("添加完毕")); // saved to the end, no error
     QCOMPARE(home->count("oil"), 1);
 }
 
@@ -289,18 +291,19 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
     QVERIFY(holder.waitForReadyRead(10000));
     Database database;
     FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    record.CurKM->setText(QStringLiteral("5"));
+    child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(!runGuarded([&] { record.BitBtn1Click(); }));
+    child<QPushButton>(record, "saveButton")->click();
     QVERIFY(waited.elapsed() >= 2500); // waited for it first
     QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("locked")));
     QCOMPARE(record.result(), int(QDialog::Rejected));
     holder.waitForFinished(10000);
     QCOMPARE(home->count("oil"), 0);
     desktop->shown.clear();
-    record.BitBtn1Click(); // the same input goes in once the database is free
+    child<QPushButton>(record, "saveButton")->click(); // the same input goes in once the database is free
     QCOMPARE(home->count("oil"), 1);
 }
 
@@ -325,17 +328,17 @@ void TstHostile::readOnlyDatabaseOrFolder()
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
-    form.fuelPage()->cfe1->setText(QStringLiteral("A1"));
-    form.fuelPage()->SpeedButton11Click();
-    QCOMPARE(form.fuelPage()->ng2->rowCount(), 3);
+    child<QLabel>(*form.fuelPage(), "plateLabel")->setText(QStringLiteral("A1"));
+    child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
     FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    record.CurKM->setText(QStringLiteral("500"));
-    record.BitBtn1->click();
+    child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("500"));
+    child<QPushButton>(record, "saveButton")->click();
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
-    QCOMPARE(record.CurKM->text(), QStringLiteral("500"));
+    QCOMPARE(child<QLineEdit>(record, "odometerEdit")->text(), QStringLiteral("500"));
     QCOMPARE(home->count("oil"), 1);
 }
 
@@ -348,7 +351,7 @@ void TstHostile::exportIntoReadOnlyFolder()
     Database database;
     FuelPage page(database);
     desktop->files << dir.path() + QStringLiteral("/out.xls");
-    page.SpeedButton5->click();
+    child<QPushButton>(page, "exportButton")->click();
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());

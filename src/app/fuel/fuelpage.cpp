@@ -44,43 +44,42 @@ QLabel *valueLabel(const char *name)
 
 FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
 {
-    setObjectName(QStringLiteral("TabSheet1"));
+    setObjectName(QStringLiteral("fuelPage"));
 
-    // Left: query options and the vehicle tree.
-    queryOptions = new QGroupBox(QStringLiteral("查询选项："));
-    td1 = new DatePicker;
-    td1->setObjectName(QStringLiteral("td1"));
-    td2 = new DatePicker;
-    td2->setObjectName(QStringLiteral("td2"));
-    td1->setDate(QDate::currentDate().addDays(-90));
-    td2->setDate(QDate::currentDate().addDays(1));
-    sb1 = new QPushButton(QStringLiteral("开始查询"));
-    sb1->setObjectName(QStringLiteral("sb1"));
-    SpeedButton11 = new QPushButton(QStringLiteral("列出所有加油记录"));
-    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
+    // Left: query options and the vehicle list.
+    auto *queryOptions = new QGroupBox(QStringLiteral("查询选项："));
+    m_fromDate = new DatePicker;
+    m_fromDate->setObjectName(QStringLiteral("fromDate"));
+    m_toDate = new DatePicker;
+    m_toDate->setObjectName(QStringLiteral("toDate"));
+    m_fromDate->setDate(QDate::currentDate().addDays(-90));
+    m_toDate->setDate(QDate::currentDate().addDays(1));
+    m_queryButton = new QPushButton(QStringLiteral("开始查询"));
+    m_queryButton->setObjectName(QStringLiteral("queryButton"));
+    m_listAllButton = new QPushButton(QStringLiteral("列出所有加油记录"));
+    m_listAllButton->setObjectName(QStringLiteral("listAllButton"));
     auto *options = new QGridLayout(queryOptions);
     options->addWidget(new QLabel(QStringLiteral("起始日期：")), 0, 0);
-    options->addWidget(td1, 0, 1);
+    options->addWidget(m_fromDate, 0, 1);
     options->addWidget(new QLabel(QStringLiteral("结束日期：")), 1, 0);
-    options->addWidget(td2, 1, 1);
-    options->addWidget(sb1, 2, 0, 1, 2);
-    options->addWidget(SpeedButton11, 3, 0, 1, 2);
+    options->addWidget(m_toDate, 1, 1);
+    options->addWidget(m_queryButton, 2, 0, 1, 2);
+    options->addWidget(m_listAllButton, 3, 0, 1, 2);
 
-    treeTabs = new QTabWidget;
-    treeHolder = new QWidget;
-    treeHolder->setLayout(new QVBoxLayout);
-    treeHolder->layout()->setContentsMargins(0, 0, 0, 0);
-    treeTabs->addTab(treeHolder, QStringLiteral("车辆列表"));
+    auto *vehicleTabs = new QTabWidget;
+    auto *vehicleListHolder = new QWidget;
+    vehicleListHolder->setLayout(new QVBoxLayout);
+    vehicleListHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    vehicleTabs->addTab(vehicleListHolder, QStringLiteral("车辆列表"));
     m_vehicleList = new VehicleList(m_database);
-    treeHolder->layout()->addWidget(m_vehicleList);
-    connect(m_vehicleList, &VehicleList::vehicleChosen, this,
-            [this](const QString &plate) { runGuarded([&] { selectVehicle(plate); }); });
+    vehicleListHolder->layout()->addWidget(m_vehicleList);
+    connect(m_vehicleList, &VehicleList::vehicleChosen, this, guardedSlot(this, &FuelPage::selectVehicle));
 
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(queryOptions);
-    leftLayout->addWidget(treeTabs, 1);
+    leftLayout->addWidget(vehicleTabs, 1);
     left->setMinimumWidth(200);
     left->setMaximumWidth(260);
 
@@ -91,53 +90,56 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     auto *bannerLayout = new QHBoxLayout(banner);
     bannerLayout->setContentsMargins(8, 4, 8, 4);
     auto *bannerCaption = new QLabel(QStringLiteral("您当前选中的车辆(车牌号)："));
-    cfe1 = new QLabel;
-    cfe1->setObjectName(QStringLiteral("cfe1"));
-    cfe1->setTextFormat(Qt::PlainText);
-    cfe1->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    m_plateLabel = new QLabel;
+    m_plateLabel->setObjectName(QStringLiteral("plateLabel"));
+    m_plateLabel->setTextFormat(Qt::PlainText);
+    m_plateLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     bannerLayout->addWidget(bannerCaption);
-    bannerLayout->addWidget(cfe1, 1);
+    bannerLayout->addWidget(m_plateLabel, 1);
 
-    ng2 = new TextGrid;
-    ng2->setObjectName(QStringLiteral("ng2"));
-    ng2->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
-    ng2->setStatusTip(ng2->toolTip());
-    ng2->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
-    ng2->setStyleSheet(QStringLiteral("QTableView#ng2 { gridline-color: #c0dcc0; }"));
+    m_recordGrid = new TextGrid;
+    m_recordGrid->setObjectName(QStringLiteral("recordGrid"));
+    m_recordGrid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
+    m_recordGrid->setStatusTip(m_recordGrid->toolTip());
+    m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
+    m_recordGrid->setStyleSheet(QStringLiteral("QTableView#recordGrid { gridline-color: #c0dcc0; }"));
     m_records = new FuelLogModel(this);
-    ng2->showModel(m_records);
+    m_recordGrid->showModel(m_records);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("增加"));
-    SpeedButton1->setToolTip(QStringLiteral("新增一条记录"));
-    SpeedButton1->setStatusTip(SpeedButton1->toolTip());
-    SpeedButton2 = new QPushButton(QStringLiteral("修改"));
-    SpeedButton3 = new QPushButton(QStringLiteral("删除选定行"));
-    SpeedButton4 = new QPushButton(QStringLiteral("生成报告"));
-    SpeedButton5 = new QPushButton(QStringLiteral("存为EXCEL"));
+    m_addButton = new QPushButton(QStringLiteral("增加"));
+    m_addButton->setToolTip(QStringLiteral("新增一条记录"));
+    m_addButton->setStatusTip(m_addButton->toolTip());
+    m_editButton = new QPushButton(QStringLiteral("修改"));
+    m_deleteButton = new QPushButton(QStringLiteral("删除选定行"));
+    m_reportButton = new QPushButton(QStringLiteral("生成报告"));
+    m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_editButton->setObjectName(QStringLiteral("editButton"));
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_reportButton->setObjectName(QStringLiteral("reportButton"));
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
     auto *buttonBar = new QHBoxLayout;
-    int n = 1;
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) {
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(n++));
-        buttonBar->addWidget(b);
-    }
+    for (QPushButton *button : {m_addButton, m_editButton, m_deleteButton, m_reportButton, m_exportButton})
+        buttonBar->addWidget(button);
     buttonBar->addStretch();
 
-    vpc2 = new QTabWidget;
-    vpc2->setObjectName(QStringLiteral("vpc2"));
+    m_statisticsTabs = new QTabWidget;
+    m_statisticsTabs->setObjectName(QStringLiteral("statisticsTabs"));
     auto *statsPage = new QWidget;
-    TotalKM = valueLabel("TotalKM");
-    TotalDays = valueLabel("TotalDays");
-    AvgKM = valueLabel("AvgKM");
-    TotalOil = valueLabel("TotalOil");
-    AvgOil = valueLabel("AvgOil");
-    TotalMoney = valueLabel("TotalMoney");
-    AvgOilMoney = valueLabel("AvgOilMoney");
-    AvgMoney = valueLabel("AvgMoney");
+    m_totalDistanceLabel = valueLabel("totalDistanceLabel");
+    m_totalDaysLabel = valueLabel("totalDaysLabel");
+    m_distancePerDayLabel = valueLabel("distancePerDayLabel");
+    m_totalLitresLabel = valueLabel("totalLitresLabel");
+    m_litresPer100KmLabel = valueLabel("litresPer100KmLabel");
+    m_totalAmountLabel = valueLabel("totalAmountLabel");
+    m_pricePerLitreLabel = valueLabel("pricePerLitreLabel");
+    m_amountPerKmLabel = valueLabel("amountPerKmLabel");
     auto *stats = new QGridLayout(statsPage);
     const struct { int row, col; const char *caption; QLabel *value; } cells[] = {
-        {0, 0, "总里程：", TotalKM},     {0, 2, "总天数：", TotalDays},     {0, 4, "平均里程：", AvgKM},
-        {1, 0, "总耗油量：", TotalOil},  {1, 4, "平均油耗：", AvgOil},
-        {2, 0, "总油费：", TotalMoney},  {2, 2, "平均油价：", AvgOilMoney}, {2, 4, "平均油费：", AvgMoney}};
+        {0, 0, "总里程：", m_totalDistanceLabel}, {0, 2, "总天数：", m_totalDaysLabel},
+        {0, 4, "平均里程：", m_distancePerDayLabel}, {1, 0, "总耗油量：", m_totalLitresLabel},
+        {1, 4, "平均油耗：", m_litresPer100KmLabel}, {2, 0, "总油费：", m_totalAmountLabel},
+        {2, 2, "平均油价：", m_pricePerLitreLabel}, {2, 4, "平均油费：", m_amountPerKmLabel}};
     for (const auto &c : cells) {
         stats->addWidget(new QLabel(QString::fromUtf8(c.caption)), c.row, c.col, Qt::AlignRight);
         stats->addWidget(c.value, c.row, c.col + 1);
@@ -145,11 +147,12 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     stats->setColumnStretch(1, 1);
     stats->setColumnStretch(3, 1);
     stats->setColumnStretch(5, 1);
-    vpc2->addTab(statsPage, QStringLiteral("统计信息"));
-    chart = new MonthlyChart;
-    vpc2->addTab(chart, QStringLiteral("每月加油量统计图"));
-    vpc2->setMinimumHeight(180);
-    showStatistics();
+    m_statisticsTabs->addTab(statsPage, QStringLiteral("统计信息"));
+    m_monthlyChart = new MonthlyChart;
+    m_monthlyChart->setObjectName(QStringLiteral("monthlyChart"));
+    m_statisticsTabs->addTab(m_monthlyChart, QStringLiteral("每月加油量统计图"));
+    m_statisticsTabs->setMinimumHeight(180);
+    showStatistics(StatisticsTexts::initial());
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -159,10 +162,10 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     auto *gridArea = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridArea);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->addWidget(ng2, 1);
+    gridLayout->addWidget(m_recordGrid, 1);
     gridLayout->addLayout(buttonBar);
     split->addWidget(gridArea);
-    split->addWidget(vpc2);
+    split->addWidget(m_statisticsTabs);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     rightLayout->addWidget(split, 1);
@@ -172,19 +175,19 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     layout->addWidget(left);
     layout->addWidget(right, 1);
 
-    connect(sb1, &QPushButton::clicked, this, guarded([this] { sb1Click(); }));
-    connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
-    connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
-    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
-    connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
-    connect(ng2, &TextGrid::cellDoubleClicked, this, guarded([this] { ng2DblClick(); }));
+    connect(m_queryButton, &QPushButton::clicked, this, guarded([this] { queryDateRange(); }));
+    connect(m_listAllButton, &QPushButton::clicked, this, guarded([this] { queryAllRecords(); }));
+    connect(m_addButton, &QPushButton::clicked, this, guarded([this] { addRecord(); }));
+    connect(m_editButton, &QPushButton::clicked, this, guarded([this] { editSelectedRecord(); }));
+    connect(m_deleteButton, &QPushButton::clicked, this, guarded([this] { deleteSelectedRecord(); }));
+    connect(m_reportButton, &QPushButton::clicked, this, guarded([this] { openReport(); }));
+    connect(m_exportButton, &QPushButton::clicked, this, guarded([this] { exportXls(); }));
+    connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
 }
 
 QString FuelPage::selectedPlate() const
 {
-    return trimText(cfe1->text());
+    return trimText(m_plateLabel->text());
 }
 
 const FuelLogTable &FuelPage::listing() const
@@ -197,21 +200,20 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     m_records->clear();
     FuelLogStore store(m_database);
     m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)));
-    statistics = statisticsTexts(listing().log().statistics);
-    showStatistics();
-    mysetpic(selectedPlate());
+    showStatistics(statisticsTexts(listing().log().statistics));
+    showMonthlyChart(selectedPlate());
 }
 
-void FuelPage::readoil(const QString &plate)
+void FuelPage::listDateRange(const QString &plate)
 {
-    if (trimText(cfe1->text()).isEmpty()) {
+    if (trimText(m_plateLabel->text()).isEmpty()) {
         Desktop::instance().message(QStringLiteral("请选在左侧列表中选择车辆"));
         return;
     }
-    list(trimText(plate), std::pair{td1->date(), td2->date()});
+    list(trimText(plate), std::pair{m_fromDate->date(), m_toDate->date()});
 }
 
-void FuelPage::readoilall(const QString &plate)
+void FuelPage::listAll(const QString &plate)
 {
     if (trimText(plate).isEmpty()) {
         Desktop::instance().message(QStringLiteral("尚未选定要车辆，请先在左侧中进行选择"));
@@ -220,34 +222,34 @@ void FuelPage::readoilall(const QString &plate)
     list(trimText(plate), std::nullopt);
 }
 
-void FuelPage::showStatistics()
+void FuelPage::showStatistics(const StatisticsTexts &texts)
 {
-    TotalKM->setText(statistics.totalKm);
-    TotalOil->setText(statistics.totalOil);
-    TotalMoney->setText(statistics.totalMoney);
-    TotalDays->setText(statistics.totalDays);
-    AvgOilMoney->setText(statistics.pricePerLitre);
-    AvgKM->setText(statistics.kmPerDay);
-    AvgOil->setText(statistics.litresPer100Km);
-    AvgMoney->setText(statistics.moneyPerKm);
+    m_totalDistanceLabel->setText(texts.totalKm);
+    m_totalLitresLabel->setText(texts.totalOil);
+    m_totalAmountLabel->setText(texts.totalMoney);
+    m_totalDaysLabel->setText(texts.totalDays);
+    m_pricePerLitreLabel->setText(texts.pricePerLitre);
+    m_distancePerDayLabel->setText(texts.kmPerDay);
+    m_litresPer100KmLabel->setText(texts.litresPer100Km);
+    m_amountPerKmLabel->setText(texts.moneyPerKm);
 }
 
-void FuelPage::mysetpic(const QString &plate)
+void FuelPage::showMonthlyChart(const QString &plate)
 {
-    chart->clear();
+    m_monthlyChart->clear();
     if (trimText(plate).isEmpty())
         return;
-    chart->show(monthlyLitres(m_database, trimText(plate), QDate::currentDate()));
+    m_monthlyChart->showMonths(monthlyLitres(m_database, trimText(plate), QDate::currentDate()));
 }
 
-void FuelPage::SpeedButton4Click()
+void FuelPage::openReport()
 {
     const QString file = AppPaths::dataFolder() + QLatin1String("tmp.htm");
     writeReport(file, listing());
     Desktop::instance().openUrl(QUrl::fromLocalFile(file));
 }
 
-void FuelPage::SpeedButton5Click()
+void FuelPage::exportXls()
 {
     const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
                                                       QStringLiteral("xls"));
@@ -259,53 +261,53 @@ void FuelPage::SpeedButton5Click()
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }
 
-void FuelPage::sb1Click()
+void FuelPage::queryDateRange()
 {
-    if (td2->date() < td1->date()) {
+    if (m_toDate->date() < m_fromDate->date()) {
         Desktop::instance().message(QStringLiteral("起始日期不能大于结束日期"));
         return;
     }
     // The mode is set even when there is no vehicle to list.
-    doclick = 1;
-    readoil(selectedPlate());
+    m_listingMode = ListingMode::DateRange;
+    listDateRange(selectedPlate());
 }
 
-void FuelPage::SpeedButton11Click()
+void FuelPage::queryAllRecords()
 {
-    doclick = 2;
-    readoilall(selectedPlate());
+    m_listingMode = ListingMode::All;
+    listAll(selectedPlate());
 }
 
-void FuelPage::reread()
+void FuelPage::relist()
 {
-    if (doclick == 2)
-        readoilall(selectedPlate());
-    else if (doclick == 1)
-        readoil(selectedPlate());
+    if (m_listingMode == ListingMode::All)
+        listAll(selectedPlate());
+    else if (m_listingMode == ListingMode::DateRange)
+        listDateRange(selectedPlate());
 }
 
 void FuelPage::selectVehicle(const QString &plate)
 {
     if (trimText(plate).isEmpty()) {
-        cfe1->clear();
+        m_plateLabel->clear();
         return;
     }
-    cfe1->setText(trimText(plate));
-    readoil(selectedPlate());
-    doclick = 1;
+    m_plateLabel->setText(trimText(plate));
+    listDateRange(selectedPlate());
+    m_listingMode = ListingMode::DateRange;
 }
 
 void FuelPage::enterPage()
 {
     m_records->clear();
     const QDate today = QDate::currentDate();
-    td2->setDate(today);
-    td1->setDate(today.addDays(-90));
-    td2->setDate(today.addDays(1));
-    cfe1->clear();
+    m_toDate->setDate(today);
+    m_fromDate->setDate(today.addDays(-90));
+    m_toDate->setDate(today.addDays(1));
+    m_plateLabel->clear();
 }
 
-void FuelPage::SpeedButton1Click()
+void FuelPage::addRecord()
 {
     const QString plate = selectedPlate();
     if (plate.isEmpty()) {
@@ -317,16 +319,16 @@ void FuelPage::SpeedButton1Click()
     fresh.date = QDate::currentDate();
     {
         FuelRecordDialog dialog(m_database, fresh, FuelRecordDialog::Mode::Add, window());
-        dialog.readyou();
+        dialog.loadStations();
         Desktop::instance().runModal(dialog);
     }
-    reread();
+    relist();
 }
 
 QString FuelPage::currentRowId() const
 {
-    const QModelIndex current = ng2->currentIndex();
-    return current.isValid() ? trimText(ng2->cell(FuelCol::Id, current.row() + 1)) : QString();
+    const QModelIndex current = m_recordGrid->currentIndex();
+    return current.isValid() ? trimText(m_recordGrid->cell(FuelCol::Id, current.row() + 1)) : QString();
 }
 
 void FuelPage::editRecord(const QString &id)
@@ -336,7 +338,7 @@ void FuelPage::editRecord(const QString &id)
     std::optional<FuelRecord> stored = ok ? FuelLogStore(m_database).record(key) : std::nullopt;
     if (!stored) {
         Desktop::instance().message(RecordGoneMessage);
-        reread();
+        relist();
         return;
     }
     {
@@ -344,25 +346,20 @@ void FuelPage::editRecord(const QString &id)
         FuelRecord shown = *std::move(stored);
         shown.plate = selectedPlate();
         FuelRecordDialog dialog(m_database, shown, FuelRecordDialog::Mode::Edit, window());
-        dialog.readyou();
+        dialog.loadStations();
         Desktop::instance().runModal(dialog);
     }
-    reread();
+    relist();
 }
 
-void FuelPage::ng2DblClick()
+void FuelPage::editSelectedRecord()
 {
     const QString id = currentRowId();
     if (!id.isEmpty())
         editRecord(id);
 }
 
-void FuelPage::SpeedButton2Click()
-{
-    ng2DblClick();
-}
-
-void FuelPage::SpeedButton3Click()
+void FuelPage::deleteSelectedRecord()
 {
     const QString id = currentRowId();
     bool ok = false;
@@ -374,5 +371,5 @@ void FuelPage::SpeedButton3Click()
     if (!Desktop::instance().question(QStringLiteral("确定要删除选定行数据吗?"), QStringLiteral("删除确认")))
         return;
     FuelLogStore(m_database).remove(key);
-    reread();
+    relist();
 }

@@ -1,5 +1,6 @@
-// The fuel page: query options, the selected vehicle, the fuel grid ng2 with its buttons, and the
-// statistics and chart tabs.
+// The fuel page: the query options and the vehicle list on the left; on the right the selected
+// vehicle, its fuel records with the buttons that change and export them, and the statistics and
+// the monthly chart of the listing.
 #pragma once
 
 #include "core/fuellogtable.h"
@@ -11,7 +12,6 @@
 
 class DatePicker;
 class MonthlyChart;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -23,68 +23,70 @@ class VehicleList;
 class FuelPage : public QWidget {
     Q_OBJECT
 public:
+    // How the grid was last listed, so that a change to the records lists it the same way again.
+    enum class ListingMode { None, DateRange, All };
+    Q_ENUM(ListingMode)
+
     explicit FuelPage(Database &database, QWidget *parent = nullptr);
 
     VehicleList *vehicleList() const { return m_vehicleList; }
 
-    // Listings.
-    void readoil(const QString &plate);
-    void readoilall(const QString &plate);
-    void sb1Click();
-    void SpeedButton11Click();
-    // Draws the twelve-month chart for the plate.
-    void mysetpic(const QString &plate);
-    // Lists again in the mode of the last listing (doclick).
-    void reread();
-    // A plate picked in the vehicle tree: it becomes the selected vehicle and is listed by range.
+    // A plate picked in the vehicle list: it becomes the selected vehicle and is listed by range.
     void selectVehicle(const QString &plate);
     // Entering the page: an empty grid, no vehicle, the range today − 90 days … today + 1 day.
     void enterPage();
+    // Draws the twelve-month chart for the plate; an empty plate leaves the chart empty.
+    void showMonthlyChart(const QString &plate);
 
-    // Report and workbook of the grid.
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-
-    // Records.
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void ng2DblClick();
-    void SpeedButton3Click();
-
-    // The selected vehicle: the trimmed text of cfe1.
+    // The selected vehicle: the trimmed text of the plate banner.
     QString selectedPlate() const;
-
-    int doclick = 0; // 0 no listing yet, 1 date range, 2 all records
-    StatisticsTexts statistics = StatisticsTexts::initial();
+    ListingMode listingMode() const { return m_listingMode; }
     // The listing the grid shows.
     const FuelLogTable &listing() const;
 
-    QGroupBox *queryOptions;
-    DatePicker *td1;
-    DatePicker *td2;
-    QPushButton *sb1;
-    QPushButton *SpeedButton11;
-    QTabWidget *treeTabs;     // "车辆列表": the vehicle tree's place
-    QWidget *treeHolder;
-    QLabel *cfe1;
-    TextGrid *ng2;
-    QPushButton *SpeedButton1;
-    QPushButton *SpeedButton2;
-    QPushButton *SpeedButton3;
-    QPushButton *SpeedButton4;
-    QPushButton *SpeedButton5;
-    QTabWidget *vpc2;
-    MonthlyChart *chart;      // "每月加油量统计图"
-    QLabel *TotalKM, *TotalOil, *TotalMoney, *TotalDays, *AvgOilMoney, *AvgKM, *AvgOil, *AvgMoney;
+private Q_SLOTS:
+    void queryDateRange();
+    void queryAllRecords();
+    void addRecord();
+    void editSelectedRecord();
+    void deleteSelectedRecord();
+    void openReport();
+    void exportXls();
 
 private:
-    // Lists the selected vehicle's records: those of the days in `range`, or all.
+    void listDateRange(const QString &plate);
+    void listAll(const QString &plate);
+    // Lists the plate's records: those of the days in `range`, or all.
     void list(const QString &plate, std::optional<std::pair<QDate, QDate>> range);
-    void showStatistics();
+    void relist();
+    void showStatistics(const StatisticsTexts &texts);
     QString currentRowId() const;
     void editRecord(const QString &id);
 
     Database &m_database;
+    ListingMode m_listingMode = ListingMode::None;
     FuelLogModel *m_records;
     VehicleList *m_vehicleList;
+
+    DatePicker *m_fromDate;
+    DatePicker *m_toDate;
+    QPushButton *m_queryButton;
+    QPushButton *m_listAllButton;
+    QLabel *m_plateLabel;
+    TextGrid *m_recordGrid;
+    QPushButton *m_addButton;
+    QPushButton *m_editButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_reportButton;
+    QPushButton *m_exportButton;
+    QTabWidget *m_statisticsTabs;
+    MonthlyChart *m_monthlyChart;
+    QLabel *m_totalDistanceLabel;
+    QLabel *m_totalLitresLabel;
+    QLabel *m_totalAmountLabel;
+    QLabel *m_totalDaysLabel;
+    QLabel *m_pricePerLitreLabel;
+    QLabel *m_distancePerDayLabel;
+    QLabel *m_litresPer100KmLabel;
+    QLabel *m_amountPerKmLabel;
 };

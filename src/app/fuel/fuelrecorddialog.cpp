@@ -36,43 +36,44 @@ QLabel *unitLabel(const QString &text)
 FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent)
     : QDialog(parent), m_database(database), m_mode(mode), m_stored(record)
 {
-    setObjectName(QStringLiteral("Form7"));
+    setObjectName(QStringLiteral("fuelRecordDialog"));
     setWindowTitle(QStringLiteral("加油记录"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    AddOilDate = new DatePicker;
-    AddOilDate->setDateTime(QDateTime(QDate::currentDate(), PickerTime));
-    CurKM = new QLineEdit(QStringLiteral("0"));
-    OilType = new QComboBox;
-    OilType->addItems({QStringLiteral("柴油"), QStringLiteral("90＃汽油"), QStringLiteral("93＃汽油"),
-                       QStringLiteral("97＃汽油")});
-    OilType->setCurrentText(QStringLiteral("93＃汽油"));
-    OilPrice = new QLineEdit(QStringLiteral("0.00"));
-    Oil = new QLineEdit(QStringLiteral("0"));
-    Money = new QLineEdit(QStringLiteral("0.00"));
-    isFull = new QComboBox;
-    isFull->addItems({QStringLiteral("是"), QStringLiteral("否")});
-    OilStation = new QComboBox;
-    OilStation->setEditable(true);
-    OilStation->setInsertPolicy(QComboBox::NoInsert);
-    AddOilMemo = new QPlainTextEdit;
-    AddOilMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AddOilMemo->setFixedHeight(60);
-    cfe1 = new QLineEdit;
+    m_fillDate = new DatePicker;
+    m_fillDate->setDateTime(QDateTime(QDate::currentDate(), PickerTime));
+    m_odometerEdit = new QLineEdit(QStringLiteral("0"));
+    m_fuelTypeBox = new QComboBox;
+    m_fuelTypeBox->addItems({QStringLiteral("柴油"), QStringLiteral("90＃汽油"), QStringLiteral("93＃汽油"),
+                             QStringLiteral("97＃汽油")});
+    m_fuelTypeBox->setCurrentText(QStringLiteral("93＃汽油"));
+    m_unitPriceEdit = new QLineEdit(QStringLiteral("0.00"));
+    m_litresEdit = new QLineEdit(QStringLiteral("0"));
+    m_amountEdit = new QLineEdit(QStringLiteral("0.00"));
+    m_fullTankBox = new QComboBox;
+    m_fullTankBox->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    m_stationBox = new QComboBox;
+    m_stationBox->setEditable(true);
+    m_stationBox->setInsertPolicy(QComboBox::NoInsert);
+    m_notesEdit = new QPlainTextEdit;
+    m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_notesEdit->setFixedHeight(60);
+    m_plateEdit = new QLineEdit;
 
     const auto numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
-    for (QLineEdit *box : {CurKM, OilPrice, Oil, Money}) {
+    for (QLineEdit *box : {m_odometerEdit, m_unitPriceEdit, m_litresEdit, m_amountEdit}) {
         box->installEventFilter(this);
         box->setValidator(numbers); // pasted text too
     }
 
-    const struct { const char *name; QWidget *w; } named[] = {
-        {"AddOilDate", AddOilDate}, {"CurKM", CurKM}, {"OilType", OilType}, {"OilPrice", OilPrice},
-        {"Oil", Oil}, {"Money", Money}, {"isFull", isFull}, {"OilStation", OilStation},
-        {"AddOilMemo", AddOilMemo}, {"cfe1", cfe1}};
+    const struct { const char *name; QWidget *widget; } named[] = {
+        {"fillDate", m_fillDate},       {"odometerEdit", m_odometerEdit}, {"fuelTypeBox", m_fuelTypeBox},
+        {"unitPriceEdit", m_unitPriceEdit}, {"litresEdit", m_litresEdit}, {"amountEdit", m_amountEdit},
+        {"fullTankBox", m_fullTankBox}, {"stationBox", m_stationBox},     {"notesEdit", m_notesEdit},
+        {"plateEdit", m_plateEdit}};
     for (const auto &n : named)
-        n.w->setObjectName(QLatin1String(n.name));
+        n.widget->setObjectName(QLatin1String(n.name));
 
     auto *grid = new QGridLayout;
     int row = 0;
@@ -83,67 +84,67 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
             grid->addWidget(unitLabel(unit), row, 2);
         ++row;
     };
-    add(QStringLiteral("当前选中的车辆为："), cfe1);
-    add(QStringLiteral("日期：  "), AddOilDate);
-    add(QStringLiteral("里程表读数： "), CurKM, QStringLiteral("公里  "));
-    add(QStringLiteral("燃油类型： "), OilType);
-    add(QStringLiteral("单价： "), OilPrice, QStringLiteral("元/升   "));
-    add(QStringLiteral("加油量： "), Oil, QStringLiteral("升  "));
-    add(QStringLiteral("总金额： "), Money, QStringLiteral("元   "));
-    add(QStringLiteral("是否加满：    "), isFull);
-    add(QStringLiteral("加油站： "), OilStation);
-    add(QStringLiteral("备注：   "), AddOilMemo);
+    add(QStringLiteral("当前选中的车辆为："), m_plateEdit);
+    add(QStringLiteral("日期：  "), m_fillDate);
+    add(QStringLiteral("里程表读数： "), m_odometerEdit, QStringLiteral("公里  "));
+    add(QStringLiteral("燃油类型： "), m_fuelTypeBox);
+    add(QStringLiteral("单价： "), m_unitPriceEdit, QStringLiteral("元/升   "));
+    add(QStringLiteral("加油量： "), m_litresEdit, QStringLiteral("升  "));
+    add(QStringLiteral("总金额： "), m_amountEdit, QStringLiteral("元   "));
+    add(QStringLiteral("是否加满：    "), m_fullTankBox);
+    add(QStringLiteral("加油站： "), m_stationBox);
+    add(QStringLiteral("备注：   "), m_notesEdit);
 
     auto *note = new QLabel(QStringLiteral("说明：直接输入单价和总价额，即可自动计算出加油量"));
     note->setStyleSheet(QStringLiteral("color: green;"));
 
-    BitBtn1 = new QPushButton(QStringLiteral(" 确 定"));
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral(" 取 消"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    m_saveButton = new QPushButton(QStringLiteral(" 确 定"));
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setAutoDefault(false);
+    m_cancelButton = new QPushButton(QStringLiteral(" 取 消"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(note);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
-    connect(Money, &QLineEdit::textChanged, this, guarded([this] { MoneyChange(); }));
+    connect(m_saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_amountEdit, &QLineEdit::textChanged, this, guarded([this] { updateLitresFromAmount(); }));
 
     showRecord(record);
 }
 
 void FuelRecordDialog::showRecord(const FuelRecord &record)
 {
-    cfe1->setText(record.plate);
-    cfe1->setEnabled(false);
+    m_plateEdit->setText(record.plate);
+    m_plateEdit->setEnabled(false);
     if (m_mode == Mode::Add) {
-        AddOilDate->setEnabled(true);
-        AddOilDate->setDate(record.date);
+        m_fillDate->setEnabled(true);
+        m_fillDate->setDate(record.date);
         m_shownAtLoad = shownRecord();
         return;
     }
     // Each field as far as it can be shown; the rest keeps its stored value (see record()).
-    AddOilDate->setDate(QDate::currentDate());
+    m_fillDate->setDate(QDate::currentDate());
     if (record.date.isValid())
-        AddOilDate->setDateTime(QDateTime(record.date, record.time.isValid() ? record.time : QTime(0, 0)));
-    AddOilDate->setEnabled(false);
+        m_fillDate->setDateTime(QDateTime(record.date, record.time.isValid() ? record.time : QTime(0, 0)));
+    m_fillDate->setEnabled(false);
     auto decimal = [](const StoredDecimal &v) { return v ? v->toText() : QString(); };
-    CurKM->setText(decimal(record.odometer));
-    OilType->setCurrentText(record.fuelType);
-    OilPrice->setText(decimal(record.unitPrice));
-    Oil->setText(decimal(record.litres));
-    Money->setText(decimal(record.amount));
-    isFull->setCurrentText(record.fullMark);
-    OilStation->setEditText(record.station);
-    AddOilMemo->setPlainText(record.notes);
+    m_odometerEdit->setText(decimal(record.odometer));
+    m_fuelTypeBox->setCurrentText(record.fuelType);
+    m_unitPriceEdit->setText(decimal(record.unitPrice));
+    m_litresEdit->setText(decimal(record.litres));
+    m_amountEdit->setText(decimal(record.amount));
+    m_fullTankBox->setCurrentText(record.fullMark);
+    m_stationBox->setEditText(record.station);
+    m_notesEdit->setPlainText(record.notes);
     m_shownAtLoad = shownRecord();
 }
 
@@ -151,17 +152,17 @@ FuelRecord FuelRecordDialog::shownRecord() const
 {
     FuelRecord r;
     r.id = m_stored.id;
-    r.plate = trimText(cfe1->text());
-    r.date = AddOilDate->date();
-    r.time = AddOilDate->time();
-    r.odometer = readDecimalBox(CurKM->text());
-    r.fuelType = trimText(OilType->currentText());
-    r.unitPrice = readDecimalBox(OilPrice->text());
-    r.litres = readDecimalBox(Oil->text());
-    r.amount = readDecimalBox(Money->text());
-    r.fullMark = trimText(isFull->currentText());
-    r.station = trimText(OilStation->currentText());
-    r.notes = trimText(AddOilMemo->toPlainText());
+    r.plate = trimText(m_plateEdit->text());
+    r.date = m_fillDate->date();
+    r.time = m_fillDate->time();
+    r.odometer = readDecimalBox(m_odometerEdit->text());
+    r.fuelType = trimText(m_fuelTypeBox->currentText());
+    r.unitPrice = readDecimalBox(m_unitPriceEdit->text());
+    r.litres = readDecimalBox(m_litresEdit->text());
+    r.amount = readDecimalBox(m_amountEdit->text());
+    r.fullMark = trimText(m_fullTankBox->currentText());
+    r.station = trimText(m_stationBox->currentText());
+    r.notes = trimText(m_notesEdit->toPlainText());
     return r;
 }
 
@@ -172,17 +173,17 @@ FuelRecord FuelRecordDialog::record() const
     return mergeEdits(m_stored, m_shownAtLoad, shownRecord());
 }
 
-void FuelRecordDialog::readyou()
+void FuelRecordDialog::loadStations()
 {
-    const QString typed = OilStation->currentText();
-    OilStation->clear();
+    const QString typed = m_stationBox->currentText();
+    m_stationBox->clear();
     for (const PetrolStation &station : StationStore(m_database).all())
-        OilStation->addItem(station.name);
-    OilStation->setCurrentIndex(-1);
-    OilStation->setEditText(typed);
+        m_stationBox->addItem(station.name);
+    m_stationBox->setCurrentIndex(-1);
+    m_stationBox->setEditText(typed);
 }
 
-bool FuelRecordDialog::CurKMKeyPress(QChar key)
+bool FuelRecordDialog::isNumberKey(QChar key)
 {
     return (key >= u'0' && key <= u'9') || key == u'.' || key == u'\b' || key == u'\r' || key == u'\n';
 }
@@ -192,46 +193,47 @@ bool FuelRecordDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        if (!text.isEmpty() && text[0].isPrint() && !CurKMKeyPress(text[0]))
+        if (!text.isEmpty() && text[0].isPrint() && !isNumberKey(text[0]))
             return true;
-    } else if (event->type() == QEvent::FocusOut && (watched == OilPrice || watched == Oil)) {
-        runGuarded([this] { OilExit(); });
+    } else if (event->type() == QEvent::FocusOut && (watched == m_unitPriceEdit || watched == m_litresEdit)) {
+        runGuarded([this] { updateAmountFromLitres(); });
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void FuelRecordDialog::MoneyChange()
+void FuelRecordDialog::updateLitresFromAmount()
 {
-    if (Money->text().isEmpty()) {
-        Oil->setText(QStringLiteral("0"));
+    if (m_amountEdit->text().isEmpty()) {
+        m_litresEdit->setText(QStringLiteral("0"));
         return;
     }
     // Half-typed numbers ("", ".") leave the boxes alone until they read as numbers.
-    const auto m = readNumber(Money->text());
-    const auto q = readNumber(Oil->text());
-    const auto p = readNumber(OilPrice->text());
-    if (!m || !q || !p)
+    const auto amount = readNumber(m_amountEdit->text());
+    const auto litres = readNumber(m_litresEdit->text());
+    const auto price = readNumber(m_unitPriceEdit->text());
+    if (!amount || !litres || !price)
         return;
-    const bool matches = readNumber(shortestText(*q * *p)) == m;
-    if (!matches && !OilPrice->text().isEmpty() && !Oil->text().isEmpty() && *p != 0)
-        Oil->setText(shortestText(truncateToTwoDecimals(*m / *p)));
+    const bool matches = readNumber(shortestText(*litres * *price)) == amount;
+    if (!matches && !m_unitPriceEdit->text().isEmpty() && !m_litresEdit->text().isEmpty() && *price != 0)
+        m_litresEdit->setText(shortestText(truncateToTwoDecimals(*amount / *price)));
 }
 
-void FuelRecordDialog::OilExit()
+void FuelRecordDialog::updateAmountFromLitres()
 {
-    if (OilPrice->text().isEmpty() || Oil->text().isEmpty())
+    if (m_unitPriceEdit->text().isEmpty() || m_litresEdit->text().isEmpty())
         return;
-    const auto p = readNumber(OilPrice->text());
-    const auto q = readNumber(Oil->text());
-    if (!p || !q)
+    const auto price = readNumber(m_unitPriceEdit->text());
+    const auto litres = readNumber(m_litresEdit->text());
+    if (!price || !litres)
         return;
-    Money->setText(shortestText(*p * *q));
+    m_amountEdit->setText(shortestText(*price * *litres));
 }
 
 bool FuelRecordDialog::numbersReadable()
 {
     const struct { QLineEdit *box; const char *caption; } boxes[] = {
-        {CurKM, "里程表读数"}, {OilPrice, "单价"}, {Oil, "加油量"}, {Money, "总金额"}};
+        {m_odometerEdit, "里程表读数"}, {m_unitPriceEdit, "单价"},
+        {m_litresEdit, "加油量"},       {m_amountEdit, "总金额"}};
     for (const auto &b : boxes) {
         if (!readDecimalBox(b.box->text())) {
             Desktop::instance().message(badNumberMessage(QString::fromUtf8(b.caption), b.box->text()));
@@ -242,7 +244,7 @@ bool FuelRecordDialog::numbersReadable()
     return true;
 }
 
-void FuelRecordDialog::BitBtn1Click()
+void FuelRecordDialog::save()
 {
     if (!numbersReadable())
         return;
@@ -282,9 +284,4 @@ void FuelRecordDialog::saveChanged()
     }
     Desktop::instance().message(QStringLiteral("修改完毕"));
     accept();
-}
-
-void FuelRecordDialog::BitBtn2Click()
-{
-    reject();
 }

@@ -1,4 +1,5 @@
-// FuelRecordDialog: the fuel record dialog "加油记录" — adds a record for the selected vehicle or changes one.
+// The dialog "加油记录": adds a fuel record for the selected vehicle or changes a stored one, checking
+// the odometer reading and the day against the vehicle's other records before it writes.
 #pragma once
 
 #include "core/records.h"
@@ -14,7 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 class Database;
 
-
 class FuelRecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,38 +24,25 @@ public:
     FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
 
     // The station list from the database; what the station box shows stays.
-    void readyou();
+    void loadStations();
     // The record as the boxes now say; in edit mode every field the user left alone keeps its
     // stored value. Empty numbers where a box does not hold one.
     FuelRecord record() const;
     // Whether the record being edited was found gone when saving.
     bool recordWasGone() const { return m_recordGone; }
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    // True when the key may reach the number box.
-    static bool CurKMKeyPress(QChar key);
-    void MoneyChange();
-    void OilExit();
-
-
-    DatePicker *AddOilDate;
-    QLineEdit *CurKM;
-    QComboBox *OilType;
-    QLineEdit *OilPrice;
-    QLineEdit *Oil;
-    QLineEdit *Money;
-    QComboBox *isFull;
-    QComboBox *OilStation;
-    QPlainTextEdit *AddOilMemo;
-    QLineEdit *cfe1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    void save();
+    void updateLitresFromAmount();
+    // Leaving the price or the litres box: the amount follows them.
+    void updateAmountFromLitres();
+
 private:
+    // True when the key may reach a number box.
+    static bool isNumberKey(QChar key);
     void showRecord(const FuelRecord &record);
     // What the boxes show, read as a record.
     FuelRecord shownRecord() const;
@@ -69,4 +56,17 @@ private:
     FuelRecord m_stored;    // editing: the record as loaded
     FuelRecord m_shownAtLoad;
     bool m_recordGone = false;
+
+    QLineEdit *m_plateEdit;
+    DatePicker *m_fillDate;
+    QLineEdit *m_odometerEdit;
+    QComboBox *m_fuelTypeBox;
+    QLineEdit *m_unitPriceEdit;
+    QLineEdit *m_litresEdit;
+    QLineEdit *m_amountEdit;
+    QComboBox *m_fullTankBox;
+    QComboBox *m_stationBox;
+    QPlainTextEdit *m_notesEdit;
+    QPushButton *m_saveButton;
+    QPushButton *m_cancelButton;
 };

@@ -19,66 +19,66 @@ MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate toda
     const QDate last = first.addMonths(1).addDays(-1);
 
     QHash<QString, DecimalSum> byMonth;
-    for (const MonthLitres &m : FuelLogStore(database).litresByMonth(plate, start, last))
-        byMonth.insert(m.month, m.litres);
+    for (const MonthLitres &month : FuelLogStore(database).litresByMonth(plate, start, last))
+        byMonth.insert(month.month, month.litres);
 
-    MonthlyLitres m;
-    for (int k = 0; k < 12; ++k) {
-        const QDate month = start.addMonths(k);
-        m.labels << QStringLiteral("%1.%2").arg(month.year()).arg(month.month());
-        m.litres << byMonth.value(month.toString(QStringLiteral("yyyy-MM")));
+    MonthlyLitres months;
+    for (int i = 0; i < 12; ++i) {
+        const QDate month = start.addMonths(i);
+        months.labels << QStringLiteral("%1.%2").arg(month.year()).arg(month.month());
+        months.litres << byMonth.value(month.toString(QStringLiteral("yyyy-MM")));
     }
-    return m;
+    return months;
 }
 
 MonthlyChart::MonthlyChart(QWidget *parent) : QWidget(parent)
 {
-    Chart1 = new QChart;
-    Chart1->setTitle(QStringLiteral("最近12个月每月加油量统计图"));
+    m_chart = new QChart;
+    m_chart->setTitle(QStringLiteral("最近12个月每月加油量统计图"));
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
     background.setColorAt(0, QColor(0xF7, 0xFB, 0xF9));
     background.setColorAt(1, QColor(0xCF, 0xE4, 0xD8));
-    Chart1->setBackgroundBrush(background);
-    Chart1->legend()->setVisible(true);
-    Chart1->legend()->setAlignment(Qt::AlignRight);
+    m_chart->setBackgroundBrush(background);
+    m_chart->legend()->setVisible(true);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
     // The tab is small at the designed window size: keep the frame tight around the bars.
-    Chart1->setMargins(QMargins(4, 2, 4, 2));
-    Chart1->setBackgroundRoundness(0);
-    QFont title = Chart1->titleFont();
+    m_chart->setMargins(QMargins(4, 2, 4, 2));
+    m_chart->setBackgroundRoundness(0);
+    QFont title = m_chart->titleFont();
     title.setPixelSize(13);
     title.setBold(true);
-    Chart1->setTitleFont(title);
+    m_chart->setTitleFont(title);
 
-    Series1 = new QBarSeries;
+    m_series = new QBarSeries;
     m_bars = new QBarSet(QStringLiteral("你好吗"));
     m_bars->setLabelColor(Qt::black);
     m_bars->setColor(QColor(0x2E, 0x8B, 0x57));
-    Series1->append(m_bars);
-    Series1->setLabelsVisible(true);
-    Series1->setLabelsFormat(QStringLiteral("@value"));
-    Series1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    Chart1->addSeries(Series1);
+    m_series->append(m_bars);
+    m_series->setLabelsVisible(true);
+    m_series->setLabelsFormat(QStringLiteral("@value"));
+    m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    m_chart->addSeries(m_series);
 
-    m_months = new QBarCategoryAxis;
-    m_litres = new QValueAxis;
-    m_litres->setLabelFormat(QStringLiteral("%g"));
-    m_litres->setTickCount(3);
+    m_monthAxis = new QBarCategoryAxis;
+    m_litresAxis = new QValueAxis;
+    m_litresAxis->setLabelFormat(QStringLiteral("%g"));
+    m_litresAxis->setTickCount(3);
     QFont small;
     small.setPixelSize(10);
-    m_months->setLabelsFont(small);
-    m_litres->setLabelsFont(small);
+    m_monthAxis->setLabelsFont(small);
+    m_litresAxis->setLabelsFont(small);
     m_bars->setLabelFont(small);
-    Chart1->addAxis(m_months, Qt::AlignBottom);
-    Chart1->addAxis(m_litres, Qt::AlignLeft);
-    Series1->attachAxis(m_months);
-    Series1->attachAxis(m_litres);
+    m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
+    m_series->attachAxis(m_monthAxis);
+    m_series->attachAxis(m_litresAxis);
 
-    view = new QChartView(Chart1);
-    view->setRenderHint(QPainter::Antialiasing);
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->addWidget(m_view);
     clear();
 }
 
@@ -86,24 +86,24 @@ void MonthlyChart::clear()
 {
     m_bars->remove(0, m_bars->count());
     m_bars->setLabel(QStringLiteral("你好吗"));
-    m_months->clear();
-    m_litres->setRange(0, 1);
-    Chart1->legend()->setVisible(true);
+    m_monthAxis->clear();
+    m_litresAxis->setRange(0, 1);
+    m_chart->legend()->setVisible(true);
 }
 
-void MonthlyChart::show(const MonthlyLitres &months)
+void MonthlyChart::showMonths(const MonthlyLitres &months)
 {
     clear();
     double top = 0;
     QList<qreal> values;
-    for (const DecimalSum &l : months.litres) {
-        values << l.toDouble();
-        top = std::max(top, l.toDouble());
+    for (const DecimalSum &litres : months.litres) {
+        values << litres.toDouble();
+        top = std::max(top, litres.toDouble());
     }
     m_bars->append(values);
-    m_months->append(months.labels);
-    m_litres->setRange(0, top > 0 ? top * 1.15 : 1);
-    m_litres->applyNiceNumbers();
+    m_monthAxis->append(months.labels);
+    m_litresAxis->setRange(0, top > 0 ? top * 1.15 : 1);
+    m_litresAxis->applyNiceNumbers();
 }
 
 int MonthlyChart::barCount() const
@@ -113,7 +113,7 @@ int MonthlyChart::barCount() const
 
 QStringList MonthlyChart::labels() const
 {
-    return m_months->categories();
+    return m_monthAxis->categories();
 }
 
 QList<double> MonthlyChart::values() const

@@ -26,25 +26,24 @@ struct MonthlyLitres {
 // day, the last day of a month included.
 MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today);
 
-// Chart1 with its one bar series Series1. Shows what it is given and computes nothing.
+// A bar chart of litres by month, one bar series. Shows what it is given and computes nothing.
 class MonthlyChart : public QWidget {
     Q_OBJECT
 public:
     explicit MonthlyChart(QWidget *parent = nullptr);
 
     void clear();
-    void show(const MonthlyLitres &months);
+    void showMonths(const MonthlyLitres &months);
 
     int barCount() const;
     QStringList labels() const;
     QList<double> values() const;
 
-    QChart *Chart1;
-    QBarSeries *Series1;
-    QChartView *view;
-
 private:
+    QChart *m_chart;
+    QBarSeries *m_series;
+    QChartView *m_view;
     QBarSet *m_bars;
-    QBarCategoryAxis *m_months;
-    QValueAxis *m_litres;
+    QBarCategoryAxis *m_monthAxis;
+    QValueAxis *m_litresAxis;
 };

@@ -15,31 +15,33 @@
 
 PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) : QDialog(parent), m_database(database)
 {
-    setObjectName(QStringLiteral("addyou"));
+    setObjectName(QStringLiteral("petrolStationsDialog"));
     setWindowTitle(QStringLiteral("新增常用油站"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 360);
 
-    sg = new TextGrid;
-    sg->setObjectName(QStringLiteral("sg"));
-    SpeedButton1 = new QPushButton(QStringLiteral("删除选中行"));
-    SpeedButton1->setAutoDefault(false);
-    Edit1 = new QLineEdit;
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    BitBtn1 = new QPushButton(QStringLiteral("确定新增"));
-    BitBtn1->setDefault(true);
+    m_stationGrid = new TextGrid;
+    m_stationGrid->setObjectName(QStringLiteral("stationGrid"));
+    m_removeButton = new QPushButton(QStringLiteral("删除选中行"));
+    m_removeButton->setObjectName(QStringLiteral("removeButton"));
+    m_removeButton->setAutoDefault(false);
+    m_nameEdit = new QLineEdit;
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_addButton = new QPushButton(QStringLiteral("确定新增"));
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setDefault(true);
 
     auto *adding = new QGroupBox(QStringLiteral("新增常用油站："));
     auto *addLayout = new QHBoxLayout(adding);
     addLayout->addWidget(new QLabel(QStringLiteral("请输入油站名称：")));
-    addLayout->addWidget(Edit1, 1);
-    addLayout->addWidget(BitBtn1);
+    addLayout->addWidget(m_nameEdit, 1);
+    addLayout->addWidget(m_addButton);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(sg, 1);
+    top->addWidget(m_stationGrid, 1);
     auto *side = new QVBoxLayout;
-    side->addWidget(SpeedButton1);
+    side->addWidget(m_removeButton);
     side->addStretch();
     top->addLayout(side);
 
@@ -47,58 +49,58 @@ PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) 
     layout->addLayout(top, 1);
     layout->addWidget(adding);
 
-    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(m_addButton, &QPushButton::clicked, this, guarded([this] { addStation(); }));
+    connect(m_removeButton, &QPushButton::clicked, this, guarded([this] { removeSelectedStation(); }));
 }
 
-void PetrolStationsDialog::number()
+void PetrolStationsDialog::numberRows()
 {
-    for (int r = 1; r < sg->rowCount(); ++r)
-        sg->setCell(0, r, QString::number(r));
+    for (int row = 1; row < m_stationGrid->rowCount(); ++row)
+        m_stationGrid->setCell(0, row, QString::number(row));
 }
 
 void PetrolStationsDialog::loadStations()
 {
-    CellGrid g(2, 1);
-    g.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
-    Edit1->clear();
+    CellGrid rows(2, 1);
+    rows.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
+    m_nameEdit->clear();
     for (const PetrolStation &station : StationStore(m_database).all())
-        g.appendRow({QString(), station.name});
-    if (g.rowCount() < 2)
-        g.appendRow({});
-    sg->setGrid(std::move(g));
-    sg->setColumnWidths({50, 200});
-    number();
+        rows.appendRow({QString(), station.name});
+    if (rows.rowCount() < 2)
+        rows.appendRow({});
+    m_stationGrid->setGrid(std::move(rows));
+    m_stationGrid->setColumnWidths({50, 200});
+    numberRows();
 }
 
-void PetrolStationsDialog::BitBtn1Click()
+void PetrolStationsDialog::addStation()
 {
-    const QString name = trimText(Edit1->text());
+    const QString name = trimText(m_nameEdit->text());
     if (name.isEmpty()) {
         Desktop::instance().message(QStringLiteral("请输入常用油站名称"));
         return;
     }
-    for (int r = 1; r < sg->rowCount(); ++r)
-        if (trimText(sg->cell(1, r)) == name) {
+    for (int row = 1; row < m_stationGrid->rowCount(); ++row)
+        if (trimText(m_stationGrid->cell(1, row)) == name) {
             Desktop::instance().message(QStringLiteral("该油站名称已存在，请换名"));
             return;
         }
     StationStore(m_database).add(name);
-    const int last = sg->rowCount() - 1;
-    if (last >= 1 && trimText(sg->cell(1, last)).isEmpty()) {
-        sg->setCell(1, last, name);
+    const int last = m_stationGrid->rowCount() - 1;
+    if (last >= 1 && trimText(m_stationGrid->cell(1, last)).isEmpty()) {
+        m_stationGrid->setCell(1, last, name);
     } else {
-        sg->grid().appendRow({QString(), name});
-        sg->refresh();
+        m_stationGrid->grid().appendRow({QString(), name});
+        m_stationGrid->refresh();
     }
-    number();
+    numberRows();
     Desktop::instance().message(QStringLiteral("添加成功"));
 }
 
-void PetrolStationsDialog::SpeedButton1Click()
+void PetrolStationsDialog::removeSelectedStation()
 {
-    const QModelIndex current = sg->currentIndex();
-    const QString name = current.isValid() ? trimText(sg->cell(1, current.row() + 1)) : QString();
+    const QModelIndex current = m_stationGrid->currentIndex();
+    const QString name = current.isValid() ? trimText(m_stationGrid->cell(1, current.row() + 1)) : QString();
     if (name.isEmpty()) {
         Desktop::instance().message(QStringLiteral("无数据可删除"));
         return;

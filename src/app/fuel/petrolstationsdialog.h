@@ -1,4 +1,4 @@
-// PetrolStationsDialog: the petrol station list "新增常用油站" — add and remove the names the record dialog offers.
+// The dialog "新增常用油站": adds and removes the petrol station names the fuel record dialog offers.
 #pragma once
 
 #include <QDialog>
@@ -14,16 +14,18 @@ public:
     explicit PetrolStationsDialog(Database &database, QWidget *parent = nullptr);
 
     void loadStations();
-    void BitBtn1Click();
-    void SpeedButton1Click();
 
-    TextGrid *sg;
-    QPushButton *SpeedButton1;
-    QLineEdit *Edit1;
-    QPushButton *BitBtn1;
+private Q_SLOTS:
+    void addStation();
+    void removeSelectedStation();
 
 private:
-    void number();
+    // Writes the row numbers into the first column.
+    void numberRows();
 
     Database &m_database;
+    TextGrid *m_stationGrid;
+    QPushButton *m_removeButton;
+    QLineEdit *m_nameEdit;
+    QPushButton *m_addButton;
 };

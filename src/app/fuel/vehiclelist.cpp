@@ -7,11 +7,11 @@
 
 VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(parent), m_database(database)
 {
-    setObjectName(QStringLiteral("tv1"));
+    setObjectName(QStringLiteral("vehicleList"));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setColumnCount(1);
-    connect(this, &QTreeWidget::itemClicked, this, guarded([this] { tv1Click(); }));
+    connect(this, &QTreeWidget::itemClicked, this, guarded([this] { chooseCurrentVehicle(); }));
 }
 
 int VehicleList::vehicleCount()
@@ -24,12 +24,12 @@ void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;
-    for (const Vehicle &v : VehicleStore(m_database).all())
-        items << new QTreeWidgetItem(QStringList{v.plate});
+    for (const Vehicle &vehicle : VehicleStore(m_database).all())
+        items << new QTreeWidgetItem(QStringList{vehicle.plate});
     addTopLevelItems(items);
 }
 
-void VehicleList::tv1Click()
+void VehicleList::chooseCurrentVehicle()
 {
     const QTreeWidgetItem *item = currentItem();
     Q_EMIT vehicleChosen(item ? trimText(item->text(0)) : QString());

@@ -1,4 +1,4 @@
-// tv1: the flat list of plates on the fuel page; a click picks the selected vehicle.
+// The flat list of plates on the fuel page; a click on a plate picks the selected vehicle.
 #pragma once
 
 #include <QTreeWidget>
@@ -10,15 +10,17 @@ class VehicleList : public QTreeWidget {
 public:
     explicit VehicleList(Database &database, QWidget *parent = nullptr);
 
-    // Empties the tree and returns how many vehicles there are.
+    // Empties the list and returns how many vehicles there are.
     int vehicleCount();
-    // Empties the tree and lists every plate as stored, in the order they were added.
+    // Empties the list and lists every plate as stored, in the order they were added.
     void reload();
-    void tv1Click();
 
 Q_SIGNALS:
-    // The trimmed plate of the clicked node; empty when no vehicle is picked.
+    // The trimmed plate clicked; empty when no vehicle is picked.
     void vehicleChosen(const QString &plate);
+
+private Q_SLOTS:
+    void chooseCurrentVehicle();
 
 private:
     Database &m_database;

@@ -573,7 +573,7 @@ void TstFleetPage::plateList()
     QCOMPARE(plates, (QStringList{"C3", "A1", "b2"}));
     QSignalSpy chosen(&tree, &VehicleList::vehicleChosen);
     tree.setCurrentItem(tree.topLevelItem(1));
-    tree.tv1Click();
+    Q_EMIT tree.itemClicked(tree.topLevelItem(1), 0);
     QCOMPARE(chosen.value(0).value(0).toString(), QStringLiteral("A1"));
 }
 

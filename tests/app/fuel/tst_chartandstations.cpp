@@ -4,6 +4,7 @@
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/textgrid.h"
@@ -17,12 +18,23 @@
 
 namespace {
 
-QStringList litresText(const MonthlyLitres &m)
+QStringList litresText(const MonthlyLitres &months)
 {
     QStringList out;
-    for (const DecimalSum &l : m.litres)
-        out << l.toText();
+    for (const DecimalSum &litres : months.litres)
+        out << litres.toText();
     return out;
+}
+
+void click(const QWidget &window, const char *button)
+{
+    child<QPushButton>(window, button)->click();
+}
+
+// The plate in the banner, as if it had been picked, without listing it.
+void setSelectedPlate(const FuelPage &page, const QString &plate)
+{
+    child<QLabel>(page, "plateLabel")->setText(plate);
 }
 
 } // namespace
@@ -35,10 +47,10 @@ private Q_SLOTS:
     void monthBoundsAndLabels_data();
     void monthBoundsAndLabels();
     void chartFollowsListings();
-    void stations();
-    void stationDuplicateAndRemoval();
-    void reportButton();
-    void workbookButtons();
+    void addsStationsAndRefusesAnEmptyName();
+    void refusesDuplicateStationAndRemovesSelected();
+    void reportOpensInTheBrowser();
+    void workbooksSaveWhereChosen();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -99,75 +111,80 @@ void TstChartAndStations::chartFollowsListings()
     const QDate today = QDate::currentDate();
     home->addFuel({{"A1", today, "100", "35.5", "300"}});
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    QCOMPARE(page.chart->barCount(), 12);
-    QCOMPARE(page.chart->labels().last(), QStringLiteral("%1.%2").arg(today.year()).arg(today.month()));
-    QCOMPARE(page.chart->values().last(), 35.5);
-    QCOMPARE(page.chart->values().first(), 0.0);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    const MonthlyChart *chart = child<MonthlyChart>(page, "monthlyChart");
+    QCOMPARE(chart->barCount(), 12);
+    QCOMPARE(chart->labels().last(), QStringLiteral("%1.%2").arg(today.year()).arg(today.month()));
+    QCOMPARE(chart->values().last(), 35.5);
+    QCOMPARE(chart->values().first(), 0.0);
 
     // No vehicle: the chart is emptied.
-    page.cfe1->clear();
-    page.mysetpic(QString());
-    QCOMPARE(page.chart->barCount(), 0);
+    setSelectedPlate(page, QString());
+    page.showMonthlyChart(QString());
+    QCOMPARE(chart->barCount(), 0);
 }
 
-void TstChartAndStations::stations()
+void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
 {
     PetrolStationsDialog dialog(*database);
     dialog.loadStations();
-    QCOMPARE(dialog.sg->rowCount(), 2);
-    QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
-    QVERIFY(dialog.sg->cell(1, 1).isEmpty());
-    QCOMPARE(dialog.sg->columnWidth(1), 200);
+    const TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
+    QLineEdit *name = child<QLineEdit>(dialog, "nameEdit");
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->cell(0, 1), QStringLiteral("1"));
+    QVERIFY(grid->cell(1, 1).isEmpty());
+    QCOMPARE(grid->columnWidth(1), 200);
 
-    dialog.Edit1->setText(QStringLiteral("  中石化一站 "));
-    dialog.BitBtn1Click();
-    QCOMPARE(dialog.sg->rowCount(), 2); // into the empty row
-    QCOMPARE(dialog.sg->cell(1, 1), QStringLiteral("中石化一站"));
-    dialog.Edit1->setText(QStringLiteral("Shell \"West\""));
-    dialog.BitBtn1Click();
-    QCOMPARE(dialog.sg->cell(0, 2), QStringLiteral("2"));
-    QCOMPARE(dialog.Edit1->text(), QStringLiteral("Shell \"West\""));
+    name->setText(QStringLiteral("  中石化一站 "));
+    click(dialog, "addButton");
+    QCOMPARE(grid->rowCount(), 2); // into the empty row
+    QCOMPARE(grid->cell(1, 1), QStringLiteral("中石化一站"));
+    name->setText(QStringLiteral("Shell \"West\""));
+    click(dialog, "addButton");
+    QCOMPARE(grid->cell(0, 2), QStringLiteral("2"));
+    QCOMPARE(name->text(), QStringLiteral("Shell \"West\""));
     QCOMPARE(desktop->texts(), (QStringList{"添加成功", "添加成功"}));
     QCOMPARE(home->count("you"), 2);
 
-    dialog.Edit1->setText(QStringLiteral("   "));
-    dialog.BitBtn1Click();
+    name->setText(QStringLiteral("   "));
+    click(dialog, "addButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("请输入常用油站名称"));
 }
 
-void TstChartAndStations::stationDuplicateAndRemoval()
+void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
     PetrolStationsDialog dialog(*database);
     dialog.loadStations();
-    dialog.Edit1->setText(QStringLiteral(" 甲站 "));
-    dialog.BitBtn1Click();
+    TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
+    QLineEdit *name = child<QLineEdit>(dialog, "nameEdit");
+    name->setText(QStringLiteral(" 甲站 "));
+    click(dialog, "addButton");
     QCOMPARE(desktop->texts(), QStringList{"该油站名称已存在，请换名"});
     QCOMPARE(home->count("you"), 2);
 
-    dialog.sg->selectGridRow(1);
-    dialog.SpeedButton1Click();
+    grid->selectGridRow(1);
+    click(dialog, "removeButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("删除完毕"));
-    QCOMPARE(dialog.sg->rowCount(), 2);
-    QCOMPARE(dialog.sg->cell(1, 1), QStringLiteral("乙站"));
-    QCOMPARE(dialog.sg->cell(0, 1), QStringLiteral("1"));
-    dialog.sg->selectGridRow(1);
-    dialog.SpeedButton1Click();
-    dialog.sg->selectGridRow(1); // the empty row
-    dialog.SpeedButton1Click();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->cell(1, 1), QStringLiteral("乙站"));
+    QCOMPARE(grid->cell(0, 1), QStringLiteral("1"));
+    grid->selectGridRow(1);
+    click(dialog, "removeButton");
+    grid->selectGridRow(1); // the empty row
+    click(dialog, "removeButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("无数据可删除"));
     QCOMPARE(home->count("you"), 0);
 }
 
-void TstChartAndStations::reportButton()
+void TstChartAndStations::reportOpensInTheBrowser()
 {
     home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    page.SpeedButton4Click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    click(page, "reportButton");
     const QString file = home->path() + QStringLiteral("tmp.htm");
     QCOMPARE(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(file)});
     QFile f(file);
@@ -179,7 +196,7 @@ void TstChartAndStations::reportButton()
     QVERIFY(desktop->shown.isEmpty());
 }
 
-void TstChartAndStations::workbookButtons()
+void TstChartAndStations::workbooksSaveWhereChosen()
 {
     FuelPage fuel(*database);
     FleetPage fleet(*database);
@@ -187,12 +204,12 @@ void TstChartAndStations::workbookButtons()
     const QString base = home->path();
 
     // Cancelled: nothing at all.
-    fuel.SpeedButton5Click();
+    click(fuel, "exportButton");
     fleet.SpeedButton6Click();
     QVERIFY(desktop->shown.isEmpty());
 
     desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls") << base + QStringLiteral("车辆2");
-    fuel.SpeedButton5Click();
+    click(fuel, "exportButton");
     fleet.SpeedButton6Click();
     fleet.SpeedButton6Click();
     QVERIFY(QFile::exists(base + QStringLiteral("油耗.xls")));
@@ -204,7 +221,7 @@ void TstChartAndStations::workbookButtons()
     // A failed save says so, and only so.
     desktop->shown.clear();
     desktop->files << QStringLiteral("/nonexistent-folder/a.xls");
-    fuel.SpeedButton5->click();
+    click(fuel, "exportButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
 }

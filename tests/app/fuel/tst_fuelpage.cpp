@@ -8,12 +8,14 @@
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/fuelrecordrules.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/textgrid.h"
 
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,12 +23,47 @@
 
 namespace {
 
-QStringList gridColumn(const TextGrid *g, int col)
+QStringList gridColumn(const TextGrid *grid, int column)
 {
     QStringList out;
-    for (int r = 1; r < g->rowCount(); ++r)
-        out << g->cell(col, r);
+    for (int row = 1; row < grid->rowCount(); ++row)
+        out << grid->cell(column, row);
     return out;
+}
+
+TextGrid *recordGrid(const FuelPage &page)
+{
+    return child<TextGrid>(page, "recordGrid");
+}
+
+QString labelText(const FuelPage &page, const char *label)
+{
+    return child<QLabel>(page, label)->text();
+}
+
+void click(const QWidget &window, const char *button)
+{
+    child<QPushButton>(window, button)->click();
+}
+
+// The plate in the banner, as if it had been picked, without listing it.
+void setSelectedPlate(const FuelPage &page, const QString &plate)
+{
+    child<QLabel>(page, "plateLabel")->setText(plate);
+}
+
+// What a double click on the grid's selected row signals.
+void doubleClickCurrentRow(const FuelPage &page)
+{
+    TextGrid *grid = recordGrid(page);
+    Q_EMIT grid->doubleClicked(grid->currentIndex());
+}
+
+// Focus moving on from a box.
+void leave(QWidget *box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
 }
 
 // What the user types into the record dialog.
@@ -38,23 +75,23 @@ struct Entry {
 
 std::function<int(QDialog &)> typeInto(const Entry &e, QString *seenStationList = nullptr)
 {
-    return [e, seenStationList](QDialog &d) {
-        auto &f = static_cast<FuelRecordDialog &>(d);
+    return [e, seenStationList](QDialog &dialog) {
+        auto *stations = child<QComboBox>(dialog, "stationBox");
         if (seenStationList) {
             QStringList items;
-            for (int i = 0; i < f.OilStation->count(); ++i)
-                items << f.OilStation->itemText(i);
+            for (int i = 0; i < stations->count(); ++i)
+                items << stations->itemText(i);
             *seenStationList = items.join(u',');
         }
         if (e.day.isValid())
-            f.AddOilDate->setDate(e.day);
-        f.CurKM->setText(e.km);
-        f.OilPrice->setText(e.price);
-        f.Money->setText(e.money);
-        f.isFull->setCurrentText(e.full);
-        f.OilStation->setEditText(e.station);
-        f.BitBtn1->click();
-        return f.result();
+            child<DatePicker>(dialog, "fillDate")->setDate(e.day);
+        child<QLineEdit>(dialog, "odometerEdit")->setText(e.km);
+        child<QLineEdit>(dialog, "unitPriceEdit")->setText(e.price);
+        child<QLineEdit>(dialog, "amountEdit")->setText(e.money);
+        child<QComboBox>(dialog, "fullTankBox")->setCurrentText(e.full);
+        stations->setEditText(e.station);
+        click(dialog, "saveButton");
+        return dialog.result();
     };
 }
 
@@ -87,20 +124,20 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void listsAllAndByRange();
-    void noVehicle_data();
-    void noVehicle();
+    void refusesWithoutVehicle_data();
+    void refusesWithoutVehicle();
     void rowTintsAndRedTotal();
-    void keyFilter();
-    void quantityFromAmount_data();
-    void quantityFromAmount();
-    void amountFromPriceAndQuantity();
+    void numberBoxesTakeDigitsAndPointsOnly();
+    void litresFollowTheAmount_data();
+    void litresFollowTheAmount();
+    void amountFollowsPriceAndLitres();
     void addThroughTheDialog();
-    void addChecks_data();
-    void addChecks();
+    void newRecordChecks_data();
+    void newRecordChecks();
     void failedSaveWritesNothing();
-    void modifyChecks_data();
-    void modifyChecks();
-    void rereadsInTheSameMode();
+    void changedRecordChecks_data();
+    void changedRecordChecks();
+    void relistsInTheSameMode();
     void deleteAsksAndRelists();
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
@@ -141,39 +178,39 @@ void TstFuelPage::listsAllAndByRange()
                    {"A1", QDate(2012, 2, 1), "1600", "50", "375"},
                    {"A1", QDate(2012, 2, 10), "2000", "20", "150", "否"}});
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral(" a1 "));
-    page.SpeedButton11Click();
-    QCOMPARE(page.doclick, 2);
-    QCOMPARE(gridColumn(page.ng2, 0), (QStringList{"1", "2", "3", "4", "5", "汇总"}));
-    QCOMPARE(gridColumn(page.ng2, 1).first(), QStringLiteral("2012-01-01"));
-    QCOMPARE(gridColumn(page.ng2, 3), (QStringList{"未知", "500", "400", "600", "400", "1900"}));
-    QCOMPARE(gridColumn(page.ng2, 8),
+    setSelectedPlate(page, QStringLiteral(" a1 "));
+    click(page, "listAllButton");
+    QCOMPARE(page.listingMode(), FuelPage::ListingMode::All);
+    QCOMPARE(gridColumn(recordGrid(page), 0), (QStringList{"1", "2", "3", "4", "5", "汇总"}));
+    QCOMPARE(gridColumn(recordGrid(page), 1).first(), QStringLiteral("2012-01-01"));
+    QCOMPARE(gridColumn(recordGrid(page), 3), (QStringList{"未知", "500", "400", "600", "400", "1900"}));
+    QCOMPARE(gridColumn(recordGrid(page), 8),
              (QStringList{"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算", ""}));
-    QCOMPARE(gridColumn(page.ng2, 6).last(), QStringLiteral("1350"));
-    QCOMPARE(gridColumn(page.ng2, 11), (QStringList{"1", "2", "3", "5", "6", ""}));
-    QCOMPARE(page.TotalKM->text(), QStringLiteral("1900 公里 "));
-    QCOMPARE(page.AvgOil->text(), QStringLiteral("7.36 升/百公里  "));
-    QCOMPARE(page.AvgMoney->text(), QStringLiteral("0.55  元/公里  "));
+    QCOMPARE(gridColumn(recordGrid(page), 6).last(), QStringLiteral("1350"));
+    QCOMPARE(gridColumn(recordGrid(page), 11), (QStringList{"1", "2", "3", "5", "6", ""}));
+    QCOMPARE(labelText(page, "totalDistanceLabel"), QStringLiteral("1900 公里 "));
+    QCOMPARE(labelText(page, "litresPer100KmLabel"), QStringLiteral("7.36 升/百公里  "));
+    QCOMPARE(labelText(page, "amountPerKmLabel"), QStringLiteral("0.55  元/公里  "));
 
     // A range takes its end day; the first listed record starts afresh.
-    page.td1->setDate(QDate(2012, 1, 11));
-    page.td2->setDate(QDate(2012, 2, 1));
-    page.sb1Click();
-    QCOMPARE(page.doclick, 1);
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"600", "1000", "1600", ""}));
-    QCOMPARE(gridColumn(page.ng2, 3), (QStringList{"未知", "400", "600", "1000"}));
-    QCOMPARE(page.TotalOil->text(), QStringLiteral("80.00 升 "));
+    child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 1, 11));
+    child<DatePicker>(page, "toDate")->setDate(QDate(2012, 2, 1));
+    click(page, "queryButton");
+    QCOMPARE(page.listingMode(), FuelPage::ListingMode::DateRange);
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"600", "1000", "1600", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), 3), (QStringList{"未知", "400", "600", "1000"}));
+    QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("80.00 升 "));
 
     // A vehicle without records: one empty row, then the summary.
-    page.cfe1->setText(QStringLiteral("Z9"));
-    page.SpeedButton11Click();
-    QCOMPARE(gridColumn(page.ng2, 0), (QStringList{"1", "汇总"}));
-    QCOMPARE(gridColumn(page.ng2, 3), (QStringList{"未知", "0"}));
-    QCOMPARE(page.AvgOil->text(), QStringLiteral("0.00 升/百公里  "));
+    setSelectedPlate(page, QStringLiteral("Z9"));
+    click(page, "listAllButton");
+    QCOMPARE(gridColumn(recordGrid(page), 0), (QStringList{"1", "汇总"}));
+    QCOMPARE(gridColumn(recordGrid(page), 3), (QStringList{"未知", "0"}));
+    QCOMPARE(labelText(page, "litresPer100KmLabel"), QStringLiteral("0.00 升/百公里  "));
     QVERIFY(desktop->shown.isEmpty());
 }
 
-void TstFuelPage::noVehicle_data()
+void TstFuelPage::refusesWithoutVehicle_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("message");
@@ -183,36 +220,36 @@ void TstFuelPage::noVehicle_data()
     QTest::newRow("reversed range") << 3 << "起始日期不能大于结束日期";
 }
 
-void TstFuelPage::noVehicle()
+void TstFuelPage::refusesWithoutVehicle()
 {
     QFETCH(int, button);
     QFETCH(QString, message);
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    page.cfe1->setText(QStringLiteral("   "));
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    setSelectedPlate(page, QStringLiteral("   "));
     switch (button) {
-    case 0: page.sb1Click(); break;
-    case 1: page.SpeedButton11Click(); break;
-    case 2: page.SpeedButton1Click(); break;
+    case 0: click(page, "queryButton"); break;
+    case 1: click(page, "listAllButton"); break;
+    case 2: click(page, "addButton"); break;
     case 3:
-        page.td1->setDate(QDate(2012, 3, 2));
-        page.td2->setDate(QDate(2012, 3, 1));
-        page.sb1Click();
+        child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 2));
+        child<DatePicker>(page, "toDate")->setDate(QDate(2012, 3, 1));
+        click(page, "queryButton");
         break;
     }
     QCOMPARE(desktop->texts(), QStringList{message});
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "600", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "600", "900", ""}));
 }
 
 void TstFuelPage::rowTintsAndRedTotal()
 {
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    const QAbstractItemModel *m = page.ng2->model();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    const QAbstractItemModel *m = recordGrid(page)->model();
     QCOMPARE(m->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xEE, 0xFF, 0xEE));
     QCOMPARE(m->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFC, 0xFA, 0xE9));
     QCOMPARE(m->index(3, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
@@ -220,20 +257,22 @@ void TstFuelPage::rowTintsAndRedTotal()
     QVERIFY(!m->index(2, 6).data(Qt::ForegroundRole).isValid());
 }
 
-void TstFuelPage::keyFilter()
+void TstFuelPage::numberBoxesTakeDigitsAndPointsOnly()
 {
     FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
-    dialog.CurKM->clear();
-    QTest::keyClicks(dialog.CurKM, QStringLiteral("12a.-b3 5"));
-    QCOMPARE(dialog.CurKM->text(), QStringLiteral("12.35"));
-    QTest::keyClick(dialog.CurKM, Qt::Key_Backspace);
-    QCOMPARE(dialog.CurKM->text(), QStringLiteral("12.3"));
-    dialog.Money->clear();
-    QTest::keyClicks(dialog.Money, QStringLiteral("1..2"));
-    QCOMPARE(dialog.Money->text(), QStringLiteral("1..2")); // points are not counted
+    auto *odometer = child<QLineEdit>(dialog, "odometerEdit");
+    auto *amount = child<QLineEdit>(dialog, "amountEdit");
+    odometer->clear();
+    QTest::keyClicks(odometer, QStringLiteral("12a.-b3 5"));
+    QCOMPARE(odometer->text(), QStringLiteral("12.35"));
+    QTest::keyClick(odometer, Qt::Key_Backspace);
+    QCOMPARE(odometer->text(), QStringLiteral("12.3"));
+    amount->clear();
+    QTest::keyClicks(amount, QStringLiteral("1..2"));
+    QCOMPARE(amount->text(), QStringLiteral("1..2")); // points are not counted
 }
 
-void TstFuelPage::quantityFromAmount_data()
+void TstFuelPage::litresFollowTheAmount_data()
 {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
@@ -247,35 +286,38 @@ void TstFuelPage::quantityFromAmount_data()
     QTest::newRow("half-typed price") << "." << "25" << "300" << "25";
 }
 
-void TstFuelPage::quantityFromAmount()
+void TstFuelPage::litresFollowTheAmount()
 {
     QFETCH(QString, price);
     QFETCH(QString, quantity);
     QFETCH(QString, amount);
     QFETCH(QString, result);
     FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
-    dialog.OilPrice->setText(price);
-    dialog.Oil->setText(quantity);
-    dialog.Money->setText(amount);
-    QCOMPARE(dialog.Oil->text(), result);
+    child<QLineEdit>(dialog, "unitPriceEdit")->setText(price);
+    child<QLineEdit>(dialog, "litresEdit")->setText(quantity);
+    child<QLineEdit>(dialog, "amountEdit")->setText(amount);
+    QCOMPARE(child<QLineEdit>(dialog, "litresEdit")->text(), result);
     QVERIFY(desktop->shown.isEmpty());
 }
 
-void TstFuelPage::amountFromPriceAndQuantity()
+void TstFuelPage::amountFollowsPriceAndLitres()
 {
     FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.show();
-    dialog.OilPrice->setText(QStringLiteral("7.5"));
-    dialog.Oil->setFocus();
-    dialog.Oil->setText(QStringLiteral("40"));
-    dialog.OilExit();
-    QCOMPARE(dialog.Money->text(), QStringLiteral("300"));
-    QCOMPARE(dialog.Oil->text(), QStringLiteral("40"));
-    dialog.Oil->setText(QStringLiteral("13.42"));
-    dialog.OilPrice->setText(QStringLiteral("7.45"));
-    dialog.OilExit();
-    QCOMPARE(dialog.Money->text(), QStringLiteral("99.979")); // not rounded to cents
-    QCOMPARE(dialog.Oil->text(), QStringLiteral("13.42"));
+    auto *price = child<QLineEdit>(dialog, "unitPriceEdit");
+    auto *litres = child<QLineEdit>(dialog, "litresEdit");
+    auto *amount = child<QLineEdit>(dialog, "amountEdit");
+    price->setText(QStringLiteral("7.5"));
+    litres->setFocus();
+    litres->setText(QStringLiteral("40"));
+    leave(litres);
+    QCOMPARE(amount->text(), QStringLiteral("300"));
+    QCOMPARE(litres->text(), QStringLiteral("40"));
+    litres->setText(QStringLiteral("13.42"));
+    price->setText(QStringLiteral("7.45"));
+    leave(price);
+    QCOMPARE(amount->text(), QStringLiteral("99.979")); // not rounded to cents
+    QCOMPARE(litres->text(), QStringLiteral("13.42"));
 }
 
 void TstFuelPage::addThroughTheDialog()
@@ -283,26 +325,26 @@ void TstFuelPage::addThroughTheDialog()
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('中石油')"));
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
     QString stations;
     desktop->onModal = typeInto({QDate(2012, 3, 25), "1300", "7.5", "300", "中石化"}, &stations);
-    page.SpeedButton1Click();
+    click(page, "addButton");
     QCOMPARE(stations, QStringLiteral("中石油"));
     QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "600", "900", "1300", ""}));
-    QCOMPARE(page.ng2->cell(4, 4), QStringLiteral("40"));
-    QCOMPARE(page.ng2->cell(9, 4), QStringLiteral("中石化"));
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "600", "900", "1300", ""}));
+    QCOMPARE(recordGrid(page)->cell(4, 4), QStringLiteral("40"));
+    QCOMPARE(recordGrid(page)->cell(9, 4), QStringLiteral("中石化"));
     QCOMPARE(home->count("you"), 2);
 
     // A known station is not added twice, whatever its letter case.
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('Shell')"));
     desktop->onModal = typeInto({QDate(2012, 3, 26), "1400", "7.5", "75", "SHELL"});
-    page.SpeedButton1Click();
+    click(page, "addButton");
     QCOMPARE(home->count("you"), 3);
     // An empty station name is not added.
     desktop->onModal = typeInto({QDate(2012, 3, 27), "1500", "7.5", "75", "  "});
-    page.SpeedButton1Click();
+    click(page, "addButton");
     QCOMPARE(home->count("you"), 3);
     QCOMPARE(home->count("oil"), 6);
 
@@ -312,7 +354,7 @@ void TstFuelPage::addThroughTheDialog()
     QCOMPARE(storedValue("gokm", 4).toLongLong(), 0);
 }
 
-void TstFuelPage::addChecks_data()
+void TstFuelPage::newRecordChecks_data()
 {
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("km");
@@ -335,7 +377,7 @@ void TstFuelPage::addChecks_data()
                                              << false;
 }
 
-void TstFuelPage::addChecks()
+void TstFuelPage::newRecordChecks()
 {
     QFETCH(QDate, day);
     QFETCH(QString, km);
@@ -344,11 +386,11 @@ void TstFuelPage::addChecks()
     QFETCH(bool, saved);
     home->addFuel(threeRecords);
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    dialog.AddOilDate->setDate(day);
-    dialog.CurKM->setText(km);
-    dialog.OilPrice->setText(price);
-    dialog.OilStation->setEditText(QStringLiteral("新站"));
-    dialog.BitBtn1Click();
+    child<DatePicker>(dialog, "fillDate")->setDate(day);
+    child<QLineEdit>(dialog, "odometerEdit")->setText(km);
+    child<QLineEdit>(dialog, "unitPriceEdit")->setText(price);
+    child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
+    click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{message});
     QCOMPARE(home->count("oil"), saved ? 4 : 3);
     QCOMPARE(home->count("you"), saved ? 1 : 0);
@@ -359,9 +401,9 @@ void TstFuelPage::failedSaveWritesNothing()
 {
     home->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    dialog.CurKM->setText(QStringLiteral("100"));
-    dialog.OilStation->setEditText(QStringLiteral("新站"));
-    dialog.BitBtn1->click();
+    child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
+    child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
+    click(dialog, "saveButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("disk says no")));
@@ -370,7 +412,7 @@ void TstFuelPage::failedSaveWritesNothing()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
-void TstFuelPage::modifyChecks_data()
+void TstFuelPage::changedRecordChecks_data()
 {
     QTest::addColumn<QString>("km");
     QTest::addColumn<QString>("message");
@@ -383,66 +425,66 @@ void TstFuelPage::modifyChecks_data()
     QTest::newRow("equal to a neighbour") << "900" << "修改完毕" << "900";
 }
 
-void TstFuelPage::modifyChecks()
+void TstFuelPage::changedRecordChecks()
 {
     QFETCH(QString, km);
     QFETCH(QString, message);
     QFETCH(QString, stored);
     home->addFuel(threeRecords);
     FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
-    QVERIFY(!dialog.AddOilDate->isEnabled());
-    QCOMPARE(dialog.AddOilDate->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
-    QCOMPARE(dialog.CurKM->text(), QStringLiteral("600"));
-    QCOMPARE(dialog.Money->text(), QStringLiteral("300"));
-    QCOMPARE(dialog.Oil->text(), QStringLiteral("40"));
-    dialog.CurKM->setText(km);
-    dialog.BitBtn1Click();
+    QVERIFY(!child<DatePicker>(dialog, "fillDate")->isEnabled());
+    QCOMPARE(child<DatePicker>(dialog, "fillDate")->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
+    QCOMPARE(child<QLineEdit>(dialog, "odometerEdit")->text(), QStringLiteral("600"));
+    QCOMPARE(child<QLineEdit>(dialog, "amountEdit")->text(), QStringLiteral("300"));
+    QCOMPARE(child<QLineEdit>(dialog, "litresEdit")->text(), QStringLiteral("40"));
+    child<QLineEdit>(dialog, "odometerEdit")->setText(km);
+    click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{message});
     QCOMPARE(FuelLogStore(*database).record(2)->odometer->toText(), stored);
     QCOMPARE(storedValue("addoildate", 2).toString(), QStringLiteral("2012-03-10 22:20:58"));
 }
 
-void TstFuelPage::rereadsInTheSameMode()
+void TstFuelPage::relistsInTheSameMode()
 {
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.td1->setDate(QDate(2012, 3, 10));
-    page.td2->setDate(QDate(2012, 3, 31));
-    page.sb1Click();
-    QCOMPARE(page.ng2->rowCount(), 4); // header, two records, summary
+    setSelectedPlate(page, QStringLiteral("A1"));
+    child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 10));
+    child<DatePicker>(page, "toDate")->setDate(QDate(2012, 3, 31));
+    click(page, "queryButton");
+    QCOMPARE(recordGrid(page)->rowCount(), 4); // header, two records, summary
     desktop->onModal = typeInto({QDate(2012, 3, 25), "1300", "7.5", "300", {}});
-    page.SpeedButton1Click();
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"600", "900", "1300", ""}));
+    click(page, "addButton");
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"600", "900", "1300", ""}));
 
-    page.SpeedButton11Click();
-    desktop->onModal = [](QDialog &d) { return static_cast<FuelRecordDialog &>(d).BitBtn2->click(), d.result(); };
-    page.ng2->selectGridRow(2);
-    page.SpeedButton2Click();
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "600", "900", "1300", ""}));
+    click(page, "listAllButton");
+    desktop->onModal = [](QDialog &dialog) { return click(dialog, "cancelButton"), dialog.result(); };
+    recordGrid(page)->selectGridRow(2);
+    click(page, "editButton");
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "600", "900", "1300", ""}));
 }
 
 void TstFuelPage::deleteAsksAndRelists()
 {
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    page.ng2->selectGridRow(2);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    recordGrid(page)->selectGridRow(2);
     desktop->answers.enqueue(false);
-    page.SpeedButton3Click();
+    click(page, "deleteButton");
     QCOMPARE(home->count("oil"), 3);
     desktop->answers.enqueue(true);
-    page.SpeedButton3Click();
+    click(page, "deleteButton");
     QCOMPARE(desktop->shown.last().text, QStringLiteral("确定要删除选定行数据吗?"));
     QCOMPARE(desktop->shown.last().title, QStringLiteral("删除确认"));
     QCOMPARE(home->count("oil"), 2);
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "900", ""}));
-    QCOMPARE(gridColumn(page.ng2, 3), (QStringList{"未知", "800", "800"}));
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), 3), (QStringList{"未知", "800", "800"}));
 
-    page.ng2->selectGridRow(3); // the summary row
+    recordGrid(page)->selectGridRow(3); // the summary row
     desktop->shown.clear();
-    page.SpeedButton3Click();
+    click(page, "deleteButton");
     QCOMPARE(desktop->texts(), QStringList{"尚未选择任何数据"});
 }
 
@@ -450,17 +492,17 @@ void TstFuelPage::summaryRowOpensNothing()
 {
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
     bool opened = false;
     desktop->onModal = [&](QDialog &) { opened = true; return 0; };
-    page.ng2->selectGridRow(4);
-    page.ng2DblClick();
+    recordGrid(page)->selectGridRow(4);
+    doubleClickCurrentRow(page);
     QVERIFY(!opened);
-    page.cfe1->setText(QStringLiteral("Z9"));
-    page.SpeedButton11Click();
-    page.ng2->selectGridRow(1); // the empty row of an empty list
-    page.ng2DblClick();
+    setSelectedPlate(page, QStringLiteral("Z9"));
+    click(page, "listAllButton");
+    recordGrid(page)->selectGridRow(1); // the empty row of an empty list
+    doubleClickCurrentRow(page);
     QVERIFY(!opened);
 }
 
@@ -470,8 +512,8 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
     home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE ID = 2"));
     FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
-    dialog.Money->setText(QStringLiteral("301"));
-    dialog.BitBtn1Click();
+    child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("301"));
+    click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
     QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否 "));
     QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
@@ -480,9 +522,9 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
 
     // What the user does change is written.
     FuelRecordDialog again(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
-    again.isFull->setCurrentText(QStringLiteral("是"));
-    again.isFull->setCurrentText(QStringLiteral("否"));
-    again.BitBtn1Click();
+    child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("是"));
+    child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("否"));
+    click(again, "saveButton");
     QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否"));
     QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
 }
@@ -491,32 +533,31 @@ void TstFuelPage::changingADeletedRecordSaysSo()
 {
     home->addFuel(threeRecords);
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    page.ng2->selectGridRow(2);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    recordGrid(page)->selectGridRow(2);
     // Another workstation deletes the record while the dialog is open.
-    desktop->onModal = [this](QDialog &d) {
+    desktop->onModal = [this](QDialog &dialog) {
         home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 2"));
-        auto &f = static_cast<FuelRecordDialog &>(d);
-        f.Money->setText(QStringLiteral("1"));
-        f.BitBtn1->click();
-        return f.result();
+        child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("1"));
+        click(dialog, "saveButton");
+        return dialog.result();
     };
-    page.SpeedButton2Click();
+    click(page, "editButton");
     QCOMPARE(desktop->texts(), QStringList{RecordGoneMessage});
     QCOMPARE(home->count("oil"), 2);
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "900", ""}));
 
     // Gone before the dialog opens: said at once, listed again, no dialog.
     desktop->shown.clear();
     bool opened = false;
     desktop->onModal = [&](QDialog &) { opened = true; return 0; };
     home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 3"));
-    page.ng2->selectGridRow(2);
-    page.ng2DblClick();
+    recordGrid(page)->selectGridRow(2);
+    doubleClickCurrentRow(page);
     QVERIFY(!opened);
     QCOMPARE(desktop->texts(), QStringList{RecordGoneMessage});
-    QCOMPARE(gridColumn(page.ng2, 2), (QStringList{"100", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", ""}));
 }
 
 void TstFuelPage::unreadableStoredNumbers_data()
@@ -535,18 +576,18 @@ void TstFuelPage::unreadableStoredNumbers()
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("UPDATE oil SET curkm = %1, oil = %1, money = %1 WHERE ID = 2").arg(value));
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
     // Shown empty and, like a missing reading, no base for the next distance.
-    QCOMPARE(gridColumn(page.ng2, FuelCol::Reading), (QStringList{"100", "", "900", ""}));
-    QCOMPARE(gridColumn(page.ng2, FuelCol::Litres), (QStringList{"40", "", "24", "64"}));
-    QCOMPARE(gridColumn(page.ng2, FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
-    QCOMPARE(page.TotalOil->text(), QStringLiteral("24.00 升 "));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Reading), (QStringList{"100", "", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Litres), (QStringList{"40", "", "24", "64"}));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
+    QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("24.00 升 "));
     // The record dialog's checks look past it too.
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    dialog.AddOilDate->setDate(QDate(2012, 3, 25));
-    dialog.CurKM->setText(QStringLiteral("950"));
-    dialog.BitBtn1Click();
+    child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
+    child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("950"));
+    click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
 }
 
@@ -556,14 +597,14 @@ void TstFuelPage::missingColumnIsNamed()
     home->exec(QStringLiteral("DROP INDEX oil_vehicle"));
     home->exec(QStringLiteral("ALTER TABLE oil DROP COLUMN money"));
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11->click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“oil”缺少字段“money”")), qPrintable(desktop->shown[0].text));
-    QCOMPARE(gridColumn(page.ng2, 0), QStringList{""});
+    QCOMPARE(gridColumn(recordGrid(page), 0), QStringList{""});
     // The page stays usable.
-    page.SpeedButton3->click();
+    click(page, "deleteButton");
     QCOMPARE(desktop->shown.last().text, QStringLiteral("尚未选择任何数据"));
 }
 
@@ -599,19 +640,19 @@ void TstFuelPage::datesAtTheEdges()
     home->exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
                    .arg(storedDate));
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.td1->setDate(from);
-    page.td2->setDate(to);
-    page.sb1Click();
-    QCOMPARE(gridColumn(page.ng2, FuelCol::Date), (QStringList{listedDate, ""}));
-    page.SpeedButton11Click();
+    setSelectedPlate(page, QStringLiteral("A1"));
+    child<DatePicker>(page, "fromDate")->setDate(from);
+    child<DatePicker>(page, "toDate")->setDate(to);
+    click(page, "queryButton");
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Date), (QStringList{listedDate, ""}));
+    click(page, "listAllButton");
     const QString shown = listedDate.isEmpty() ? QStringLiteral("无效日期：") + storedDate : listedDate;
-    QCOMPARE(gridColumn(page.ng2, FuelCol::Date), (QStringList{shown, ""}));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Date), (QStringList{shown, ""}));
 
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
-    dialog.AddOilDate->setDate(newDay);
-    dialog.CurKM->setText(QStringLiteral("200"));
-    dialog.BitBtn1Click();
+    child<DatePicker>(dialog, "fillDate")->setDate(newDay);
+    child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("200"));
+    click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{answer});
 }
 
@@ -621,14 +662,14 @@ void TstFuelPage::hugeRemarkIsShownCut()
     const QString remark = QString(5000000, u'备');
     home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE ID = 2").arg(remark));
     FuelPage page(*database);
-    page.cfe1->setText(QStringLiteral("A1"));
-    page.SpeedButton11Click();
-    const QModelIndex cell = page.ng2->model()->index(1, FuelCol::Memo);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Memo);
     QVERIFY(cell.data(Qt::DisplayRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::ToolTipRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::DisplayRole).toString().startsWith(remark.left(ShownCellLength)));
     // The data keeps the whole text, and so does what leaves the program.
-    QCOMPARE(page.ng2->cell(FuelCol::Memo, 2).size(), remark.size());
+    QCOMPARE(recordGrid(page)->cell(FuelCol::Memo, 2).size(), remark.size());
     QCOMPARE(page.listing().text(FuelCol::Memo, 2), remark);
 }
 
