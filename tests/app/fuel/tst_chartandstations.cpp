@@ -4,6 +4,7 @@
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
 #include "core/database.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/textgrid.h"
@@ -188,13 +189,13 @@ void TstChartAndStations::workbookButtons()
 
     // Cancelled: nothing at all.
     fuel.SpeedButton5Click();
-    fleet.SpeedButton6Click();
+    child<QPushButton>(fleet, "exportButton")->click();
     QVERIFY(desktop->shown.isEmpty());
 
     desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls") << base + QStringLiteral("车辆2");
     fuel.SpeedButton5Click();
-    fleet.SpeedButton6Click();
-    fleet.SpeedButton6Click();
+    child<QPushButton>(fleet, "exportButton")->click();
+    child<QPushButton>(fleet, "exportButton")->click();
     QVERIFY(QFile::exists(base + QStringLiteral("油耗.xls")));
     QVERIFY(QFile::exists(base + QStringLiteral("车辆.xls")));
     QVERIFY(QFile::exists(base + QStringLiteral("车辆2.xls")));
