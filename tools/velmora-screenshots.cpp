@@ -145,8 +145,9 @@ int main(int argc, char *argv[])
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
-        form.fleetPage()->pcg->selectGridRow(1);
-        form.fleetPage()->pcgDblClickCell();
+        auto *drivers = child<TextGrid>(*form.fleetPage(), "driverGrid");
+        drivers->selectGridRow(1);
+        Q_EMIT drivers->cellDoubleClicked(1, 1);
         save(form.fleetPage()->driverDialog(), "11-driver-dialog");
         form.fleetPage()->driverDialog().close();
     }

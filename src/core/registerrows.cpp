@@ -4,10 +4,12 @@
 
 namespace {
 
-QString ownerRow(const PhotoTable &t)
+// The owner's first photo row, should the table hold more than one.
+QString ownerRow(const PhotoTable &photos)
 {
-    return QLatin1String(" FROM ") + quotedName(t.table) + QLatin1String(" WHERE ") + quotedName(t.ownerColumn)
-           + QLatin1String(" = ? ORDER BY ") + quotedName(Column::Id) + QLatin1String(" LIMIT 1");
+    return QLatin1String(" FROM ") + quotedName(photos.table) + QLatin1String(" WHERE ")
+           + quotedName(photos.ownerColumn) + QLatin1String(" = ? ORDER BY ") + quotedName(Column::Id)
+           + QLatin1String(" LIMIT 1");
 }
 
 QVariant blob(const QByteArray &bytes)
@@ -17,53 +19,55 @@ QVariant blob(const QByteArray &bytes)
 
 } // namespace
 
-std::optional<Photo> readPhoto(Connection &c, PhotoTable t, const QString &owner)
+std::optional<Photo> readPhoto(Connection &connection, PhotoTable photos, const QString &owner)
 {
-    QSqlQuery q = c.exec(QLatin1String("SELECT ") + columnList({Column::Photo::Picture, Column::Photo::Extension})
-                             + ownerRow(t),
-                         {owner}, t.table);
-    if (!Connection::next(q))
+    QSqlQuery row = connection.exec(QLatin1String("SELECT ")
+                                        + columnList({Column::Photo::Picture, Column::Photo::Extension})
+                                        + ownerRow(photos),
+                                    {owner}, photos.table);
+    if (!Connection::next(row))
         return std::nullopt;
-    return Photo{q.value(0).toByteArray(), Stored::text(q.value(1))};
+    return Photo{row.value(0).toByteArray(), Stored::text(row.value(1))};
 }
 
-void storePhoto(Connection &c, PhotoTable t, const QString &owner, const Photo &photo)
+void storePhoto(Connection &connection, PhotoTable photos, const QString &owner, const Photo &photo)
 {
-    QSqlQuery first = c.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + ownerRow(t), {owner}, t.table);
+    QSqlQuery first =
+        connection.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + ownerRow(photos), {owner}, photos.table);
     if (!Connection::next(first)) {
-        c.exec(QLatin1String("INSERT INTO ") + quotedName(t.table) + QLatin1String(" (")
-                   + columnList({t.ownerColumn, Column::Photo::Picture, Column::Photo::Extension})
-                   + QLatin1String(") VALUES (?,?,?)"),
-               {owner, blob(photo.bytes), Stored::fromText(photo.extension)}, t.table);
+        connection.exec(QLatin1String("INSERT INTO ") + quotedName(photos.table) + QLatin1String(" (")
+                            + columnList({photos.ownerColumn, Column::Photo::Picture, Column::Photo::Extension})
+                            + QLatin1String(") VALUES (?,?,?)"),
+                        {owner, blob(photo.bytes), Stored::fromText(photo.extension)}, photos.table);
         return;
     }
     const qint64 id = Stored::integer(first.value(0));
     first.finish();
-    QString set = assignments(std::array{t.ownerColumn, Column::Photo::Extension});
+    QString set = assignments(std::array{photos.ownerColumn, Column::Photo::Extension});
     QVariantList binds{owner, Stored::fromText(photo.extension)};
     if (!photo.bytes.isEmpty()) {
         set += u',' + assignments(std::array{Column::Photo::Picture});
         binds << photo.bytes;
     }
     binds << id;
-    c.exec(QLatin1String("UPDATE ") + quotedName(t.table) + QLatin1String(" SET ") + set + QLatin1String(" WHERE ")
-               + quotedName(Column::Id) + QLatin1String(" = ?"),
-           binds, t.table);
+    connection.exec(QLatin1String("UPDATE ") + quotedName(photos.table) + QLatin1String(" SET ") + set
+                        + QLatin1String(" WHERE ") + quotedName(Column::Id) + QLatin1String(" = ?"),
+                    binds, photos.table);
 }
 
 QString joinedColumns(std::span<const char *const> columns)
 {
     QString list;
-    for (const char *c : columns)
-        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(c);
+    for (const char *column : columns)
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(column);
     return list;
 }
 
 QString assignments(std::span<const char *const> columns)
 {
     QString list;
-    for (const char *c : columns)
-        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(c) + QLatin1String(" = ?");
+    for (const char *column : columns)
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(column) + QLatin1String(" = ?");
     return list;
 }
 

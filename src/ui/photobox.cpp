@@ -10,6 +10,20 @@
 #include <QLineEdit>
 #include <stdexcept>
 
+namespace {
+
+// The decoder the file's extension names; none lets Qt tell from the bytes.
+const char *imageFormat(const QString &extension)
+{
+    if (extension == QLatin1String(".bmp"))
+        return "BMP";
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return "JPG";
+    return nullptr;
+}
+
+} // namespace
+
 bool isPhotoExtension(const QString &ext)
 {
     return ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg") || ext == QLatin1String(".bmp");
@@ -36,8 +50,7 @@ void PhotoBox::loadFile(const QString &path)
     QByteArray bytes;
     if (const FileOutcome read = SafeFile::read(path, bytes, MaxPhotoFileBytes); !read.ok())
         throw std::runtime_error(QStringLiteral("无法读取图片文件 %1：%2").arg(path, read.reason()).toStdString());
-    const QString ext = photoExtension(path);
-    const char *format = ext == QLatin1String(".bmp") ? "BMP" : (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) ? "JPG" : nullptr;
+    const char *format = imageFormat(photoExtension(path));
     QImage image;
     if (!image.loadFromData(bytes, format) || image.isNull())
         throw std::runtime_error(QStringLiteral("无法识别的图片文件：%1").arg(path).toStdString());
@@ -108,6 +121,7 @@ void showStoredPhoto(PhotoBox &box, const std::optional<Photo> &photo)
             return;
         box.loadFile(path);
     } catch (...) {
+        // A stored photo that cannot be shown is no reason to stop showing its record: no photo.
         box.clearPicture();
     }
 }
@@ -117,13 +131,13 @@ QString photoFilter()
     return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
 }
 
-void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title)
+void choosePhoto(PhotoBox &box, QLineEdit &extensionEdit, const QString &title)
 {
     box.clearPicture();
     const QString file = Desktop::instance().openFile(title, AppPaths::dataFolder(), photoFilter());
     if (file.isEmpty())
         return;
-    extBox.setText(photoExtension(file));
+    extensionEdit.setText(photoExtension(file));
     if (!trimText(file).isEmpty())
         box.loadFile(file);
 }

@@ -58,5 +58,5 @@ QString photoFilter();
 class QLineEdit;
 
 // "截入…相片": empties the box, asks for a picture file; on a choice its extension goes into
-// `extBox` and the picture into the box (raising when it cannot be read).
-void choosePhoto(PhotoBox &box, QLineEdit &extBox, const QString &title);
+// `extensionEdit` and the picture into the box (raising when it cannot be read).
+void choosePhoto(PhotoBox &box, QLineEdit &extensionEdit, const QString &title);

@@ -83,7 +83,7 @@ void TstMainWindow::startsLoggedOut()
     QCOMPARE(child<QGroupBox>(form, "noticePanel")->title(), QStringLiteral("最新消息:"));
     QCOMPARE(child<QGroupBox>(form, "loginPanel")->title(), QStringLiteral("用户登陆"));
     QVERIFY(!child<QGroupBox>(form, "loginPanel")->isHidden());
-    QCOMPARE(form.fleetPage()->whatdo, 0);
+    QCOMPARE(form.fleetPage()->shownRegister(), FleetPage::Register::None);
     QVERIFY(m_desktop->shown.isEmpty());
 }
 
@@ -185,7 +185,7 @@ void TstMainWindow::homeButtonLeavesTheToolbarWhole()
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
     child<QToolBar>(form, "toolBar")->actions()[3]->trigger(); // 人员管理 works at once
     QCOMPARE(form.currentPage(), MainWindow::Page::Management);
-    QCOMPARE(form.fleetPage()->whatdo, 1);
+    QCOMPARE(form.fleetPage()->shownRegister(), FleetPage::Register::Drivers);
 }
 
 void TstMainWindow::fuelEntryWithoutVehicles()

@@ -24,13 +24,13 @@ struct Lookup {
 class TstRegisterChecks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void vehicle_data();
-    void vehicle();
-    void driver_data();
-    void driver();
+    void vehicleNeedsPlateTypeAndFreeKey_data();
+    void vehicleNeedsPlateTypeAndFreeKey();
+    void driverNeedsRequiredFieldsAndFreeKey_data();
+    void driverNeedsRequiredFieldsAndFreeKey();
 };
 
-void TstRegisterChecks::vehicle_data()
+void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey_data()
 {
     QTest::addColumn<QString>("plate");
     QTest::addColumn<QString>("type");
@@ -56,7 +56,7 @@ void TstRegisterChecks::vehicle_data()
                                             << "尚未输入车辆类型" << QStringList{};
 }
 
-void TstRegisterChecks::vehicle()
+void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey()
 {
     QFETCH(QString, plate);
     QFETCH(QString, type);
@@ -78,7 +78,7 @@ void TstRegisterChecks::vehicle()
     QCOMPARE(lookup.asked, asked);
 }
 
-void TstRegisterChecks::driver_data()
+void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey_data()
 {
     QTest::addColumn<QStringList>("fields"); // name sex licence telephone identity card
     QTest::addColumn<bool>("editing");
@@ -111,7 +111,7 @@ void TstRegisterChecks::driver_data()
                                        << QStringList{"S1"};
 }
 
-void TstRegisterChecks::driver()
+void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey()
 {
     QFETCH(QStringList, fields);
     QFETCH(bool, editing);

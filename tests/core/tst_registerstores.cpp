@@ -96,8 +96,8 @@ class TstRegisterStores : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void vehicleRecords();
-    void driverRecords();
+    void vehiclesStoredFoundAndChanged();
+    void driversStoredFoundAndChanged();
     void photoPerOwner_data();
     void photoPerOwner();
     void savedWithPhotoOrNotAtAll_data();
@@ -124,7 +124,7 @@ void TstRegisterStores::cleanup()
     home.reset();
 }
 
-void TstRegisterStores::vehicleRecords()
+void TstRegisterStores::vehiclesStoredFoundAndChanged()
 {
     VehicleStore store(*db);
     QCOMPARE(store.all(), QList<Vehicle>{});
@@ -177,7 +177,7 @@ void TstRegisterStores::vehicleRecords()
     QVERIFY(!store.find(QStringLiteral("B2"))->purchaseDate.isValid());
 }
 
-void TstRegisterStores::driverRecords()
+void TstRegisterStores::driversStoredFoundAndChanged()
 {
     DriverStore store(*db);
     QCOMPARE(store.all(), QList<Driver>{});

@@ -109,37 +109,36 @@ void TstFirstDay::firstDay()
     child<QAction>(form, "vehiclesAction")->trigger();
     const QString jpeg = picture(home.path() + QStringLiteral("car.jpg"), "JPG");
     desktop.onModal = [&](QDialog &d) {
-        auto &v = static_cast<VehicleDialog &>(d);
-        v.fe1->setText(QStringLiteral("京A12345"));
-        v.fe2->setText(QStringLiteral("轿车"));
+        child<QLineEdit>(d, "plateEdit")->setText(QStringLiteral("京A12345"));
+        child<QLineEdit>(d, "typeEdit")->setText(QStringLiteral("轿车"));
         desktop.files << jpeg;
-        v.ToolButton3Click();
-        v.ToolButton2Click();
-        v.tb1Click();
-        v.fe1->setText(QStringLiteral("京B67890"));
-        v.fe2->setText(QStringLiteral("货车"));
-        v.ToolButton2Click();
+        child<QToolButton>(d, "photoButton")->click();
+        child<QToolButton>(d, "saveButton")->click();
+        child<QToolButton>(d, "newButton")->click();
+        child<QLineEdit>(d, "plateEdit")->setText(QStringLiteral("京B67890"));
+        child<QLineEdit>(d, "typeEdit")->setText(QStringLiteral("货车"));
+        child<QToolButton>(d, "saveButton")->click();
         return 0;
     };
-    form.fleetPage()->SpeedButton8->click();
+    child<QPushButton>(*form.fleetPage(), "registerVehicleButton")->click();
     QCOMPARE(desktop.texts(), (QStringList{"添加完毕", "添加完毕"}));
-    form.fleetPage()->SpeedButton10->click();
-    QCOMPARE(form.fleetPage()->ncg1->rowCount(), 3);
+    child<QPushButton>(*form.fleetPage(), "refreshButton")->click();
+    QCOMPARE(child<TextGrid>(*form.fleetPage(), "vehicleGrid")->rowCount(), 3);
 
     child<QAction>(form, "driversAction")->trigger();
-    form.fleetPage()->SpeedButton9->click();
+    child<QPushButton>(*form.fleetPage(), "driversButton")->click();
     DriverDialog &driver = form.fleetPage()->driverDialog();
     QVERIFY(driver.isVisible());
-    driver.fe1->setText(QStringLiteral("张伟"));
-    driver.fe3->setText(QStringLiteral("L-110"));
-    driver.fe8->setText(QStringLiteral("13800138000"));
-    driver.fe9->setText(QStringLiteral("110101198205140031"));
+    child<QLineEdit>(driver, "nameEdit")->setText(QStringLiteral("张伟"));
+    child<QLineEdit>(driver, "licenceNumberEdit")->setText(QStringLiteral("L-110"));
+    child<QLineEdit>(driver, "telephoneEdit")->setText(QStringLiteral("13800138000"));
+    child<QLineEdit>(driver, "identityCardEdit")->setText(QStringLiteral("110101198205140031"));
     desktop.files << picture(home.path() + QStringLiteral("face.bmp"), "BMP");
-    driver.ToolButton3->click();
-    driver.ToolButton2->click();
+    child<QToolButton>(driver, "photoButton")->click();
+    child<QToolButton>(driver, "saveButton")->click();
     driver.close();
-    form.fleetPage()->SpeedButton10->click();
-    QCOMPARE(form.fleetPage()->pcg->cell(10, 1), QStringLiteral("110101198205140031"));
+    child<QPushButton>(*form.fleetPage(), "refreshButton")->click();
+    QCOMPARE(child<TextGrid>(*form.fleetPage(), "driverGrid")->cell(10, 1), QStringLiteral("110101198205140031"));
     QCOMPARE(home.count("carpic"), 1);
     QCOMPARE(home.count("spic"), 1);
 
@@ -252,8 +251,9 @@ void TstFirstDay::firstDay()
     QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(child<TextGrid>(fuel, "recordGrid")));
     child<QAction>(form, "vehiclesAction")->trigger();
     desktop.files << home.path() + QStringLiteral("车辆.xls");
-    form.fleetPage()->SpeedButton6->click();
-    QCOMPARE(xlsRows(home.path() + QStringLiteral("车辆.xls")), gridRows(form.fleetPage()->ncg1));
+    child<QPushButton>(*form.fleetPage(), "exportButton")->click();
+    QCOMPARE(xlsRows(home.path() + QStringLiteral("车辆.xls")),
+             gridRows(child<TextGrid>(*form.fleetPage(), "vehicleGrid")));
 
     // An ordinary user, whose password is then changed.
     desktop.onModal = [](QDialog &d) {

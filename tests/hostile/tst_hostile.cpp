@@ -136,11 +136,13 @@ void TstHostile::texts()
     {
         VehicleDialog d(database);
         d.setMode(VehicleDialog::Mode::Add);
-        d.myaddint();
-        for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe5, d.fe6, d.fe7, d.fe9, d.fe11, d.fe12, d.fe13, d.fe14})
-            e->setText(text);
-        d.Memo1->setPlainText(text);
-        d.ToolButton2Click();
+        child<QAbstractButton>(d, "newButton")->click();
+        for (const char *edit : {"plateEdit", "typeEdit", "engineNumberEdit", "makeAndModelEdit", "chassisNumberEdit",
+                                 "loadCapacityEdit", "driverEdit", "userOrOrganisationEdit", "insuranceEdit",
+                                 "organisationEdit", "annualInspectionEdit"})
+            child<QLineEdit>(d, edit)->setText(text);
+        child<QPlainTextEdit>(d, "remarksEdit")->setPlainText(text);
+        child<QAbstractButton>(d, "saveButton")->click();
     }
     QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
     // A memo box keeps its lines with plain line feeds.
@@ -151,10 +153,11 @@ void TstHostile::texts()
     // Every driver field.
     {
         DriverDialog d(database);
-        for (QLineEdit *e : {d.fe1, d.fe2, d.fe3, d.fe4, d.fe5, d.fe7, d.fe8, d.fe9})
-            e->setText(text);
-        d.Memo1->setPlainText(text);
-        d.ToolButton2Click();
+        for (const char *edit : {"nameEdit", "yearsDrivingEdit", "licenceNumberEdit", "permittedClassesEdit",
+                                 "licenceValidityEdit", "addressEdit", "telephoneEdit", "identityCardEdit"})
+            child<QLineEdit>(d, edit)->setText(text);
+        child<QPlainTextEdit>(d, "descriptionEdit")->setPlainText(text);
+        child<QAbstractButton>(d, "saveButton")->click();
     }
     for (const char *c : {"name", "jl", "bj", "cx", "yx", "tel", "add", "sid"})
         QCOMPARE(readBack("us", "sid", text, c), text);

@@ -30,80 +30,75 @@ DriverDialog::DriverDialog(Database &database, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_database(database)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("driverDialog"));
     setWindowTitle(QStringLiteral("驾驶人员管理"));
     resize(583, 462);
 
-    fe1 = edit("fe1");
-    fc1 = new QComboBox;
-    fc1->setObjectName(QStringLiteral("fc1"));
-    fc1->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    td1 = new DatePicker;
-    td1->setObjectName(QStringLiteral("td1"));
-    fe2 = edit("fe2");
-    fe3 = edit("fe3");
-    fe4 = edit("fe4");
-    fe5 = edit("fe5");
-    zd = new DatePicker;
-    zd->setObjectName(QStringLiteral("zd"));
-    fe8 = edit("fe8");
-    fe7 = edit("fe7");
-    fe9 = edit("fe9");
-    fe10 = edit("fe10");
-    fe10->setEnabled(false);
+    m_nameEdit = edit("nameEdit");
+    m_sexBox = new QComboBox;
+    m_sexBox->setObjectName(QStringLiteral("sexBox"));
+    m_sexBox->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    m_birthDate = new DatePicker;
+    m_birthDate->setObjectName(QStringLiteral("birthDate"));
+    m_yearsDrivingEdit = edit("yearsDrivingEdit");
+    m_licenceNumberEdit = edit("licenceNumberEdit");
+    m_permittedClassesEdit = edit("permittedClassesEdit");
+    m_licenceValidityEdit = edit("licenceValidityEdit");
+    m_licenceIssuedDate = new DatePicker;
+    m_licenceIssuedDate->setObjectName(QStringLiteral("licenceIssuedDate"));
+    m_telephoneEdit = edit("telephoneEdit");
+    m_addressEdit = edit("addressEdit");
+    m_identityCardEdit = edit("identityCardEdit");
+    m_photoExtensionEdit = edit("photoExtensionEdit");
+    m_photoExtensionEdit->setEnabled(false);
     // Both pickers keep the dates of the driver last shown; this is where they start.
-    td1->setDate(QDate(2009, 8, 6));
-    zd->setDate(QDate(2009, 8, 6));
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Image1 = new PhotoBox;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(170, 200);
+    m_birthDate->setDate(QDate(2009, 8, 6));
+    m_licenceIssuedDate->setDate(QDate(2009, 8, 6));
+    m_descriptionEdit = new QPlainTextEdit;
+    m_descriptionEdit->setObjectName(QStringLiteral("descriptionEdit"));
+    m_descriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_photo = new PhotoBox;
+    m_photo->setObjectName(QStringLiteral("photo"));
+    m_photo->setFixedSize(170, 200);
 
     const RegisterFrame frame = layOutRegister(
         *this, {QStringLiteral("新增人员"), QStringLiteral("保存当前信息"), QStringLiteral("截入人员相片")},
-        {{QStringLiteral("姓名："), fe1},
-         {QStringLiteral("性别："), fc1},
-         {QStringLiteral("出生日期："), td1},
-         {QStringLiteral("驾龄："), fe2},
-         {QStringLiteral("驾驶证编号："), fe3},
-         {QStringLiteral("准驾车型："), fe4},
-         {QStringLiteral("证件有效期："), fe5},
-         {QStringLiteral("领证时间："), zd},
-         {QStringLiteral("联系电话："), fe8},
-         {QStringLiteral("联系地址："), fe7},
-         {QStringLiteral("身份证号码："), fe9}},
-        QStringLiteral("人员简介："), Memo1, QStringLiteral("人员相片："), Image1, fe10);
-    tb1 = frame.buttons[0];
-    ToolButton2 = frame.buttons[1];
-    ToolButton3 = frame.buttons[2];
-    for (int i = 0; i < 3; ++i)
-        statusPanels[i] = frame.statusPanels[i];
+        {{QStringLiteral("姓名："), m_nameEdit},
+         {QStringLiteral("性别："), m_sexBox},
+         {QStringLiteral("出生日期："), m_birthDate},
+         {QStringLiteral("驾龄："), m_yearsDrivingEdit},
+         {QStringLiteral("驾驶证编号："), m_licenceNumberEdit},
+         {QStringLiteral("准驾车型："), m_permittedClassesEdit},
+         {QStringLiteral("证件有效期："), m_licenceValidityEdit},
+         {QStringLiteral("领证时间："), m_licenceIssuedDate},
+         {QStringLiteral("联系电话："), m_telephoneEdit},
+         {QStringLiteral("联系地址："), m_addressEdit},
+         {QStringLiteral("身份证号码："), m_identityCardEdit}},
+        QStringLiteral("人员简介："), m_descriptionEdit, QStringLiteral("人员相片："), m_photo, m_photoExtensionEdit);
 
-    connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
-    connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));
-    connect(ToolButton3, &QToolButton::clicked, this, guarded([this] { ToolButton3Click(); }));
+    connect(frame.newButton, &QToolButton::clicked, this, guardedSlot(this, &DriverDialog::startNewDriver));
+    connect(frame.saveButton, &QToolButton::clicked, this, guardedSlot(this, &DriverDialog::save));
+    connect(frame.photoButton, &QToolButton::clicked, this, guardedSlot(this, &DriverDialog::loadPhotoFromFile));
 }
 
 void DriverDialog::load(const Driver &driver, Mode mode)
 {
-    myaddint();
+    clearFields();
     m_id = driver.id;
-    fe1->setText(driver.name);
-    fc1->setCurrentText(driver.sex);
+    m_nameEdit->setText(driver.name);
+    m_sexBox->setCurrentText(driver.sex);
     if (driver.birthDate.isValid())
-        td1->setDateTime(driver.birthDate);
-    fe2->setText(driver.yearsDriving);
-    fe3->setText(driver.licenceNumber);
-    fe4->setText(driver.permittedClasses);
-    fe5->setText(driver.licenceValidity);
+        m_birthDate->setDateTime(driver.birthDate);
+    m_yearsDrivingEdit->setText(driver.yearsDriving);
+    m_licenceNumberEdit->setText(driver.licenceNumber);
+    m_permittedClassesEdit->setText(driver.permittedClasses);
+    m_licenceValidityEdit->setText(driver.licenceValidity);
     if (driver.licenceIssued.isValid())
-        zd->setDateTime(driver.licenceIssued);
-    fe8->setText(driver.telephone);
-    fe7->setText(driver.address);
-    fe9->setText(driver.identityCard);
-    Memo1->setPlainText(driver.description);
+        m_licenceIssuedDate->setDateTime(driver.licenceIssued);
+    m_telephoneEdit->setText(driver.telephone);
+    m_addressEdit->setText(driver.address);
+    m_identityCardEdit->setText(driver.identityCard);
+    m_descriptionEdit->setPlainText(driver.description);
     setMode(mode);
     setWindowTitle(mode == Mode::Edit ? QStringLiteral("驾驶人员维护") : QStringLiteral("新增驾驶人员"));
 }
@@ -112,66 +107,71 @@ Driver DriverDialog::driver() const
 {
     Driver d;
     d.id = m_id;
-    d.name = trimText(fe1->text());
-    d.sex = trimText(fc1->currentText());
-    d.birthDate = td1->dateTime();
-    d.yearsDriving = trimText(fe2->text());
-    d.licenceNumber = trimText(fe3->text());
-    d.permittedClasses = trimText(fe4->text());
-    d.licenceValidity = trimText(fe5->text());
-    d.licenceIssued = zd->dateTime();
-    d.telephone = trimText(fe8->text());
-    d.address = trimText(fe7->text());
-    d.identityCard = trimText(fe9->text());
-    d.description = trimText(Memo1->toPlainText());
+    d.name = trimText(m_nameEdit->text());
+    d.sex = trimText(m_sexBox->currentText());
+    d.birthDate = m_birthDate->dateTime();
+    d.yearsDriving = trimText(m_yearsDrivingEdit->text());
+    d.licenceNumber = trimText(m_licenceNumberEdit->text());
+    d.permittedClasses = trimText(m_permittedClassesEdit->text());
+    d.licenceValidity = trimText(m_licenceValidityEdit->text());
+    d.licenceIssued = m_licenceIssuedDate->dateTime();
+    d.telephone = trimText(m_telephoneEdit->text());
+    d.address = trimText(m_addressEdit->text());
+    d.identityCard = trimText(m_identityCardEdit->text());
+    d.description = trimText(m_descriptionEdit->toPlainText());
     return d;
 }
 
 void DriverDialog::showPhoto(const std::optional<Photo> &photo)
 {
-    showStoredPhoto(*Image1, photo);
+    showStoredPhoto(*m_photo, photo);
 }
 
 std::optional<Photo> DriverDialog::photoToSave() const
 {
-    const QString ext = trimText(fe10->text());
-    if (!Image1->hasPicture() || (m_mode == Mode::Edit && ext.isEmpty()))
+    const QString extension = trimText(m_photoExtensionEdit->text());
+    if (!m_photo->hasPicture() || (m_mode == Mode::Edit && extension.isEmpty()))
         return std::nullopt;
-    return Image1->photo(ext);
+    return m_photo->photo(extension);
 }
 
 void DriverDialog::setMode(Mode mode)
 {
     m_mode = mode;
-    fe9->setEnabled(mode != Mode::Edit);
+    m_identityCardEdit->setEnabled(mode != Mode::Edit);
 }
 
-void DriverDialog::myaddint()
+void DriverDialog::clearTextsAndPhoto()
 {
     m_id = 0;
-    for (QLineEdit *e : {fe1, fe2, fe3, fe4, fe5, fe7, fe8, fe9, fe10})
+    for (QLineEdit *e : {m_nameEdit, m_yearsDrivingEdit, m_licenceNumberEdit, m_permittedClassesEdit,
+                         m_licenceValidityEdit, m_addressEdit, m_telephoneEdit, m_identityCardEdit,
+                         m_photoExtensionEdit})
         e->clear();
-    fe9->setEnabled(true);
-    Image1->clearPicture();
-    Memo1->clear();
+    m_photo->clearPicture();
 }
 
-void DriverDialog::tb1Click()
+void DriverDialog::clearFields()
+{
+    clearTextsAndPhoto();
+    m_identityCardEdit->setEnabled(true);
+    m_descriptionEdit->clear();
+}
+
+void DriverDialog::startNewDriver()
 {
     setMode(Mode::Add);
-    m_id = 0;
-    for (QLineEdit *e : {fe1, fe2, fe3, fe4, fe5, fe7, fe8, fe9, fe10})
-        e->clear();
-    Image1->clearPicture();
+    clearTextsAndPhoto();
     setWindowTitle(QStringLiteral("新增驾驶人员"));
 }
 
-void DriverDialog::ToolButton2Click()
+void DriverDialog::save()
 {
     const Driver typed = driver();
     DriverStore store(m_database);
-    const DriverCheck check =
-        checkDriver(typed, m_mode, [&](const QString &sid) { return store.find(sid).has_value(); });
+    const DriverCheck check = checkDriver(typed, m_mode, [&](const QString &identityCard) {
+        return store.find(identityCard).has_value();
+    });
     if (!check.ready()) {
         if (!check.message().isEmpty())
             Desktop::instance().message(check.message());
@@ -185,7 +185,7 @@ void DriverDialog::ToolButton2Click()
     }
 }
 
-void DriverDialog::ToolButton3Click()
+void DriverDialog::loadPhotoFromFile()
 {
-    choosePhoto(*Image1, *fe10, QStringLiteral("截入人员相片"));
+    choosePhoto(*m_photo, *m_photoExtensionEdit, QStringLiteral("截入人员相片"));
 }

@@ -1,4 +1,5 @@
-// DriverDialog: the driver dialog — one window for the whole run, shown without blocking.
+// The driver dialog: registers a driver or changes one, with the photo. One window for the whole
+// run, shown without blocking.
 #pragma once
 
 #include "core/records.h"
@@ -10,10 +11,8 @@
 class DatePicker;
 class PhotoBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 class Database;
 
 class DriverDialog : public QWidget {
@@ -32,25 +31,38 @@ public:
     // Edit mode keeps the identity-card number, the driver's key, out of reach.
     void setMode(Mode mode);
     void showPhoto(const std::optional<Photo> &photo);
+    // Empties the text fields, the description and the photo, and frees the identity-card number;
+    // the sex box and the pickers keep what they show.
+    void clearFields();
 
-    void myaddint();
-    void tb1Click();
-    void ToolButton2Click();
-    void ToolButton3Click();
-
-    QLineEdit *fe1, *fe2, *fe3, *fe4, *fe5, *fe7, *fe8, *fe9, *fe10;
-    QComboBox *fc1;
-    DatePicker *td1, *zd;
-    QPlainTextEdit *Memo1;
-    PhotoBox *Image1;
-    QToolButton *tb1, *ToolButton2, *ToolButton3;
-    QLabel *statusPanels[3];
+private Q_SLOTS:
+    // Unlike clearFields(), keeps the description as well.
+    void startNewDriver();
+    void save();
+    void loadPhotoFromFile();
 
 private:
+    // Forgets the driver shown: the line edits and the photo.
+    void clearTextsAndPhoto();
     // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
     std::optional<Photo> photoToSave() const;
 
     Database &m_database;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
+
+    QLineEdit *m_nameEdit;
+    QComboBox *m_sexBox;
+    DatePicker *m_birthDate;
+    QLineEdit *m_yearsDrivingEdit;
+    QLineEdit *m_licenceNumberEdit;
+    QLineEdit *m_permittedClassesEdit;
+    QLineEdit *m_licenceValidityEdit;
+    DatePicker *m_licenceIssuedDate;
+    QLineEdit *m_telephoneEdit;
+    QLineEdit *m_addressEdit;
+    QLineEdit *m_identityCardEdit;
+    QLineEdit *m_photoExtensionEdit;
+    QPlainTextEdit *m_descriptionEdit;
+    PhotoBox *m_photo;
 };

@@ -23,9 +23,9 @@ const QColor Cream(0xFF, 0xFB, 0xF0);
 
 CellGrid emptyGrid(const QStringList &header)
 {
-    CellGrid g(int(header.size()), 2);
-    g.setRow(0, header);
-    return g;
+    CellGrid grid(int(header.size()), 2);
+    grid.setRow(0, header);
+    return grid;
 }
 
 const QStringList VehicleHeader{"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号", "截重量",
@@ -75,74 +75,81 @@ QStringList driverRow(const Driver &d)
 void fillGrid(TextGrid *grid, const QStringList &header, const std::function<QList<QStringList>()> &read)
 {
     grid->setGrid(emptyGrid(header)); // stays so when reading fails
-    CellGrid g = emptyGrid(header);
-    g.setRowCount(1);
+    CellGrid cells = emptyGrid(header);
+    cells.setRowCount(1);
     for (const QStringList &row : read())
-        g.appendRow(row);
-    if (g.rowCount() < 2)
-        g.appendRow({}); // an empty register still shows one row
-    for (int r = 1; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r));
-    grid->setGrid(std::move(g));
+        cells.appendRow(row);
+    if (cells.rowCount() < 2)
+        cells.appendRow({}); // an empty register still shows one row
+    for (int r = 1; r < cells.rowCount(); ++r)
+        cells.setCell(0, r, QString::number(r));
+    grid->setGrid(std::move(cells));
     for (int r = 1; r < grid->rowCount(); ++r)
         grid->gridModel().setCheckBox(0, r, false);
+}
+
+QPushButton *button(const QString &caption, const char *name)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(130);
+    return b;
 }
 
 } // namespace
 
 FleetPage::FleetPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
 {
-    setObjectName(QStringLiteral("TabSheet2"));
-    pc3 = new QStackedWidget;
-    pc3->setObjectName(QStringLiteral("pc3"));
-    ncg1 = new TextGrid;
-    ncg1->setObjectName(QStringLiteral("ncg1"));
-    pcg = new TextGrid;
-    pcg->setObjectName(QStringLiteral("pcg"));
-    for (TextGrid *g : {ncg1, pcg}) {
-        g->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
-        g->setStatusTip(g->toolTip());
-        g->setStyleSheet(QStringLiteral("QTableView { background: #fffbf0; }"));
+    setObjectName(QStringLiteral("fleetPage"));
+    m_registers = new QStackedWidget;
+    m_registers->setObjectName(QStringLiteral("registers"));
+    m_vehicleGrid = new TextGrid;
+    m_vehicleGrid->setObjectName(QStringLiteral("vehicleGrid"));
+    m_driverGrid = new TextGrid;
+    m_driverGrid->setObjectName(QStringLiteral("driverGrid"));
+    for (TextGrid *grid : {m_vehicleGrid, m_driverGrid}) {
+        grid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
+        grid->setStatusTip(grid->toolTip());
+        grid->setStyleSheet(QStringLiteral("QTableView { background: #fffbf0; }"));
     }
-    ncg1->setGrid(emptyGrid(VehicleHeader));
-    pcg->setGrid(emptyGrid(DriverHeader));
-    ncg1->gridModel().setDrawCell([](int, int row, CellStyle &s) {
+    m_vehicleGrid->setGrid(emptyGrid(VehicleHeader));
+    m_driverGrid->setGrid(emptyGrid(DriverHeader));
+    m_vehicleGrid->gridModel().setDrawCell([](int, int row, CellStyle &style) {
         if (row > 0)
-            s.background = Cream;
+            style.background = Cream;
     });
-    pcg->gridModel().setDrawCell([this](int c, int r, CellStyle &s) {
-        if (r > 0)
-            s.background = Cream;
-        pcgGetAlignment(c, r, s);
+    m_driverGrid->gridModel().setDrawCell([](int, int row, CellStyle &style) {
+        if (row > 0)
+            style.background = Cream;
+        style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     });
-    pc3->addWidget(ncg1);
-    pc3->addWidget(pcg);
+    m_registers->addWidget(m_vehicleGrid);
+    m_registers->addWidget(m_driverGrid);
 
-    SpeedButton7 = new QPushButton(QStringLiteral("删除选定行数据"));
-    SpeedButton6 = new QPushButton(QStringLiteral("将数据导出为EXCEL"));
-    SpeedButton8 = new QPushButton(QStringLiteral("车辆登记"));
-    SpeedButton9 = new QPushButton(QStringLiteral("驾驶人员管理"));
-    SpeedButton10 = new QPushButton(QStringLiteral("刷新数据"));
+    // The delete button has never had an action; it stays for the layout users know.
+    QPushButton *deleteButton = button(QStringLiteral("删除选定行数据"), "deleteButton");
+    QPushButton *exportButton = button(QStringLiteral("将数据导出为EXCEL"), "exportButton");
+    QPushButton *registerVehicleButton = button(QStringLiteral("车辆登记"), "registerVehicleButton");
+    QPushButton *driversButton = button(QStringLiteral("驾驶人员管理"), "driversButton");
+    QPushButton *refreshButton = button(QStringLiteral("刷新数据"), "refreshButton");
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {SpeedButton7, SpeedButton6, SpeedButton8, SpeedButton9, SpeedButton10}) {
-        b->setMinimumWidth(130);
+    for (QPushButton *b : {deleteButton, exportButton, registerVehicleButton, driversButton, refreshButton})
         buttons->addWidget(b);
-    }
     buttons->addStretch();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(pc3, 1);
+    layout->addWidget(m_registers, 1);
     layout->addLayout(buttons);
 
-    connect(SpeedButton6, &QPushButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
-    connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
-    connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
-    connect(SpeedButton10, &QPushButton::clicked, this, guarded([this] { SpeedButton10Click(); }));
-    connect(ncg1, &TextGrid::cellClicked, this, [this](int, int row) { ncg1ClickCell(row); });
-    connect(pcg, &TextGrid::cellClicked, this, [this](int, int row) { pcgClickCell(row); });
-    connect(ncg1, &TextGrid::cellDoubleClicked, this, guarded([this] { ncg1DblClickCell(); }));
-    connect(pcg, &TextGrid::cellDoubleClicked, this, guarded([this] { pcgDblClickCell(); }));
+    connect(exportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::exportVehicles));
+    connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
+    connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
+    connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
+    connect(m_vehicleGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(m_vehicleGrid, row); });
+    connect(m_driverGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(m_driverGrid, row); });
+    connect(m_vehicleGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedVehicle));
+    connect(m_driverGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedDriver));
 }
 
 DriverDialog &FleetPage::driverDialog()
@@ -154,16 +161,16 @@ DriverDialog &FleetPage::driverDialog()
 
 void FleetPage::showVehicles()
 {
-    pc3->setCurrentIndex(0);
+    m_registers->setCurrentIndex(0);
     Q_EMIT showRequested();
-    whatdo = 2;
-    fillGrid(ncg1, VehicleHeader, [this] {
+    m_shownRegister = Register::Vehicles;
+    fillGrid(m_vehicleGrid, VehicleHeader, [this] {
         QList<QStringList> rows;
         for (const Vehicle &v : VehicleStore(m_database).all())
             rows << vehicleRow(v);
         return rows;
     });
-    ncg1->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
+    m_vehicleGrid->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
 }
 
 void FleetPage::markRow(TextGrid *grid, int row)
@@ -173,19 +180,14 @@ void FleetPage::markRow(TextGrid *grid, int row)
             grid->gridModel().setCheckBox(0, r, r == row);
 }
 
-void FleetPage::ncg1ClickCell(int row)
+void FleetPage::editSelectedVehicle()
 {
-    markRow(ncg1, row);
-}
-
-void FleetPage::ncg1DblClickCell()
-{
-    const QModelIndex current = ncg1->currentIndex();
-    const QString cell = current.isValid() ? ncg1->cell(1, current.row() + 1) : QString();
-    if (trimText(cell).isEmpty())
+    const QModelIndex current = m_vehicleGrid->currentIndex();
+    const QString plate = current.isValid() ? m_vehicleGrid->cell(1, current.row() + 1) : QString();
+    if (trimText(plate).isEmpty())
         return;
     const VehicleStore store(m_database);
-    const std::optional<Vehicle> vehicle = store.find(trimText(cell));
+    const std::optional<Vehicle> vehicle = store.find(trimText(plate));
     if (!vehicle)
         return;
     VehicleDialog dialog(m_database, *vehicle, VehicleDialog::Mode::Edit, window());
@@ -199,43 +201,28 @@ void FleetPage::registerVehicle()
     Desktop::instance().runModal(dialog);
 }
 
-void FleetPage::SpeedButton8Click()
-{
-    registerVehicle();
-}
-
 void FleetPage::showDrivers()
 {
     Q_EMIT showRequested();
-    whatdo = 1;
-    pc3->setCurrentIndex(1);
-    fillGrid(pcg, DriverHeader, [this] {
+    m_shownRegister = Register::Drivers;
+    m_registers->setCurrentIndex(1);
+    fillGrid(m_driverGrid, DriverHeader, [this] {
         QList<QStringList> rows;
         for (const Driver &d : DriverStore(m_database).all())
             rows << driverRow(d);
         return rows;
     });
-    pcg->setColumnWidths({45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
+    m_driverGrid->setColumnWidths({45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 }
 
-void FleetPage::pcgGetAlignment(int, int, CellStyle &style) const
+void FleetPage::editSelectedDriver()
 {
-    style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-void FleetPage::pcgClickCell(int row)
-{
-    markRow(pcg, row);
-}
-
-void FleetPage::pcgDblClickCell()
-{
-    const QModelIndex current = pcg->currentIndex();
-    const QString cell = current.isValid() ? pcg->cell(10, current.row() + 1) : QString();
-    if (trimText(cell).isEmpty())
+    const QModelIndex current = m_driverGrid->currentIndex();
+    const QString identityCard = current.isValid() ? m_driverGrid->cell(10, current.row() + 1) : QString();
+    if (trimText(identityCard).isEmpty())
         return;
     const DriverStore store(m_database);
-    const std::optional<Driver> driver = store.find(trimText(cell));
+    const std::optional<Driver> driver = store.find(trimText(identityCard));
     if (!driver)
         return;
     DriverDialog &dialog = driverDialog();
@@ -246,17 +233,17 @@ void FleetPage::pcgDblClickCell()
     dialog.showPhoto(store.photo(driver->identityCard));
 }
 
-void FleetPage::SpeedButton9Click()
+void FleetPage::addDriver()
 {
     DriverDialog &dialog = driverDialog();
     dialog.setMode(DriverDialog::Mode::Add);
     dialog.setWindowTitle(QStringLiteral("新增驾驶人员"));
     dialog.show();
     dialog.raise();
-    dialog.myaddint();
+    dialog.clearFields();
 }
 
-void FleetPage::SpeedButton6Click()
+void FleetPage::exportVehicles()
 {
     QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
                                                 QStringLiteral("xls"));
@@ -265,15 +252,15 @@ void FleetPage::SpeedButton6Click()
     if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         file += QLatin1String(".xls");
     QCoreApplication::processEvents();
-    writeXls(file, ncg1->grid());
+    writeXls(file, m_vehicleGrid->grid());
     QCoreApplication::processEvents();
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }
 
-void FleetPage::SpeedButton10Click()
+void FleetPage::refresh()
 {
-    if (whatdo == 2)
+    if (m_shownRegister == Register::Vehicles)
         showVehicles();
-    else if (whatdo == 1)
+    else if (m_shownRegister == Register::Drivers)
         showDrivers();
 }

@@ -14,21 +14,28 @@
 
 RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
                              const QList<QPair<QString, QWidget *>> &fields, const QString &memoLabel,
-                             QPlainTextEdit *memo, const QString &photoLabel, PhotoBox *photo, QLineEdit *extension)
+                             QPlainTextEdit *memo, const QString &photoLabel, PhotoBox *photo,
+                             QLineEdit *photoExtension)
 {
     RegisterFrame frame{};
     auto *bar = new QToolBar;
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int i = 0; i < 3; ++i) {
-        frame.buttons[i] = new QToolButton;
-        frame.buttons[i]->setText(buttonCaptions.value(i));
-        bar->addWidget(frame.buttons[i]);
-    }
+    const auto addButton = [&](int index, const char *name) {
+        auto *button = new QToolButton;
+        button->setObjectName(QLatin1String(name));
+        button->setText(buttonCaptions.value(index));
+        bar->addWidget(button);
+        return button;
+    };
+    frame.newButton = addButton(0, "newButton");
+    frame.saveButton = addButton(1, "saveButton");
+    frame.photoButton = addButton(2, "photoButton");
 
     auto *grid = new QGridLayout;
-    for (int r = 0; r < fields.size(); ++r) {
-        grid->addWidget(new QLabel(fields[r].first), r / 2, (r % 2) * 2, Qt::AlignRight);
-        grid->addWidget(fields[r].second, r / 2, (r % 2) * 2 + 1);
+    for (int i = 0; i < fields.size(); ++i) {
+        const auto &[label, control] = fields[i];
+        grid->addWidget(new QLabel(label), i / 2, (i % 2) * 2, Qt::AlignRight);
+        grid->addWidget(control, i / 2, (i % 2) * 2 + 1);
     }
     const int memoRow = int(fields.size() + 1) / 2;
     grid->addWidget(new QLabel(memoLabel), memoRow, 0, Qt::AlignRight | Qt::AlignTop);
@@ -37,7 +44,7 @@ RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
     auto *column = new QVBoxLayout;
     column->addWidget(new QLabel(photoLabel));
     column->addWidget(photo);
-    column->addWidget(extension);
+    column->addWidget(photoExtension);
     column->addStretch();
 
     auto *body = new QHBoxLayout;
@@ -46,10 +53,10 @@ RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
 
     auto *status = new QStatusBar;
     status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        frame.statusPanels[i] = new QLabel(i == 0 ? QStringLiteral("信息提示：") : QString());
-        status->addWidget(frame.statusPanels[i], i == 2 ? 1 : 0);
-    }
+    // The three panels users know; only the first has text.
+    status->addWidget(new QLabel(QStringLiteral("信息提示：")));
+    status->addWidget(new QLabel);
+    status->addWidget(new QLabel, 1);
 
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

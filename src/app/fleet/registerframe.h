@@ -8,18 +8,20 @@
 #include <QStringList>
 
 class PhotoBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
 struct RegisterFrame {
-    QToolButton *buttons[3];
-    QLabel *statusPanels[3];
+    QToolButton *newButton;   // empties the dialog for a new record
+    QToolButton *saveButton;
+    QToolButton *photoButton; // loads a photo from a file
 };
 
-// Lays the controls out on `window`. `fields` are (label, control) in reading order.
+// Lays the controls out on `window`. `buttonCaptions` are those of the new, save and photo buttons;
+// `fields` are (label, control) in reading order; `photoExtension` shows under the photo.
 RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
                              const QList<QPair<QString, QWidget *>> &fields, const QString &memoLabel,
-                             QPlainTextEdit *memo, const QString &photoLabel, PhotoBox *photo, QLineEdit *extension);
+                             QPlainTextEdit *memo, const QString &photoLabel, PhotoBox *photo,
+                             QLineEdit *photoExtension);

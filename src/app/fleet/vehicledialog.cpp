@@ -28,78 +28,73 @@ QLineEdit *edit(const char *name)
 VehicleDialog::VehicleDialog(Database &database, const Vehicle &vehicle, Mode mode, QWidget *parent)
     : QDialog(parent), m_database(database)
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("vehicleDialog"));
     setWindowTitle(QStringLiteral("车辆登记"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(599, 466);
 
-    fe1 = edit("fe1");
-    fe2 = edit("fe2");
-    td1 = new DatePicker;
-    td1->setObjectName(QStringLiteral("td1"));
-    fe3 = edit("fe3");
-    fe5 = edit("fe5");
-    fe6 = edit("fe6");
-    fe7 = edit("fe7");
-    fe9 = edit("fe9");
-    fe11 = edit("fe11");
-    fe12 = edit("fe12");
-    fe13 = edit("fe13");
-    fe14 = edit("fe14");
-    fe10 = edit("fe10");
-    fe10->setEnabled(false);
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Image1 = new PhotoBox;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(180, 200);
+    m_plateEdit = edit("plateEdit");
+    m_typeEdit = edit("typeEdit");
+    m_purchaseDate = new DatePicker;
+    m_purchaseDate->setObjectName(QStringLiteral("purchaseDate"));
+    m_engineNumberEdit = edit("engineNumberEdit");
+    m_makeAndModelEdit = edit("makeAndModelEdit");
+    m_chassisNumberEdit = edit("chassisNumberEdit");
+    m_loadCapacityEdit = edit("loadCapacityEdit");
+    m_driverEdit = edit("driverEdit");
+    m_userOrOrganisationEdit = edit("userOrOrganisationEdit");
+    m_insuranceEdit = edit("insuranceEdit");
+    m_organisationEdit = edit("organisationEdit");
+    m_annualInspectionEdit = edit("annualInspectionEdit");
+    m_photoExtensionEdit = edit("photoExtensionEdit");
+    m_photoExtensionEdit->setEnabled(false);
+    m_remarksEdit = new QPlainTextEdit;
+    m_remarksEdit->setObjectName(QStringLiteral("remarksEdit"));
+    m_remarksEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_photo = new PhotoBox;
+    m_photo->setObjectName(QStringLiteral("photo"));
+    m_photo->setFixedSize(180, 200);
 
     const RegisterFrame frame = layOutRegister(
         *this, {QStringLiteral("新增车辆"), QStringLiteral("保存当前信息"), QStringLiteral("截入车辆相片")},
-        {{QStringLiteral("车牌号码："), fe1},
-         {QStringLiteral("车辆类型："), fe2},
-         {QStringLiteral("购买日期："), td1},
-         {QStringLiteral("发动机号："), fe3},
-         {QStringLiteral("厂牌型号："), fe5},
-         {QStringLiteral("车 架 号 ："), fe6},
-         {QStringLiteral("载 重 量 ："), fe7},
-         {QStringLiteral("驾驶员："), fe9},
-         {QStringLiteral("使用人或单位："), fe11},
-         {QStringLiteral("保险情况："), fe12},
-         {QStringLiteral("车辆所在单位："), fe13},
-         {QStringLiteral("年度检审情况："), fe14}},
-        QStringLiteral("备注："), Memo1, QStringLiteral("车辆照片："), Image1, fe10);
-    tb1 = frame.buttons[0];
-    ToolButton2 = frame.buttons[1];
-    ToolButton3 = frame.buttons[2];
-    for (int i = 0; i < 3; ++i)
-        statusPanels[i] = frame.statusPanels[i];
+        {{QStringLiteral("车牌号码："), m_plateEdit},
+         {QStringLiteral("车辆类型："), m_typeEdit},
+         {QStringLiteral("购买日期："), m_purchaseDate},
+         {QStringLiteral("发动机号："), m_engineNumberEdit},
+         {QStringLiteral("厂牌型号："), m_makeAndModelEdit},
+         {QStringLiteral("车 架 号 ："), m_chassisNumberEdit},
+         {QStringLiteral("载 重 量 ："), m_loadCapacityEdit},
+         {QStringLiteral("驾驶员："), m_driverEdit},
+         {QStringLiteral("使用人或单位："), m_userOrOrganisationEdit},
+         {QStringLiteral("保险情况："), m_insuranceEdit},
+         {QStringLiteral("车辆所在单位："), m_organisationEdit},
+         {QStringLiteral("年度检审情况："), m_annualInspectionEdit}},
+        QStringLiteral("备注："), m_remarksEdit, QStringLiteral("车辆照片："), m_photo, m_photoExtensionEdit);
 
-    connect(tb1, &QToolButton::clicked, this, guarded([this] { tb1Click(); }));
-    connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { ToolButton2Click(); }));
-    connect(ToolButton3, &QToolButton::clicked, this, guarded([this] { ToolButton3Click(); }));
+    connect(frame.newButton, &QToolButton::clicked, this, guardedSlot(this, &VehicleDialog::startNewVehicle));
+    connect(frame.saveButton, &QToolButton::clicked, this, guardedSlot(this, &VehicleDialog::save));
+    connect(frame.photoButton, &QToolButton::clicked, this, guardedSlot(this, &VehicleDialog::loadPhotoFromFile));
     load(vehicle, mode);
 }
 
 void VehicleDialog::load(const Vehicle &vehicle, Mode mode)
 {
-    myaddint();
+    clearFields();
     m_id = vehicle.id;
-    fe1->setText(vehicle.plate);
-    fe2->setText(vehicle.type);
+    m_plateEdit->setText(vehicle.plate);
+    m_typeEdit->setText(vehicle.type);
     if (vehicle.purchaseDate.isValid())
-        td1->setDateTime(vehicle.purchaseDate);
-    fe3->setText(vehicle.engineNumber);
-    fe5->setText(vehicle.makeAndModel);
-    fe6->setText(vehicle.chassisNumber);
-    fe7->setText(vehicle.loadCapacity);
-    fe9->setText(vehicle.driver);
-    fe11->setText(vehicle.userOrOrganisation);
-    fe12->setText(vehicle.insurance);
-    fe13->setText(vehicle.organisation);
-    fe14->setText(vehicle.annualInspection);
-    Memo1->setPlainText(vehicle.remarks);
+        m_purchaseDate->setDateTime(vehicle.purchaseDate);
+    m_engineNumberEdit->setText(vehicle.engineNumber);
+    m_makeAndModelEdit->setText(vehicle.makeAndModel);
+    m_chassisNumberEdit->setText(vehicle.chassisNumber);
+    m_loadCapacityEdit->setText(vehicle.loadCapacity);
+    m_driverEdit->setText(vehicle.driver);
+    m_userOrOrganisationEdit->setText(vehicle.userOrOrganisation);
+    m_insuranceEdit->setText(vehicle.insurance);
+    m_organisationEdit->setText(vehicle.organisation);
+    m_annualInspectionEdit->setText(vehicle.annualInspection);
+    m_remarksEdit->setPlainText(vehicle.remarks);
     setMode(mode);
     setWindowTitle(mode == Mode::Edit ? QStringLiteral("车辆信息维护") : QStringLiteral("新增车辆信息"));
 }
@@ -108,60 +103,62 @@ Vehicle VehicleDialog::vehicle() const
 {
     Vehicle v;
     v.id = m_id;
-    v.plate = trimText(fe1->text());
-    v.type = trimText(fe2->text());
-    v.purchaseDate = td1->dateTime();
-    v.engineNumber = trimText(fe3->text());
-    v.makeAndModel = trimText(fe5->text());
-    v.chassisNumber = trimText(fe6->text());
-    v.loadCapacity = trimText(fe7->text());
-    v.driver = trimText(fe9->text());
-    v.userOrOrganisation = trimText(fe11->text());
-    v.insurance = trimText(fe12->text());
-    v.organisation = trimText(fe13->text());
-    v.annualInspection = trimText(fe14->text());
-    v.remarks = trimText(Memo1->toPlainText());
+    v.plate = trimText(m_plateEdit->text());
+    v.type = trimText(m_typeEdit->text());
+    v.purchaseDate = m_purchaseDate->dateTime();
+    v.engineNumber = trimText(m_engineNumberEdit->text());
+    v.makeAndModel = trimText(m_makeAndModelEdit->text());
+    v.chassisNumber = trimText(m_chassisNumberEdit->text());
+    v.loadCapacity = trimText(m_loadCapacityEdit->text());
+    v.driver = trimText(m_driverEdit->text());
+    v.userOrOrganisation = trimText(m_userOrOrganisationEdit->text());
+    v.insurance = trimText(m_insuranceEdit->text());
+    v.organisation = trimText(m_organisationEdit->text());
+    v.annualInspection = trimText(m_annualInspectionEdit->text());
+    v.remarks = trimText(m_remarksEdit->toPlainText());
     return v;
 }
 
 void VehicleDialog::showPhoto(const std::optional<Photo> &photo)
 {
-    showStoredPhoto(*Image1, photo);
+    showStoredPhoto(*m_photo, photo);
 }
 
 std::optional<Photo> VehicleDialog::photoToSave() const
 {
-    const QString ext = trimText(fe10->text());
-    if (!Image1->hasPicture() || (m_mode == Mode::Edit && ext.isEmpty()))
+    const QString extension = trimText(m_photoExtensionEdit->text());
+    if (!m_photo->hasPicture() || (m_mode == Mode::Edit && extension.isEmpty()))
         return std::nullopt;
-    return Image1->photo(ext);
+    return m_photo->photo(extension);
 }
 
 void VehicleDialog::setMode(Mode mode)
 {
     m_mode = mode;
-    fe1->setReadOnly(mode == Mode::Edit);
+    m_plateEdit->setReadOnly(mode == Mode::Edit);
 }
 
-void VehicleDialog::myaddint()
+void VehicleDialog::clearFields()
 {
     m_id = 0;
-    fe1->setEnabled(true);
-    for (QLineEdit *e : {fe1, fe2, fe3, fe5, fe6, fe7, fe9, fe11, fe12, fe13, fe14, fe10})
+    m_plateEdit->setEnabled(true);
+    for (QLineEdit *e : {m_plateEdit, m_typeEdit, m_engineNumberEdit, m_makeAndModelEdit, m_chassisNumberEdit,
+                         m_loadCapacityEdit, m_driverEdit, m_userOrOrganisationEdit, m_insuranceEdit,
+                         m_organisationEdit, m_annualInspectionEdit, m_photoExtensionEdit})
         e->clear();
-    Memo1->clear();
-    Image1->clearPicture();
-    td1->setDate(QDate::currentDate());
+    m_remarksEdit->clear();
+    m_photo->clearPicture();
+    m_purchaseDate->setDate(QDate::currentDate());
 }
 
-void VehicleDialog::tb1Click()
+void VehicleDialog::startNewVehicle()
 {
     setMode(Mode::Add);
     setWindowTitle(QStringLiteral("新增车辆信息"));
-    myaddint();
+    clearFields();
 }
 
-void VehicleDialog::ToolButton2Click()
+void VehicleDialog::save()
 {
     const Vehicle typed = vehicle();
     VehicleStore store(m_database);
@@ -171,9 +168,9 @@ void VehicleDialog::ToolButton2Click()
         if (!check.message().isEmpty())
             Desktop::instance().message(check.message());
         if (check.outcome == VehicleCheck::NoPlate)
-            fe1->setFocus();
+            m_plateEdit->setFocus();
         else if (check.outcome == VehicleCheck::NoType)
-            fe2->setFocus();
+            m_typeEdit->setFocus();
         return;
     }
     if (m_mode == Mode::Add) {
@@ -184,7 +181,7 @@ void VehicleDialog::ToolButton2Click()
     }
 }
 
-void VehicleDialog::ToolButton3Click()
+void VehicleDialog::loadPhotoFromFile()
 {
-    choosePhoto(*Image1, *fe10, QStringLiteral("截入车辆相片"));
+    choosePhoto(*m_photo, *m_photoExtensionEdit, QStringLiteral("截入车辆相片"));
 }

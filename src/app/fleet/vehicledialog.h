@@ -1,4 +1,4 @@
-// VehicleDialog: the vehicle dialog — registers a vehicle or changes one, with its photo.
+// The vehicle dialog: registers a vehicle or changes one, with its photo.
 #pragma once
 
 #include "core/records.h"
@@ -9,10 +9,8 @@
 
 class DatePicker;
 class PhotoBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 class Database;
 
 class VehicleDialog : public QDialog {
@@ -21,7 +19,8 @@ public:
     using Mode = RegisterMode;
 
     // Shows `vehicle` for adding or for changing; an unreadable purchase date shows as today.
-    explicit VehicleDialog(Database &database, const Vehicle &vehicle = {}, Mode mode = Mode::Add, QWidget *parent = nullptr);
+    explicit VehicleDialog(Database &database, const Vehicle &vehicle = {}, Mode mode = Mode::Add,
+                           QWidget *parent = nullptr);
 
     void load(const Vehicle &vehicle, Mode mode);
     // The vehicle as typed, trimmed; its ID is that of the vehicle shown (0 for a new one).
@@ -31,19 +30,14 @@ public:
     void setMode(Mode mode);
     void showPhoto(const std::optional<Photo> &photo);
 
-    void myaddint();
-    void tb1Click();
-    void ToolButton2Click();
-    void ToolButton3Click();
-
-    QLineEdit *fe1, *fe2, *fe3, *fe5, *fe6, *fe7, *fe9, *fe11, *fe12, *fe13, *fe14, *fe10;
-    DatePicker *td1;
-    QPlainTextEdit *Memo1;
-    PhotoBox *Image1;
-    QToolButton *tb1, *ToolButton2, *ToolButton3;
-    QLabel *statusPanels[3];
+private Q_SLOTS:
+    void startNewVehicle();
+    void save();
+    void loadPhotoFromFile();
 
 private:
+    // Empties every field and the photo; the purchase date becomes today.
+    void clearFields();
     // The photo a save stores: a picture chosen for a new vehicle; when changing, only one chosen
     // from a file (a shown stored photo has no extension in the box).
     std::optional<Photo> photoToSave() const;
@@ -51,4 +45,20 @@ private:
     Database &m_database;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
+
+    QLineEdit *m_plateEdit;
+    QLineEdit *m_typeEdit;
+    DatePicker *m_purchaseDate;
+    QLineEdit *m_engineNumberEdit;
+    QLineEdit *m_makeAndModelEdit;
+    QLineEdit *m_chassisNumberEdit;
+    QLineEdit *m_loadCapacityEdit;
+    QLineEdit *m_driverEdit;
+    QLineEdit *m_userOrOrganisationEdit;
+    QLineEdit *m_insuranceEdit;
+    QLineEdit *m_organisationEdit;
+    QLineEdit *m_annualInspectionEdit;
+    QLineEdit *m_photoExtensionEdit;
+    QPlainTextEdit *m_remarksEdit;
+    PhotoBox *m_photo;
 };

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "app/fleet/fleetpage.h"
 #include "ui/photobox.h"
+#include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/textgrid.h"
@@ -13,6 +14,7 @@
 #include "app/fuel/vehiclelist.h"
 
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -59,23 +61,78 @@ PhotoRow photoRow(const char *table, const char *key, const QString &value)
     return r;
 }
 
-void fillVehicle(VehicleDialog &d, const QString &plate, const QString &type)
+QLineEdit *lineEdit(const QWidget &window, const char *name)
 {
-    d.fe1->setText(plate);
-    d.fe2->setText(type);
+    return child<QLineEdit>(window, name);
 }
 
-void fillDriver(DriverDialog &d, const QString &name, const QString &licence, const QString &tel, const QString &sid)
+// Clicks a button of the window, as a user would: through its guard.
+void press(const QWidget &window, const char *button)
 {
-    d.fe1->setText(name);
-    d.fe3->setText(licence);
-    d.fe8->setText(tel);
-    d.fe9->setText(sid);
+    child<QAbstractButton>(window, button)->click();
 }
 
-QStringList gridRow(const TextGrid *g, int row)
+PhotoBox *photoBox(const QWidget &dialog)
 {
-    return g->grid().row(row);
+    return child<PhotoBox>(dialog, "photo");
+}
+
+QPlainTextEdit *memo(const QWidget &dialog, const char *name)
+{
+    return child<QPlainTextEdit>(dialog, name);
+}
+
+DatePicker *datePicker(const QWidget &dialog, const char *name)
+{
+    return child<DatePicker>(dialog, name);
+}
+
+void fillVehicle(const QWidget &d, const QString &plate, const QString &type)
+{
+    lineEdit(d, "plateEdit")->setText(plate);
+    lineEdit(d, "typeEdit")->setText(type);
+}
+
+void fillDriver(const QWidget &d, const QString &name, const QString &licence, const QString &telephone,
+                const QString &identityCard)
+{
+    lineEdit(d, "nameEdit")->setText(name);
+    lineEdit(d, "licenceNumberEdit")->setText(licence);
+    lineEdit(d, "telephoneEdit")->setText(telephone);
+    lineEdit(d, "identityCardEdit")->setText(identityCard);
+}
+
+TextGrid *vehicleGrid(const FleetPage &page)
+{
+    return child<TextGrid>(page, "vehicleGrid");
+}
+
+TextGrid *driverGrid(const FleetPage &page)
+{
+    return child<TextGrid>(page, "driverGrid");
+}
+
+int shownPage(const FleetPage &page)
+{
+    return child<QStackedWidget>(page, "registers")->currentIndex();
+}
+
+// A click on a row of the grid, as the grid reports it.
+void clickRow(TextGrid *grid, int row)
+{
+    Q_EMIT grid->cellClicked(0, row);
+}
+
+// A double click on a row of the grid: the row becomes the current one, then the grid reports it.
+void doubleClickRow(TextGrid *grid, int row)
+{
+    grid->selectGridRow(row);
+    Q_EMIT grid->cellDoubleClicked(1, row);
+}
+
+QStringList gridRow(const TextGrid *grid, int row)
+{
+    return grid->grid().row(row);
 }
 
 } // namespace
@@ -85,26 +142,26 @@ class TstFleetPage : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void vehicleChecksAndDuplicate();
-    void vehiclePhotoRows();
+    void refusesIncompleteOrDuplicateVehicle();
+    void storesChosenPhotoWithVehicle();
     void editKeepsOrReplacesPhoto();
     void addButtonSwitchesToAddMode();
-    void pictureThatIsNotAPicture();
-    void vehicleGrid();
-    void vehicleOpenedForEditing();
+    void refusesFileThatIsNotAPicture();
+    void vehicleGridNumbersAndMarksRows();
+    void doubleClickOpensVehicleForEditing();
     void storedExtensionSteersNothing_data();
     void storedExtensionSteersNothing();
-    void driverRequiredFields_data();
-    void driverRequiredFields();
-    void driverAddAndExisting();
+    void refusesDriverWithoutRequiredField_data();
+    void refusesDriverWithoutRequiredField();
+    void addsDriverWithPhoto();
     void driverDialogPersists();
-    void driverGridAndRefresh();
+    void refreshRereadsShownRegister();
     void duplicateIdentityCardTold();
     void photoFailureSavesNothing();
     void missingColumnNamedOnRefresh();
     void unreadableDatesShowEmpty_data();
     void unreadableDatesShowEmpty();
-    void plateList();
+    void vehicleListKeepsRegistrationOrder();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -126,17 +183,17 @@ void TstFleetPage::cleanup()
     home.reset();
 }
 
-void TstFleetPage::vehicleChecksAndDuplicate()
+void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
 {
     VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
-    d.ToolButton2Click();
+    press(d, "saveButton");
     fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" "));
-    d.ToolButton2Click();
+    press(d, "saveButton");
     fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" 货车 "));
-    d.Memo1->setPlainText(QStringLiteral("\n 备注 \n"));
-    d.ToolButton2Click();
-    d.ToolButton2Click();
+    memo(d, "remarksEdit")->setPlainText(QStringLiteral("\n 备注 \n"));
+    press(d, "saveButton");
+    press(d, "saveButton");
     QCOMPARE(desktop->texts(), (QStringList{"尚未输入车牌号码", "尚未输入车辆类型", "添加完毕",
                                             "该车牌号码所属车辆已存在，请换名"}));
     QCOMPARE(desktop->shown[2].title, QStringLiteral("信息提示"));
@@ -150,7 +207,7 @@ void TstFleetPage::vehicleChecksAndDuplicate()
     QCOMPARE(d.vehicle().plate, QStringLiteral("京A123")); // the input stays
 }
 
-void TstFleetPage::vehiclePhotoRows()
+void TstFleetPage::storesChosenPhotoWithVehicle()
 {
     const QString jpeg = home->path() + QStringLiteral("PHOTO.JPG");
     const QByteArray jpegBytes = writePicture(jpeg, "JPG");
@@ -160,33 +217,33 @@ void TstFleetPage::vehiclePhotoRows()
     VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
-    d.ToolButton3Click();
-    QCOMPARE(d.fe10->text(), QStringLiteral(".jpg"));
-    QVERIFY(d.Image1->hasPicture());
-    d.ToolButton2Click();
+    press(d, "photoButton");
+    QCOMPARE(lineEdit(d, "photoExtensionEdit")->text(), QStringLiteral(".jpg"));
+    QVERIFY(photoBox(d)->hasPicture());
+    press(d, "saveButton");
     PhotoRow r = photoRow("carpic", "cp", QStringLiteral("A1"));
     QCOMPARE(r.ext.toString(), QStringLiteral(".jpg"));
     QCOMPARE(r.pic.toByteArray(), jpegBytes); // the file's own bytes
 
-    d.tb1Click();
+    press(d, "newButton");
     fillVehicle(d, QStringLiteral("B2"), QStringLiteral("car"));
     desktop->files.enqueue(bmp);
-    d.ToolButton3Click();
-    d.ToolButton2Click();
+    press(d, "photoButton");
+    press(d, "saveButton");
     r = photoRow("carpic", "cp", QStringLiteral("B2"));
     QCOMPARE(r.ext.toString(), QStringLiteral(".bmp"));
     QVERIFY(r.pic.toByteArray().startsWith("BM"));
     QCOMPARE(QImage::fromData(r.pic.toByteArray(), "BMP").size(), QSize(40, 30));
 
     // A cancelled picture dialog leaves the box empty: no photo for the next vehicle.
-    d.tb1Click();
+    press(d, "newButton");
     fillVehicle(d, QStringLiteral("C3"), QStringLiteral("car"));
     desktop->files.enqueue(bmp);
-    d.ToolButton3Click();
-    d.ToolButton3Click(); // cancelled
-    QVERIFY(!d.Image1->hasPicture());
-    QCOMPARE(d.fe10->text(), QStringLiteral(".bmp"));
-    d.ToolButton2Click();
+    press(d, "photoButton");
+    press(d, "photoButton"); // cancelled
+    QVERIFY(!photoBox(d)->hasPicture());
+    QCOMPARE(lineEdit(d, "photoExtensionEdit")->text(), QStringLiteral(".bmp"));
+    press(d, "saveButton");
     QCOMPARE(photoRow("carpic", "cp", QStringLiteral("C3")).rows, 0);
 }
 
@@ -198,24 +255,22 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
         VehicleDialog d(*database);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         desktop->files.enqueue(jpeg);
-        d.ToolButton3Click();
-        d.ToolButton2Click();
+        press(d, "photoButton");
+        press(d, "saveButton");
         fillVehicle(d, QStringLiteral("B2"), QStringLiteral("car"));
-        d.Image1->clearPicture();
-        d.fe10->clear();
-        d.ToolButton2Click();
+        photoBox(d)->clearPicture();
+        lineEdit(d, "photoExtensionEdit")->clear();
+        press(d, "saveButton");
     }
     FleetPage page(*database);
     page.showVehicles();
     // Edit A1 without a new photo: the stored photo stays.
     desktop->onModal = [](QDialog &dialog) {
-        auto &d = static_cast<VehicleDialog &>(dialog);
-        d.fe2->setText(QStringLiteral("bus"));
-        d.ToolButton2Click();
+        lineEdit(dialog, "typeEdit")->setText(QStringLiteral("bus"));
+        press(dialog, "saveButton");
         return 0;
     };
-    page.ncg1->selectGridRow(1);
-    page.ncg1DblClickCell();
+    doubleClickRow(vehicleGrid(page), 1);
     PhotoRow r = photoRow("carpic", "cp", QStringLiteral("A1"));
     QCOMPARE(r.rows, 1);
     QCOMPARE(r.pic.toByteArray(), jpegBytes);
@@ -225,14 +280,12 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
     const QString bmp = home->path() + QStringLiteral("b.bmp");
     writePicture(bmp, "BMP");
     desktop->onModal = [&](QDialog &dialog) {
-        auto &d = static_cast<VehicleDialog &>(dialog);
         desktop->files.enqueue(bmp);
-        d.ToolButton3Click();
-        d.ToolButton2Click();
+        press(dialog, "photoButton");
+        press(dialog, "saveButton");
         return 0;
     };
-    page.ncg1->selectGridRow(2);
-    page.ncg1DblClickCell();
+    doubleClickRow(vehicleGrid(page), 2);
     r = photoRow("carpic", "cp", QStringLiteral("B2"));
     QCOMPARE(r.rows, 1);
     QCOMPARE(r.ext.toString(), QStringLiteral(".bmp"));
@@ -247,20 +300,20 @@ void TstFleetPage::addButtonSwitchesToAddMode()
     stored.plate = QStringLiteral("A1");
     stored.type = QStringLiteral("car");
     VehicleDialog d(*database, stored, VehicleDialog::Mode::Edit);
-    QVERIFY(d.fe1->isReadOnly()); // the key cannot be changed while editing
+    QVERIFY(lineEdit(d, "plateEdit")->isReadOnly()); // the key cannot be changed while editing
     QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
     QCOMPARE(d.vehicle().id, qint64(7));
-    d.tb1Click();
+    press(d, "newButton");
     QCOMPARE(d.mode(), VehicleDialog::Mode::Add);
     QCOMPARE(d.vehicle().id, qint64(0));
     QCOMPARE(d.windowTitle(), QStringLiteral("新增车辆信息"));
-    QVERIFY(!d.fe1->isReadOnly() && d.fe1->text().isEmpty());
+    QVERIFY(!lineEdit(d, "plateEdit")->isReadOnly() && lineEdit(d, "plateEdit")->text().isEmpty());
     fillVehicle(d, QStringLiteral("Z9"), QStringLiteral("van"));
-    d.ToolButton2Click();
+    press(d, "saveButton");
     QCOMPARE(home->count("car"), 2);
 }
 
-void TstFleetPage::pictureThatIsNotAPicture()
+void TstFleetPage::refusesFileThatIsNotAPicture()
 {
     const QString fake = home->path() + QStringLiteral("fake.jpg");
     QFile f(fake);
@@ -269,54 +322,54 @@ void TstFleetPage::pictureThatIsNotAPicture()
     f.close();
     VehicleDialog d(*database);
     desktop->files.enqueue(fake);
-    d.ToolButton3->click(); // through the guard, as a user would
+    press(d, "photoButton"); // through the guard, as a user would
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
-    QVERIFY(!d.Image1->hasPicture());
-    QCOMPARE(d.fe10->text(), QStringLiteral(".jpg"));
+    QVERIFY(!photoBox(d)->hasPicture());
+    QCOMPARE(lineEdit(d, "photoExtensionEdit")->text(), QStringLiteral(".jpg"));
 }
 
-void TstFleetPage::vehicleGrid()
+void TstFleetPage::vehicleGridNumbersAndMarksRows()
 {
     FleetPage page(*database);
     page.showVehicles();
-    QCOMPARE(page.whatdo, 2);
-    QCOMPARE(page.pc3->currentIndex(), 0);
-    QCOMPARE(page.ncg1->rowCount(), 2);
-    QCOMPARE(page.ncg1->cell(0, 1), QStringLiteral("1"));
-    QVERIFY(page.ncg1->gridModel().hasCheckBox(0, 1));
+    QCOMPARE(page.shownRegister(), FleetPage::Register::Vehicles);
+    QCOMPARE(shownPage(page), 0);
+    QCOMPARE(vehicleGrid(page)->rowCount(), 2);
+    QCOMPARE(vehicleGrid(page)->cell(0, 1), QStringLiteral("1"));
+    QVERIFY(vehicleGrid(page)->gridModel().hasCheckBox(0, 1));
     bool opened = false;
     desktop->onModal = [&](QDialog &) { opened = true; return 0; };
-    page.ncg1->selectGridRow(1);
-    page.ncg1DblClickCell();
+    doubleClickRow(vehicleGrid(page), 1);
     QVERIFY(!opened);
 
     home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda, per) VALUES ('A1', '轿车', '2011-05-04 22:20:58', '张三'), "
                               "('B2', '货车', NULL, NULL), ('C3', '客车', NULL, NULL)"));
-    page.SpeedButton10Click();
-    QCOMPARE(page.ncg1->rowCount(), 4);
-    QCOMPARE(gridRow(page.ncg1, 1),
+    press(page, "refreshButton");
+    QCOMPARE(vehicleGrid(page)->rowCount(), 4);
+    QCOMPARE(gridRow(vehicleGrid(page), 1),
              (QStringList{"1", "A1", "轿车", "2011-05-04", "", "", "", "", "张三", "", "", ""}));
-    QCOMPARE(page.ncg1->cell(0, 3), QStringLiteral("3"));
-    QCOMPARE(page.ncg1->columnWidth(8), 95);
-    page.ncg1ClickCell(2);
+    QCOMPARE(vehicleGrid(page)->cell(0, 3), QStringLiteral("3"));
+    QCOMPARE(vehicleGrid(page)->columnWidth(8), 95);
+    clickRow(vehicleGrid(page), 2);
     for (int r = 1; r <= 3; ++r)
-        QCOMPARE(page.ncg1->gridModel().isChecked(0, r), r == 2);
-    QCOMPARE(page.ncg1->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFB, 0xF0));
+        QCOMPARE(vehicleGrid(page)->gridModel().isChecked(0, r), r == 2);
+    QCOMPARE(vehicleGrid(page)->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(0xFF, 0xFB, 0xF0));
 }
 
-void TstFleetPage::vehicleOpenedForEditing()
+void TstFleetPage::doubleClickOpensVehicleForEditing()
 {
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     {
         VehicleDialog d(*database);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
-        d.fe13->setText(QStringLiteral("车队"));
-        d.td1->setDate(QDate(2010, 1, 2));
+        lineEdit(d, "organisationEdit")->setText(QStringLiteral("车队"));
+        datePicker(d, "purchaseDate")->setDate(QDate(2010, 1, 2));
         desktop->files.enqueue(jpeg);
-        d.ToolButton3Click();
-        d.ToolButton2Click();
+        press(d, "photoButton");
+        press(d, "saveButton");
     }
     QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
     FleetPage page(*database);
@@ -325,17 +378,15 @@ void TstFleetPage::vehicleOpenedForEditing()
     QDate bought;
     bool photo = false, plateReadOnly = false;
     desktop->onModal = [&](QDialog &dialog) {
-        auto &d = static_cast<VehicleDialog &>(dialog);
-        title = d.windowTitle();
-        plate = d.fe1->text();
-        organisation = d.fe13->text();
-        bought = d.td1->date();
-        photo = d.Image1->hasPicture();
-        plateReadOnly = d.fe1->isReadOnly();
+        title = dialog.windowTitle();
+        plate = lineEdit(dialog, "plateEdit")->text();
+        organisation = lineEdit(dialog, "organisationEdit")->text();
+        bought = datePicker(dialog, "purchaseDate")->date();
+        photo = photoBox(dialog)->hasPicture();
+        plateReadOnly = lineEdit(dialog, "plateEdit")->isReadOnly();
         return 0;
     };
-    page.ncg1->selectGridRow(1);
-    page.ncg1DblClickCell();
+    doubleClickRow(vehicleGrid(page), 1);
     QCOMPARE(title, QStringLiteral("车辆信息维护"));
     QCOMPARE(plate, QStringLiteral("A1"));
     QCOMPARE(organisation, QStringLiteral("车队"));
@@ -372,7 +423,7 @@ void TstFleetPage::storedExtensionSteersNothing()
     QVERIFY(box.hasPicture());
 }
 
-void TstFleetPage::driverRequiredFields_data()
+void TstFleetPage::refusesDriverWithoutRequiredField_data()
 {
     QTest::addColumn<QStringList>("fields"); // name licence tel sid
     QTest::addColumn<QString>("message");
@@ -382,29 +433,29 @@ void TstFleetPage::driverRequiredFields_data()
     QTest::newRow("no identity card") << QStringList{"李四", "L1", "123", "  "} << "身份证号码不能为空";
 }
 
-void TstFleetPage::driverRequiredFields()
+void TstFleetPage::refusesDriverWithoutRequiredField()
 {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
     DriverDialog d(*database);
-    QCOMPARE(d.fc1->currentText(), QStringLiteral("男"));
+    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("男"));
     fillDriver(d, fields[0], fields[1], fields[2], fields[3]);
-    d.ToolButton2Click();
+    press(d, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{message});
     QCOMPARE(home->count("us"), 0);
 }
 
-void TstFleetPage::driverAddAndExisting()
+void TstFleetPage::addsDriverWithPhoto()
 {
     const QString jpeg = home->path() + QStringLiteral("face.jpeg");
     const QByteArray bytes = writePicture(jpeg, "JPG");
     DriverDialog d(*database);
-    QCOMPARE(d.td1->date(), QDate(2009, 8, 6));
-    QCOMPARE(d.zd->date(), QDate(2009, 8, 6));
+    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(2009, 8, 6));
+    QCOMPARE(datePicker(d, "licenceIssuedDate")->date(), QDate(2009, 8, 6));
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" 110 "));
     desktop->files.enqueue(jpeg);
-    d.ToolButton3Click();
-    d.ToolButton2Click();
+    press(d, "photoButton");
+    press(d, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
     QCOMPARE(home->count("us"), 1);
     const PhotoRow r = photoRow("spic", "sid", QStringLiteral("110"));
@@ -419,59 +470,59 @@ void TstFleetPage::driverDialogPersists()
                               "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
     FleetPage page(*database);
     page.showDrivers();
-    page.pcg->selectGridRow(1);
-    page.pcgDblClickCell();
+    doubleClickRow(driverGrid(page), 1);
     DriverDialog &d = page.driverDialog();
     QVERIFY(d.isVisible());
     QCOMPARE(d.windowTitle(), QStringLiteral("驾驶人员维护"));
-    QCOMPARE(d.fe1->text(), QStringLiteral("王五"));
-    QCOMPARE(d.fc1->currentText(), QStringLiteral("女"));
-    QCOMPARE(d.td1->date(), QDate(1980, 2, 3));
-    QVERIFY(!d.fe9->isEnabled());
-    d.fe8->setText(QStringLiteral("666"));
-    d.ToolButton2Click();
+    QCOMPARE(lineEdit(d, "nameEdit")->text(), QStringLiteral("王五"));
+    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("女"));
+    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(1980, 2, 3));
+    QVERIFY(!lineEdit(d, "identityCardEdit")->isEnabled());
+    lineEdit(d, "telephoneEdit")->setText(QStringLiteral("666"));
+    press(d, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
     d.close();
     QVERIFY(!d.isVisible());
 
     // "新增人员" keeps the memo and the pickers.
-    d.tb1Click();
+    press(d, "newButton");
     QCOMPARE(d.mode(), DriverDialog::Mode::Add);
     QCOMPARE(d.windowTitle(), QStringLiteral("新增驾驶人员"));
-    QVERIFY(d.fe1->text().isEmpty() && d.fe9->text().isEmpty() && d.fe9->isEnabled());
-    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("老司机"));
-    QCOMPARE(d.td1->date(), QDate(1980, 2, 3));
+    QVERIFY(lineEdit(d, "nameEdit")->text().isEmpty());
+    QVERIFY(lineEdit(d, "identityCardEdit")->text().isEmpty() && lineEdit(d, "identityCardEdit")->isEnabled());
+    QCOMPARE(memo(d, "descriptionEdit")->toPlainText(), QStringLiteral("老司机"));
+    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(1980, 2, 3));
 
     // "驾驶人员管理" after an edit: the same window, add mode, an empty editable number.
-    page.pcgDblClickCell();
-    page.SpeedButton9Click();
+    doubleClickRow(driverGrid(page), 1);
+    press(page, "driversButton");
     QCOMPARE(&page.driverDialog(), &d);
     QCOMPARE(d.mode(), DriverDialog::Mode::Add);
-    QVERIFY(d.fe9->isEnabled() && d.fe9->text().isEmpty());
-    QVERIFY(d.Memo1->toPlainText().isEmpty());
+    QVERIFY(lineEdit(d, "identityCardEdit")->isEnabled() && lineEdit(d, "identityCardEdit")->text().isEmpty());
+    QVERIFY(memo(d, "descriptionEdit")->toPlainText().isEmpty());
 }
 
-void TstFleetPage::driverGridAndRefresh()
+void TstFleetPage::refreshRereadsShownRegister()
 {
     FleetPage page(*database);
-    page.SpeedButton10Click(); // nothing shown yet: nothing happens
-    QCOMPARE(page.whatdo, 0);
+    press(page, "refreshButton"); // nothing shown yet: nothing happens
+    QCOMPARE(page.shownRegister(), FleetPage::Register::None);
     page.showDrivers();
-    QCOMPARE(page.whatdo, 1);
-    QCOMPARE(page.pc3->currentIndex(), 1);
-    QCOMPARE(page.pcg->rowCount(), 2);
+    QCOMPARE(page.shownRegister(), FleetPage::Register::Drivers);
+    QCOMPARE(shownPage(page), 1);
+    QCOMPARE(driverGrid(page)->rowCount(), 2);
     home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, jl, bj, cx, yx, lda, tel, \"add\", sid) VALUES "
                               "('王五', '女', '1980-02-03 00:00:00', '5', 'L9', 'B', '2020', '2001-07-08 00:00:00', "
                               "'555', '北京', 'S9')"));
-    page.SpeedButton10Click();
-    QCOMPARE(gridRow(page.pcg, 1), (QStringList{"1", "王五", "女", "1980-02-03", "5", "L9", "B", "2020", "2001-07-08",
-                                                 "555", "S9", "北京"}));
-    QCOMPARE(page.pcg->columnWidth(11), 120);
-    QCOMPARE(page.pcg->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+    press(page, "refreshButton");
+    QCOMPARE(gridRow(driverGrid(page), 1), (QStringList{"1", "王五", "女", "1980-02-03", "5", "L9", "B", "2020",
+                                                        "2001-07-08", "555", "S9", "北京"}));
+    QCOMPARE(driverGrid(page)->columnWidth(11), 120);
+    QCOMPARE(driverGrid(page)->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
     page.showVehicles();
-    page.SpeedButton10Click();
-    QCOMPARE(page.pc3->currentIndex(), 0);
+    press(page, "refreshButton");
+    QCOMPARE(shownPage(page), 0);
 }
 
 void TstFleetPage::duplicateIdentityCardTold()
@@ -479,14 +530,14 @@ void TstFleetPage::duplicateIdentityCardTold()
     home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
     DriverDialog d(*database);
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
-    d.Memo1->setPlainText(QStringLiteral("简介"));
-    d.ToolButton2Click();
+    memo(d, "descriptionEdit")->setPlainText(QStringLiteral("简介"));
+    press(d, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"该身份证号码所属驾驶员已存在，请检查"});
     QCOMPARE(home->count("us"), 1);
     // Nothing typed is lost.
-    QCOMPARE(d.fe1->text(), QStringLiteral(" 李四 "));
-    QCOMPARE(d.fe9->text(), QStringLiteral(" s9 "));
-    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("简介"));
+    QCOMPARE(lineEdit(d, "nameEdit")->text(), QStringLiteral(" 李四 "));
+    QCOMPARE(lineEdit(d, "identityCardEdit")->text(), QStringLiteral(" s9 "));
+    QCOMPARE(memo(d, "descriptionEdit")->toPlainText(), QStringLiteral("简介"));
     QCOMPARE(d.mode(), DriverDialog::Mode::Add);
 }
 
@@ -499,14 +550,14 @@ void TstFleetPage::photoFailureSavesNothing()
     VehicleDialog d(*database);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
-    d.ToolButton3Click();
-    d.ToolButton2->click();
+    press(d, "photoButton");
+    press(d, "saveButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(desktop->shown[0].text.contains(QStringLiteral("disk full")));
     QCOMPARE(home->count("car"), 0);
-    QCOMPARE(d.fe1->text(), QStringLiteral("A1"));
-    QVERIFY(d.Image1->hasPicture()); // ready to try again
+    QCOMPARE(lineEdit(d, "plateEdit")->text(), QStringLiteral("A1"));
+    QVERIFY(photoBox(d)->hasPicture()); // ready to try again
 }
 
 void TstFleetPage::missingColumnNamedOnRefresh()
@@ -514,14 +565,14 @@ void TstFleetPage::missingColumnNamedOnRefresh()
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
     FleetPage page(*database);
     page.showVehicles();
-    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
+    QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
     home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
-    page.SpeedButton10->click();
+    press(page, "refreshButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“car”缺少字段“cx”")),
              qPrintable(desktop->shown[0].text));
-    QCOMPARE(page.ncg1->cell(1, 1), QString()); // no stale rows left standing
+    QCOMPARE(vehicleGrid(page)->cell(1, 1), QString()); // no stale rows left standing
 }
 
 void TstFleetPage::unreadableDatesShowEmpty_data()
@@ -543,25 +594,24 @@ void TstFleetPage::unreadableDatesShowEmpty()
     home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
     FleetPage page(*database);
     page.showVehicles();
-    QCOMPARE(page.ncg1->cell(1, 1), QStringLiteral("A1"));
-    QCOMPARE(page.ncg1->cell(3, 1), QString());
+    QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
+    QCOMPARE(vehicleGrid(page)->cell(3, 1), QString());
     page.showDrivers();
-    QCOMPARE(page.pcg->cell(1, 1), QStringLiteral("王五"));
-    QCOMPARE(page.pcg->cell(3, 1), QString());
-    QCOMPARE(page.pcg->cell(8, 1), QString());
+    QCOMPARE(driverGrid(page)->cell(1, 1), QStringLiteral("王五"));
+    QCOMPARE(driverGrid(page)->cell(3, 1), QString());
+    QCOMPARE(driverGrid(page)->cell(8, 1), QString());
 
     QDate shown;
     desktop->onModal = [&](QDialog &dialog) {
-        shown = static_cast<VehicleDialog &>(dialog).td1->date();
+        shown = datePicker(dialog, "purchaseDate")->date();
         return 0;
     };
     page.showVehicles();
-    page.ncg1->selectGridRow(1);
-    page.ncg1DblClickCell();
+    doubleClickRow(vehicleGrid(page), 1);
     QCOMPARE(shown, QDate::currentDate());
 }
 
-void TstFleetPage::plateList()
+void TstFleetPage::vehicleListKeepsRegistrationOrder()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
     VehicleList tree(*database);

@@ -205,13 +205,13 @@ void TstChartAndStations::workbooksSaveWhereChosen()
 
     // Cancelled: nothing at all.
     click(fuel, "exportButton");
-    fleet.SpeedButton6Click();
+    click(fleet, "exportButton");
     QVERIFY(desktop->shown.isEmpty());
 
     desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls") << base + QStringLiteral("车辆2");
     click(fuel, "exportButton");
-    fleet.SpeedButton6Click();
-    fleet.SpeedButton6Click();
+    click(fleet, "exportButton");
+    click(fleet, "exportButton");
     QVERIFY(QFile::exists(base + QStringLiteral("油耗.xls")));
     QVERIFY(QFile::exists(base + QStringLiteral("车辆.xls")));
     QVERIFY(QFile::exists(base + QStringLiteral("车辆2.xls")));
