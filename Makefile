@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands: `make run` and `make test`. Both install what is missing first.
 #   make test SANITIZE=1   the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench             benchmarks (BENCH_QUICK=1 for a smaller fleet)

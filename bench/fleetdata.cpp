@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fleetdata.h"
 
 #include "core/error.h"
@@ -7,13 +8,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
 #include <algorithm>
 #include <vector>
 
 namespace {
 
 struct Row {
-    qint64 when;   // seconds since the first day, for ordering
+    qint64 when; // seconds since the first day, for ordering
     int vehicle;
     QDate day;
     qint64 km, price, litres, money; // × 10000
@@ -44,7 +46,7 @@ void vehicleRows(int vehicle, int count, QRandomGenerator &rng, std::vector<Row>
         r.day = start.addDays(r.when / 86400);
         km += 150 + rng.bounded(500);
         r.km = km * 10000 + rng.bounded(10) * 1000;
-        r.price = 60000 + rng.bounded(25000);         // 6.00 – 8.50
+        r.price = 60000 + rng.bounded(25000); // 6.00 – 8.50
         r.litres = (30 + rng.bounded(25)) * 10000 + rng.bounded(100) * 100;
         r.money = r.litres * r.price / 10000 / 100 * 100; // cents
         r.full = rng.bounded(100) >= 18;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A deterministic fleet for benchmarks: one heavily used vehicle among many others, their records
 // interleaved in time as a real office would enter them.
 #pragma once
@@ -5,9 +6,9 @@
 #include <QString>
 
 struct FleetShape {
-    int heavyRecords = 20000;   // records of the vehicle the benchmarks list
+    int heavyRecords = 20000; // records of the vehicle the benchmarks list
     int otherVehicles = 490;
-    int otherRecords = 2000;    // records of each other vehicle
+    int otherRecords = 2000; // records of each other vehicle
     int drivers = 50;
     quint32 seed = 20121215;
 };

@@ -1,20 +1,20 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks: a fleet's ten years of records, listed through the real fuel page and data module.
 //   velmora-bench DATA_FOLDER            runs everything and prints one table and the target lines
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
 // BENCH_QUICK=1 uses a smaller fleet.
-#include "app/mainwindow.h"
-#include "fleetdata.h"
 #include "app/fuel/fuelpage.h"
-#include "core/mkdb.h"
-#include "core/database.h"
-#include "core/passwords.h"
-#include "core/htmlreport.h"
+#include "app/mainwindow.h"
 #include "core/appsettings.h"
+#include "core/database.h"
+#include "core/htmlreport.h"
+#include "core/mkdb.h"
+#include "core/passwords.h"
+#include "core/xlswriter.h"
+#include "fleetdata.h"
+#include "support/children.h"
 #include "ui/datepicker.h"
 #include "ui/textgrid.h"
-
-#include "core/xlswriter.h"
-#include "support/children.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -61,7 +62,8 @@ void ensureFleet(const QString &home, const FleetShape &shape)
         return;
     std::fprintf(stderr, "making %s …\n", qPrintable(db));
     useHome(home);
-    makeDatabase(db, QStringLiteral("admin"), *storedPasswordForm(QStringLiteral("admin"), AppSettings::defaultPasswordKey()));
+    makeDatabase(db, QStringLiteral("admin"),
+                 *storedPasswordForm(QStringLiteral("admin"), AppSettings::defaultPasswordKey()));
     fillFleet(db, shape);
 }
 
@@ -78,7 +80,8 @@ void bareRead(const QString &dbPath, const QString &plate)
     while (sqlite3_step(st) == SQLITE_ROW) {
         const int n = sqlite3_column_count(st);
         for (int c = 0; c < n; ++c)
-            sink = sink + sqlite3_column_bytes(st, c) + (sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : 0);
+            sink = sink + sqlite3_column_bytes(st, c)
+                   + (sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : 0);
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -221,7 +224,8 @@ int main(int argc, char *argv[])
     std::printf("\n");
 
     auto target = [](const char *name, double measured, double limit) {
-        std::printf("target %s measured=%.3f limit=%.2f %s\n", name, measured, limit, measured <= limit ? "PASS" : "MISS");
+        std::printf("target %s measured=%.3f limit=%.2f %s\n", name, measured, limit,
+                    measured <= limit ? "PASS" : "MISS");
     };
     target("listing_vs_bare_read", listing / bare, 2.5);
     target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);

@@ -1,19 +1,20 @@
+// SPDX-License-Identifier: MIT
 #include "checks.h"
 
+#include "core/apppaths.h"
+#include "core/backgroundsetting.h"
+#include "core/descipher.h"
+#include "core/fixeddecimal.h"
 #include "core/fuellog.h"
 #include "core/fuellogtable.h"
-
-#include "core/descipher.h"
-#include "core/backgroundsetting.h"
-#include "core/fixeddecimal.h"
-#include "core/apppaths.h"
-#include "core/textspans.h"
 #include "core/textforms.h"
+#include "core/textspans.h"
 #include "core/versioninformation.h"
 #include "core/xlswriter.h"
 
 #include <QByteArray>
 #include <QString>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

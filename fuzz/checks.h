@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each fuzz target checks on one input. The fuzzers call these, and the test suite replays
 // the kept corpus through them; a broken property aborts.
 #pragma once
@@ -18,7 +19,6 @@ struct FuzzCheck {
     void (*check)(const std::uint8_t *, std::size_t);
 };
 inline constexpr FuzzCheck fuzzChecks[] = {
-    {"textspans", checkTextSpans},               {"cipherhex", checkCipherHex},
-    {"backgroundrecord", checkBackgroundRecord}, {"numbers", checkNumbers},
-    {"workbook", checkWorkbookStrings},  {"versioninfo", checkVersionInformation},
+    {"textspans", checkTextSpans}, {"cipherhex", checkCipherHex},      {"backgroundrecord", checkBackgroundRecord},
+    {"numbers", checkNumbers},     {"workbook", checkWorkbookStrings}, {"versioninfo", checkVersionInformation},
     {"fuellog", checkFuelLog}};

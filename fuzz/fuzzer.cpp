@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One libFuzzer target; FUZZ_CHECK names which check it runs.
 #include "checks.h"
 

@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: MIT
 // velmora-mkdb: makes the delivered database file — seven tables and the initial administrator.
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
+#include "core/appsettings.h"
 #include "core/error.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
-#include "core/appsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: MIT
 // A reproducible monkey: random clicks, keys and texts on every page and dialog of a logged-in
 // window over the demo database, with every message answered at random. It stops on the first
 // crash, sanitizer report or hang and prints the seed and the last actions.
 //   velmora-monkey [--seed N] [--seconds S] [--actions N]
-#include "app/mainwindow.h"
-#include "core/database.h"
-#include "ui/desktop.h"
 #include "app/homepage.h"
+#include "app/mainwindow.h"
+#include "core/appsettings.h"
+#include "core/database.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
-#include "core/appsettings.h"
 #include "support/children.h"
+#include "ui/desktop.h"
 #include "ui/picturebutton.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -72,15 +74,33 @@ void onFatalSignal(int signal)
 }
 
 // Texts a hostile or careless user types.
-const QStringList hostileTexts{
-    QString(), QStringLiteral(" "), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1e308"),
-    QStringLiteral("9999999999999999"), QStringLiteral("922337203685477.5808"), QStringLiteral("0.00001"),
-    QStringLiteral("12.5"), QStringLiteral("1..2"), QStringLiteral("abc"), QStringLiteral("A1\" or \"1\"=\"1"),
-    QStringLiteral("'; DROP TABLE oil; --"), QStringLiteral("\t\n\r"), QString(3000, u'长'),
-    QStringLiteral("京A12345"), QStringLiteral("京a12345 "), QStringLiteral("中石化一站"), QStringLiteral("😀𠀀"),
-    QStringLiteral("<b>&amp;</b>"), QStringLiteral("%s%n%x"), QString(QChar(0)) + QStringLiteral("x"),
-    QStringLiteral("\u202Eabc"), QStringLiteral("admin"), QStringLiteral("123456"), QStringLiteral("是"),
-    QStringLiteral("否")};
+const QStringList hostileTexts{QString(),
+                               QStringLiteral(" "),
+                               QStringLiteral("0"),
+                               QStringLiteral("-1"),
+                               QStringLiteral("1e308"),
+                               QStringLiteral("9999999999999999"),
+                               QStringLiteral("922337203685477.5808"),
+                               QStringLiteral("0.00001"),
+                               QStringLiteral("12.5"),
+                               QStringLiteral("1..2"),
+                               QStringLiteral("abc"),
+                               QStringLiteral("A1\" or \"1\"=\"1"),
+                               QStringLiteral("'; DROP TABLE oil; --"),
+                               QStringLiteral("\t\n\r"),
+                               QString(3000, u'长'),
+                               QStringLiteral("京A12345"),
+                               QStringLiteral("京a12345 "),
+                               QStringLiteral("中石化一站"),
+                               QStringLiteral("😀𠀀"),
+                               QStringLiteral("<b>&amp;</b>"),
+                               QStringLiteral("%s%n%x"),
+                               QString(QChar(0)) + QStringLiteral("x"),
+                               QStringLiteral("\u202Eabc"),
+                               QStringLiteral("admin"),
+                               QStringLiteral("123456"),
+                               QStringLiteral("是"),
+                               QStringLiteral("否")};
 
 class Monkey;
 
@@ -246,8 +266,11 @@ bool MonkeyDesktop::question(const QString &text, const QString &)
 QString MonkeyDesktop::openFile(const QString &, const QString &, const QString &)
 {
     const QString dir = m_monkey.folder();
-    const QStringList choices{QString(), dir + QStringLiteral("/photo.jpg"), dir + QStringLiteral("/photo.bmp"),
-                              dir + QStringLiteral("/notapicture.jpg"), dir + QStringLiteral("/missing.jpg"),
+    const QStringList choices{QString(),
+                              dir + QStringLiteral("/photo.jpg"),
+                              dir + QStringLiteral("/photo.bmp"),
+                              dir + QStringLiteral("/notapicture.jpg"),
+                              dir + QStringLiteral("/missing.jpg"),
                               dir + QStringLiteral("/photo.png")};
     const QString chosen = choices[int(m_monkey.random().bounded(quint32(choices.size())))];
     remember(QStringLiteral("  open file ") + chosen);
@@ -367,7 +390,6 @@ int main(int argc, char *argv[])
             }
         }
     });
-
 
     QElapsedTimer clock;
     clock.start();

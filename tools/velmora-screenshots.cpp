@@ -1,27 +1,28 @@
+// SPDX-License-Identifier: MIT
 // velmora-screenshots DIR: pictures of every page and dialog of the real program on a demo
 // database, at the designed size and maximised. Run under a real X server (make screenshots).
-#include "app/mainwindow.h"
+#include "app/aboutdialog.h"
 #include "app/appearance/backgrounddialog.h"
 #include "app/fleet/driverdialog.h"
-#include "app/fleet/vehicledialog.h"
-#include "app/aboutdialog.h"
-#include "app/fuel/fuelrecorddialog.h"
-#include "core/fuellogstore.h"
-#include "app/fuel/petrolstationsdialog.h"
-#include "ui/desktop.h"
 #include "app/fleet/fleetpage.h"
+#include "app/fleet/vehicledialog.h"
 #include "app/fuel/fuelpage.h"
-#include "app/homepage.h"
-#include "core/mkdb.h"
-#include "core/database.h"
-#include "core/passwords.h"
-#include "core/appsettings.h"
-#include "app/users/useradmindialog.h"
-#include "app/style.h"
-#include "ui/textgrid.h"
+#include "app/fuel/fuelrecorddialog.h"
+#include "app/fuel/petrolstationsdialog.h"
 #include "app/fuel/vehiclelist.h"
+#include "app/homepage.h"
+#include "app/mainwindow.h"
+#include "app/style.h"
+#include "app/users/useradmindialog.h"
+#include "core/appsettings.h"
+#include "core/database.h"
+#include "core/fuellogstore.h"
+#include "core/mkdb.h"
+#include "core/passwords.h"
 #include "support/children.h"
+#include "ui/desktop.h"
 #include "ui/picturebutton.h"
+#include "ui/textgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,12 +30,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
+
 #include <cstdio>
 
 namespace {
@@ -103,7 +105,8 @@ int main(int argc, char *argv[])
 
     Database database;
     MainWindow form(database);
-    const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height() + form.statusBar()->height());
+    const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height()
+                                  + form.statusBar()->height());
     form.resize(designed);
     form.show();
     save(form, "01-home-login");

@@ -1,8 +1,9 @@
-#include "app/style.h"
-#include "core/version.h"
+// SPDX-License-Identifier: MIT
 #include "app/aboutdialog.h"
 
 #include "app/pictures.h"
+#include "app/style.h"
+#include "core/version.h"
 
 #include <QGroupBox>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AboutDialog: the about box "关于本软件".
 #pragma once
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "app/calculationpage.h"
 
 #include "core/cp936.h"
 #include "core/safefile.h"
 
 #include <QUrl>
+
 #include <stdexcept>
 
 QStringList calculationPageLines()
@@ -17,14 +19,19 @@ QStringList calculationPageLines()
         QStringLiteral("总天数 ＝ 最后一条记录的日期 － 第一条记录的日期"),
         QStringLiteral("平均油耗 ＝ （总耗油量 × 100） ÷ 总里程</font><br><br>"),
         QStringLiteral("如果某次加油满，且下次也加满，则："),
-        QStringLiteral("<font color=#9900FF>本箱百公里油耗 ＝ （下次加油量 × 100） ÷ （下次加满时的里程 － 本次加油时里程）</font>"),
-        QStringLiteral("例如：100公里时加满，到600公里时加油40升满，则第一箱油的油耗是：（40 × 100） ÷ （600 － 100） ＝ 8.0  "),
+        QStringLiteral("<font color=#9900FF>本箱百公里油耗 ＝ （下次加油量 × 100） ÷ （下次加满时的里程 － "
+                       "本次加油时里程）</font>"),
+        QStringLiteral(
+            "例如：100公里时加满，到600公里时加油40升满，则第一箱油的油耗是：（40 × 100） ÷ （600 － 100） ＝ 8.0  "),
         QStringLiteral("解释：在100公里到600公里这一阶段使用的油是第一次加的，使用量等于第二次的加油量40升。<br><br>"),
         QStringLiteral("如果某次加油满，下次没加满，但若干次后又有一次加满，则："),
-        QStringLiteral("<font color=#9900FF>两次加满之间的油耗 ＝ （两次加满之间的加油量（含后一次不含前一次） × 100） ÷ （后一次加满时里程 － 前一次加满时里程）</font>"),
-        QStringLiteral("例如：100公里时加满，到500公里时加油30升不满，到1100公里时加油50升满，则第一箱油和第二箱油的平均油耗是："),
+        QStringLiteral("<font color=#9900FF>两次加满之间的油耗 ＝ （两次加满之间的加油量（含后一次不含前一次） × 100） "
+                       "÷ （后一次加满时里程 － 前一次加满时里程）</font>"),
+        QStringLiteral(
+            "例如：100公里时加满，到500公里时加油30升不满，到1100公里时加油50升满，则第一箱油和第二箱油的平均油耗是："),
         QStringLiteral("（（30 ＋ 50） × 100） ÷ （1100 － 100） ＝ 8.0"),
-        QStringLiteral("解释：在100公里到1100公里这一阶段使用的油是第一次和第二次加的，使用量等于第二次和第三次的加油量共80升。"),
+        QStringLiteral(
+            "解释：在100公里到1100公里这一阶段使用的油是第一次和第二次加的，使用量等于第二次和第三次的加油量共80升。"),
         QStringLiteral("</pre></body></html> "),
     };
 }
@@ -49,7 +56,8 @@ void writeCalculationPage(const QString &path)
 {
     if (path.isEmpty())
         throw std::runtime_error(
-            QStringLiteral("无法写入计算方法页面：找不到只有当前用户能进入的临时文件夹，请检查临时文件夹的设置").toStdString());
+            QStringLiteral("无法写入计算方法页面：找不到只有当前用户能进入的临时文件夹，请检查临时文件夹的设置")
+                .toStdString());
     const FileOutcome written = SafeFile::writeAtomically(path, calculationPageBytes(), SafeFile::Existing::ReplaceAny);
     if (!written.ok())
         throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(path, written.reason()).toStdString());

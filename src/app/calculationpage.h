@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculation-method page: seventeen lines of HTML in code page 936, written afresh each time.
 #pragma once
 

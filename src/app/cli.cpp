@@ -1,19 +1,21 @@
+// SPDX-License-Identifier: MIT
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
 #include "app/cli.h"
 
+#include "app/fuel/monthlychart.h"
+#include "core/database.h"
 #include "core/error.h"
 #include "core/fuellog.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
-#include "app/fuel/monthlychart.h"
 #include "core/htmlreport.h"
-#include "core/xlswriter.h"
-#include "core/database.h"
 #include "core/textforms.h"
+#include "core/xlswriter.h"
 
 #include <QDate>
 #include <QFileDevice>
 #include <QFileInfo>
+
 #include <cstring>
 
 namespace {
@@ -95,7 +97,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const auto emptyName = [&err](bool given, const QString &name, const char *option) {
         if (!given || !name.isEmpty())
             return false;
-        err << "velmora: " << QStringLiteral("%1 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名").arg(QLatin1String(option))
+        err << "velmora: "
+            << QStringLiteral("%1 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名")
+                   .arg(QLatin1String(option))
             << "\n";
         return true;
     };
@@ -145,7 +149,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (out.status() != QTextStream::Ok) {
         const QFileDevice *device = qobject_cast<const QFileDevice *>(out.device());
         err << "velmora: " << QStringLiteral("列表未能完整写出，请检查输出的去处（例如磁盘是否已满）")
-            << (device && !device->errorString().isEmpty() ? QStringLiteral("：") + device->errorString() : QString()) << "\n";
+            << (device && !device->errorString().isEmpty() ? QStringLiteral("：") + device->errorString() : QString())
+            << "\n";
         return 2;
     }
     return 0;

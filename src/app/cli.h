@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`.
 #pragma once
 

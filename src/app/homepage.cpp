@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/homepage.h"
 
 #include "app/pictures.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
 #include <cmath>
 
 namespace {

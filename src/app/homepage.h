@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The home page: background picture, the notice box "最新消息:" and the login panel, placed
 // whenever the page changes size.
 #pragma once

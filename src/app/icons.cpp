@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/icons.h"
 
 #include <QPainter>
@@ -55,8 +56,8 @@ void fuel(QPainter &p)
     p.drawRoundedRect(QRectF(3.5, 3.5, 11, 18), 2, 2);
     p.fillRect(QRectF(5.5, 6, 7, 5), QColor(0xE8, 0xF0, 0xEC));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(14.5, 9), QPointF(19, 9), QPointF(19, 18), QPointF(21, 18), QPointF(21, 7),
-                              QPointF(18, 4)}));
+    p.drawPolyline(QPolygonF(
+        {QPointF(14.5, 9), QPointF(19, 9), QPointF(19, 18), QPointF(21, 18), QPointF(21, 7), QPointF(18, 4)}));
 }
 
 void help(QPainter &p)
@@ -118,14 +119,29 @@ QIcon toolbarPicture(int index)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     switch (index) {
-    case 0: calculator(p); break;
-    case 1: upgrade(p); break;
-    case 2: people(p); break;
-    case 7: fuel(p); break;
-    case 11: help(p); break;
-    case 15: home(p); break;
-    case 20: vehicle(p); break;
-    default: break;
+    case 0:
+        calculator(p);
+        break;
+    case 1:
+        upgrade(p);
+        break;
+    case 2:
+        people(p);
+        break;
+    case 7:
+        fuel(p);
+        break;
+    case 11:
+        help(p);
+        break;
+    case 15:
+        home(p);
+        break;
+    case 20:
+        vehicle(p);
+        break;
+    default:
+        break;
     }
     p.end();
     return QIcon(pm);

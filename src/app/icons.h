@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolbar's pictures: 24 × 24, drawn for this program.
 #pragma once
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Program start: splash, style, data module, main window, message loop.
-#include "app/mainwindow.h"
 #include "app/cli.h"
+#include "app/mainwindow.h"
+#include "app/splashscreen.h"
+#include "app/startup.h"
+#include "app/style.h"
+#include "core/apppaths.h"
+#include "core/appsettings.h"
 #include "core/database.h"
 #include "core/login.h"
-#include "app/startup.h"
-#include "core/apppaths.h"
 #include "core/passwords.h"
-#include "core/appsettings.h"
-#include "app/style.h"
-#include "app/splashscreen.h"
 
 #include <QApplication>
 #include <QTextStream>

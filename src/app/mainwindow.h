@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: a frame that wires the menus and the toolbar to the pages and dialogs, and
 // shows the hint, the progress and the logged-in user in its status bar.
 #pragma once
@@ -5,6 +6,7 @@
 #include "core/appsettings.h"
 
 #include <QMainWindow>
+
 #include <array>
 
 class Database;

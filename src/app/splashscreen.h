@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SplashScreen: the splash window shown while the program starts.
 #pragma once
 

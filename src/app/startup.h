@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps of the program's start that tell the user something before the main window exists.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/style.h"
 
 #include "ui/desktop.h"

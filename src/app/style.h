@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in visual style "Emerald Light Slate" and the program's font.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/apppaths.h"
 
 #include "core/textforms.h"

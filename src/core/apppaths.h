@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program keeps its data and finds what it delivers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/appsettings.h"
 
 #include "core/apppaths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must not be built into the code: velmora.ini in the program's folder.
 #pragma once
 

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "core/backgroundsetting.h"
 
-#include "core/cp936.h"
 #include "core/apppaths.h"
+#include "core/cp936.h"
 #include "core/safefile.h"
 #include "core/textforms.h"
 
 #include <QFileInfo>
+
 #include <stdexcept>
 
 QByteArray encodeBackgroundRecord(const BackgroundSetting &setting)
@@ -60,9 +62,11 @@ void saveBackgroundSetting(const BackgroundSetting &setting)
 {
     const QByteArray record = encodeBackgroundRecord(setting);
     AppPaths::ensureSubfolder(AppPaths::dataFolder(), QStringLiteral("系统数据"));
-    const FileOutcome saved = SafeFile::writeAtomically(backgroundSettingPath(), record, SafeFile::Existing::ReplaceAny);
+    const FileOutcome saved =
+        SafeFile::writeAtomically(backgroundSettingPath(), record, SafeFile::Existing::ReplaceAny);
     if (!saved.ok())
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(backgroundSettingPath(), saved.reason()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入 %1：%2").arg(backgroundSettingPath(), saved.reason()).toStdString());
 }
 
 QString chosenBackground()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background setting: one 260-byte record in 系统数据/bg.dat beside the program.
 //   0      1    length L of the path, 0 … 252
 //   1    252    the path, its first L bytes significant, code page 936
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 inline constexpr int BackgroundRecordSize = 260;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-disk names of the seven tables and their columns, each spelled once. Stored files depend
 // on these names; code everywhere else uses the readable constants.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cp936.h"
 
 #include <cerrno>
@@ -8,7 +9,11 @@ namespace {
 class Iconv {
 public:
     Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
-    ~Iconv() { if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd); }
+    ~Iconv()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }

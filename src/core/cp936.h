@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Conversion between Unicode text and the bytes of code page 936 (GBK), through glibc's iconv.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 // Empty when the text holds a character code page 936 cannot represent.

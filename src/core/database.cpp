@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connections over SQLite through Qt SQL: one per operation, values always bound, errors while
 // stepping rows raised like any other.
 #include "core/database.h"
@@ -11,10 +12,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
 #include <atomic>
 #include <cstring>
-#include <vector>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -22,8 +24,7 @@ std::atomic<int> connectionSerial{0};
 
 QString sqliteUri(const QString &path)
 {
-    return QLatin1String("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
-           + QLatin1String("?mode=rw");
+    return QLatin1String("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) + QLatin1String("?mode=rw");
 }
 
 // The Chinese sentence for a statement that failed because the file lacks a table or a column
@@ -50,7 +51,8 @@ QString missingPartMessage(const QSqlDatabase &db, const char *table, const QStr
 
 } // namespace
 
-Database::Database(QString path) : m_path(std::move(path)) {}
+Database::Database(QString path) : m_path(std::move(path))
+{}
 
 QString Database::defaultPath()
 {
@@ -176,9 +178,12 @@ public:
     qint64 integer(int c, qint64 fallback) const override
     {
         switch (sqlite3_column_type(m_st, c)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(m_st, c);
-        case SQLITE_NULL: return fallback;
-        default: return Stored::integer(QString::fromUtf8(utf8(c), sqlite3_column_bytes(m_st, c)), fallback);
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_st, c);
+        case SQLITE_NULL:
+            return fallback;
+        default:
+            return Stored::integer(QString::fromUtf8(utf8(c), sqlite3_column_bytes(m_st, c)), fallback);
         }
     }
     QString text(int c) const override

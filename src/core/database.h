@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The database the program works on, and one operation's connection to it. Only the stores use
 // this; nothing else holds SQL.
 #pragma once
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
 #include <functional>
 
 struct sqlite3;
@@ -101,7 +103,7 @@ qint64 integer(const QVariant &value, qint64 fallback = 0);
 // Date-times are kept as "yyyy-MM-dd HH:mm:ss" text; invalid when unreadable.
 QDateTime dateTime(const QVariant &value);
 QVariant fromDateTime(const QDateTime &value); // null for an invalid one
-QVariant fromText(const QString &value); // a null string stays null
+QVariant fromText(const QString &value);       // a null string stays null
 } // namespace Stored
 
 // A comma-separated column list, quoted, for statements.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // DesCipher: single DES in ECB mode with zero-padded key and data, the stored form of a password as
 // uppercase hexadecimal.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
 #include <cstdint>
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/driverstore.h"
 
 #include "core/columns.h"
@@ -10,9 +11,17 @@ namespace D = Column::Driver;
 constexpr PhotoTable Photos{Table::DriverPhotos, Column::Photo::DriverKey};
 
 // Every column of a driver but the ID and the identity-card number, in the order of values().
-constexpr std::array<const char *, 11> Fields{
-    D::Name, D::Sex, D::BirthDate, D::YearsDriving, D::LicenceNumber, D::PermittedClasses,
-    D::LicenceValidity, D::LicenceIssued, D::Telephone, D::Address, D::Description};
+constexpr std::array<const char *, 11> Fields{D::Name,
+                                              D::Sex,
+                                              D::BirthDate,
+                                              D::YearsDriving,
+                                              D::LicenceNumber,
+                                              D::PermittedClasses,
+                                              D::LicenceValidity,
+                                              D::LicenceIssued,
+                                              D::Telephone,
+                                              D::Address,
+                                              D::Description};
 
 QVariantList values(const Driver &d)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver register and the drivers' photos. A driver is known by the identity-card number.
 #pragma once
 
@@ -5,6 +6,7 @@
 #include "core/records.h"
 
 #include <QList>
+
 #include <optional>
 
 class DriverStore {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FixedDecimal: text to value and back without binary floating point.
 #include "core/fixeddecimal.h"
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Fixed-point decimal with four places, the form every stored amount, price and reading takes.
 #pragma once
 
 #include <QString>
 #include <QStringView>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -12,7 +14,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr FixedDecimal() = default;
-    static constexpr FixedDecimal fromRaw(std::int64_t raw) { FixedDecimal f; f.m_raw = raw; return f; }
+    static constexpr FixedDecimal fromRaw(std::int64_t raw)
+    {
+        FixedDecimal f;
+        f.m_raw = raw;
+        return f;
+    }
 
     // Exact decimal text in: optional sign, digits, optional point and digits; surrounding blanks
     // are ignored. Places beyond the fourth round half away from zero. No exponent, no grouping.
@@ -36,7 +43,12 @@ class DecimalSum {
 public:
     constexpr DecimalSum() = default;
     constexpr DecimalSum(FixedDecimal f) : m_raw(f.raw()) {}
-    static constexpr DecimalSum fromRaw(__int128 raw) { DecimalSum d; d.m_raw = raw; return d; }
+    static constexpr DecimalSum fromRaw(__int128 raw)
+    {
+        DecimalSum d;
+        d.m_raw = raw;
+        return d;
+    }
 
     constexpr __int128 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(FixedDecimal::Scale); }
@@ -49,7 +61,11 @@ public:
 
     friend constexpr DecimalSum operator+(DecimalSum a, DecimalSum b) { return fromRaw(a.m_raw + b.m_raw); }
     friend constexpr DecimalSum operator-(DecimalSum a, DecimalSum b) { return fromRaw(a.m_raw - b.m_raw); }
-    DecimalSum &operator+=(DecimalSum b) { m_raw += b.m_raw; return *this; }
+    DecimalSum &operator+=(DecimalSum b)
+    {
+        m_raw += b.m_raw;
+        return *this;
+    }
     friend constexpr bool operator==(DecimalSum a, DecimalSum b) { return a.m_raw == b.m_raw; }
 
 private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readings, litres and amounts are exact fixed-point values, so differences and sums stay exact;
 // only divisions go through double precision.
 #include "core/fuellog.h"

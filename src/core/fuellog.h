@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuel log of a listing, worked out on numbers: per row the distance since the previous record
 // and the tank estimate by the full-to-full rule, then the statistics and the summary row. Only
 // the rows of the listing count, in the order they were added; nothing here touches the database.
@@ -7,6 +8,7 @@
 #include "core/records.h"
 
 #include <QList>
+
 #include <vector>
 
 struct FuelLogRow {

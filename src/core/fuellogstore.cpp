@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Statements over the fuel records. Rows come back in the order they were added (ascending ID):
 // every listing and the full-to-full estimates depend on that order.
 #include "core/fuellogstore.h"
@@ -14,9 +15,9 @@ enum Field { Id, Plate, Date, Odometer, FuelType, UnitPrice, Litres, Amount, Ful
 const QString &selectColumns()
 {
     static const QString sql = QLatin1String("SELECT ")
-        + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
-                      F::FullMark, F::Station, F::Notes})
-        + QLatin1String(" FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ");
+                               + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice,
+                                             F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
+                               + QLatin1String(" FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ");
     return sql;
 }
 
@@ -103,8 +104,8 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate) const
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
-    return select(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
-                      + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
+    return select(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + col(F::Date)
+                      + QLatin1String(" < ? AND ") + readableDate(),
                   {plate, dayBound(from), afterDay(to)});
 }
 
@@ -119,8 +120,8 @@ qint64 FuelLogStore::add(const FuelRecord &r)
     Transaction t(c);
     if (!trimText(r.station).isEmpty()) {
         const QString station = col(Column::Station::Name);
-        QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
-                                     + station + QLatin1String(" = ? LIMIT 1"),
+        QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations)
+                                     + QLatin1String(" WHERE ") + station + QLatin1String(" = ? LIMIT 1"),
                                  {r.station}, Table::Stations);
         if (!Connection::next(known))
             c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (") + station
@@ -186,28 +187,30 @@ void FuelLogStore::remove(qint64 id)
 
 std::optional<FuelRecord> FuelLogStore::firstWithReadingAbove(const QString &plate, FixedDecimal reading) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ?"), {plate, Stored::fromDecimal(reading)});
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ?"),
+                 {plate, Stored::fromDecimal(reading)});
 }
 
 std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate day) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + readableDate(),
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
+                     + readableDate(),
                  {plate, afterDay(day)}, true);
 }
 
-std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, FixedDecimal reading, QDate day,
-                                                                   qint64 id) const
+std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, FixedDecimal reading,
+                                                                   QDate day, qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" < ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ID <> ? AND ")
-                     + readableDate(),
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" < ? AND ") + col(F::Date)
+                     + QLatin1String(" >= ? AND ID <> ? AND ") + readableDate(),
                  {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
 std::optional<FuelRecord> FuelLogStore::firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading,
                                                                       QDate day, qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ? AND ") + col(F::Date) + QLatin1String(" < ? AND ID <> ? AND ")
-                     + readableDate(),
+    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ? AND ") + col(F::Date)
+                     + QLatin1String(" < ? AND ID <> ? AND ") + readableDate(),
                  {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
@@ -216,12 +219,13 @@ QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate first
     // Only the integers the program wrote count; text or a real in the column is no quantity.
     const QString litres = col(F::Litres), date = col(F::Date);
     Connection c(m_database);
-    QSqlQuery q = c.exec(QLatin1String("SELECT substr(") + date + QLatin1String(", 1, 7) AS month, SUM(CASE WHEN typeof(")
-                             + litres + QLatin1String(") = 'integer' THEN ") + litres + QLatin1String(" END) FROM ")
-                             + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + col(F::Plate)
-                             + QLatin1String(" = ? AND ") + date + QLatin1String(" >= ? AND ") + date
-                             + QLatin1String(" < ? AND ") + readableDate() + QLatin1String(" GROUP BY month ORDER BY month"),
-                         {plate, dayBound(firstDay), afterDay(lastDay)}, Table::FuelRecords);
+    QSqlQuery q =
+        c.exec(QLatin1String("SELECT substr(") + date + QLatin1String(", 1, 7) AS month, SUM(CASE WHEN typeof(")
+                   + litres + QLatin1String(") = 'integer' THEN ") + litres + QLatin1String(" END) FROM ")
+                   + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + col(F::Plate)
+                   + QLatin1String(" = ? AND ") + date + QLatin1String(" >= ? AND ") + date + QLatin1String(" < ? AND ")
+                   + readableDate() + QLatin1String(" GROUP BY month ORDER BY month"),
+               {plate, dayBound(firstDay), afterDay(lastDay)}, Table::FuelRecords);
     QList<MonthLitres> months;
     while (Connection::next(q)) {
         const QVariant sum = q.value(1);

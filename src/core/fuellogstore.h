@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuel records of the vehicles, and the questions the record dialog's checks ask of them.
 #pragma once
 
@@ -6,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+
 #include <optional>
 
 struct MonthLitres {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fuellogtable.h"
 
 #include "core/textforms.h"
@@ -23,10 +24,14 @@ QString shownDate(const FuelRecord &record)
 QString estimateText(const FuelLogRow &row)
 {
     switch (row.estimateKind) {
-    case FuelLogRow::Estimate::NotComputable: return NotComputable;
-    case FuelLogRow::Estimate::Provisional: return shortestText(truncateToTwoDecimals(row.estimate)) + PerHundredKm;
-    case FuelLogRow::Estimate::PerFill: return twoDecimalText(row.estimate) + u' ' + PerHundredKm;
-    case FuelLogRow::Estimate::Stretch: return twoDecimalText(row.estimate);
+    case FuelLogRow::Estimate::NotComputable:
+        return NotComputable;
+    case FuelLogRow::Estimate::Provisional:
+        return shortestText(truncateToTwoDecimals(row.estimate)) + PerHundredKm;
+    case FuelLogRow::Estimate::PerFill:
+        return twoDecimalText(row.estimate) + u' ' + PerHundredKm;
+    case FuelLogRow::Estimate::Stretch:
+        return twoDecimalText(row.estimate);
     }
     return {};
 }
@@ -34,10 +39,10 @@ QString estimateText(const FuelLogRow &row)
 QString FuelLogTable::header(int column)
 {
     static const QString headers[FuelCol::Count] = {
-        QStringLiteral("序号"),     QStringLiteral("加油日期"),   QStringLiteral("里程表读数"),
+        QStringLiteral("序号"),           QStringLiteral("加油日期"),   QStringLiteral("里程表读数"),
         QStringLiteral("行驶里程(公里)"), QStringLiteral("加油量(升)"), QStringLiteral("燃油类型"),
-        QStringLiteral("金额"),     QStringLiteral("加满状态"),   QStringLiteral("上箱油耗估计"),
-        QStringLiteral("加油站"),   QStringLiteral("备注"),       QStringLiteral("ID")};
+        QStringLiteral("金额"),           QStringLiteral("加满状态"),   QStringLiteral("上箱油耗估计"),
+        QStringLiteral("加油站"),         QStringLiteral("备注"),       QStringLiteral("ID")};
     return column >= 0 && column < FuelCol::Count ? headers[column] : QString();
 }
 
@@ -63,44 +68,67 @@ QString FuelLogTable::text(int column, int row) const
         return {};
     if (isSummaryRow(row)) {
         switch (column) {
-        case No: return SummaryText;
-        case Distance: return m_log.summary.distance.toText();
-        case Litres: return m_log.summary.litres.toText();
-        case Money: return m_log.summary.money.toText();
-        default: return {};
+        case No:
+            return SummaryText;
+        case Distance:
+            return m_log.summary.distance.toText();
+        case Litres:
+            return m_log.summary.litres.toText();
+        case Money:
+            return m_log.summary.money.toText();
+        default:
+            return {};
         }
     }
     const FuelLogRow &computed = m_log.rows[std::size_t(row - 1)];
     switch (column) {
-    case No: return QString::number(row);
-    case Distance: return computed.distanceKnown ? computed.distance.toText() : UnknownText;
-    case Estimate: return estimateText(computed);
-    default: break;
+    case No:
+        return QString::number(row);
+    case Distance:
+        return computed.distanceKnown ? computed.distance.toText() : UnknownText;
+    case Estimate:
+        return estimateText(computed);
+    default:
+        break;
     }
     const FuelRecord *r = recordAt(row);
     if (!r)
         return {}; // the empty row of a listing without records
     switch (column) {
-    case Date: return r->date.isValid() ? dateText(r->date) : shownDate(*r);
-    case Reading: return decimalText(r->odometer);
-    case Litres: return decimalText(r->litres);
-    case FuelType: return r->fuelType;
-    case Money: return decimalText(r->amount);
-    case Full: return r->fullMark;
-    case Station: return r->station;
-    case Memo: return r->notes;
-    case Id: return QString::number(r->id);
-    default: return {};
+    case Date:
+        return r->date.isValid() ? dateText(r->date) : shownDate(*r);
+    case Reading:
+        return decimalText(r->odometer);
+    case Litres:
+        return decimalText(r->litres);
+    case FuelType:
+        return r->fuelType;
+    case Money:
+        return decimalText(r->amount);
+    case Full:
+        return r->fullMark;
+    case Station:
+        return r->station;
+    case Memo:
+        return r->notes;
+    case Id:
+        return QString::number(r->id);
+    default:
+        return {};
     }
 }
 
 StatisticsTexts StatisticsTexts::initial()
 {
     const QString blanks(12, u' ');
-    return {blanks + QStringLiteral("公里   "), blanks + QStringLiteral("升"),
-            blanks + QStringLiteral("元"),      blanks + QStringLiteral("天"),
-            blanks + QStringLiteral("元/升  "),  blanks + QStringLiteral("公里/天    "),
-            blanks + QStringLiteral("升/百公里     "), blanks + QStringLiteral("元/公里      ")};
+    return {blanks + QStringLiteral("公里   "),
+            blanks + QStringLiteral("升"),
+            blanks + QStringLiteral("元"),
+            blanks + QStringLiteral("天"),
+            blanks + QStringLiteral("元/升  "),
+            blanks + QStringLiteral("公里/天    "),
+            blanks + QStringLiteral("升/百公里     "),
+            blanks + QStringLiteral("元/公里      ")};
 }
 
 StatisticsTexts statisticsTexts(const FuelStatistics &s)

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The one place that turns a computed fuel log into the texts the grid, the statistics labels,
 // the command line, the report and the workbook show.
 #pragma once
 
-#include "core/texttable.h"
 #include "core/fuellog.h"
+#include "core/texttable.h"
 
 #include <QString>
 

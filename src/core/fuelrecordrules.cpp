@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fuelrecordrules.h"
 
 #include "core/fuellogstore.h"

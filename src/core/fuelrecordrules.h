@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuel record dialog's rules, apart from its widgets: reading the number boxes, the odometer
 // and date checks against the vehicle's other records, and what an edit writes.
 #pragma once
@@ -6,6 +7,7 @@
 #include "core/records.h"
 
 #include <QString>
+
 #include <optional>
 
 class FuelLogStore;

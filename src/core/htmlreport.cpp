@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/htmlreport.h"
 
 #include "core/xlswriter.h"
@@ -9,11 +10,20 @@ void appendEscaped(QString &html, const QString &text)
 {
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'<': html += QLatin1String("&lt;"); break;
-        case u'>': html += QLatin1String("&gt;"); break;
-        case u'&': html += QLatin1String("&amp;"); break;
-        case u'"': html += QLatin1String("&quot;"); break;
-        default: html += c;
+        case u'<':
+            html += QLatin1String("&lt;");
+            break;
+        case u'>':
+            html += QLatin1String("&gt;");
+            break;
+        case u'&':
+            html += QLatin1String("&amp;");
+            break;
+        case u'"':
+            html += QLatin1String("&quot;");
+            break;
+        default:
+            html += c;
         }
     }
 }

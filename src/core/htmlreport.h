@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML report of a grid: a page holding the grid as a table, stored as UTF-16 with a BOM.
 #pragma once
 

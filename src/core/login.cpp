@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/login.h"
 
 #include "core/passwords.h"
@@ -22,12 +23,18 @@ QString LoginAttempt::statusText() const
 QString LoginAttempt::message() const
 {
     switch (outcome) {
-    case NoName: return QStringLiteral("尚未输入用户名，请输入");
-    case NoPassword: return QStringLiteral("尚未输入登陆密码，请输入");
-    case UnusablePassword: return QStringLiteral("密码中含有系统无法保存的字符，请重新输入");
-    case UnknownUser: return QStringLiteral("系统中不存在此用户，请重新输入");
-    case WrongPassword: return QStringLiteral("密码错误，请重新输入");
-    case LoggedIn: return {};
+    case NoName:
+        return QStringLiteral("尚未输入用户名，请输入");
+    case NoPassword:
+        return QStringLiteral("尚未输入登陆密码，请输入");
+    case UnusablePassword:
+        return QStringLiteral("密码中含有系统无法保存的字符，请重新输入");
+    case UnknownUser:
+        return QStringLiteral("系统中不存在此用户，请重新输入");
+    case WrongPassword:
+        return QStringLiteral("密码错误，请重新输入");
+    case LoggedIn:
+        return {};
     }
     return {};
 }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Logging in: the user list of the login panel and the check of a name and password.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <array>
 
 class Database;
@@ -14,7 +16,7 @@ QStringList readUserNames(Database &database);
 
 struct LoginAttempt {
     enum Outcome { NoName, NoPassword, UnusablePassword, UnknownUser, WrongPassword, LoggedIn } outcome = NoName;
-    QString name;                 // trimmed, as stored
+    QString name; // trimmed, as stored
     bool administrator = false;
     std::array<int, 20> rights{}; // d1 … d20; all 1 for an administrator
 
@@ -24,5 +26,5 @@ struct LoginAttempt {
     QString message() const;
 };
 
-LoginAttempt tryLogin(Database &database, const QString &typedName, const QString &typedPassword, const QByteArray &key);
-
+LoginAttempt tryLogin(Database &database, const QString &typedName, const QString &typedPassword,
+                      const QByteArray &key);

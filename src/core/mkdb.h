@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making the delivered database file: the seven tables and the initial administrator.
 #pragma once
 

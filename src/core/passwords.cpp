@@ -1,12 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "core/passwords.h"
 
-#include "core/descipher.h"
-#include "core/cp936.h"
 #include "core/appsettings.h"
+#include "core/cp936.h"
+#include "core/descipher.h"
 #include "core/textforms.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace {

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The stored forms of a password, how a typed one is checked against them, and the refusal to
 // start under a password key that velmora.ini spells wrongly.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 struct AppSettings;

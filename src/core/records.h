@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain values for what the seven tables hold. A stored value the program cannot read (a number
 // column holding text or a real, a date that is no date) is held as "invalid", never as 0.
 #pragma once
@@ -7,8 +8,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QString>
+#include <QTime>
+
 #include <array>
 #include <optional>
 

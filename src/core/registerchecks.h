@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Whether a vehicle or a driver as typed may be saved, and what the user is told when not.
 #pragma once
 
 #include <QString>
+
 #include <functional>
 
 struct Driver;
@@ -25,8 +27,16 @@ struct VehicleCheck {
 VehicleCheck checkVehicle(const Vehicle &typed, RegisterMode mode, const KeyLookup &plateRegistered);
 
 struct DriverCheck {
-    enum Outcome { NoName, NoSex, NoLicence, NoTelephone, NoIdentityCard, IdentityCardTaken, NotRegistered, Ready }
-        outcome = Ready;
+    enum Outcome {
+        NoName,
+        NoSex,
+        NoLicence,
+        NoTelephone,
+        NoIdentityCard,
+        IdentityCardTaken,
+        NotRegistered,
+        Ready
+    } outcome = Ready;
 
     bool ready() const { return outcome == Ready; }
     QString message() const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/registerrows.h"
 
 #include "core/columns.h"
@@ -21,10 +22,9 @@ QVariant blob(const QByteArray &bytes)
 
 std::optional<Photo> readPhoto(Connection &connection, PhotoTable photos, const QString &owner)
 {
-    QSqlQuery row = connection.exec(QLatin1String("SELECT ")
-                                        + columnList({Column::Photo::Picture, Column::Photo::Extension})
-                                        + ownerRow(photos),
-                                    {owner}, photos.table);
+    QSqlQuery row = connection.exec(
+        QLatin1String("SELECT ") + columnList({Column::Photo::Picture, Column::Photo::Extension}) + ownerRow(photos),
+        {owner}, photos.table);
     if (!Connection::next(row))
         return std::nullopt;
     return Photo{row.value(0).toByteArray(), Stored::text(row.value(1))};

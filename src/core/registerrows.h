@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the vehicle and driver stores share: the photo rows (carpic keyed by plate, spic by
 // identity-card number) and the column lists of their statements.
 #pragma once

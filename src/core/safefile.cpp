@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/safefile.h"
 
 #include <QDir>
@@ -6,9 +7,10 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -136,13 +138,20 @@ bool isPrivateFolder(const QByteArray &path)
 QString FileOutcome::reason() const
 {
     switch (problem) {
-    case FileProblem::None: return {};
-    case FileProblem::Missing: return QStringLiteral("文件不存在");
-    case FileProblem::NotRegular: return QStringLiteral("不是普通文件");
-    case FileProblem::NotWritable: return QStringLiteral("没有写入它的权限");
-    case FileProblem::TooLarge: return QStringLiteral("文件过大");
-    case FileProblem::Exists: return QStringLiteral("已有同名的文件");
-    case FileProblem::Failed: return detail;
+    case FileProblem::None:
+        return {};
+    case FileProblem::Missing:
+        return QStringLiteral("文件不存在");
+    case FileProblem::NotRegular:
+        return QStringLiteral("不是普通文件");
+    case FileProblem::NotWritable:
+        return QStringLiteral("没有写入它的权限");
+    case FileProblem::TooLarge:
+        return QStringLiteral("文件过大");
+    case FileProblem::Exists:
+        return QStringLiteral("已有同名的文件");
+    case FileProblem::Failed:
+        return detail;
     }
     return detail;
 }

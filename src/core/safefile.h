@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files by paths the program does not fully control: opened without blocking, used only when they
 // are regular files, written through a temporary beside them and replaced whole or not at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table definitions. Text compares without letter case; decimals are integers × 10000; dates are
 // "yyyy-MM-dd HH:mm:ss" text; every table has an auto-numbered ID that fixes row order.
 #include "core/schema.h"
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
 #include <array>
 #include <vector>
 
@@ -22,51 +24,55 @@ namespace P = Column::Photo;
 namespace F = Column::Fuel;
 
 constexpr std::array adminColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{U::Name, K::Text}, ColumnDef{U::Password, K::Text},
-    ColumnDef{U::Level, K::Integer},
-    ColumnDef{U::Rights[0], K::Integer},  ColumnDef{U::Rights[1], K::Integer},  ColumnDef{U::Rights[2], K::Integer},
-    ColumnDef{U::Rights[3], K::Integer},  ColumnDef{U::Rights[4], K::Integer},  ColumnDef{U::Rights[5], K::Integer},
-    ColumnDef{U::Rights[6], K::Integer},  ColumnDef{U::Rights[7], K::Integer},  ColumnDef{U::Rights[8], K::Integer},
-    ColumnDef{U::Rights[9], K::Integer},  ColumnDef{U::Rights[10], K::Integer}, ColumnDef{U::Rights[11], K::Integer},
-    ColumnDef{U::Rights[12], K::Integer}, ColumnDef{U::Rights[13], K::Integer}, ColumnDef{U::Rights[14], K::Integer},
-    ColumnDef{U::Rights[15], K::Integer}, ColumnDef{U::Rights[16], K::Integer}, ColumnDef{U::Rights[17], K::Integer},
-    ColumnDef{U::Rights[18], K::Integer}, ColumnDef{U::Rights[19], K::Integer}};
+    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{U::Name, K::Text},          ColumnDef{U::Password, K::Text},
+    ColumnDef{U::Level, K::Integer},      ColumnDef{U::Rights[0], K::Integer},  ColumnDef{U::Rights[1], K::Integer},
+    ColumnDef{U::Rights[2], K::Integer},  ColumnDef{U::Rights[3], K::Integer},  ColumnDef{U::Rights[4], K::Integer},
+    ColumnDef{U::Rights[5], K::Integer},  ColumnDef{U::Rights[6], K::Integer},  ColumnDef{U::Rights[7], K::Integer},
+    ColumnDef{U::Rights[8], K::Integer},  ColumnDef{U::Rights[9], K::Integer},  ColumnDef{U::Rights[10], K::Integer},
+    ColumnDef{U::Rights[11], K::Integer}, ColumnDef{U::Rights[12], K::Integer}, ColumnDef{U::Rights[13], K::Integer},
+    ColumnDef{U::Rights[14], K::Integer}, ColumnDef{U::Rights[15], K::Integer}, ColumnDef{U::Rights[16], K::Integer},
+    ColumnDef{U::Rights[17], K::Integer}, ColumnDef{U::Rights[18], K::Integer}, ColumnDef{U::Rights[19], K::Integer}};
 
 constexpr std::array carColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{V::Plate, K::Text}, ColumnDef{V::Type, K::Text},
-    ColumnDef{V::PurchaseDate, K::Date}, ColumnDef{V::EngineNumber, K::Text}, ColumnDef{V::MakeAndModel, K::Text},
-    ColumnDef{V::ChassisNumber, K::Text}, ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
-    ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text}, ColumnDef{V::Organisation, K::Text},
-    ColumnDef{V::AnnualInspection, K::Text}, ColumnDef{V::Remarks, K::LongText}};
+    ColumnDef{Column::Id, K::AutoNumber},      ColumnDef{V::Plate, K::Text},        ColumnDef{V::Type, K::Text},
+    ColumnDef{V::PurchaseDate, K::Date},       ColumnDef{V::EngineNumber, K::Text}, ColumnDef{V::MakeAndModel, K::Text},
+    ColumnDef{V::ChassisNumber, K::Text},      ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
+    ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text},    ColumnDef{V::Organisation, K::Text},
+    ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText}};
 
-constexpr std::array carpicColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text}, ColumnDef{P::Picture, K::Bytes},
-    ColumnDef{P::Extension, K::Text}};
+constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
+                                   ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
 
-constexpr std::array usColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{D::Name, K::Text}, ColumnDef{D::Sex, K::Text},
-    ColumnDef{D::BirthDate, K::Date}, ColumnDef{D::YearsDriving, K::Text}, ColumnDef{D::LicenceNumber, K::Text},
-    ColumnDef{D::PermittedClasses, K::Text}, ColumnDef{D::LicenceValidity, K::Text}, ColumnDef{D::LicenceIssued, K::Date},
-    ColumnDef{D::Telephone, K::Text}, ColumnDef{D::Address, K::Text}, ColumnDef{D::IdentityCard, K::Text},
-    ColumnDef{D::Description, K::LongText}};
+constexpr std::array usColumns{ColumnDef{Column::Id, K::AutoNumber},
+                               ColumnDef{D::Name, K::Text},
+                               ColumnDef{D::Sex, K::Text},
+                               ColumnDef{D::BirthDate, K::Date},
+                               ColumnDef{D::YearsDriving, K::Text},
+                               ColumnDef{D::LicenceNumber, K::Text},
+                               ColumnDef{D::PermittedClasses, K::Text},
+                               ColumnDef{D::LicenceValidity, K::Text},
+                               ColumnDef{D::LicenceIssued, K::Date},
+                               ColumnDef{D::Telephone, K::Text},
+                               ColumnDef{D::Address, K::Text},
+                               ColumnDef{D::IdentityCard, K::Text},
+                               ColumnDef{D::Description, K::LongText}};
 
-constexpr std::array spicColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::DriverKey, K::Text}, ColumnDef{P::Picture, K::Bytes},
-    ColumnDef{P::Extension, K::Text}};
+constexpr std::array spicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::DriverKey, K::Text},
+                                 ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
 
-constexpr std::array oilColumns{
-    ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{F::Plate, K::Text}, ColumnDef{F::Date, K::DateTime},
-    ColumnDef{F::Odometer, K::Decimal}, ColumnDef{F::StoredDistance, K::Integer}, ColumnDef{F::FuelType, K::Text},
-    ColumnDef{F::UnitPrice, K::Decimal}, ColumnDef{F::Litres, K::Decimal}, ColumnDef{F::Amount, K::Decimal},
-    ColumnDef{F::FullMark, K::Text}, ColumnDef{F::Station, K::Text}, ColumnDef{F::Notes, K::LongText}};
+constexpr std::array oilColumns{ColumnDef{Column::Id, K::AutoNumber},     ColumnDef{F::Plate, K::Text},
+                                ColumnDef{F::Date, K::DateTime},          ColumnDef{F::Odometer, K::Decimal},
+                                ColumnDef{F::StoredDistance, K::Integer}, ColumnDef{F::FuelType, K::Text},
+                                ColumnDef{F::UnitPrice, K::Decimal},      ColumnDef{F::Litres, K::Decimal},
+                                ColumnDef{F::Amount, K::Decimal},         ColumnDef{F::FullMark, K::Text},
+                                ColumnDef{F::Station, K::Text},           ColumnDef{F::Notes, K::LongText}};
 
 constexpr std::array youColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{Column::Station::Name, K::Text}};
 
-constexpr std::array tables{
-    TableDef{Table::Users, adminColumns},         TableDef{Table::Vehicles, carColumns},
-    TableDef{Table::VehiclePhotos, carpicColumns}, TableDef{Table::Drivers, usColumns},
-    TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
-    TableDef{Table::Stations, youColumns}};
+constexpr std::array tables{TableDef{Table::Users, adminColumns},          TableDef{Table::Vehicles, carColumns},
+                            TableDef{Table::VehiclePhotos, carpicColumns}, TableDef{Table::Drivers, usColumns},
+                            TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
+                            TableDef{Table::Stations, youColumns}};
 
 struct IndexDef {
     const char *name;
@@ -83,7 +89,8 @@ const IndexDef indexes[] = {
     {"spic_sid", Table::DriverPhotos, {P::DriverKey}},
     // A vehicle's records, in ID order and with every column: a listing reads them side by side
     // instead of from pages scattered among the whole fleet's rows.
-    {"oil_vehicle", Table::FuelRecords,
+    {"oil_vehicle",
+     Table::FuelRecords,
      {F::Plate, Column::Id, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
       F::FullMark, F::Station, F::Notes}},
     // Ranges of days; with the litres, the twelve-month sums need no table row.
@@ -134,14 +141,18 @@ const TableDef *findTable(QAnyStringView name)
 const char *sqlType(ColumnKind kind)
 {
     switch (kind) {
-    case K::AutoNumber: return "INTEGER PRIMARY KEY AUTOINCREMENT";
+    case K::AutoNumber:
+        return "INTEGER PRIMARY KEY AUTOINCREMENT";
     case K::Text:
     case K::LongText:
     case K::Date:
-    case K::DateTime: return "TEXT";
+    case K::DateTime:
+        return "TEXT";
     case K::Decimal:
-    case K::Integer: return "INTEGER";
-    case K::Bytes: return "BLOB";
+    case K::Integer:
+        return "INTEGER";
+    case K::Bytes:
+        return "BLOB";
     }
     return "TEXT";
 }

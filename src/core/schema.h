@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The seven tables: every column's name and kind, defined once for the tool, the queries and tests.
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
-#include <QAnyStringView>
+
 #include <span>
 
 class QSqlDatabase;

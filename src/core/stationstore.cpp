@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/stationstore.h"
 
 #include "core/columns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of frequently used petrol stations.
 #pragma once
 

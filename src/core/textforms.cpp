@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number and date texts. Decimal rounding works on the value's 15 significant digits, so that
 // binary noise (8.2 held as 8.19999…) never decides a printed digit.
 #include "core/textforms.h"
@@ -34,10 +35,16 @@ std::optional<double> readNumber(QStringView text)
     if (s[i] == '+' || s[i] == '-')
         ++i;
     std::size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        ++i;
+        ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++digits; }
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0)
         return std::nullopt;
@@ -46,7 +53,10 @@ std::optional<double> readNumber(QStringView text)
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
         std::size_t expDigits = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++expDigits; }
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            ++expDigits;
+        }
         if (expDigits == 0)
             return std::nullopt;
     }
@@ -96,9 +106,9 @@ std::string fixedTwo(double magnitude, Cut cut)
     if (magnitude == 0)
         return "0.00";
     const Decimal15 d = decimal15(magnitude);
-    const int intDigits = d.exponent + 1;   // digits before the point (may be <= 0)
-    const int keep = intDigits + 2;          // significant digits that survive
-    std::string kept;                        // the value × 100 as an integer digit string
+    const int intDigits = d.exponent + 1; // digits before the point (may be <= 0)
+    const int keep = intDigits + 2;       // significant digits that survive
+    std::string kept;                     // the value × 100 as an integer digit string
     bool up = false;
     if (keep <= 0) {
         kept = "0";
@@ -161,8 +171,16 @@ QString dateText(QDate date)
     if (!date.isValid() || date.year() < 0 || date.year() > 9999)
         return date.toString(QLatin1String(DateFormat));
     int y = date.year(), m = date.month(), d = date.day();
-    const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                           '-', char('0' + m / 10), char('0' + m % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+    const char text[10] = {char('0' + y / 1000),
+                           char('0' + y / 100 % 10),
+                           char('0' + y / 10 % 10),
+                           char('0' + y % 10),
+                           '-',
+                           char('0' + m / 10),
+                           char('0' + m % 10),
+                           '-',
+                           char('0' + d / 10),
+                           char('0' + d % 10)};
     return QString::fromLatin1(text, 10);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text forms shared by every window: trimming, number texts and the program's date format.
 #pragma once
 
@@ -6,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+
 #include <optional>
 
 // Leading and trailing blanks and control characters (everything up to U+0020) removed.

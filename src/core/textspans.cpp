@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/textspans.h"
 
 #include "core/textforms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cutting marked stretches out of a text, as the maker's notice pages are read.
 #pragma once
 

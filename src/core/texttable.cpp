@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/texttable.h"
 
 namespace {

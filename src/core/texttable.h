@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // A grid of cell texts: row 0 is the header, data rows follow. The consumption passes and the
 // statistics work on it; the grid widgets show it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 // Rows of cell texts as the exporters see them: row 0 is the header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/userrules.h"
 
 #include "core/passwords.h"
@@ -22,23 +23,40 @@ UserCheck storable(const QString &typed)
 QString UserCheck::message() const
 {
     switch (outcome) {
-    case Passed: return {};
-    case NoName: return QStringLiteral("尚未输入用户名，请输入");
-    case NoPassword: return QStringLiteral("尚未输入密码，请输入");
-    case PasswordTooLong: return QStringLiteral("密码请不要超过１６位");
-    case UnusablePassword: return QStringLiteral("密码中含有系统无法保存的字符，请重新输入");
-    case NoAdministratorPassword: return QStringLiteral("尚未输入管理员密码");
-    case WrongAdministratorPassword: return QStringLiteral("系统管理员密码错误");
-    case NameTaken: return QStringLiteral("该用户名已存在，请换名");
-    case NoUserChosen: return QStringLiteral("尚未选择用户名");
-    case UnknownUser: return QStringLiteral("该用户名不存在，请重新选择");
-    case UserGone: return QStringLiteral("该用户已不存在（可能已被其他工作站删除），请重新选择");
-    case NoOldPassword: return QStringLiteral("尚未输入旧密码，请重新输入");
-    case WrongOldPassword: return QStringLiteral("该用户名旧密码错误，请重新输入");
-    case NoNewPassword: return QStringLiteral("尚未输入新密码，请重新输入");
-    case LastAdministrator: return QStringLiteral("系统中只存在一名系统管理员，不能进行删除");
-    case UserNotFound: return QStringLiteral("找不到该用户");
-    case AdministratorRights: return QStringLiteral("该用户为系统管理员，拥有系统全部权限，请不要进行设制了");
+    case Passed:
+        return {};
+    case NoName:
+        return QStringLiteral("尚未输入用户名，请输入");
+    case NoPassword:
+        return QStringLiteral("尚未输入密码，请输入");
+    case PasswordTooLong:
+        return QStringLiteral("密码请不要超过１６位");
+    case UnusablePassword:
+        return QStringLiteral("密码中含有系统无法保存的字符，请重新输入");
+    case NoAdministratorPassword:
+        return QStringLiteral("尚未输入管理员密码");
+    case WrongAdministratorPassword:
+        return QStringLiteral("系统管理员密码错误");
+    case NameTaken:
+        return QStringLiteral("该用户名已存在，请换名");
+    case NoUserChosen:
+        return QStringLiteral("尚未选择用户名");
+    case UnknownUser:
+        return QStringLiteral("该用户名不存在，请重新选择");
+    case UserGone:
+        return QStringLiteral("该用户已不存在（可能已被其他工作站删除），请重新选择");
+    case NoOldPassword:
+        return QStringLiteral("尚未输入旧密码，请重新输入");
+    case WrongOldPassword:
+        return QStringLiteral("该用户名旧密码错误，请重新输入");
+    case NoNewPassword:
+        return QStringLiteral("尚未输入新密码，请重新输入");
+    case LastAdministrator:
+        return QStringLiteral("系统中只存在一名系统管理员，不能进行删除");
+    case UserNotFound:
+        return QStringLiteral("找不到该用户");
+    case AdministratorRights:
+        return QStringLiteral("该用户为系统管理员，拥有系统全部权限，请不要进行设制了");
     }
     return {};
 }

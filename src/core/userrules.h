@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of user administration: what a typed name or password, or a chosen user, must be.
 #pragma once
 
@@ -5,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 // What a rule of user administration found: passed, or a refusal with the message it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Users over the admin table. Old tables may lack some rights flags: those read as 0.
 #include "core/userstore.h"
 
@@ -55,7 +56,8 @@ QString equals(const char *column)
 
 } // namespace
 
-UserStore::UserStore(Database &database) : m_database(database) {}
+UserStore::UserStore(Database &database) : m_database(database)
+{}
 
 QList<User> UserStore::select(const QString &where, const QVariantList &binds) const
 {
@@ -92,8 +94,9 @@ std::optional<User> UserStore::firstAdministrator() const
 int UserStore::administratorCount() const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level),
-                         {0}, Table::Users);
+    QSqlQuery q =
+        c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level), {0},
+               Table::Users);
     return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
 }
 
@@ -101,10 +104,10 @@ User UserStore::add(User user)
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
-                                   + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
-                               {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level},
-                               Table::Users);
+    const QSqlQuery q =
+        c.exec(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
+                   + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
+               {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level}, Table::Users);
     user.id = q.lastInsertId().toLongLong();
     t.commit();
     return user;
@@ -114,8 +117,9 @@ bool UserStore::remove(const User &user)
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("DELETE FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(Column::Id),
-                               {user.id}, Table::Users);
+    const QSqlQuery q =
+        c.exec(QLatin1String("DELETE FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(Column::Id), {user.id},
+               Table::Users);
     const bool found = q.numRowsAffected() > 0;
     t.commit();
     return found;
@@ -137,11 +141,10 @@ bool UserStore::upgradePassword(const User &user, const QString &newForm)
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
-                                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ")
-                                   + equals(U::Password),
-                               {Stored::fromText(newForm), user.id, Stored::fromText(user.storedPassword)},
-                               Table::Users);
+    const QSqlQuery q =
+        c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
+                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ") + equals(U::Password),
+               {Stored::fromText(newForm), user.id, Stored::fromText(user.storedPassword)}, Table::Users);
     const bool written = q.numRowsAffected() > 0;
     t.commit();
     return written;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The users of the program: who may log in, with what password, level and rights flags.
 #pragma once
 
@@ -5,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 class Database;

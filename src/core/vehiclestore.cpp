@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/vehiclestore.h"
 
 #include "core/columns.h"
@@ -11,23 +12,16 @@ constexpr PhotoTable Photos{Table::VehiclePhotos, Column::Photo::VehicleKey};
 
 // Every column of a vehicle but its ID, in the order of values() and readVehicle().
 constexpr std::array<const char *, 13> Fields{
-    V::Plate, V::Type, V::PurchaseDate, V::EngineNumber, V::MakeAndModel, V::ChassisNumber, V::LoadCapacity,
-    V::Driver, V::UserOrOrganisation, V::Insurance, V::Organisation, V::AnnualInspection, V::Remarks};
+    V::Plate,        V::Type,   V::PurchaseDate,       V::EngineNumber, V::MakeAndModel, V::ChassisNumber,
+    V::LoadCapacity, V::Driver, V::UserOrOrganisation, V::Insurance,    V::Organisation, V::AnnualInspection,
+    V::Remarks};
 
 QVariantList values(const Vehicle &v)
 {
-    return {Stored::fromText(v.plate),
-            Stored::fromText(v.type),
-            Stored::fromDateTime(v.purchaseDate),
-            Stored::fromText(v.engineNumber),
-            Stored::fromText(v.makeAndModel),
-            Stored::fromText(v.chassisNumber),
-            Stored::fromText(v.loadCapacity),
-            Stored::fromText(v.driver),
-            Stored::fromText(v.userOrOrganisation),
-            Stored::fromText(v.insurance),
-            Stored::fromText(v.organisation),
-            Stored::fromText(v.annualInspection),
+    return {Stored::fromText(v.plate),        Stored::fromText(v.type),         Stored::fromDateTime(v.purchaseDate),
+            Stored::fromText(v.engineNumber), Stored::fromText(v.makeAndModel), Stored::fromText(v.chassisNumber),
+            Stored::fromText(v.loadCapacity), Stored::fromText(v.driver),       Stored::fromText(v.userOrOrganisation),
+            Stored::fromText(v.insurance),    Stored::fromText(v.organisation), Stored::fromText(v.annualInspection),
             Stored::fromText(v.remarks)};
 }
 
@@ -101,10 +95,10 @@ qint64 VehicleStore::add(const Vehicle &vehicle, const std::optional<Photo> &pho
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (")
-                                   + joinedColumns(Fields) + QLatin1String(") VALUES (")
-                                   + placeholders(Fields.size()) + u')',
-                               values(vehicle), Table::Vehicles);
+    const QSqlQuery q =
+        c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + joinedColumns(Fields)
+                   + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
+               values(vehicle), Table::Vehicles);
     const qint64 id = q.lastInsertId().toLongLong();
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle register and the vehicles' photos.
 #pragma once
 
@@ -5,6 +6,7 @@
 #include "core/records.h"
 
 #include <QList>
+
 #include <optional>
 
 class VehicleStore {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/versioninformation.h"
 
 #include "core/textforms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version check's information file, /myup/dide.inf: plain text, one setting a line:
 //   version=4.1
 //   url=https://example.org/velmora/download.html
@@ -8,7 +9,7 @@
 #include <QUrl>
 
 struct VersionInformation {
-    bool ok = false;      // false when the text holds no version number
+    bool ok = false; // false when the text holds no version number
     double version = 0;
     QString versionText;
     QUrl downloadPage;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIFF8 writer. The shared-string table is split into CONTINUE records exactly as readers expect:
 // a string's header and first character never split, a split string's continuation starts with
 // its flags byte, and a surrogate pair stays in one record.
@@ -7,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -14,9 +16,9 @@
 
 namespace {
 
-constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0,
-                  STYLE = 0x0293, BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF,
-                  EOF_ = 0x000A, DIMENSIONS = 0x0200, LABELSST = 0x00FD, WINDOW2 = 0x023E;
+constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0, STYLE = 0x0293,
+                  BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF, EOF_ = 0x000A,
+                  DIMENSIONS = 0x0200, LABELSST = 0x00FD, WINDOW2 = 0x023E;
 constexpr int MaxRecordData = 8224;
 constexpr quint16 CellXf = 15;
 
@@ -24,8 +26,16 @@ class Bytes {
 public:
     QByteArray data;
     void u8(quint8 v) { data.append(char(v)); }
-    void u16(quint16 v) { u8(quint8(v)); u8(quint8(v >> 8)); }
-    void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
+    void u16(quint16 v)
+    {
+        u8(quint8(v));
+        u8(quint8(v >> 8));
+    }
+    void u32(quint32 v)
+    {
+        u16(quint16(v));
+        u16(quint16(v >> 16));
+    }
     void raw(const QByteArray &b) { data.append(b); }
     void raw(const char *p, qsizetype n) { data.append(p, n); }
     qsizetype size() const { return data.size(); }
@@ -147,8 +157,8 @@ QByteArray workbookStream(const TextTable &grid)
 {
     if (grid.rowCount() > XlsMaxRows)
         throw AppError(QStringLiteral("数据共有%1行，超过了Excel 97-2003工作表的%2行上限，未保存")
-                              .arg(grid.rowCount())
-                              .arg(XlsMaxRows));
+                           .arg(grid.rowCount())
+                           .arg(XlsMaxRows));
     if (grid.columnCount() > XlsMaxColumns)
         throw AppError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
 
@@ -157,7 +167,10 @@ QByteArray workbookStream(const TextTable &grid)
     QHash<QString, quint32> index;
     quint32 references = 0;
     int lastRow = -1, lastColumn = -1;
-    struct Cell { quint16 row, column; quint32 sst; };
+    struct Cell {
+        quint16 row, column;
+        quint32 sst;
+    };
     QList<Cell> cells;
     const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
     cells.reserve(most);
@@ -171,7 +184,9 @@ QByteArray workbookStream(const TextTable &grid)
                 continue;
             if (text.size() > XlsMaxCellLength)
                 throw AppError(QStringLiteral("第%1行第%2列的内容超过%3个字符，Excel 97-2003无法保存")
-                                      .arg(r + 1).arg(c + 1).arg(XlsMaxCellLength));
+                                   .arg(r + 1)
+                                   .arg(c + 1)
+                                   .arg(XlsMaxCellLength));
             auto it = index.constFind(text);
             if (it == index.cend()) {
                 it = index.insert(text, quint32(strings.size()));
@@ -266,10 +281,20 @@ QByteArray workbookStream(const TextTable &grid)
         record(sheet, DIMENSIONS, b.data);
     }
     for (const Cell &c : cells) {
-        const char label[14] = {char(LABELSST & 0xFF), char(LABELSST >> 8), 10, 0,
-                                char(c.row & 0xFF), char(c.row >> 8), char(c.column & 0xFF), char(c.column >> 8),
-                                char(CellXf & 0xFF), char(CellXf >> 8), char(c.sst & 0xFF), char((c.sst >> 8) & 0xFF),
-                                char((c.sst >> 16) & 0xFF), char(c.sst >> 24)};
+        const char label[14] = {char(LABELSST & 0xFF),
+                                char(LABELSST >> 8),
+                                10,
+                                0,
+                                char(c.row & 0xFF),
+                                char(c.row >> 8),
+                                char(c.column & 0xFF),
+                                char(c.column >> 8),
+                                char(CellXf & 0xFF),
+                                char(CellXf >> 8),
+                                char(c.sst & 0xFF),
+                                char((c.sst >> 8) & 0xFF),
+                                char((c.sst >> 16) & 0xFF),
+                                char(c.sst >> 24)};
         sheet.raw(label, sizeof label);
     }
     {
@@ -292,14 +317,15 @@ void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &
 {
     // The program's own database is the one file an export must never take the place of.
     if (SafeFile::sameFile(path, Database::defaultPath()))
-        throw AppError(QStringLiteral("%1 是程序正在使用的数据库文件，不能用导出的数据覆盖它，请另选一个文件名").arg(path));
+        throw AppError(
+            QStringLiteral("%1 是程序正在使用的数据库文件，不能用导出的数据覆盖它，请另选一个文件名").arg(path));
     outcome = SafeFile::writeAtomically(path, bytes, SafeFile::Existing::ReplaceRegular);
     switch (outcome.problem) {
     case FileProblem::NotRegular:
         throw AppError(QStringLiteral("%1 不是普通文件，无法保存").arg(path));
     case FileProblem::NotWritable:
         throw AppError(QStringLiteral("没有写入 %1 的权限，未保存；请另选一个文件名，或先修改这个文件的权限（%2）")
-                              .arg(path, outcome.detail));
+                           .arg(path, outcome.detail));
     default:
         break;
     }
@@ -315,7 +341,8 @@ QByteArray compoundFile(const QByteArray &stream, QString &why)
     GsfOutput *sink = gsf_output_memory_new();
     GsfOutfile *ole = gsf_outfile_msole_new(sink);
     GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+    bool ok =
+        book && gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
     ok = book && gsf_output_close(book) && ok;
     if (book)
         g_object_unref(book);

@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Excel 97–2003 workbooks: one sheet of cell texts as BIFF8 records in an OLE2 compound file.
 #pragma once
 
-#include "core/texttable.h"
 #include "core/error.h"
 #include "core/safefile.h"
+#include "core/texttable.h"
 
 #include <QByteArray>
 #include <QString>
+
 #include <stdexcept>
 
 // The limits of the format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/datepicker.h"
 
 #include "core/textforms.h"

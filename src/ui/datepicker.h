@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A date picker that shows dates in the program's format, 2012-02-22.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/desktop.h"
 
 #include "ui/helpwindow.h"
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+
 #include <memory>
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door to everything modal or outside the process. The program installs the real one;
 // tests install a scripted one that records messages and answers in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fuellogmodel.h"
 
 #include "ui/textgrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuel grid's model: the computed log, formatted a cell at a time as the view asks, so a long
 // listing holds numbers rather than a dozen strings a row.
 #pragma once

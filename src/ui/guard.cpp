@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/guard.h"
 
 #include "core/error.h"

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Handlers never let an error cross the event loop: the error ends the handler and its text goes
 // to the general error box, and the window stays usable.
 #pragma once
 
 #include <QObject>
+
 #include <functional>
 
 // Runs `handler`; an error it raises is shown in Desktop's error box. True when it ran to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: the program's HTML help, with its own word when the file is missing.
 #pragma once
 

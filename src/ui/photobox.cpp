@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "ui/photobox.h"
 
-#include "ui/desktop.h"
 #include "core/apppaths.h"
 #include "core/safefile.h"
 #include "core/textforms.h"
+#include "ui/desktop.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QLineEdit>
+
 #include <stdexcept>
 
 namespace {
@@ -128,7 +130,8 @@ void showStoredPhoto(PhotoBox &box, const std::optional<Photo> &photo)
 
 QString photoFilter()
 {
-    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+    return QStringLiteral(
+        "All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
 }
 
 void choosePhoto(PhotoBox &box, QLineEdit &extensionEdit, const QString &title)

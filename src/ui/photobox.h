@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Photos of vehicles and drivers: the picture box of the two dialogs, the photo it gives to be
 // stored, and showing a stored photo through the temporary file "tmp" + extension.
 #pragma once
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QString>
+
 #include <optional>
 
 // The extensions a photo row may carry picture data for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture that acts as a button.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/textgrid.h"
 
 #include <QApplication>
@@ -185,8 +186,10 @@ TextGrid::TextGrid(QWidget *parent)
             placeFixedColumn();
         }
     });
-    connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(),
+            &QAbstractSlider::setValue);
 }
 
 void TextGrid::connectShownModel()
@@ -256,7 +259,8 @@ QModelIndex TextGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     // Keep the cell the cursor moved to out from under the fixed column.
     if (cursorAction == MoveLeft && current.column() > 0
         && visualRect(current).topLeft().x() < m_fixed->columnWidth(0)) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - m_fixed->columnWidth(0);
+        const int newValue =
+            horizontalScrollBar()->value() + visualRect(current).topLeft().x() - m_fixed->columnWidth(0);
         horizontalScrollBar()->setValue(newValue);
     }
     return current;

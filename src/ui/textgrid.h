@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid every window uses: a header row (row 0 of its cell texts), a fixed-looking first
 // column, whole-row selection, check boxes in cells and per-cell drawing. Model/view, so that a
 // grid of 100,000 rows fills and scrolls at once.
@@ -9,6 +10,7 @@
 #include <QColor>
 #include <QHash>
 #include <QTableView>
+
 #include <functional>
 
 // What a cell shows: a text of thousands of characters would stall the view's layout, so a long
@@ -19,7 +21,7 @@ QString shownCellText(const QString &text);
 inline constexpr int FullTextRole = Qt::UserRole + 1;
 
 struct CellStyle {
-    QColor background;  // invalid: the grid's own
+    QColor background; // invalid: the grid's own
     QColor foreground;
     bool bold = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -102,5 +104,5 @@ private:
 
     TextGridModel *m_model;
     QAbstractItemModel *m_shown; // m_model unless showModel() chose another
-    QTableView *m_fixed; // column 0, standing still while the rest scrolls sideways
+    QTableView *m_fixed;         // column 0, standing still while the rest scrolls sideways
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
 #include "app/cli.h"
 #include "support/testhome.h"
@@ -48,7 +49,8 @@ void TstCli::listsGridAndStatistics()
     const Run r = run({"list", "a1", "--all"});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(u'\n');
-    QCOMPARE(lines[0], QStringLiteral("序号\t加油日期\t里程表读数\t行驶里程(公里)\t加油量(升)\t燃油类型\t金额\t加满状态\t上箱油耗估计\t加油站\t备注\tID"));
+    QCOMPARE(lines[0], QStringLiteral("序号\t加油日期\t里程表读数\t行驶里程(公里)\t加油量(升)"
+                                      "\t燃油类型\t金额\t加满状态\t上箱油耗估计\t加油站\t备注\tID"));
     QCOMPARE(lines[1], QStringLiteral("1\t2012-01-01\t100\t未知\t40\t93＃汽油\t300\t是\t不可计算\t\t\t1"));
     QCOMPARE(lines[2], QStringLiteral("2\t2012-01-11\t600\t500\t40\t93＃汽油\t300\t是\t8.00 升/百公里\t\t\t2"));
     QCOMPARE(lines[3], QStringLiteral("3\t2012-01-20\t1000\t400\t30\t93＃汽油\t225\t否\t不可计算\t中石化 一站\t\t4"));
@@ -62,7 +64,8 @@ void TstCli::listsGridAndStatistics()
 void TstCli::listsOnlyTheDateRange()
 {
     TestHome home;
-    home.addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}, {"A1", QDate(2012, 3, 10), "600", "40", "300"},
+    home.addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"},
+                  {"A1", QDate(2012, 3, 10), "600", "40", "300"},
                   {"A1", QDate(2012, 3, 11), "900", "20", "150"}});
     const Run r = run({"list", "A1", "--from", "2012-03-01", "--to", "2012-03-10"});
     QCOMPARE(r.status, 0);
@@ -93,11 +96,11 @@ void TstCli::writesMonthlyLitresAndFiles()
     QFile f(html);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(2) == "\xFF\xFE");
-
 }
 
 void TstCli::outputThatCannotBeWritten_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("options"); // after "list A1 --all"; DB stands for the database's path
     QTest::newRow("the listing to a full device") << QStringList{"LISTING-TO-DEV-FULL"};
     QTest::newRow("an empty workbook name") << QStringList{"--xls", ""};
@@ -106,6 +109,7 @@ void TstCli::outputThatCannotBeWritten_data()
     QTest::newRow("the report over the database") << QStringList{"--html", "DB"};
     QTest::newRow("a workbook in a missing folder") << QStringList{"--xls", "/nonexistent-folder/x.xls"};
     QTest::newRow("a report that is a device") << QStringList{"--html", "/dev/full"};
+    // clang-format on
 }
 
 void TstCli::outputThatCannotBeWritten()
@@ -138,11 +142,13 @@ void TstCli::outputThatCannotBeWritten()
 
 void TstCli::refusesMalformedArguments_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("args");
     QTest::newRow("empty plate") << QStringList{"list", "  ", "--all"};
     QTest::newRow("no mode") << QStringList{"list", "A1"};
     QTest::newRow("bad date") << QStringList{"list", "A1", "--from", "2012/03/01", "--to", "2012-03-10"};
     QTest::newRow("reversed range") << QStringList{"list", "A1", "--from", "2012-03-10", "--to", "2012-03-01"};
+    // clang-format on
 }
 
 void TstCli::refusesMalformedArguments()
@@ -166,6 +172,7 @@ void TstCli::missingDatabase()
 
 void TstCli::damagedTableStopsTheListing_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("damage");
     QTest::addColumn<QString>("message");
     QTest::newRow("a column the listing reads is gone")
@@ -173,6 +180,7 @@ void TstCli::damagedTableStopsTheListing_data()
     // Two records whose litres overflow the month's sum: no partial chart is printed.
     QTest::newRow("the month's sum overflows")
         << QStringList{"UPDATE oil SET oil = 9000000000000000000"} << QStringLiteral("integer overflow");
+    // clang-format on
 }
 
 void TstCli::damagedTableStopsTheListing()

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The calculation-method page, the help and the about box.
-#include "app/mainwindow.h"
 #include "app/aboutdialog.h"
 #include "app/calculationpage.h"
+#include "app/mainwindow.h"
 #include "core/cp936.h"
 #include "core/database.h"
 #include "support/children.h"
@@ -56,7 +57,8 @@ void TstInfoPages::pageBytes()
     for (int i = 0; i < 17; ++i)
         QVERIFY(lines[i].endsWith('\r'));
     QCOMPARE(lines[0].size(), 81); // 80 characters and the CR
-    QCOMPARE(lines[0], QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r"));
+    QCOMPARE(lines[0],
+             QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r"));
     const QStringList text = fromCodePage936(bytes).split(QStringLiteral("\r\n"));
     QCOMPARE(text[2], QStringLiteral("<font color=#9900FF>总耗油量 ＝ 所有记录的加油量 － 第一次的加油量 "));
     QVERIFY(text[9].endsWith(QStringLiteral("＝ 8.0  ")));
@@ -83,7 +85,8 @@ void TstInfoPages::calculationPageWrittenAfreshAndShown()
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), calculationPageBytes());
     QCOMPARE(child<PageBrowser>(form, "calculationBrowser")->source(), QUrl::fromLocalFile(path));
-    QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+    QVERIFY(
+        child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QFile::remove(path);
     child<QAction>(form, "calculationMethodAction")->trigger(); // written again after it was deleted
     QVERIFY(QFile::exists(path));
@@ -110,7 +113,8 @@ void TstInfoPages::helpOpensTheProgramsHelp()
     child<QAction>(form, "helpAction")->trigger();
     child<QAction>(form, "helpAction")->trigger();
     // The help is delivered with the program, beside it in a build.
-    QCOMPARE(desktop->helpShown, QStringList(2, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html")));
+    QCOMPARE(desktop->helpShown,
+             QStringList(2, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html")));
     QVERIFY(QFile::exists(desktop->helpShown[0]));
     QVERIFY(desktop->shown.isEmpty());
 }

@@ -1,19 +1,18 @@
+// SPDX-License-Identifier: MIT
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
-#include "ui/datepicker.h"
-#include "ui/picturebutton.h"
-#include "app/mainwindow.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
-#include "app/homepage.h"
-#include "ui/textgrid.h"
 #include "app/fuel/vehiclelist.h"
-
+#include "app/homepage.h"
+#include "app/mainwindow.h"
 #include "core/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
-
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
+#include "ui/textgrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,7 +72,8 @@ void TstMainWindow::startsLoggedOut()
     QVERIFY(!child<QMenu>(form, "settingsMenu")->isEnabled());
     QVERIFY(!child<QAction>(form, "userAdminAction")->isEnabled());
     QVERIFY(!child<QAction>(form, "backgroundAction")->isEnabled());
-    QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled() && child<QAction>(form, "petrolStationsAction")->isEnabled());
+    QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled()
+            && child<QAction>(form, "petrolStationsAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "userCentreMenu")->isEnabled() && child<QAction>(form, "vendorSiteAction")->isEnabled());
     QCOMPARE(child<QMenu>(form, "settingsMenu")->title(), QStringLiteral("系统设置"));
     QCOMPARE(child<QLabel>(form, "hintCaption")->text(), QStringLiteral("Hint:"));
@@ -89,6 +89,7 @@ void TstMainWindow::startsLoggedOut()
 
 void TstMainWindow::boxesArePlaced_data()
 {
+    // clang-format off
     QTest::addColumn<QSize>("page");
     QTest::addColumn<QPoint>("login");
     QTest::addColumn<QPoint>("message");
@@ -96,6 +97,7 @@ void TstMainWindow::boxesArePlaced_data()
     QTest::newRow("odd page width") << QSize(991, 500) << QPoint(496 - 136, 250 - 76) << QPoint(991 - 262, 500 - 149);
     QTest::newRow("even page width") << QSize(1000, 501) << QPoint(500 - 136, 250 - 76) << QPoint(1000 - 262, 501 - 149);
     QTest::newRow("half rounds up to even") << QSize(1001, 587) << QPoint(500 - 136, 294 - 76) << QPoint(1001 - 262, 587 - 149);
+    // clang-format on
 }
 
 void TstMainWindow::boxesArePlaced()
@@ -141,9 +143,11 @@ void TstMainWindow::hintsGoToTheStatusBar()
 
 void TstMainWindow::exitAsksFirst_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("yes");
     QTest::newRow("yes ends") << true;
     QTest::newRow("no stays") << false;
+    // clang-format on
 }
 
 void TstMainWindow::exitAsksFirst()
@@ -171,10 +175,11 @@ void TstMainWindow::homeButtonLeavesTheToolbarWhole()
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "使用帮助", "升级检测", "关于软件", "返回主页", "", ""};
+    const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "使用帮助",
+                               "升级检测", "关于软件", "返回主页", "",         ""};
     QCOMPARE(captions(), expected);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
-    child<QToolBar>(form, "toolBar")->setEnabled(true); // as after a login
+    child<QToolBar>(form, "toolBar")->setEnabled(true);        // as after a login
     child<QToolBar>(form, "toolBar")->actions()[2]->trigger(); // 车辆管理
     QCOMPARE(form.currentPage(), MainWindow::Page::Management);
     QAction *home = child<QToolBar>(form, "toolBar")->actions()[7];
@@ -193,7 +198,10 @@ void TstMainWindow::fuelEntryWithoutVehicles()
     Database database;
     MainWindow form(database);
     QString dialogTitle;
-    m_desktop->onModal = [&](QDialog &d) { dialogTitle = d.windowTitle(); return 0; };
+    m_desktop->onModal = [&](QDialog &d) {
+        dialogTitle = d.windowTitle();
+        return 0;
+    };
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(m_desktop->texts(), QStringList{"请先点车辆管理添加一下车辆"});
     QCOMPARE(dialogTitle, QStringLiteral("新增车辆信息"));

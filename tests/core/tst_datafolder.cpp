@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which start may make the user's database, and from which file: only an installed copy's first
 // start, from the installation's delivered database.
 #include "core/apppaths.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
 
 void TstDataFolder::onlyInstalledFirstStartMakesDatabase_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("installed");      // the executable in <prefix>/bin, else in a build's folder
     QTest::addColumn<bool>("velmoraHome");    // VELMORA_HOME names an empty folder
     // The user's data folder before the start: "" none, "folder" one without a database, else
@@ -74,6 +76,7 @@ void TstDataFolder::onlyInstalledFirstStartMakesDatabase_data()
                                                                 << QByteArray("(none)");
     QTest::newRow("installed, later start") << true << false << QByteArray("user's") << true << QByteArray("user's");
     QTest::newRow("installed, VELMORA_HOME") << true << true << QByteArray() << false << QByteArray("(none)");
+    // clang-format on
 }
 
 void TstDataFolder::onlyInstalledFirstStartMakesDatabase()

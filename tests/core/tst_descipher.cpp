@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The password cipher: DES against published vectors, and the framing of the stored form; the
 // salted hash passwords are stored as now, and the check of a typed password against either form.
 #include "core/descipher.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
 
 void TstDesCipher::knownAnswers_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("plain");
     QTest::addColumn<QByteArray>("cipher");
@@ -51,6 +53,7 @@ void TstDesCipher::knownAnswers_data()
                                    << QByteArray("95A8D72813DAA94D");
     QTest::newRow("NBS key bit 64") << QByteArray("0101010101010102") << QByteArray("0000000000000000")
                                     << QByteArray("869EFD7F9F265A09");
+    // clang-format on
 }
 
 void TstDesCipher::knownAnswers()
@@ -72,6 +75,7 @@ void TstDesCipher::knownAnswers()
 
 void TstDesCipher::framing_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("plain");
     QTest::addColumn<int>("digits");
     QTest::newRow("empty") << QByteArray() << 0;
@@ -81,6 +85,7 @@ void TstDesCipher::framing_data()
     QTest::newRow("16 bytes") << QByteArray(16, 'x') << 32;
     QTest::newRow("17 bytes") << QByteArray(17, 'x') << 48;
     QTest::newRow("32 bytes") << QByteArray(32, 'x') << 64;
+    // clang-format on
 }
 
 void TstDesCipher::framing()
@@ -115,11 +120,13 @@ void TstDesCipher::lastByteZeroIsRefused()
 
 void TstDesCipher::keyPadding_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("same");
     QTest::newRow("six digits pad with two zeros") << QByteArray("123456") << QByteArray("123456\0\0", 8);
     QTest::newRow("empty key is eight zeros") << QByteArray() << QByteArray(8, '\0');
     QTest::newRow("beyond eight ignored") << QByteArray("123456789ABC") << QByteArray("12345678");
+    // clang-format on
 }
 
 void TstDesCipher::keyPadding()
@@ -133,12 +140,14 @@ void TstDesCipher::keyPadding()
 
 void TstDesCipher::roundTrip_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("plain");
     QTest::newRow("ascii") << QByteArray("admin");
     QTest::newRow("exactly one block") << QByteArray("12345678");
     QTest::newRow("gbk") << QByteArray("\xC3\xDC\xC2\xEB"); // 密码 in code page 936
     QTest::newRow("long") << QByteArray(40, 'z');
     QTest::newRow("zero inside") << QByteArray("a\0b", 3);
+    // clang-format on
 }
 
 void TstDesCipher::roundTrip()
@@ -151,6 +160,7 @@ void TstDesCipher::roundTrip()
 
 void TstDesCipher::lenientHexReading_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QByteArray>("plain");
     DesCipher des;
@@ -160,6 +170,7 @@ void TstDesCipher::lenientHexReading_data()
     QTest::newRow("non-hex pair skipped") << stored.left(6) + "zz" + stored.mid(6) << QByteArray("admin");
     QTest::newRow("only blanks and controls") << QByteArray("20201F00") << QByteArray();
     QTest::newRow("no pairs") << QByteArray("G") << QByteArray();
+    // clang-format on
 }
 
 void TstDesCipher::lenientHexReading()
@@ -193,6 +204,7 @@ void TstDesCipher::encipheredPasswordForm()
 
 void TstDesCipher::hashedForm_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("nearMiss"); // differs from the password; must not match
     QTest::newRow("latin") << "admin" << "Admin";
@@ -201,6 +213,7 @@ void TstDesCipher::hashedForm_data()
     QTest::newRow("long") << QString(40, u'x') << QString(39, u'x');
     QTest::newRow("blanks inside") << "a b" << "ab";
     QTest::newRow("chinese") << QString::fromUtf8("密码") << QString::fromUtf8("密碼");
+    // clang-format on
 }
 
 void TstDesCipher::hashedForm()
@@ -222,6 +235,7 @@ void TstDesCipher::hashedForm()
 
 void TstDesCipher::matchesEitherForm_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
@@ -241,6 +255,7 @@ void TstDesCipher::matchesEitherForm_data()
     QTest::newRow("empty stored form") << "" << "pw" << false;
     QTest::newRow("a damaged hash") << hashed.left(hashed.size() - 4) << "pw" << false;
     QTest::newRow("only the prefix") << "$argon2id$" << "pw" << false;
+    // clang-format on
 }
 
 void TstDesCipher::matchesEitherForm()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Workbooks and reports of a grid, read back by an independent reader; failures leave nothing.
 #include "core/htmlreport.h"
 #include "core/xlswriter.h"
@@ -89,10 +90,18 @@ void TstExporters::largeWorkbookNeedsContinuations()
         for (int c = 0; c < 12; ++c) {
             QString text;
             switch (c % 4) {
-            case 0: text = QString::number(r * 12 + c); break;
-            case 1: text = QStringLiteral("站名%1号加油站").arg(r); break;
-            case 2: text = QStringLiteral("😀%1").arg(r).repeated(1 + r % 7); break;
-            default: text = QStringLiteral("latin-%1-").arg(r).repeated(1 + r % 40); break;
+            case 0:
+                text = QString::number(r * 12 + c);
+                break;
+            case 1:
+                text = QStringLiteral("站名%1号加油站").arg(r);
+                break;
+            case 2:
+                text = QStringLiteral("😀%1").arg(r).repeated(1 + r % 7);
+                break;
+            default:
+                text = QStringLiteral("latin-%1-").arg(r).repeated(1 + r % 40);
+                break;
             }
             g.setCell(c, r, text);
         }
@@ -139,7 +148,8 @@ void TstExporters::failedWriteLeavesNothing()
     QVERIFY_THROWS_EXCEPTION(AppError, writeXls(QStringLiteral("/dev/full"), sample()));
     QVERIFY_THROWS_EXCEPTION(AppError, writeReport(QStringLiteral("/dev/full"), sample()));
     QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
-    QVERIFY(QDir(QStringLiteral("/dev")).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(
+        QDir(QStringLiteral("/dev")).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TstExporters::reportIsEscapedUtf16Table()
@@ -152,7 +162,8 @@ void TstExporters::reportIsEscapedUtf16Table()
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("\xFF\xFE"));
     QCOMPARE(bytes.size() % 2, 0);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     QVERIFY(text.contains(QLatin1String("<table>")));
     QVERIFY(text.contains(QStringLiteral("<tr><th>序号</th><th>加油日期</th><th>加油站</th><th>备注</th></tr>")));
     QVERIFY(text.contains(QStringLiteral("<tr><td>1</td><td>2012-02-22</td><td>中石化＃1</td><td>café</td></tr>")));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The consumption rule, the statistics and the summary row, worked out on records and shown as
 // the listing's texts.
 #include "core/fuellog.h"
@@ -45,12 +46,12 @@ QStringList column(const FuelLogTable &t, int col)
 
 QStringList labelsOf(const StatisticsTexts &s)
 {
-    return {s.totalKm, s.totalOil, s.totalMoney, s.totalDays, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm};
+    return {s.totalKm,       s.totalOil, s.totalMoney,     s.totalDays,
+            s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm};
 }
 
-const QStringList workedExample{
-    "2012-01-01 100 40 300 是", "2012-01-11 600 40 300 是", "2012-01-20 1000 30 225 否",
-    "2012-02-01 1600 50 375 是", "2012-02-10 2000 20 150 否"};
+const QStringList workedExample{"2012-01-01 100 40 300 是", "2012-01-11 600 40 300 是", "2012-01-20 1000 30 225 否",
+                                "2012-02-01 1600 50 375 是", "2012-02-10 2000 20 150 否"};
 
 } // namespace
 
@@ -87,6 +88,7 @@ void TstFuelLog::workedExample()
 
 void TstFuelLog::distanceAndEstimateColumns_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("distance");
     QTest::addColumn<QStringList>("estimate");
@@ -126,6 +128,7 @@ void TstFuelLog::distanceAndEstimateColumns_data()
     QTest::newRow("empty reading falls back")
         << QStringList{"- 100 10 - 是", "- - 10 - 是", "- 700 10 - 是"} << QStringList{"未知", "-101", "未知"}
         << QStringList{"不可计算", "-9.90 升/百公里", "不可计算"};
+    // clang-format on
 }
 
 void TstFuelLog::distanceAndEstimateColumns()
@@ -140,6 +143,7 @@ void TstFuelLog::distanceAndEstimateColumns()
 
 void TstFuelLog::statisticsLabels_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("labels"); // TotalKM TotalOil TotalMoney TotalDays AvgOilMoney AvgKM AvgOil AvgMoney
     QTest::newRow("no record") << QStringList{}
@@ -160,6 +164,7 @@ void TstFuelLog::statisticsLabels_data()
                                               << QStringList{"100 公里 ", "10.00 升 ", "75.00 元 ", "0 天 ",
                                                              "7.50 元/升  ", "0.00 公里/天  ", "10.00 升/百公里  ",
                                                              "0.75  元/公里  "};
+    // clang-format on
 }
 
 void TstFuelLog::statisticsLabels()
@@ -204,6 +209,7 @@ void TstFuelLog::initialLabels()
 
 void TstFuelLog::editWritesOnlyWhatTheUserChanged_data()
 {
+    // clang-format off
     // The stored record holds values the dialog cannot show: a mark "否 ", a fuel type not in its
     // list, a station with blanks around it. The boxes showed "是", "93＃汽油" and "站".
     QTest::addColumn<QString>("field");
@@ -214,6 +220,7 @@ void TstFuelLog::editWritesOnlyWhatTheUserChanged_data()
     QTest::newRow("the mark") << "mark" << "否" << "否|否|E85| 站 ";
     QTest::newRow("the fuel type") << "type" << "柴油" << "柴油|否 |柴油| 站 ";
     QTest::newRow("the station") << "station" << "中石化" << "中石化|否 |E85|中石化";
+    // clang-format on
 }
 
 void TstFuelLog::editWritesOnlyWhatTheUserChanged()

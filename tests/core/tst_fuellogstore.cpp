@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The database file: its schema, the tool that makes it, the connection and the fuel and station
 // stores on a real file, the path helpers.
-#include "core/mkdb.h"
+#include "core/apppaths.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
-#include "core/stationstore.h"
-#include "core/apppaths.h"
+#include "core/mkdb.h"
 #include "core/passwords.h"
+#include "core/stationstore.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -40,7 +41,8 @@ QMap<QString, QStringList> readSchema(const QString &file, QMap<QString, QString
         db.setDatabaseName(file);
         if (!db.open())
             return out;
-        QSqlQuery tables(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"), db);
+        QSqlQuery tables(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"), db);
         while (tables.next()) {
             const QString name = tables.value(0).toString();
             if (collations)
@@ -136,15 +138,17 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
     const auto schema = readSchema(home.databasePath(), &sql);
     const QList<Expected> expected{
         {"admin", adminColumns()},
-        {"car", {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT",
-                 "per TEXT", "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT"}},
+        {"car",
+         {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT", "per TEXT",
+          "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT"}},
         {"carpic", {"ID INTEGER", "cp TEXT", "pic BLOB", "ext TEXT"}},
-        {"us", {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT",
-                "lda TEXT", "tel TEXT", "add TEXT", "sid TEXT", "dem TEXT"}},
+        {"us",
+         {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT", "lda TEXT",
+          "tel TEXT", "add TEXT", "sid TEXT", "dem TEXT"}},
         {"spic", {"ID INTEGER", "sid TEXT", "pic BLOB", "ext TEXT"}},
-        {"oil", {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
-                 "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT",
-                 "addoilmemo TEXT"}},
+        {"oil",
+         {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
+          "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT", "addoilmemo TEXT"}},
         {"you", {"ID INTEGER", "name TEXT"}},
     };
     QCOMPARE(schema.size(), expected.size());
@@ -169,7 +173,8 @@ void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
 
     QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
     QCOMPARE(rawValue(QStringLiteral("SELECT name FROM admin")).toString(), QStringLiteral("boss"));
-    QVERIFY(passwordMatches(QStringLiteral("admin"), rawValue(QStringLiteral("SELECT pass FROM admin")).toString(), {}));
+    QVERIFY(
+        passwordMatches(QStringLiteral("admin"), rawValue(QStringLiteral("SELECT pass FROM admin")).toString(), {}));
     QCOMPARE(rawValue(QStringLiteral("SELECT whatdo FROM admin")).toInt(), 0);
 
     QFile f(file);
@@ -195,11 +200,13 @@ void TstFuelLogStore::missingFileFailsAndIsNotCreated()
 
 void TstFuelLogStore::plateMatchIgnoresCase_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::newRow("capitals find small") << "ab123" << "AB123";
     QTest::newRow("small find capitals") << "AB123" << "ab123";
     QTest::newRow("chinese plate") << QString::fromUtf8("京a12345") << QString::fromUtf8("京A12345");
+    // clang-format on
 }
 
 void TstFuelLogStore::plateMatchIgnoresCase()
@@ -215,6 +222,7 @@ void TstFuelLogStore::plateMatchIgnoresCase()
 
 void TstFuelLogStore::rangeTakesWholeDays_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("rows");
@@ -224,6 +232,7 @@ void TstFuelLogStore::rangeTakesWholeDays_data()
     QTest::newRow("one-day range") << QDate(2012, 3, 15) << QDate(2012, 3, 15) << 1;
     QTest::newRow("range starts on the day") << QDate(2012, 3, 15) << QDate(2012, 3, 31) << 1;
     QTest::newRow("range starts the day after") << QDate(2012, 3, 16) << QDate(2012, 3, 31) << 0;
+    // clang-format on
 }
 
 void TstFuelLogStore::rangeTakesWholeDays()
@@ -313,6 +322,7 @@ void TstFuelLogStore::valuesNeverChangeTheStatement()
 
 void TstFuelLogStore::missingTableOrColumnIsNamed_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
     QTest::newRow("oil without money") << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN money"
@@ -320,6 +330,7 @@ void TstFuelLogStore::missingTableOrColumnIsNamed_data()
     QTest::newRow("oil without addoildate") << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate"
                                             << "数据表“oil”缺少字段“addoildate”";
     QTest::newRow("no oil table") << "DROP TABLE oil" << "数据库中没有数据表“oil”";
+    // clang-format on
 }
 
 void TstFuelLogStore::missingTableOrColumnIsNamed()
@@ -366,22 +377,24 @@ void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
     Connection c(database);
     int rows = 0;
     QVERIFY_THROWS_EXCEPTION(AppError, c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY ID"),
-                                               {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
-                                                   if (++rows == 100) {
-                                                       QFile file(home.databasePath());
-                                                       QVERIFY(file.resize(file.size() / 3));
-                                                   }
-                                               }));
+                                                {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
+                                                    if (++rows == 100) {
+                                                        QFile file(home.databasePath());
+                                                        QVERIFY(file.resize(file.size() / 3));
+                                                    }
+                                                }));
     QVERIFY(rows >= 100 && rows < 4000);
 }
 
 void TstFuelLogStore::sumThatOverflowsIsAnError()
 {
     TestHome home;
-    home.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, oil) VALUES ('A1', '2012-03-01 22:20:58', 9000000000000000000), "
-                             "('A1', '2012-03-02 22:20:58', 9000000000000000000)"));
+    home.exec(QStringLiteral(
+        "INSERT INTO oil (cp, addoildate, oil) VALUES ('A1', '2012-03-01 22:20:58', 9000000000000000000), "
+        "('A1', '2012-03-02 22:20:58', 9000000000000000000)"));
     Database database;
-    QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, FuelLogStore(database).litresByMonth(QStringLiteral("A1"), QDate(2012, 3, 1), QDate(2012, 3, 31)));
 }
 
 void TstFuelLogStore::stationListFollowsNewRecords()
@@ -436,9 +449,11 @@ void TstFuelLogStore::demoDatabaseHoldsAYearOfRecords()
 
 void TstFuelLogStore::dataFolderEndsInOneSeparator_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("home");
     QTest::newRow("without separator") << "/srv/velmora";
     QTest::newRow("with separator") << "/srv/velmora/";
+    // clang-format on
 }
 
 void TstFuelLogStore::dataFolderEndsInOneSeparator()
@@ -456,12 +471,12 @@ void TstFuelLogStore::dataFolderEndsInOneSeparator()
 void TstFuelLogStore::ensureSubfolderMakesOnlyWhatIsMissing()
 {
     const QString sub = QStringLiteral("系统数据");
-    {   // an empty folder
+    { // an empty folder
         QTemporaryDir dir;
         AppPaths::ensureSubfolder(dir.path() + u'/', sub);
         QVERIFY(QFileInfo(dir.path() + u'/' + sub).isDir());
     }
-    {   // the folder is there, with content that must survive
+    { // the folder is there, with content that must survive
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(sub);
         QFile keep(dir.path() + u'/' + sub + QStringLiteral("/bg.dat"));
@@ -470,7 +485,7 @@ void TstFuelLogStore::ensureSubfolderMakesOnlyWhatIsMissing()
         AppPaths::ensureSubfolder(dir.path() + u'/', sub);
         QVERIFY(QFile::exists(keep.fileName()));
     }
-    {   // a file of that name: silently nothing
+    { // a file of that name: silently nothing
         QTemporaryDir dir;
         QFile file(dir.path() + u'/' + sub);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -478,7 +493,7 @@ void TstFuelLogStore::ensureSubfolderMakesOnlyWhatIsMissing()
         AppPaths::ensureSubfolder(dir.path() + u'/', sub);
         QVERIFY(QFileInfo(file.fileName()).isFile());
     }
-    {   // letter case counts
+    { // letter case counts
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("Data"));
         AppPaths::ensureSubfolder(dir.path() + u'/', QStringLiteral("data"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a typed vehicle or driver may be saved, and what the user is told otherwise.
 #include "core/records.h"
 #include "core/registerchecks.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
 
 void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("plate");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("editing");
@@ -54,6 +56,7 @@ void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey_data()
                                        << QStringList{"京A1"};
     QTest::newRow("no type while changing") << "京A1" << "" << true << true << int(VehicleCheck::NoType)
                                             << "尚未输入车辆类型" << QStringList{};
+    // clang-format on
 }
 
 void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey()
@@ -70,8 +73,7 @@ void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey()
     v.type = type;
     Lookup lookup;
     lookup.registered = registered;
-    const VehicleCheck check =
-        checkVehicle(v, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function());
+    const VehicleCheck check = checkVehicle(v, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function());
     QCOMPARE(int(check.outcome), outcome);
     QCOMPARE(check.message(), message);
     QCOMPARE(check.ready(), outcome == VehicleCheck::Ready);
@@ -80,6 +82,7 @@ void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey()
 
 void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("fields"); // name sex licence telephone identity card
     QTest::addColumn<bool>("editing");
     QTest::addColumn<bool>("registered");
@@ -109,6 +112,7 @@ void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey_data()
     QTest::newRow("changing") << full << true << true << int(DriverCheck::Ready) << "" << QStringList{"S1"};
     QTest::newRow("changing one gone") << full << true << false << int(DriverCheck::NotRegistered) << ""
                                        << QStringList{"S1"};
+    // clang-format on
 }
 
 void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey()

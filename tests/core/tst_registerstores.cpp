@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The vehicle and driver stores on a real database file: records in and out, one photo row per
 // owner, a record and its photo saved together, missing columns named.
 #include "core/database.h"
 #include "core/driverstore.h"
-#include "support/testhome.h"
 #include "core/vehiclestore.h"
+#include "support/testhome.h"
 
 #include <QtTest>
+
 #include <functional>
 
 namespace {
@@ -23,7 +25,9 @@ struct Register {
 Register registerOf(const QString &kind)
 {
     if (kind == QLatin1String("vehicles"))
-        return {"car", "carpic", "cp",
+        return {"car",
+                "carpic",
+                "cp",
                 [](Database &db, const QString &key, const QString &text, const std::optional<Photo> &photo) {
                     Vehicle v;
                     v.plate = key;
@@ -42,7 +46,9 @@ Register registerOf(const QString &kind)
                     return std::nullopt;
                 },
                 [](Database &db, const QString &key) { return VehicleStore(db).photo(key); }};
-    return {"us", "spic", "sid",
+    return {"us",
+            "spic",
+            "sid",
             [](Database &db, const QString &key, const QString &text, const std::optional<Photo> &photo) {
                 Driver d;
                 d.identityCard = key;
@@ -216,9 +222,11 @@ void TstRegisterStores::driversStoredFoundAndChanged()
 
 void TstRegisterStores::photoPerOwner_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::newRow("vehicles") << "vehicles";
     QTest::newRow("drivers") << "drivers";
+    // clang-format on
 }
 
 void TstRegisterStores::photoPerOwner()
@@ -253,12 +261,14 @@ void TstRegisterStores::photoPerOwner()
 
 void TstRegisterStores::savedWithPhotoOrNotAtAll_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("changing");
     QTest::newRow("new vehicle") << "vehicles" << false;
     QTest::newRow("changed vehicle") << "vehicles" << true;
     QTest::newRow("new driver") << "drivers" << false;
     QTest::newRow("changed driver") << "drivers" << true;
+    // clang-format on
 }
 
 void TstRegisterStores::savedWithPhotoOrNotAtAll()
@@ -321,6 +331,7 @@ void TstRegisterStores::otherOwnersPhotosNotRead()
 
 void TstRegisterStores::missingColumnNamed_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("call");
@@ -332,6 +343,7 @@ void TstRegisterStores::missingColumnNamed_data()
     QTest::newRow("driver list") << "us" << "lda" << "drivers";
     QTest::newRow("changed driver") << "us" << "tel" << "change driver";
     QTest::newRow("driver photo") << "spic" << "pic" << "driver photo";
+    // clang-format on
 }
 
 void TstRegisterStores::missingColumnNamed()

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Trimming, the number forms, the fixed-point decimal and the date texts.
 #include "core/fixeddecimal.h"
 #include "core/textforms.h"
 
 #include <QtTest>
+
 #include <limits>
 
 class TstTextForms : public QObject {
@@ -27,6 +29,7 @@ private Q_SLOTS:
 
 void TstTextForms::trimsBlanksAndControls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     QTest::newRow("blanks") << "  a b  " << "a b";
@@ -35,6 +38,7 @@ void TstTextForms::trimsBlanksAndControls_data()
     QTest::newRow("inner kept") << "a\tb" << "a\tb";
     QTest::newRow("ideographic space kept") << QString::fromUtf8("\u3000全角\u3000") << QString::fromUtf8("\u3000全角\u3000");
     QTest::newRow("nul") << QString(QChar(0)) + "x" + QChar(0) << "x";
+    // clang-format on
 }
 
 void TstTextForms::trimsBlanksAndControls()
@@ -46,6 +50,7 @@ void TstTextForms::trimsBlanksAndControls()
 
 void TstTextForms::readsPlainDecimalsOnly_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
@@ -66,6 +71,7 @@ void TstTextForms::readsPlainDecimalsOnly_data()
     QTest::newRow("nan") << "nan" << false << 0.0;
     QTest::newRow("full-width digits") << QString::fromUtf8("１２") << false << 0.0;
     QTest::newRow("bare exponent") << "1e" << false << 0.0;
+    // clang-format on
 }
 
 void TstTextForms::readsPlainDecimalsOnly()
@@ -82,6 +88,7 @@ void TstTextForms::readsPlainDecimalsOnly()
 
 void TstTextForms::shortestTextDropsTrailingZeros_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole") << 500.0 << "500";
@@ -93,6 +100,7 @@ void TstTextForms::shortestTextDropsTrailingZeros_data()
     QTest::newRow("negative zero") << -0.0 << "0";
     QTest::newRow("15 digits") << 123456789012345.6 << "123456789012346";
     QTest::newRow("large reading") << 1234567.8 << "1234567.8";
+    // clang-format on
 }
 
 void TstTextForms::shortestTextDropsTrailingZeros()
@@ -104,6 +112,7 @@ void TstTextForms::shortestTextDropsTrailingZeros()
 
 void TstTextForms::twoDecimalsRoundHalfAway_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole") << 8.0 << "8.00";
@@ -118,6 +127,7 @@ void TstTextForms::twoDecimalsRoundHalfAway_data()
     QTest::newRow("small negative has no sign") << -0.004 << "0.00";
     QTest::newRow("tiny half") << 0.005 << "0.01";
     QTest::newRow("large") << 123456.789 << "123456.79";
+    // clang-format on
 }
 
 void TstTextForms::twoDecimalsRoundHalfAway()
@@ -129,6 +139,7 @@ void TstTextForms::twoDecimalsRoundHalfAway()
 
 void TstTextForms::truncationMovesTowardZero_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("cut");
     QTest::newRow("estimate") << 35.5 / 412 * 100 << 8.61;
@@ -138,6 +149,7 @@ void TstTextForms::truncationMovesTowardZero_data()
     QTest::newRow("below a cent") << 0.009 << 0.0;
     QTest::newRow("whole") << 8.0 << 8.0;
     QTest::newRow("huge stays finite") << -3.2e307 << -3.2e307;
+    // clang-format on
 }
 
 void TstTextForms::truncationMovesTowardZero()
@@ -149,6 +161,7 @@ void TstTextForms::truncationMovesTowardZero()
 
 void TstTextForms::fixedDecimalParsesExactly_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qint64>("raw");
@@ -168,6 +181,7 @@ void TstTextForms::fixedDecimalParsesExactly_data()
     QTest::newRow("1.2.3") << "1.2.3" << false << qint64(0);
     QTest::newRow("exponent") << "1e5" << false << qint64(0);
     QTest::newRow("letters") << "12a" << false << qint64(0);
+    // clang-format on
 }
 
 void TstTextForms::fixedDecimalParsesExactly()
@@ -183,6 +197,7 @@ void TstTextForms::fixedDecimalParsesExactly()
 
 void TstTextForms::fixedDecimalTextRoundTrip_data()
 {
+    // clang-format off
     QTest::addColumn<qint64>("raw");
     QTest::addColumn<QString>("text");
     QTest::newRow("12345") << qint64(123450000) << "12345";
@@ -192,6 +207,7 @@ void TstTextForms::fixedDecimalTextRoundTrip_data()
     QTest::newRow("smallest step") << qint64(-1) << "-0.0001";
     QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "922337203685477.5807";
     QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
+    // clang-format on
 }
 
 void TstTextForms::fixedDecimalTextRoundTrip()

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Users: the store on a real database file, and the rules user administration checks typed
 // names and passwords against.
 #include "core/database.h"
 #include "core/passwords.h"
 #include "core/userrules.h"
-#include "support/testhome.h"
 #include "core/userstore.h"
+#include "support/testhome.h"
 
 #include <QtTest>
 
@@ -103,6 +104,7 @@ void TstUserRules::cleanup()
 
 void TstUserRules::listsAndLooksUp_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("found"); // empty: nobody
     QTest::newRow("as stored") << "clerk" << "clerk";
@@ -112,6 +114,7 @@ void TstUserRules::listsAndLooksUp_data()
     QTest::newRow("quote trick") << "x\" or \"1\"=\"1" << "";
     QTest::newRow("wildcard") << "%" << "";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TstUserRules::listsAndLooksUp()
@@ -136,6 +139,7 @@ void TstUserRules::listsAndLooksUp()
 
 void TstUserRules::storedValues_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value"); // as SQL
     QTest::addColumn<int>("read");
@@ -150,6 +154,7 @@ void TstUserRules::storedValues_data()
     QTest::newRow("flag a fraction") << "d3" << "1.5" << 0;
     QTest::newRow("flag not a number") << "d3" << "'x'" << 0;
     QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1;
+    // clang-format on
 }
 
 void TstUserRules::storedValues()
@@ -185,6 +190,7 @@ void TstUserRules::oldTableWithoutLaterRights()
 
 void TstUserRules::missingPartNamed_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("drop");
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("message");
@@ -208,6 +214,7 @@ void TstUserRules::missingPartNamed_data()
             << QStringLiteral("DROP TABLE admin") << QString::fromLatin1(call)
             << QStringLiteral("数据库中没有数据表“admin”");
     }
+    // clang-format on
 }
 
 void TstUserRules::missingPartNamed()
@@ -261,10 +268,12 @@ void TstUserRules::writesPasswordRightsAndDeletion()
 
 void TstUserRules::rowDeletedMeanwhile_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("call");
     QTest::newRow("remove") << "remove";
     QTest::newRow("savePassword") << "savePassword";
     QTest::newRow("saveRights") << "saveRights";
+    // clang-format on
 }
 
 void TstUserRules::rowDeletedMeanwhile()
@@ -288,11 +297,13 @@ void TstUserRules::rowDeletedMeanwhile()
 
 void TstUserRules::upgradeOnlyOverTheOldForm_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("meanwhile"); // what another workstation does after the row was read
     QTest::addColumn<bool>("written");
     QTest::newRow("nothing") << "" << true;
     QTest::newRow("password changed") << "change" << false;
     QTest::newRow("user deleted") << "delete" << false;
+    // clang-format on
 }
 
 void TstUserRules::upgradeOnlyOverTheOldForm()
@@ -321,6 +332,7 @@ void TstUserRules::upgradeOnlyOverTheOldForm()
 
 void TstUserRules::newUser_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<UserCheck::Outcome>("outcome");
@@ -339,6 +351,7 @@ void TstUserRules::newUser_data()
     QTest::newRow("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀")
                                                   << UserCheck::UnusablePassword
                                                   << "密码中含有系统无法保存的字符，请重新输入";
+    // clang-format on
 }
 
 void TstUserRules::newUser()
@@ -358,6 +371,7 @@ void TstUserRules::newUser()
 
 void TstUserRules::administratorPassword_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // the first administrator's; "none": no administrator
     QTest::addColumn<UserCheck::Outcome>("outcome");
@@ -382,6 +396,7 @@ void TstUserRules::administratorPassword_data()
     }
     QTest::newRow("no administrator") << "admin" << "none" << UserCheck::WrongAdministratorPassword
                                       << "系统管理员密码错误";
+    // clang-format on
 }
 
 void TstUserRules::administratorPassword()
@@ -402,6 +417,7 @@ void TstUserRules::administratorPassword()
 
 void TstUserRules::chosenUser_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("listed");
@@ -413,6 +429,7 @@ void TstUserRules::chosenUser_data()
     QTest::newRow("mistyped") << "ghost" << false << false << UserCheck::UnknownUser << "该用户名不存在，请重新选择";
     QTest::newRow("deleted meanwhile") << "clerk" << false << true << UserCheck::UserGone
                                        << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+    // clang-format on
 }
 
 void TstUserRules::chosenUser()
@@ -422,8 +439,7 @@ void TstUserRules::chosenUser()
     QFETCH(bool, listed);
     QFETCH(UserCheck::Outcome, outcome);
     QFETCH(QString, message);
-    const UserCheck check =
-        checkChosenUser(name, exists ? std::optional<User>(user(name, 1)) : std::nullopt, listed);
+    const UserCheck check = checkChosenUser(name, exists ? std::optional<User>(user(name, 1)) : std::nullopt, listed);
     QCOMPARE(check.outcome, outcome);
     QCOMPARE(check.message(), message);
     QCOMPARE(checkNameFree(exists ? std::optional<User>(user(name, 1)) : std::nullopt).message(),
@@ -432,6 +448,7 @@ void TstUserRules::chosenUser()
 
 void TstUserRules::passwordChange_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
@@ -457,6 +474,7 @@ void TstUserRules::passwordChange_data()
                                                   << UserCheck::UnusablePassword
                                                   << "密码中含有系统无法保存的字符，请重新输入";
     }
+    // clang-format on
 }
 
 void TstUserRules::passwordChange()
@@ -483,6 +501,7 @@ void TstUserRules::passwordChange()
 
 void TstUserRules::deletion_data()
 {
+    // clang-format off
     QTest::addColumn<int>("level"); // the stored user's; -1: gone
     QTest::addColumn<bool>("listedAsAdministrator");
     QTest::addColumn<int>("administrators");
@@ -499,6 +518,7 @@ void TstUserRules::deletion_data()
     QTest::newRow("the last but one, gone") << -1 << true << 2 << UserCheck::UserNotFound << notFound;
     QTest::newRow("listed ordinary, now an administrator") << 0 << false << 2 << UserCheck::UserNotFound << notFound;
     QTest::newRow("listed administrator, now ordinary") << 1 << true << 2 << UserCheck::UserNotFound << notFound;
+    // clang-format on
 }
 
 void TstUserRules::deletion()
@@ -516,6 +536,7 @@ void TstUserRules::deletion()
 
 void TstUserRules::rightsChange_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("listedAsAdministrator");
     QTest::addColumn<UserCheck::Outcome>("outcome");
@@ -525,6 +546,7 @@ void TstUserRules::rightsChange_data()
                                    << "该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
     QTest::newRow("deleted meanwhile") << false << false << UserCheck::UserGone
                                        << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+    // clang-format on
 }
 
 void TstUserRules::rightsChange()
@@ -533,8 +555,8 @@ void TstUserRules::rightsChange()
     QFETCH(bool, listedAsAdministrator);
     QFETCH(UserCheck::Outcome, outcome);
     QFETCH(QString, message);
-    const UserCheck check =
-        checkRightsChange(exists ? std::optional<User>(user(QStringLiteral("x"), 1)) : std::nullopt, listedAsAdministrator);
+    const UserCheck check = checkRightsChange(exists ? std::optional<User>(user(QStringLiteral("x"), 1)) : std::nullopt,
+                                              listedAsAdministrator);
     QCOMPARE(check.outcome, outcome);
     QCOMPARE(check.message(), message);
 }

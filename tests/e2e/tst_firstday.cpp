@@ -1,23 +1,23 @@
+// SPDX-License-Identifier: MIT
 // A user's first day on a fresh database, through the windows as a user drives them.
-#include "ui/datepicker.h"
-#include "ui/picturebutton.h"
-#include "app/mainwindow.h"
 #include "app/fleet/driverdialog.h"
+#include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
+#include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/petrolstationsdialog.h"
-#include "app/fleet/fleetpage.h"
-#include "app/fuel/fuelpage.h"
+#include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
+#include "app/mainwindow.h"
+#include "app/users/useradmindialog.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
-#include "app/users/useradmindialog.h"
 #include "support/testhome.h"
-#include "core/textforms.h"
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
 #include "ui/textgrid.h"
-#include "app/fuel/vehiclelist.h"
-
 
 #include <QComboBox>
 #include <QFile>
@@ -149,8 +149,10 @@ void TstFirstDay::firstDay()
     Q_EMIT form.fuelPage()->vehicleList()->itemClicked(form.fuelPage()->vehicleList()->topLevelItem(0), 0);
     QCOMPARE(child<QLabel>(*form.fuelPage(), "plateLabel")->text(), QStringLiteral("京A12345"));
     const QDate today = QDate::currentDate();
-    const QList<Fill> fills{{today.addDays(-40), "100", "7.5", "300", "是"}, {today.addDays(-30), "600", "7.5", "300", "是"},
-                            {today.addDays(-20), "1000", "7.5", "225", "否"}, {today.addDays(-10), "1600", "7.5", "375", "是"},
+    const QList<Fill> fills{{today.addDays(-40), "100", "7.5", "300", "是"},
+                            {today.addDays(-30), "600", "7.5", "300", "是"},
+                            {today.addDays(-20), "1000", "7.5", "225", "否"},
+                            {today.addDays(-10), "1600", "7.5", "375", "是"},
                             {today, "2000", "7.5", "150", "否"}};
     for (const Fill &f : fills) {
         desktop.onModal = [&](QDialog &d) {
@@ -176,15 +178,23 @@ void TstFirstDay::firstDay()
     QCOMPARE(fuel.listingMode(), FuelPage::ListingMode::All);
     auto row = [&](int i, const char *date, const char *km, const char *dist, const char *litres, const char *money,
                    const char *full, const char *estimate) {
-        return QStringList{QString::number(i), QString::fromLatin1(date), QString::fromUtf8(km), QString::fromUtf8(dist),
-                           QString::fromUtf8(litres), QStringLiteral("93＃汽油"), QString::fromUtf8(money),
-                           QString::fromUtf8(full), QString::fromUtf8(estimate), QStringLiteral("中石化一站"), QString(),
+        return QStringList{QString::number(i),
+                           QString::fromLatin1(date),
+                           QString::fromUtf8(km),
+                           QString::fromUtf8(dist),
+                           QString::fromUtf8(litres),
+                           QStringLiteral("93＃汽油"),
+                           QString::fromUtf8(money),
+                           QString::fromUtf8(full),
+                           QString::fromUtf8(estimate),
+                           QStringLiteral("中石化一站"),
+                           QString(),
                            QString::number(i)};
     };
     const QStringList days{dateText(fills[0].day), dateText(fills[1].day), dateText(fills[2].day),
                            dateText(fills[3].day), dateText(fills[4].day)};
-    QList<QStringList> expected = {
-        {"序号", "加油日期", "里程表读数", "行驶里程(公里)", "加油量(升)", "燃油类型", "金额", "加满状态", "上箱油耗估计", "加油站", "备注", "ID"}};
+    QList<QStringList> expected = {{"序号", "加油日期", "里程表读数", "行驶里程(公里)", "加油量(升)", "燃油类型",
+                                    "金额", "加满状态", "上箱油耗估计", "加油站", "备注", "ID"}};
     const char *est[] = {"不可计算", "8.00 升/百公里", "8.00", "8.00", "不可计算"};
     const char *dist[] = {"未知", "500", "400", "600", "400"};
     const char *km[] = {"100", "600", "1000", "1600", "2000"};
@@ -198,14 +208,11 @@ void TstFirstDay::firstDay()
     }
     expected << QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""};
     QCOMPARE(gridRows(child<TextGrid>(fuel, "recordGrid")), expected);
-    const QStringList stats{child<QLabel>(fuel, "totalDistanceLabel")->text(),
-                            child<QLabel>(fuel, "totalLitresLabel")->text(),
-                            child<QLabel>(fuel, "totalAmountLabel")->text(),
-                            child<QLabel>(fuel, "totalDaysLabel")->text(),
-                            child<QLabel>(fuel, "pricePerLitreLabel")->text(),
-                            child<QLabel>(fuel, "distancePerDayLabel")->text(),
-                            child<QLabel>(fuel, "litresPer100KmLabel")->text(),
-                            child<QLabel>(fuel, "amountPerKmLabel")->text()};
+    const QStringList stats{
+        child<QLabel>(fuel, "totalDistanceLabel")->text(),  child<QLabel>(fuel, "totalLitresLabel")->text(),
+        child<QLabel>(fuel, "totalAmountLabel")->text(),    child<QLabel>(fuel, "totalDaysLabel")->text(),
+        child<QLabel>(fuel, "pricePerLitreLabel")->text(),  child<QLabel>(fuel, "distancePerDayLabel")->text(),
+        child<QLabel>(fuel, "litresPer100KmLabel")->text(), child<QLabel>(fuel, "amountPerKmLabel")->text()};
     QCOMPARE(stats, (QStringList{"1900 公里 ", "140.00 升 ", "1050.00 元 ", "40 天 ", "7.50 元/升  ", "47.50 公里/天  ",
                                  "7.36 升/百公里  ", "0.55  元/公里  "}));
 
@@ -244,7 +251,8 @@ void TstFirstDay::firstDay()
     QFile report(home.path() + QStringLiteral("tmp.htm"));
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray html = report.readAll();
-    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t *>(html.constData() + 2), (html.size() - 2) / 2);
+    const QString page =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(html.constData() + 2), (html.size() - 2) / 2);
     QVERIFY(page.contains(QStringLiteral("<td>汇总</td><td></td><td></td><td>1500</td><td>160</td>")));
     desktop.files << home.path() + QStringLiteral("油耗.xls"); // the save dialog adds the default suffix
     child<QPushButton>(fuel, "exportButton")->click();

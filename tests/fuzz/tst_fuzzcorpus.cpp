@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays the kept fuzz corpus through the checks the fuzz targets run.
 #include "checks.h"
 
@@ -14,6 +15,7 @@ private Q_SLOTS:
 
 void TstFuzzCorpus::replay_data()
 {
+    // clang-format off
     QTest::addColumn<int>("check");
     QTest::addColumn<QString>("file");
     for (int c = 0; c < int(std::size(fuzzChecks)); ++c) {
@@ -21,6 +23,7 @@ void TstFuzzCorpus::replay_data()
         for (const QString &f : dir.entryList(QDir::Files))
             QTest::addRow("%s/%s", fuzzChecks[c].name, qPrintable(f)) << c << dir.filePath(f);
     }
+    // clang-format on
 }
 
 void TstFuzzCorpus::replay()

@@ -1,19 +1,20 @@
+// SPDX-License-Identifier: MIT
 // Files the program reads and writes by paths it does not fully control: FIFOs where files should
 // be, links planted in shared folders, full disks, the database as an export's target, and two
 // database tools racing for one name.
-#include "app/mainwindow.h"
-#include "core/backgroundsetting.h"
 #include "app/calculationpage.h"
-#include "core/texttable.h"
-#include "core/database.h"
 #include "app/homepage.h"
-#include "ui/photobox.h"
+#include "app/mainwindow.h"
+#include "core/appsettings.h"
+#include "core/backgroundsetting.h"
+#include "core/database.h"
 #include "core/htmlreport.h"
+#include "core/texttable.h"
+#include "core/xlswriter.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
-#include "core/appsettings.h"
 #include "support/testhome.h"
-#include "core/xlswriter.h"
+#include "ui/photobox.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -25,12 +26,13 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QtTest>
+
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
@@ -113,8 +115,9 @@ class TinyDisk {
 public:
     TinyDisk()
     {
-        m_ok = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                           QStringLiteral("size=64k,mode=0777"), QStringLiteral("tmpfs"), m_dir.path()})
+        m_ok = QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QStringLiteral("size=64k,mode=0777"), QStringLiteral("tmpfs"), m_dir.path()})
                == 0;
     }
     ~TinyDisk()
@@ -265,6 +268,7 @@ void TstFiles::cleanup()
 
 void TstFiles::specialFilesAreNeverWaitedOn_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("where");
     QTest::newRow("velmora.ini at start-up") << "ini";
     QTest::newRow("velmora.ini read by velmora-mkdb") << "ini-mkdb";
@@ -276,6 +280,7 @@ void TstFiles::specialFilesAreNeverWaitedOn_data()
     QTest::newRow("a local page the browser is sent to") << "browser";
     QTest::newRow("a report") << "report";
     QTest::newRow("a workbook") << "workbook";
+    // clang-format on
 }
 
 void TstFiles::specialFilesAreNeverWaitedOn()
@@ -283,9 +288,9 @@ void TstFiles::specialFilesAreNeverWaitedOn()
     QFETCH(QString, where);
     const QString fifo = where == QLatin1String("ini") || where == QLatin1String("ini-mkdb") ? AppSettings::iniPath()
                          : where == QLatin1String("bg.dat")                                  ? backgroundSettingPath()
-                         : where == QLatin1String("tmp.jpg")                                 ? home->path() + QStringLiteral("tmp.jpg")
-                         : where == QLatin1String("page")                                    ? calculationPagePath()
-                                                                                             : home->path() + QStringLiteral("fifo");
+                         : where == QLatin1String("tmp.jpg") ? home->path() + QStringLiteral("tmp.jpg")
+                         : where == QLatin1String("page")    ? calculationPagePath()
+                                                             : home->path() + QStringLiteral("fifo");
     FifoTrap trap(fifo);
     QVERIFY(trap.ok());
 
@@ -323,7 +328,9 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         Database database;
         MainWindow form(database);
         child<QAction>(form, "calculationMethodAction")->trigger();
-        QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+        QVERIFY(child<PageBrowser>(form, "calculationBrowser")
+                    ->toPlainText()
+                    .contains(QStringLiteral("两次加满之间的油耗")));
         QVERIFY(desktop->shown.isEmpty());
     } else if (where == QLatin1String("browser")) {
         PageBrowser browser;
@@ -344,12 +351,14 @@ void TstFiles::specialFilesAreNeverWaitedOn()
 
 void TstFiles::calculationPageStaysPrivate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR
     QTest::addColumn<bool>("used");        // whether the page goes there
     QTest::newRow("a private runtime folder") << "private" << true;
     QTest::newRow("a runtime folder open to all") << "open" << false;
     QTest::newRow("a runtime folder of another user") << "foreign" << false;
     QTest::newRow("no runtime folder") << "none" << false;
+    // clang-format on
 }
 
 void TstFiles::calculationPageStaysPrivate()
@@ -391,7 +400,8 @@ void TstFiles::calculationPageStaysPrivate()
     Database database;
     MainWindow form(database);
     child<QAction>(form, "calculationMethodAction")->trigger();
-    QVERIFY(child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
+    QVERIFY(
+        child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));
     QVERIFY(desktop->shown.isEmpty());
     QCOMPARE(fileBytes(victim), QByteArray("the other user's bait"));
     QCOMPARE(fileBytes(path), calculationPageBytes());
@@ -405,6 +415,7 @@ void TstFiles::calculationPageStaysPrivate()
 
 void TstFiles::exportsAreWhatTheyClaim_data()
 {
+    // clang-format off
     QTest::addColumn<int>("writer");
     QTest::addColumn<QString>("fault");
     for (const auto &[writer, name] : {std::pair{Writer::Xls, "workbook"}, std::pair{Writer::Html, "report"}}) {
@@ -419,6 +430,7 @@ void TstFiles::exportsAreWhatTheyClaim_data()
         row("replaced", "a replaced file keeps its permissions");
         row("read-only", "a file the user may not write");
     }
+    // clang-format on
 }
 
 void TstFiles::exportsAreWhatTheyClaim()
@@ -449,7 +461,9 @@ void TstFiles::exportsAreWhatTheyClaim()
                      ? home->path() + QStringLiteral("syslib/../syslib/./syslib.mdb")
                      : folder + QStringLiteral("/linked.mdb");
         if (fault == QLatin1String("database-hard-link"))
-            QVERIFY(::link(QFile::encodeName(Database::defaultPath()).constData(), QFile::encodeName(target).constData()) == 0);
+            QVERIFY(
+                ::link(QFile::encodeName(Database::defaultPath()).constData(), QFile::encodeName(target).constData())
+                == 0);
     } else if (fault == QLatin1String("new")) {
         refused = false;
         expectedMode = 0640;
@@ -498,9 +512,11 @@ void TstFiles::exportsAreWhatTheyClaim()
 
 void TstFiles::databaseToolTouchesOnlyItsOwnFiles_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("situation");
     QTest::newRow("the user's FILE.part") << "part";
     QTest::newRow("two runs on one target") << "race";
+    // clang-format on
 }
 
 void TstFiles::databaseToolTouchesOnlyItsOwnFiles()
@@ -568,7 +584,8 @@ void TstFiles::listingThatCannotBeWrittenFails()
     QProcess velmora;
     velmora.setProcessEnvironment(homeEnvironment(*home));
     velmora.setStandardOutputFile(QStringLiteral("/dev/full"));
-    velmora.start(QStringLiteral(VELMORA_PATH), {QStringLiteral("list"), QStringLiteral("A1"), QStringLiteral("--all")});
+    velmora.start(QStringLiteral(VELMORA_PATH),
+                  {QStringLiteral("list"), QStringLiteral("A1"), QStringLiteral("--all")});
     QVERIFY(velmora.waitForFinished(60000));
     QCOMPARE(velmora.exitCode(), 2);
     QVERIFY(!velmora.readAllStandardError().isEmpty());

@@ -1,36 +1,36 @@
+// SPDX-License-Identifier: MIT
 // Hostile text and numbers in every box that reaches the database, broken database files, a second
 // copy of the program writing at the same time, and misbehaving servers.
-#include "ui/datepicker.h"
-#include "ui/picturebutton.h"
-#include "app/notices/noticefetcher.h"
-#include "app/mainwindow.h"
 #include "app/fleet/driverdialog.h"
+#include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
+#include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/petrolstationsdialog.h"
-#include "app/fleet/fleetpage.h"
-#include "app/fuel/fuelpage.h"
-#include "ui/guard.h"
 #include "app/homepage.h"
-#include "support/children.h"
-#include "support/httpstub.h"
+#include "app/mainwindow.h"
+#include "app/notices/noticefetcher.h"
+#include "app/notices/versioncheck.h"
+#include "app/users/useradmindialog.h"
+#include "core/appsettings.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
+#include "support/children.h"
+#include "support/httpstub.h"
 #include "support/scripteddesktop.h"
-#include "core/appsettings.h"
-#include "app/users/useradmindialog.h"
 #include "support/testhome.h"
+#include "ui/datepicker.h"
+#include "ui/guard.h"
+#include "ui/picturebutton.h"
 #include "ui/textgrid.h"
-#include "app/notices/versioncheck.h"
-
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
@@ -116,6 +116,7 @@ void TstHostile::cleanup()
 
 void TstHostile::texts_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::newRow("double quote") << "A1\" or \"1\"=\"1";
     QTest::newRow("single quote") << "O'Brien'; DROP TABLE car; --";
@@ -126,6 +127,7 @@ void TstHostile::texts_data()
     QTest::newRow("ten thousand") << QString(10000, u'油');
     QTest::newRow("four-byte") << QStringLiteral("𠀀😀车");
     QTest::newRow("outside code page 936") << QStringLiteral("ÅŒ€ⓐ");
+    // clang-format on
 }
 
 void TstHostile::texts()
@@ -137,9 +139,9 @@ void TstHostile::texts()
         VehicleDialog d(database);
         d.setMode(VehicleDialog::Mode::Add);
         child<QAbstractButton>(d, "newButton")->click();
-        for (const char *edit : {"plateEdit", "typeEdit", "engineNumberEdit", "makeAndModelEdit", "chassisNumberEdit",
-                                 "loadCapacityEdit", "driverEdit", "userOrOrganisationEdit", "insuranceEdit",
-                                 "organisationEdit", "annualInspectionEdit"})
+        for (const char *edit :
+             {"plateEdit", "typeEdit", "engineNumberEdit", "makeAndModelEdit", "chassisNumberEdit", "loadCapacityEdit",
+              "driverEdit", "userOrOrganisationEdit", "insuranceEdit", "organisationEdit", "annualInspectionEdit"})
             child<QLineEdit>(d, edit)->setText(text);
         child<QPlainTextEdit>(d, "remarksEdit")->setPlainText(text);
         child<QAbstractButton>(d, "saveButton")->click();
@@ -198,17 +200,22 @@ void TstHostile::texts()
 
 void TstHostile::numbers_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("value");
     for (const char *v : {"", ".", "..", "1.2.3", "1e308", "123456789012345678901234567890", "922337203685477.5808",
                           "-5", "NaN"})
         QTest::newRow(*v ? v : "empty") << QString::fromLatin1(v);
+    // clang-format on
 }
 
 void TstHostile::numbers()
 {
     QFETCH(QString, value);
     Database database;
-    const struct { const char *caption; int box; } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
+    const struct {
+        const char *caption;
+        int box;
+    } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
         FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
@@ -312,9 +319,11 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
 
 void TstHostile::readOnlyDatabaseOrFolder_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("folder");
     QTest::newRow("read-only file") << false;
     QTest::newRow("read-only folder") << true;
+    // clang-format on
 }
 
 void TstHostile::readOnlyDatabaseOrFolder()
@@ -381,11 +390,13 @@ void TstHostile::twoCopiesWritingAtOnce()
 
 void TstHostile::misbehavingServers_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("huge body") << HttpStub::ok(QByteArray(4 * 1024 * 1024, 'x'));
     QTest::newRow("garbage bytes") << QByteArray("\x00\xff\x13garbage\r\n\r\n", 14);
     QTest::newRow("redirect to file") << QByteArray("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
     QTest::newRow("dropped connection") << QByteArray("close");
+    // clang-format on
 }
 
 void TstHostile::misbehavingServers()

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // A second copy of the program at the data layer: adds records one user action at a time.
 //   tst_writer HOME PLATE COUNT
 #include "core/fuellogstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])

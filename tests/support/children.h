@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reaching a window's widgets by their object names, as a user finds them by their role.
 #pragma once
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "support/httpstub.h"
 
 #include <QTcpSocket>
 #include <QTimer>
+
 #include <algorithm>
 #include <memory>
 

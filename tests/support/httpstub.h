@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loopback HTTP server for tests: canned replies by path; a path can also close the connection
 // unanswered, never answer at all, or misbehave without end (a body or header that never ends, a
 // body that drips).
@@ -16,12 +17,12 @@ public:
 
     // A whole HTTP reply for the path ("/getip.asp"); "*" answers any path without its own.
     QHash<QByteArray, QByteArray> replies;
-    QByteArray closeUnanswered = "close"; // a reply with this text closes the connection
-    QByteArray neverAnswer = "hang";      // a reply with this text keeps the connection silent
+    QByteArray closeUnanswered = "close";    // a reply with this text closes the connection
+    QByteArray neverAnswer = "hang";         // a reply with this text keeps the connection silent
     QByteArray endlessBody = "endless body"; // 200 OK, then a body as fast as the client takes it
     QByteArray hugeHeader = "huge header";   // a status line, then header lines without end
     QByteArray drip = "drip";                // 200 OK, then one body byte every dripMs
-    QHash<QByteArray, int> delaysMs;      // a path answered only after this long
+    QHash<QByteArray, int> delaysMs;         // a path answered only after this long
     int dripMs = 2000;
     // An endless stream stops (and closes) after this much: a client still reading by then reads
     // without bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Desktop for tests: records every message and answers questions and choosers from queues.
 #pragma once
 
@@ -5,6 +6,7 @@
 
 #include <QQueue>
 #include <QStringList>
+
 #include <functional>
 
 class ScriptedDesktop : public Desktop {
@@ -18,8 +20,8 @@ public:
         QString title;
     };
     QList<Shown> shown;
-    QQueue<bool> answers;       // for question(); an empty queue answers No
-    QQueue<QString> files;      // for openFile() and saveFile(); empty: cancelled
+    QQueue<bool> answers;  // for question(); an empty queue answers No
+    QQueue<QString> files; // for openFile() and saveFile(); empty: cancelled
     // Plays the user's part in a modal dialog; its return value is the dialog's result.
     std::function<int(QDialog &)> onModal;
     QList<QUrl> opened;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "support/testhome.h"
 
-#include "core/mkdb.h"
-#include "core/database.h"
-#include "core/textforms.h"
-#include "core/passwords.h"
 #include "core/appsettings.h"
+#include "core/database.h"
+#include "core/mkdb.h"
+#include "core/passwords.h"
+#include "core/textforms.h"
 
 #include <QDateTime>
 
@@ -13,7 +14,8 @@ TestHome::TestHome(bool withDatabase)
 {
     qputenv("VELMORA_HOME", m_dir.path().toUtf8());
     // A slow hash by design: one per test program is enough (its salt need not differ per folder).
-    static const QString adminPassword = *storedPasswordForm(QLatin1String(AdminPassword), AppSettings::load().passwordKey);
+    static const QString adminPassword =
+        *storedPasswordForm(QLatin1String(AdminPassword), AppSettings::load().passwordKey);
     if (withDatabase)
         makeDatabase(databasePath(), QLatin1String(AdminName), adminPassword);
 }
@@ -47,8 +49,8 @@ void TestHome::addFuel(const QList<FuelRow> &rows) const
                               "oilstation, addoilmemo) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, '')"),
                {r.plate, storedDateTime(r.day, QTime(22, 20, 58)), Stored::fromDecimal(FixedDecimal::parse(r.km)),
                 QStringLiteral("93＃汽油"), Stored::fromDecimal(FixedDecimal::parse(r.price)),
-                Stored::fromDecimal(FixedDecimal::parse(r.litres)), Stored::fromDecimal(FixedDecimal::parse(r.money)), r.full,
-                r.station.isNull() ? QLatin1String("") : r.station});
+                Stored::fromDecimal(FixedDecimal::parse(r.litres)), Stored::fromDecimal(FixedDecimal::parse(r.money)),
+                r.full, r.station.isNull() ? QLatin1String("") : r.station});
     t.commit();
 }
 

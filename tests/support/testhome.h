@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary program folder (VELMORA_HOME) with a fresh database, for one test.
 #pragma once
 
@@ -25,7 +26,7 @@ public:
     explicit TestHome(bool withDatabase = true);
     ~TestHome();
 
-    QString path() const;           // ends in '/'
+    QString path() const; // ends in '/'
     QString databasePath() const;
 
     // Writes fuel records straight into the database, at the dialog's time of day.

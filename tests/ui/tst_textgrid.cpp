@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared grid: cell texts with a header row, check boxes, per-cell drawing, large fills.
 #include "ui/textgrid.h"
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "app/appearance/backgrounddialog.h"
 
+#include "core/apppaths.h"
 #include "core/backgroundsetting.h"
+#include "core/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
-#include "core/apppaths.h"
-#include "core/textforms.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -48,9 +49,9 @@ void BackgroundDialog::keepOnTop()
 
 void BackgroundDialog::choosePicture()
 {
-    const QString chosen = Desktop::instance().openFile(
-        QStringLiteral("请选择一幅背景图片:"), m_startFolder,
-        QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
+    const QString chosen =
+        Desktop::instance().openFile(QStringLiteral("请选择一幅背景图片:"), m_startFolder,
+                                     QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
     if (!chosen.isEmpty())
         m_lastChosen = chosen;
     m_pathEdit->setText(m_lastChosen);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BackgroundDialog: "背景图片更换" — chooses the home page's background picture for the next start.
 #pragma once
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include "app/fleet/driverdialog.h"
 
-#include "ui/desktop.h"
-#include "ui/guard.h"
+#include "app/fleet/registerframe.h"
 #include "core/database.h"
 #include "core/driverstore.h"
-#include "ui/photobox.h"
-#include "app/fleet/registerframe.h"
 #include "core/textforms.h"
 #include "ui/datepicker.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
+#include "ui/photobox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -144,9 +145,9 @@ void DriverDialog::setMode(Mode mode)
 void DriverDialog::clearTextsAndPhoto()
 {
     m_id = 0;
-    for (QLineEdit *e : {m_nameEdit, m_yearsDrivingEdit, m_licenceNumberEdit, m_permittedClassesEdit,
-                         m_licenceValidityEdit, m_addressEdit, m_telephoneEdit, m_identityCardEdit,
-                         m_photoExtensionEdit})
+    for (QLineEdit *e :
+         {m_nameEdit, m_yearsDrivingEdit, m_licenceNumberEdit, m_permittedClassesEdit, m_licenceValidityEdit,
+          m_addressEdit, m_telephoneEdit, m_identityCardEdit, m_photoExtensionEdit})
         e->clear();
     m_photo->clearPicture();
 }
@@ -169,9 +170,8 @@ void DriverDialog::save()
 {
     const Driver typed = driver();
     DriverStore store(m_database);
-    const DriverCheck check = checkDriver(typed, m_mode, [&](const QString &identityCard) {
-        return store.find(identityCard).has_value();
-    });
+    const DriverCheck check =
+        checkDriver(typed, m_mode, [&](const QString &identityCard) { return store.find(identityCard).has_value(); });
     if (!check.ready()) {
         if (!check.message().isEmpty())
             Desktop::instance().message(check.message());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver dialog: registers a driver or changes one, with the photo. One window for the whole
 // run, shown without blocking.
 #pragma once
@@ -6,6 +7,7 @@
 #include "core/registerchecks.h"
 
 #include <QWidget>
+
 #include <optional>
 
 class DatePicker;

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: MIT
 #include "app/fleet/fleetpage.h"
 
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/vehicledialog.h"
-#include "ui/desktop.h"
-#include "ui/guard.h"
 #include "core/database.h"
 #include "core/driverstore.h"
 #include "core/textforms.h"
-#include "ui/textgrid.h"
 #include "core/vehiclestore.h"
 #include "core/xlswriter.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
+#include "ui/textgrid.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -28,10 +29,10 @@ CellGrid emptyGrid(const QStringList &header)
     return grid;
 }
 
-const QStringList VehicleHeader{"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号", "截重量",
-                                "驾驶员", "使用人或单位", "保险情况", "年检情况"};
-const QStringList DriverHeader{"序号", "姓名", "性别", "出生日期", "驾龄", "驾驶证编号", "准驾车型", "证件有效期",
-                               "领证日期", "联系电话", "身份证号", "联系地址"};
+const QStringList VehicleHeader{"序号",   "车牌号码", "车型",   "购买日期",     "发动机号", "厂牌型号",
+                                "车架号", "截重量",   "驾驶员", "使用人或单位", "保险情况", "年检情况"};
+const QStringList DriverHeader{"序号",     "姓名",       "性别",     "出生日期", "驾龄",     "驾驶证编号",
+                               "准驾车型", "证件有效期", "领证日期", "联系电话", "身份证号", "联系地址"};
 
 // An unreadable date shows as an empty cell.
 QString dateCell(const QDateTime &dt)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The management page: the vehicle register or the driver register as a grid, with the buttons
 // that register, export and refresh beside it.
 #pragma once

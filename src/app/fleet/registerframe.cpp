@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/fleet/registerframe.h"
 
 #include "ui/photobox.h"

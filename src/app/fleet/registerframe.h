@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame both register dialogs share: three captioned toolbar buttons, the fields two to a line,
 // the memo, the photo column, and a status bar of three panels.
 #pragma once
@@ -14,7 +15,7 @@ class QToolButton;
 class QWidget;
 
 struct RegisterFrame {
-    QToolButton *newButton;   // empties the dialog for a new record
+    QToolButton *newButton; // empties the dialog for a new record
     QToolButton *saveButton;
     QToolButton *photoButton; // loads a photo from a file
 };

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include "app/fleet/vehicledialog.h"
 
+#include "app/fleet/registerframe.h"
+#include "core/database.h"
+#include "core/textforms.h"
+#include "core/vehiclestore.h"
+#include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
-#include "core/database.h"
-#include "core/vehiclestore.h"
 #include "ui/photobox.h"
-#include "app/fleet/registerframe.h"
-#include "core/textforms.h"
-#include "ui/datepicker.h"
 
 #include <QLabel>
 #include <QLineEdit>

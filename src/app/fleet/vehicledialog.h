@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle dialog: registers a vehicle or changes one, with its photo.
 #pragma once
 
@@ -5,6 +6,7 @@
 #include "core/registerchecks.h"
 
 #include <QDialog>
+
 #include <optional>
 
 class DatePicker;

@@ -1,26 +1,25 @@
+// SPDX-License-Identifier: MIT
 #include "app/fuel/fuelpage.h"
 
-#include "app/fuel/vehiclelist.h"
-
 #include "app/fuel/fuelrecorddialog.h"
-#include "ui/desktop.h"
+#include "app/fuel/monthlychart.h"
+#include "app/fuel/vehiclelist.h"
+#include "core/apppaths.h"
+#include "core/database.h"
 #include "core/fuellog.h"
-#include "ui/fuellogmodel.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
-#include "ui/guard.h"
-#include "app/fuel/monthlychart.h"
-#include "core/apppaths.h"
 #include "core/htmlreport.h"
-#include "core/xlswriter.h"
-#include "core/database.h"
 #include "core/textforms.h"
-#include "ui/textgrid.h"
+#include "core/xlswriter.h"
 #include "ui/datepicker.h"
+#include "ui/desktop.h"
+#include "ui/fuellogmodel.h"
+#include "ui/guard.h"
+#include "ui/textgrid.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +27,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,11 +135,14 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_pricePerLitreLabel = valueLabel("pricePerLitreLabel");
     m_amountPerKmLabel = valueLabel("amountPerKmLabel");
     auto *stats = new QGridLayout(statsPage);
-    const struct { int row, col; const char *caption; QLabel *value; } cells[] = {
-        {0, 0, "总里程：", m_totalDistanceLabel}, {0, 2, "总天数：", m_totalDaysLabel},
-        {0, 4, "平均里程：", m_distancePerDayLabel}, {1, 0, "总耗油量：", m_totalLitresLabel},
-        {1, 4, "平均油耗：", m_litresPer100KmLabel}, {2, 0, "总油费：", m_totalAmountLabel},
-        {2, 2, "平均油价：", m_pricePerLitreLabel}, {2, 4, "平均油费：", m_amountPerKmLabel}};
+    const struct {
+        int row, col;
+        const char *caption;
+        QLabel *value;
+    } cells[] = {{0, 0, "总里程：", m_totalDistanceLabel},    {0, 2, "总天数：", m_totalDaysLabel},
+                 {0, 4, "平均里程：", m_distancePerDayLabel}, {1, 0, "总耗油量：", m_totalLitresLabel},
+                 {1, 4, "平均油耗：", m_litresPer100KmLabel}, {2, 0, "总油费：", m_totalAmountLabel},
+                 {2, 2, "平均油价：", m_pricePerLitreLabel},  {2, 4, "平均油费：", m_amountPerKmLabel}};
     for (const auto &c : cells) {
         stats->addWidget(new QLabel(QString::fromUtf8(c.caption)), c.row, c.col, Qt::AlignRight);
         stats->addWidget(c.value, c.row, c.col + 1);
@@ -251,8 +254,8 @@ void FuelPage::openReport()
 
 void FuelPage::exportXls()
 {
-    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
-                                                      QStringLiteral("xls"));
+    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
+                                                      QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
     if (file.isEmpty())
         return;
     QCoreApplication::processEvents();

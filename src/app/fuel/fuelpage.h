@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuel page: the query options and the vehicle list on the left; on the right the selected
 // vehicle, its fuel records with the buttons that change and export them, and the statistics and
 // the monthly chart of the listing.
@@ -6,9 +7,9 @@
 #include "core/fuellogtable.h"
 
 #include <QDate>
-#include <optional>
-
 #include <QWidget>
+
+#include <optional>
 
 class DatePicker;
 class MonthlyChart;

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "app/fuel/fuelrecorddialog.h"
 
-#include "ui/desktop.h"
-#include "core/fixeddecimal.h"
-#include "ui/guard.h"
 #include "core/database.h"
+#include "core/fixeddecimal.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "ui/datepicker.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,8 +46,8 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     m_fillDate->setDateTime(QDateTime(QDate::currentDate(), PickerTime));
     m_odometerEdit = new QLineEdit(QStringLiteral("0"));
     m_fuelTypeBox = new QComboBox;
-    m_fuelTypeBox->addItems({QStringLiteral("柴油"), QStringLiteral("90＃汽油"), QStringLiteral("93＃汽油"),
-                             QStringLiteral("97＃汽油")});
+    m_fuelTypeBox->addItems(
+        {QStringLiteral("柴油"), QStringLiteral("90＃汽油"), QStringLiteral("93＃汽油"), QStringLiteral("97＃汽油")});
     m_fuelTypeBox->setCurrentText(QStringLiteral("93＃汽油"));
     m_unitPriceEdit = new QLineEdit(QStringLiteral("0.00"));
     m_litresEdit = new QLineEdit(QStringLiteral("0"));
@@ -67,11 +68,13 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
         box->setValidator(numbers); // pasted text too
     }
 
-    const struct { const char *name; QWidget *widget; } named[] = {
-        {"fillDate", m_fillDate},       {"odometerEdit", m_odometerEdit}, {"fuelTypeBox", m_fuelTypeBox},
-        {"unitPriceEdit", m_unitPriceEdit}, {"litresEdit", m_litresEdit}, {"amountEdit", m_amountEdit},
-        {"fullTankBox", m_fullTankBox}, {"stationBox", m_stationBox},     {"notesEdit", m_notesEdit},
-        {"plateEdit", m_plateEdit}};
+    const struct {
+        const char *name;
+        QWidget *widget;
+    } named[] = {{"fillDate", m_fillDate},           {"odometerEdit", m_odometerEdit}, {"fuelTypeBox", m_fuelTypeBox},
+                 {"unitPriceEdit", m_unitPriceEdit}, {"litresEdit", m_litresEdit},     {"amountEdit", m_amountEdit},
+                 {"fullTankBox", m_fullTankBox},     {"stationBox", m_stationBox},     {"notesEdit", m_notesEdit},
+                 {"plateEdit", m_plateEdit}};
     for (const auto &n : named)
         n.widget->setObjectName(QLatin1String(n.name));
 
@@ -231,9 +234,11 @@ void FuelRecordDialog::updateAmountFromLitres()
 
 bool FuelRecordDialog::numbersReadable()
 {
-    const struct { QLineEdit *box; const char *caption; } boxes[] = {
-        {m_odometerEdit, "里程表读数"}, {m_unitPriceEdit, "单价"},
-        {m_litresEdit, "加油量"},       {m_amountEdit, "总金额"}};
+    const struct {
+        QLineEdit *box;
+        const char *caption;
+    } boxes[] = {
+        {m_odometerEdit, "里程表读数"}, {m_unitPriceEdit, "单价"}, {m_litresEdit, "加油量"}, {m_amountEdit, "总金额"}};
     for (const auto &b : boxes) {
         if (!readDecimalBox(b.box->text())) {
             Desktop::instance().message(badNumberMessage(QString::fromUtf8(b.caption), b.box->text()));

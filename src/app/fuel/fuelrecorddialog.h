@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog "加油记录": adds a fuel record for the selected vehicle or changes a stored one, checking
 // the odometer reading and the day against the vehicle's other records before it writes.
 #pragma once
@@ -53,7 +54,7 @@ private:
 
     Database &m_database;
     Mode m_mode;
-    FuelRecord m_stored;    // editing: the record as loaded
+    FuelRecord m_stored; // editing: the record as loaded
     FuelRecord m_shownAtLoad;
     bool m_recordGone = false;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/fuel/monthlychart.h"
 
 #include "core/fuellogstore.h"
@@ -9,8 +10,8 @@
 #include <QChartView>
 #include <QHash>
 #include <QLinearGradient>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twelve-month chart: litres bought in each of the last twelve calendar months, and the chart
 // that shows them.
 #pragma once
@@ -19,7 +20,7 @@ class Database;
 
 struct MonthlyLitres {
     QStringList labels;       // "2011.4" … "2012.3", oldest first
-    QList<DecimalSum> litres;   // one per label
+    QList<DecimalSum> litres; // one per label
 };
 
 // The twelve months up to and including the month of `today`; a record counts in the month of its

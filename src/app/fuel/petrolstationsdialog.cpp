@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "app/fuel/petrolstationsdialog.h"
 
-#include "ui/desktop.h"
-#include "ui/guard.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
 #include "ui/textgrid.h"
 
 #include <QGroupBox>

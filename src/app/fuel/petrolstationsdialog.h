@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog "新增常用油站": adds and removes the petrol station names the fuel record dialog offers.
 #pragma once
 

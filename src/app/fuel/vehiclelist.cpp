@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "app/fuel/vehiclelist.h"
 
-#include "ui/guard.h"
 #include "core/database.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
+#include "ui/guard.h"
 
 VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(parent), m_database(database)
 {

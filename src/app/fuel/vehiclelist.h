@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat list of plates on the fuel page; a click on a plate picks the selected vehicle.
 #pragma once
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "app/notices/boundedreply.h"
 
 #include <QNetworkReply>
+
 #include <algorithm>
 
 BoundedReply::BoundedReply(QNetworkReply *reply, int deadlineMs, qint64 maxBody, QObject *parent)

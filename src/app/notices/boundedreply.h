@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BoundedReply: a network reply held to a total deadline and a bound on its body. An idle
 // time-out alone lets a server that drips a byte now and then keep a request alive for ever, and
 // an unread reply buffers whatever the server sends.

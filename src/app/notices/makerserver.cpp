@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/notices/makerserver.h"
 
 bool isWebAddress(const QUrl &url)
@@ -5,7 +6,8 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-MakerServer::MakerServer(const QString &baseUrl) : m_base(baseUrl), m_set(!baseUrl.isEmpty() && isWebAddress(m_base)) {}
+MakerServer::MakerServer(const QString &baseUrl) : m_base(baseUrl), m_set(!baseUrl.isEmpty() && isWebAddress(m_base))
+{}
 
 QNetworkRequest MakerServer::request(const QString &path, const RequestLimits &limits) const
 {

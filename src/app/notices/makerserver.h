@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door to the maker's server, for the notices and the version check: where a request
 // goes, that only http(s) is spoken there, and how long and how much a request may take.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/notices/noticefetcher.h"
 
 #include "app/notices/boundedreply.h"
@@ -10,8 +11,7 @@
 
 NoticeFetcher::NoticeFetcher(const QString &server, QObject *parent)
     : QObject(parent), m_server(server), m_network(new QNetworkAccessManager(this))
-{
-}
+{}
 
 void NoticeFetcher::start()
 {
@@ -67,7 +67,8 @@ void NoticeFetcher::received(Step step, BoundedReply *bounded)
         if (trimText(text).isEmpty()) {
             m_notices.ipAddress = QStringLiteral("127.0.0.0");
         } else {
-            const QString body = collectSpans(trimText(text.toLower()), QStringLiteral("<body>"), QStringLiteral("</body>"));
+            const QString body =
+                collectSpans(trimText(text.toLower()), QStringLiteral("<body>"), QStringLiteral("</body>"));
             m_notices.ipAddress = removeSpans(body, QStringLiteral("<"), QStringLiteral(">"));
         }
         return send(Step::News);
@@ -77,8 +78,9 @@ void NoticeFetcher::received(Step step, BoundedReply *bounded)
         // A failed request ends the round; what was collected stays.
         if (!ok)
             return finish();
-        (step == Step::News ? m_notices.news : step == Step::LatestVersion ? m_notices.latestVersion : m_notices.advertUrl) =
-            text;
+        (step == Step::News            ? m_notices.news
+         : step == Step::LatestVersion ? m_notices.latestVersion
+                                       : m_notices.advertUrl) = text;
         if (step == Step::Advert)
             return finish();
         return send(step == Step::News ? Step::LatestVersion : Step::Advert);

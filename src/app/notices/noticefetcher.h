@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NoticeFetcher: once per run, asks the maker's server for the user's IP address, a news text,
 // the latest version number and an advertisement address. Asynchronous: the requests run on the
 // event loop, one after the other, and the fetcher can be destroyed at any moment.

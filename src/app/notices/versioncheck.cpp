@@ -1,26 +1,35 @@
+// SPDX-License-Identifier: MIT
 #include "app/notices/versioncheck.h"
 
 #include "app/notices/boundedreply.h"
 #include "app/notices/makerserver.h"
-#include "ui/desktop.h"
 #include "core/textforms.h"
+#include "ui/desktop.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{}
 
 QString VersionCheck::message(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::NoServer: return QStringLiteral("尚未设置升级服务器，无法检测新版本");
-    case Outcome::HostUnreachable: return QStringLiteral("无法连接升级服务器，请检查网络");
-    case Outcome::ConnectionLost: return QStringLiteral("与升级服务器的连接已中断");
-    case Outcome::NoInformationFile: return QStringLiteral("升级服务器上没有升级信息文件");
-    case Outcome::Unreadable: return QStringLiteral("升级信息文件无法识别");
-    case Outcome::UpToDate: return QStringLiteral("当前已是最新版本，无需升级");
-    case Outcome::Newer: return {};
+    case Outcome::NoServer:
+        return QStringLiteral("尚未设置升级服务器，无法检测新版本");
+    case Outcome::HostUnreachable:
+        return QStringLiteral("无法连接升级服务器，请检查网络");
+    case Outcome::ConnectionLost:
+        return QStringLiteral("与升级服务器的连接已中断");
+    case Outcome::NoInformationFile:
+        return QStringLiteral("升级服务器上没有升级信息文件");
+    case Outcome::Unreadable:
+        return QStringLiteral("升级信息文件无法识别");
+    case Outcome::UpToDate:
+        return QStringLiteral("当前已是最新版本，无需升级");
+    case Outcome::Newer:
+        return {};
     }
     return {};
 }
@@ -41,7 +50,8 @@ bool VersionCheck::start(const QString &serverBase, bool silent)
     const QNetworkRequest request = server.request(QStringLiteral("/myup/dide.inf"), Limits);
     m_reply = new BoundedReply(m_network->get(request), Limits.deadlineMs, Limits.maxBody, this);
     // Queued: the answer may open a box, which should not run inside the network code's call.
-    connect(m_reply, &BoundedReply::finished, this, [this, reply = m_reply] { done(reply); }, Qt::QueuedConnection);
+    connect(
+        m_reply, &BoundedReply::finished, this, [this, reply = m_reply] { done(reply); }, Qt::QueuedConnection);
     return true;
 }
 

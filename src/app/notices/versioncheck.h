@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check for a newer version: reads the information file /myup/dide.inf on the maker's server
 // and compares its version number with this program's.
 #pragma once
@@ -16,7 +17,6 @@ class QNetworkAccessManager;
 class VersionCheck : public QObject {
     Q_OBJECT
 public:
-
     enum class Outcome { NoServer, HostUnreachable, ConnectionLost, NoInformationFile, Unreadable, UpToDate, Newer };
 
     using Information = VersionInformation;

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "app/users/useradmindialog.h"
 
-#include "ui/desktop.h"
-#include "ui/guard.h"
 #include "core/passwords.h"
 #include "core/textforms.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
 #include "ui/textgrid.h"
 
 #include <QButtonGroup>
@@ -211,8 +212,8 @@ void UserAdminDialog::listUsers()
     grid.setRow(0, m_userGrid->grid().row(0));
     int listed = 0;
     for (const User &user : m_users.all())
-        grid.appendRow({QString::number(++listed), trimText(user.name),
-                        user.isAdministrator() ? AdminLevel : OrdinaryLevel});
+        grid.appendRow(
+            {QString::number(++listed), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
     m_userGrid->setGrid(std::move(grid));
     m_userGrid->setColumnWidths({35, 90, 75});
     if (listed > 0)
@@ -313,10 +314,15 @@ void UserAdminDialog::addUser()
 {
     UserCheck check = checkNewUser(m_nameEdit->text(), m_passwordEdit->text());
     switch (check.outcome) {
-    case UserCheck::NoName: m_nameEdit->setFocus(); break;
+    case UserCheck::NoName:
+        m_nameEdit->setFocus();
+        break;
     case UserCheck::NoPassword:
-    case UserCheck::UnusablePassword: m_passwordEdit->setFocus(); break;
-    default: break;
+    case UserCheck::UnusablePassword:
+        m_passwordEdit->setFocus();
+        break;
+    default:
+        break;
     }
     if (!check.passed()) {
         say(check.message());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UserAdminDialog: "用户权限设置" — adds and deletes users, changes passwords and sets an ordinary
 // user's rights flags.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+
 #include <array>
 
 class QButtonGroup;

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The background setting: the 260-byte record, the dialog that writes it, the start that reads it.
-#include "app/mainwindow.h"
 #include "app/appearance/backgrounddialog.h"
+#include "app/homepage.h"
+#include "app/mainwindow.h"
 #include "core/backgroundsetting.h"
 #include "core/cp936.h"
-#include "app/homepage.h"
 #include "core/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
@@ -85,6 +86,7 @@ void TstBackground::cleanup()
 
 void TstBackground::recordLayout_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("useDefault");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("stored");
@@ -95,6 +97,7 @@ void TstBackground::recordLayout_data()
     QTest::newRow("cut at 252 bytes") << false << QString(300, u'a') << QByteArray(252, 'a');
     QTest::newRow("cut before a split character") << false << QString(251, u'a') + QStringLiteral("背")
                                                   << QByteArray(251, 'a');
+    // clang-format on
 }
 
 void TstBackground::recordLayout()
@@ -172,6 +175,7 @@ void TstBackground::dialogPathFromPicker()
 
 void TstBackground::startShowsTheChoice_data()
 {
+    // clang-format off
     QTest::addColumn<int>("setting"); // see the cases below
     QTest::addColumn<bool>("red");
     QTest::newRow("no setting") << 0 << false;
@@ -182,6 +186,7 @@ void TstBackground::startShowsTheChoice_data()
     QTest::newRow("not a picture") << 5 << false;
     QTest::newRow("empty file") << 6 << false;
     QTest::newRow("261-byte file") << 7 << true;
+    // clang-format on
 }
 
 void TstBackground::startShowsTheChoice()
@@ -190,17 +195,30 @@ void TstBackground::startShowsTheChoice()
     QFETCH(bool, red);
     const QString pic = picture(home->path() + QStringLiteral("背景图片/红色.png"), Qt::red);
     switch (setting) {
-    case 1: saveBackgroundSetting({false, pic}); break;
-    case 2: saveBackgroundSetting({true, pic}); break;
-    case 3: saveBackgroundSetting({false, home->path() + QStringLiteral("gone.png")}); break;
-    case 4: writeBytes(backgroundSettingPath(), encodeBackgroundRecord({false, pic}).left(259)); break;
+    case 1:
+        saveBackgroundSetting({false, pic});
+        break;
+    case 2:
+        saveBackgroundSetting({true, pic});
+        break;
+    case 3:
+        saveBackgroundSetting({false, home->path() + QStringLiteral("gone.png")});
+        break;
+    case 4:
+        writeBytes(backgroundSettingPath(), encodeBackgroundRecord({false, pic}).left(259));
+        break;
     case 5:
         writeBytes(home->path() + QStringLiteral("fake.png"), "not a picture");
         saveBackgroundSetting({false, home->path() + QStringLiteral("fake.png")});
         break;
-    case 6: writeBytes(backgroundSettingPath(), QByteArray()); break;
-    case 7: writeBytes(backgroundSettingPath(), encodeBackgroundRecord({false, pic}) + "x"); break;
-    default: break;
+    case 6:
+        writeBytes(backgroundSettingPath(), QByteArray());
+        break;
+    case 7:
+        writeBytes(backgroundSettingPath(), encodeBackgroundRecord({false, pic}) + "x");
+        break;
+    default:
+        break;
     }
     Database database;
     MainWindow form(database);

@@ -1,18 +1,18 @@
+// SPDX-License-Identifier: MIT
 // The vehicle and driver registers: dialogs, photo rows, grids, refresh.
-#include "ui/datepicker.h"
-#include "ui/picturebutton.h"
 #include "app/fleet/driverdialog.h"
-#include "app/fleet/vehicledialog.h"
-#include "core/database.h"
 #include "app/fleet/fleetpage.h"
-#include "ui/photobox.h"
+#include "app/fleet/vehicledialog.h"
+#include "app/fuel/vehiclelist.h"
+#include "core/database.h"
+#include "core/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
+#include "ui/datepicker.h"
+#include "ui/photobox.h"
+#include "ui/picturebutton.h"
 #include "ui/textgrid.h"
-#include "core/vehiclestore.h"
-#include "app/fuel/vehiclelist.h"
-
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -194,8 +194,8 @@ void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
     memo(d, "remarksEdit")->setPlainText(QStringLiteral("\n 备注 \n"));
     press(d, "saveButton");
     press(d, "saveButton");
-    QCOMPARE(desktop->texts(), (QStringList{"尚未输入车牌号码", "尚未输入车辆类型", "添加完毕",
-                                            "该车牌号码所属车辆已存在，请换名"}));
+    QCOMPARE(desktop->texts(),
+             (QStringList{"尚未输入车牌号码", "尚未输入车辆类型", "添加完毕", "该车牌号码所属车辆已存在，请换名"}));
     QCOMPARE(desktop->shown[2].title, QStringLiteral("信息提示"));
     QCOMPARE(home->count("car"), 1);
     QCOMPARE(home->count("carpic"), 0); // no photo, no row
@@ -339,12 +339,16 @@ void TstFleetPage::vehicleGridNumbersAndMarksRows()
     QCOMPARE(vehicleGrid(page)->cell(0, 1), QStringLiteral("1"));
     QVERIFY(vehicleGrid(page)->gridModel().hasCheckBox(0, 1));
     bool opened = false;
-    desktop->onModal = [&](QDialog &) { opened = true; return 0; };
+    desktop->onModal = [&](QDialog &) {
+        opened = true;
+        return 0;
+    };
     doubleClickRow(vehicleGrid(page), 1);
     QVERIFY(!opened);
 
-    home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda, per) VALUES ('A1', '轿车', '2011-05-04 22:20:58', '张三'), "
-                              "('B2', '货车', NULL, NULL), ('C3', '客车', NULL, NULL)"));
+    home->exec(
+        QStringLiteral("INSERT INTO car (cp, cx, bda, per) VALUES ('A1', '轿车', '2011-05-04 22:20:58', '张三'), "
+                       "('B2', '货车', NULL, NULL), ('C3', '客车', NULL, NULL)"));
     press(page, "refreshButton");
     QCOMPARE(vehicleGrid(page)->rowCount(), 4);
     QCOMPARE(gridRow(vehicleGrid(page), 1),
@@ -398,10 +402,12 @@ void TstFleetPage::doubleClickOpensVehicleForEditing()
 
 void TstFleetPage::storedExtensionSteersNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("ext");
     QTest::newRow("path") << "/../../escape";
     QTest::newRow("other format") << ".png";
     QTest::newRow("empty") << "";
+    // clang-format on
 }
 
 void TstFleetPage::storedExtensionSteersNothing()
@@ -425,12 +431,14 @@ void TstFleetPage::storedExtensionSteersNothing()
 
 void TstFleetPage::refusesDriverWithoutRequiredField_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("fields"); // name licence tel sid
     QTest::addColumn<QString>("message");
     QTest::newRow("all empty") << QStringList{"", "", "", ""} << "姓名不能为空";
     QTest::newRow("name only") << QStringList{"李四", "", "", ""} << "驾驶证编号不能为空";
     QTest::newRow("no phone") << QStringList{"李四", "L1", " ", "S1"} << "联系电话不能为空";
     QTest::newRow("no identity card") << QStringList{"李四", "L1", "123", "  "} << "身份证号码不能为空";
+    // clang-format on
 }
 
 void TstFleetPage::refusesDriverWithoutRequiredField()
@@ -515,8 +523,8 @@ void TstFleetPage::refreshRereadsShownRegister()
                               "('王五', '女', '1980-02-03 00:00:00', '5', 'L9', 'B', '2020', '2001-07-08 00:00:00', "
                               "'555', '北京', 'S9')"));
     press(page, "refreshButton");
-    QCOMPARE(gridRow(driverGrid(page), 1), (QStringList{"1", "王五", "女", "1980-02-03", "5", "L9", "B", "2020",
-                                                        "2001-07-08", "555", "S9", "北京"}));
+    QCOMPARE(gridRow(driverGrid(page), 1),
+             (QStringList{"1", "王五", "女", "1980-02-03", "5", "L9", "B", "2020", "2001-07-08", "555", "S9", "北京"}));
     QCOMPARE(driverGrid(page)->columnWidth(11), 120);
     QCOMPARE(driverGrid(page)->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
@@ -544,7 +552,8 @@ void TstFleetPage::duplicateIdentityCardTold()
 void TstFleetPage::photoFailureSavesNothing()
 {
     // Whatever stops the photo row (here a trigger; a full disk, a memory limit) stops the vehicle too.
-    home->exec(QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    home->exec(
+        QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     VehicleDialog d(*database);
@@ -577,6 +586,7 @@ void TstFleetPage::missingColumnNamedOnRefresh()
 
 void TstFleetPage::unreadableDatesShowEmpty_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("stored"); // an SQL literal
     QTest::newRow("words") << "'garbage'";
     QTest::newRow("no such day") << "'2011-02-30 00:00:00'";
@@ -585,6 +595,7 @@ void TstFleetPage::unreadableDatesShowEmpty_data()
     QTest::newRow("day count") << "40000.5";
     QTest::newRow("bytes") << "x'ff00'";
     QTest::newRow("empty") << "''";
+    // clang-format on
 }
 
 void TstFleetPage::unreadableDatesShowEmpty()

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The twelve-month chart, the petrol station list, and the page buttons that write the grids out.
-#include "app/fuel/petrolstationsdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
+#include "app/fuel/petrolstationsdialog.h"
 #include "core/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
@@ -74,6 +75,7 @@ void TstChartAndStations::cleanup()
 
 void TstChartAndStations::monthBoundsAndLabels_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("litres");
@@ -87,6 +89,7 @@ void TstChartAndStations::monthBoundsAndLabels_data()
         << QStringList{"2011.2", "2011.3", "2011.4", "2011.5", "2011.6", "2011.7", "2011.8", "2011.9", "2011.10",
                        "2011.11", "2011.12", "2012.1"}
         << QStringList{"0", "1", "10", "0", "0", "0", "0", "0", "0", "0", "0", "30.5"};
+    // clang-format on
 }
 
 void TstChartAndStations::monthBoundsAndLabels()
@@ -94,8 +97,8 @@ void TstChartAndStations::monthBoundsAndLabels()
     QFETCH(QDate, today);
     QFETCH(QStringList, labels);
     QFETCH(QStringList, litres);
-    home->addFuel({{"A1", QDate(2011, 3, 31), "1", "1", "1"},    // twelve months before March 2012
-                   {"A1", QDate(2011, 4, 1), "2", "10", "1"},    // the first bar
+    home->addFuel({{"A1", QDate(2011, 3, 31), "1", "1", "1"}, // twelve months before March 2012
+                   {"A1", QDate(2011, 4, 1), "2", "10", "1"}, // the first bar
                    {"A1", QDate(2012, 1, 1), "3", "20.25", "1"},
                    {"A1", QDate(2012, 1, 31), "4", "10.25", "1"}, // a month's last day counts
                    {"B2", QDate(2012, 3, 1), "5", "99", "1"},     // another vehicle
@@ -190,7 +193,8 @@ void TstChartAndStations::reportOpensInTheBrowser()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     QVERIFY(text.contains(QStringLiteral("<td>1</td><td>2012-01-01</td><td>100</td><td>未知</td>")));
     QVERIFY(text.contains(QStringLiteral("<td>汇总</td>")));
     QVERIFY(desktop->shown.isEmpty());
@@ -208,7 +212,8 @@ void TstChartAndStations::workbooksSaveWhereChosen()
     click(fleet, "exportButton");
     QVERIFY(desktop->shown.isEmpty());
 
-    desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls") << base + QStringLiteral("车辆2");
+    desktop->files << base + QStringLiteral("油耗.xls") << base + QStringLiteral("车辆.xls")
+                   << base + QStringLiteral("车辆2");
     click(fuel, "exportButton");
     click(fleet, "exportButton");
     click(fleet, "exportButton");

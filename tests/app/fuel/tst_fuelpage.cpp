@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The fuel page and the fuel record dialog on a real database: listings, modes, the record
 // dialog's rules and checks, deleting.
-#include "ui/datepicker.h"
-#include "ui/picturebutton.h"
-#include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/fuelpage.h"
+#include "app/fuel/fuelrecorddialog.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
@@ -11,8 +10,9 @@
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
+#include "ui/datepicker.h"
+#include "ui/picturebutton.h"
 #include "ui/textgrid.h"
-
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -212,12 +212,14 @@ void TstFuelPage::listsAllAndByRange()
 
 void TstFuelPage::refusesWithoutVehicle_data()
 {
+    // clang-format off
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("message");
     QTest::newRow("开始查询") << 0 << "请选在左侧列表中选择车辆";
     QTest::newRow("列出所有加油记录") << 1 << "尚未选定要车辆，请先在左侧中进行选择";
     QTest::newRow("增加") << 2 << "尚未选定要车辆，请先在左侧中进行选择";
     QTest::newRow("reversed range") << 3 << "起始日期不能大于结束日期";
+    // clang-format on
 }
 
 void TstFuelPage::refusesWithoutVehicle()
@@ -230,9 +232,15 @@ void TstFuelPage::refusesWithoutVehicle()
     click(page, "listAllButton");
     setSelectedPlate(page, QStringLiteral("   "));
     switch (button) {
-    case 0: click(page, "queryButton"); break;
-    case 1: click(page, "listAllButton"); break;
-    case 2: click(page, "addButton"); break;
+    case 0:
+        click(page, "queryButton");
+        break;
+    case 1:
+        click(page, "listAllButton");
+        break;
+    case 2:
+        click(page, "addButton");
+        break;
     case 3:
         child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 2));
         child<DatePicker>(page, "toDate")->setDate(QDate(2012, 3, 1));
@@ -274,6 +282,7 @@ void TstFuelPage::numberBoxesTakeDigitsAndPointsOnly()
 
 void TstFuelPage::litresFollowTheAmount_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("amount");
@@ -284,6 +293,7 @@ void TstFuelPage::litresFollowTheAmount_data()
     QTest::newRow("already matching") << "7.5" << "40" << "300" << "40";
     QTest::newRow("empty amount") << "7.5" << "40" << "" << "0";
     QTest::newRow("half-typed price") << "." << "25" << "300" << "25";
+    // clang-format on
 }
 
 void TstFuelPage::litresFollowTheAmount()
@@ -356,6 +366,7 @@ void TstFuelPage::addThroughTheDialog()
 
 void TstFuelPage::newRecordChecks_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("km");
     QTest::addColumn<QString>("price");
@@ -375,6 +386,7 @@ void TstFuelPage::newRecordChecks_data()
     QTest::newRow("beyond the stored range") << QDate(2012, 3, 25) << "9999999999999999" << "7.5"
                                              << "里程表读数“9999999999999999”不是有效的数字（最多四位小数），请重新输入"
                                              << false;
+    // clang-format on
 }
 
 void TstFuelPage::newRecordChecks()
@@ -399,7 +411,8 @@ void TstFuelPage::newRecordChecks()
 
 void TstFuelPage::failedSaveWritesNothing()
 {
-    home->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    home->exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
     child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
@@ -414,6 +427,7 @@ void TstFuelPage::failedSaveWritesNothing()
 
 void TstFuelPage::changedRecordChecks_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("km");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");
@@ -423,6 +437,7 @@ void TstFuelPage::changedRecordChecks_data()
                                                << "600";
     QTest::newRow("lowered within bounds") << "500" << "修改完毕" << "500";
     QTest::newRow("equal to a neighbour") << "900" << "修改完毕" << "900";
+    // clang-format on
 }
 
 void TstFuelPage::changedRecordChecks()
@@ -495,7 +510,10 @@ void TstFuelPage::summaryRowOpensNothing()
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     bool opened = false;
-    desktop->onModal = [&](QDialog &) { opened = true; return 0; };
+    desktop->onModal = [&](QDialog &) {
+        opened = true;
+        return 0;
+    };
     recordGrid(page)->selectGridRow(4);
     doubleClickCurrentRow(page);
     QVERIFY(!opened);
@@ -551,7 +569,10 @@ void TstFuelPage::changingADeletedRecordSaysSo()
     // Gone before the dialog opens: said at once, listed again, no dialog.
     desktop->shown.clear();
     bool opened = false;
-    desktop->onModal = [&](QDialog &) { opened = true; return 0; };
+    desktop->onModal = [&](QDialog &) {
+        opened = true;
+        return 0;
+    };
     home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 3"));
     recordGrid(page)->selectGridRow(2);
     doubleClickCurrentRow(page);
@@ -562,12 +583,14 @@ void TstFuelPage::changingADeletedRecordSaysSo()
 
 void TstFuelPage::unreadableStoredNumbers_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("value"); // SQL for the stored reading of the middle record
     QTest::newRow("text") << "'abc'";
     QTest::newRow("real") << "6000.5";
     QTest::newRow("infinity") << "9e999";
     QTest::newRow("beyond the fixed-point range") << "1e30";
     QTest::newRow("null") << "NULL";
+    // clang-format on
 }
 
 void TstFuelPage::unreadableStoredNumbers()
@@ -601,7 +624,8 @@ void TstFuelPage::missingColumnIsNamed()
     click(page, "listAllButton");
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
-    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“oil”缺少字段“money”")), qPrintable(desktop->shown[0].text));
+    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("数据表“oil”缺少字段“money”")),
+             qPrintable(desktop->shown[0].text));
     QCOMPARE(gridColumn(recordGrid(page), 0), QStringList{""});
     // The page stays usable.
     click(page, "deleteButton");
@@ -610,6 +634,7 @@ void TstFuelPage::missingColumnIsNamed()
 
 void TstFuelPage::datesAtTheEdges_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("storedDate"); // of the one record there is
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
@@ -627,6 +652,7 @@ void TstFuelPage::datesAtTheEdges_data()
         << "2012/03/01 10:00:00" << QDate(2012, 1, 1) << QDate(2012, 12, 31) << "" << QDate(2012, 3, 2) << "添加完毕";
     QTest::newRow("not a date at all") << "yesterday" << QDate(1900, 1, 1) << QDate(9999, 12, 31) << "" << QDate(2012, 3, 2)
                                        << "添加完毕";
+    // clang-format on
 }
 
 void TstFuelPage::datesAtTheEdges()
@@ -637,7 +663,8 @@ void TstFuelPage::datesAtTheEdges()
     QFETCH(QString, listedDate);
     QFETCH(QDate, newDay);
     QFETCH(QString, answer);
-    home->exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
+    home->exec(QStringLiteral(
+                   "INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
                    .arg(storedDate));
     FuelPage page(*database);
     setSelectedPlate(page, QStringLiteral("A1"));

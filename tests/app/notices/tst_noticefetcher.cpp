@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The notice fetcher against a loopback server, its text routines, and what the home page shows.
-#include "app/notices/noticefetcher.h"
-#include "app/mainwindow.h"
-#include "core/cp936.h"
 #include "app/homepage.h"
+#include "app/mainwindow.h"
+#include "app/notices/noticefetcher.h"
+#include "core/apppaths.h"
+#include "core/cp936.h"
+#include "core/database.h"
+#include "core/textspans.h"
 #include "support/children.h"
 #include "support/httpstub.h"
-#include "core/database.h"
-#include "core/apppaths.h"
-#include "core/textspans.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
 
 void TstNoticeFetcher::collectsMarkedSpans_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("src");
     QTest::addColumn<QString>("result");
     QTest::newRow("one body") << "<html><body>1.2.3.4</body></html>" << "<body>1.2.3.4</body>";
@@ -84,6 +86,7 @@ void TstNoticeFetcher::collectsMarkedSpans_data()
     QTest::newRow("no markers") << "10.0.0.7" << "10.0.0.";
     QTest::newRow("end marker only: the first j characters") << "abc</body>def" << "abc</body>d";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TstNoticeFetcher::collectsMarkedSpans()
@@ -95,6 +98,7 @@ void TstNoticeFetcher::collectsMarkedSpans()
 
 void TstNoticeFetcher::removesMarkedSpans_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("src");
     QTest::addColumn<QString>("result");
     QTest::newRow("tags around") << "<body>1.2.3.4</body>" << "1.2.3.4";
@@ -102,6 +106,7 @@ void TstNoticeFetcher::removesMarkedSpans_data()
     QTest::newRow("no end marker") << "a<b" << "a<b";
     QTest::newRow("second without end") << "x<i>y<z" << "x y<z";
     QTest::newRow("blanks trimmed") << "  <p> 10.0.0.7 </p> " << "10.0.0.7";
+    // clang-format on
 }
 
 void TstNoticeFetcher::removesMarkedSpans()
@@ -114,8 +119,9 @@ void TstNoticeFetcher::removesMarkedSpans()
 void TstNoticeFetcher::longTextsKeepWholePositions()
 {
     const QString filler(70000, u'x');
-    QCOMPARE(collectSpans(filler + QStringLiteral("<body>ip</body>"), QStringLiteral("<body>"), QStringLiteral("</body>")),
-             QStringLiteral("<body>ip</body>"));
+    QCOMPARE(
+        collectSpans(filler + QStringLiteral("<body>ip</body>"), QStringLiteral("<body>"), QStringLiteral("</body>")),
+        QStringLiteral("<body>ip</body>"));
     QCOMPARE(removeSpans(filler + QStringLiteral("<b>y"), QStringLiteral("<"), QStringLiteral(">")),
              filler + QStringLiteral(" y"));
 }
@@ -129,19 +135,21 @@ void TstNoticeFetcher::fetchesAllFour()
     QCOMPARE(slots[1], QStringLiteral("今日油价下调\r\n第二行"));
     QCOMPARE(slots[2], QStringLiteral("1.2"));
     QCOMPARE(slots[3], QStringLiteral("http://ad.example/x"));
-        QCOMPARE(server.requests, (QStringList{"HEAD /", "GET /getip.asp", "POST /dt/getmsg.asp", "POST /dt/getdv1.asp",
+    QCOMPARE(server.requests, (QStringList{"HEAD /", "GET /getip.asp", "POST /dt/getmsg.asp", "POST /dt/getdv1.asp",
                                            "POST /dt/getadurl2.asp"}));
     QCOMPARE(server.bodies[2], QByteArray("fjlq=65"));
 }
 
 void TstNoticeFetcher::ipPage_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QString>("ip");
     QTest::newRow("upper-case body, blanks") << QByteArray("<HTML><BODY>  10.0.0.7  </BODY></HTML>") << "10.0.0.7";
     QTest::newRow("bare address loses its last digit") << QByteArray("10.0.0.7") << "10.0.0.";
     QTest::newRow("blank page") << QByteArray("  \r\n ") << "127.0.0.0";
     QTest::newRow("empty page") << QByteArray() << "127.0.0.0";
+    // clang-format on
 }
 
 void TstNoticeFetcher::ipPage()
@@ -174,10 +182,12 @@ void TstNoticeFetcher::failingPostEndsTheRun()
 
 void TstNoticeFetcher::offlineRequestsNothing_data()
 {
+    // clang-format off
     QTest::addColumn<int>("kind"); // 0 no server configured, 1 unreachable, 2 not a web address
     QTest::newRow("no server configured") << 0;
     QTest::newRow("unreachable") << 1;
     QTest::newRow("not a web address") << 2;
+    // clang-format on
 }
 
 void TstNoticeFetcher::offlineRequestsNothing()
@@ -210,12 +220,14 @@ void TstNoticeFetcher::silentServerDoesNotHoldTheRun()
 
 void TstNoticeFetcher::serversWithoutEnd_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<bool>("headerOnly");
     QTest::newRow("endless body") << QByteArray("endless body") << false;
     QTest::newRow("drip") << QByteArray("drip") << false;
     QTest::newRow("huge header") << QByteArray("huge header") << true;
     QTest::newRow("never answering") << QByteArray("hang") << false;
+    // clang-format on
 }
 
 void TstNoticeFetcher::serversWithoutEnd()
@@ -255,6 +267,7 @@ void TstNoticeFetcher::slowServerIsWaitedFor()
 
 void TstNoticeFetcher::homePageLines_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<QByteArray>("ad");
     QTest::addColumn<bool>("notice");
@@ -263,6 +276,7 @@ void TstNoticeFetcher::homePageLines_data()
     QTest::newRow("newer version, no ad") << QByteArray("1.2") << QByteArray("") << true << false;
     QTest::newRow("V prefix is no number") << QByteArray("V1.2") << QByteArray("") << false << false;
     QTest::newRow("file address ignored") << QByteArray("4.0") << QByteArray("file:///bin/sh") << true << false;
+    // clang-format on
 }
 
 void TstNoticeFetcher::homePageLines()

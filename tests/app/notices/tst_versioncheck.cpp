@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The version check against a loopback HTTP server: every outcome, silent and told.
+#include "app/notices/versioncheck.h"
 #include "support/httpstub.h"
 #include "support/scripteddesktop.h"
-#include "app/notices/versioncheck.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -39,6 +40,7 @@ private Q_SLOTS:
 
 void TstVersionCheck::parse_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("version");
@@ -47,6 +49,7 @@ void TstVersionCheck::parse_data()
     QTest::newRow("no version") << QByteArray("url=https://x.example/d") << false << 0.0;
     QTest::newRow("not a number") << QByteArray("version=four") << false << 0.0;
     QTest::newRow("html") << QByteArray("<html>hello</html>") << false << 0.0;
+    // clang-format on
 }
 
 void TstVersionCheck::parse()
@@ -62,6 +65,7 @@ void TstVersionCheck::parse()
 
 void TstVersionCheck::outcomes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("base"); // 0 the server, 1 none configured, 2 a closed port
     QTest::addColumn<int>("outcome");
@@ -73,6 +77,7 @@ void TstVersionCheck::outcomes_data()
     QTest::newRow("connection lost") << QByteArray() << 0 << int(O::ConnectionLost);
     QTest::newRow("no server configured") << QByteArray() << 1 << int(O::NoServer);
     QTest::newRow("host unreachable") << QByteArray() << 2 << int(O::HostUnreachable);
+    // clang-format on
 }
 
 void TstVersionCheck::outcomes()
@@ -110,12 +115,14 @@ void TstVersionCheck::outcomes()
 
 void TstVersionCheck::newerVersionOpensOnlyWebPages_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("opened");
     QTest::newRow("yes, https") << QByteArray("https://velmora.example/download") << true << true;
     QTest::newRow("no") << QByteArray("https://velmora.example/download") << false << false;
     QTest::newRow("yes, a local program") << QByteArray("file:///usr/bin/xterm") << true << false;
+    // clang-format on
 }
 
 void TstVersionCheck::newerVersionOpensOnlyWebPages()
@@ -156,6 +163,7 @@ void TstVersionCheck::oneCheckAtATime()
 
 void TstVersionCheck::serversWithoutEnd_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("headerOnly");
@@ -164,6 +172,7 @@ void TstVersionCheck::serversWithoutEnd_data()
     QTest::newRow("drip") << QByteArray("drip") << int(O::ConnectionLost) << false;
     QTest::newRow("huge header") << QByteArray("huge header") << int(O::HostUnreachable) << true;
     QTest::newRow("never answering") << QByteArray("hang") << int(O::HostUnreachable) << false;
+    // clang-format on
 }
 
 void TstVersionCheck::serversWithoutEnd()

@@ -1,18 +1,18 @@
+// SPDX-License-Identifier: MIT
 // Logging in on the home page: the user list, every refusal, the unlock and the rights flags; the
 // enciphered form of older files giving way to the hash at a login; an unusable password key.
-#include "app/mainwindow.h"
 #include "app/homepage.h"
-#include "ui/picturebutton.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "core/appsettings.h"
 #include "core/database.h"
 #include "core/login.h"
-#include "app/startup.h"
 #include "core/passwords.h"
+#include "core/userstore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
-#include "core/appsettings.h"
 #include "support/testhome.h"
-#include "core/userstore.h"
-
+#include "ui/picturebutton.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -124,12 +124,15 @@ void TstLogin::userListAndLock()
     QCOMPARE(child<QLineEdit>(form, "passwordBox")->echoMode(), QLineEdit::Password);
 
     login(form, QStringLiteral("admin"), QStringLiteral("nope"));
-    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled() && !child<QMenu>(form, "settingsMenu")->isEnabled() && !child<QAction>(form, "userAdminAction")->isEnabled());
+    QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled() && !child<QMenu>(form, "settingsMenu")->isEnabled()
+            && !child<QAction>(form, "userAdminAction")->isEnabled());
     QVERIFY(!child<QGroupBox>(form, "loginPanel")->isHidden());
     QVERIFY(child<QLabel>(form, "userPanel")->text().isEmpty());
 
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
-    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled() && child<QMenu>(form, "settingsMenu")->isEnabled() && child<QAction>(form, "userAdminAction")->isEnabled() && child<QAction>(form, "backgroundAction")->isEnabled());
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled() && child<QMenu>(form, "settingsMenu")->isEnabled()
+            && child<QAction>(form, "userAdminAction")->isEnabled()
+            && child<QAction>(form, "backgroundAction")->isEnabled());
     QVERIFY(child<QGroupBox>(form, "loginPanel")->isHidden());
     QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("admin 系统管理员"));
     QCOMPARE(desktop->texts(), QStringList{"密码错误，请重新输入"});
@@ -137,6 +140,7 @@ void TstLogin::userListAndLock()
 
 void TstLogin::attempts_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");   // empty: logged in
@@ -158,6 +162,7 @@ void TstLogin::attempts_data()
     QTest::newRow("quote trick finds nobody") << "x\" or \"1\"=\"1" << "pw" << "系统中不存在此用户，请重新输入" << "";
     QTest::newRow("chinese password") << QString::fromUtf8("张三") << QString::fromUtf8("密码") << ""
                                       << QString::fromUtf8("张三 系统管理员");
+    // clang-format on
 }
 
 void TstLogin::attempts()
@@ -245,6 +250,7 @@ void TstLogin::missingLevelColumnNamed()
 
 void TstLogin::oldFormUpgradedAtLogin_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("password");
@@ -262,6 +268,7 @@ void TstLogin::oldFormUpgradedAtLogin_data()
                                                    << "pw" << "clerk 普通用户";
     QTest::newRow("typed with blanks around") << "clerk" << 1 << "pw" << encipheredForm("pw") << "\t pw "
                                               << "clerk 普通用户";
+    // clang-format on
 }
 
 void TstLogin::oldFormUpgradedAtLogin()
@@ -291,6 +298,7 @@ void TstLogin::oldFormUpgradedAtLogin()
 
 void TstLogin::refusalsUpgradeNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("key"); // the login's; empty: velmora.ini's
@@ -302,6 +310,7 @@ void TstLogin::refusalsUpgradeNothing_data()
                                                   << int(LoginAttempt::UnusablePassword);
     QTest::newRow("another user's password") << "other" << "pw" << QByteArray() << int(LoginAttempt::WrongPassword);
     QTest::newRow("another key") << "clerk" << "pw" << QByteArray("111111") << int(LoginAttempt::WrongPassword);
+    // clang-format on
 }
 
 void TstLogin::refusalsUpgradeNothing()
@@ -321,6 +330,7 @@ void TstLogin::refusalsUpgradeNothing()
 
 void TstLogin::unusableKeyStops_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini"); // empty: no velmora.ini
     QTest::addColumn<bool>("stops");
     QTest::newRow("no velmora.ini") << QByteArray() << false;
@@ -331,6 +341,7 @@ void TstLogin::unusableKeyStops_data()
     QTest::newRow("seven digits") << QByteArray("[security]\npassword_key=1234567\n") << true;
     QTest::newRow("letters") << QByteArray("[security]\npassword_key=abcdef\n") << true;
     QTest::newRow("full-width digits") << QByteArray("[security]\npassword_key=７３０４１５\n") << true;
+    // clang-format on
 }
 
 void TstLogin::unusableKeyStops()
@@ -360,7 +371,8 @@ void TstLogin::unusableKeyStops()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_HOME"), home->path());
     cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(VELMORA_PATH), {QStringLiteral("list"), QStringLiteral("NOPLATE"), QStringLiteral("--all")});
+    cli.start(QStringLiteral(VELMORA_PATH),
+              {QStringLiteral("list"), QStringLiteral("NOPLATE"), QStringLiteral("--all")});
     QVERIFY(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: MIT
 // The user administration dialog: adding, deleting, passwords, rights, and what each action shows,
 // the same whether a password is stored enciphered (older files) or hashed.
-#include "core/login.h"
+#include "app/users/useradmindialog.h"
+#include "core/appsettings.h"
 #include "core/database.h"
+#include "core/login.h"
 #include "core/passwords.h"
+#include "core/userstore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
-#include "core/appsettings.h"
-#include "app/users/useradmindialog.h"
 #include "support/testhome.h"
 #include "ui/textgrid.h"
-#include "core/userstore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,10 +95,18 @@ void choose(const UserAdminDialog &d, UserAdminDialog::Action action)
 {
     const char *option = "addUserOption";
     switch (action) {
-    case UserAdminDialog::Action::AddUser: option = "addUserOption"; break;
-    case UserAdminDialog::Action::DeleteUser: option = "deleteUserOption"; break;
-    case UserAdminDialog::Action::ChangePassword: option = "changePasswordOption"; break;
-    case UserAdminDialog::Action::SetRights: option = "setRightsOption"; break;
+    case UserAdminDialog::Action::AddUser:
+        option = "addUserOption";
+        break;
+    case UserAdminDialog::Action::DeleteUser:
+        option = "deleteUserOption";
+        break;
+    case UserAdminDialog::Action::ChangePassword:
+        option = "changePasswordOption";
+        break;
+    case UserAdminDialog::Action::SetRights:
+        option = "setRightsOption";
+        break;
     }
     child<QRadioButton>(d, option)->click();
 }
@@ -180,6 +189,7 @@ void TstUserAdminDialog::listsUsers()
 
 void TstUserAdminDialog::addUser_data()
 {
+    // clang-format off
     addFormColumn();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
@@ -211,6 +221,7 @@ void TstUserAdminDialog::addUser_data()
                                       << QStringList{"该用户名已存在，请换名"};
         row("double quote in the name") << "a\"b" << "pw" << "admin" << "普通用户" << addedOrdinary;
     }
+    // clang-format on
 }
 
 void TstUserAdminDialog::addUser()
@@ -247,9 +258,11 @@ void TstUserAdminDialog::addUser()
 
 void TstUserAdminDialog::administratorPasswordIsTheFirstOnes_data()
 {
+    // clang-format off
     addFormColumn();
     QTest::newRow("enciphered") << true;
     QTest::newRow("hashed") << false;
+    // clang-format on
 }
 
 void TstUserAdminDialog::administratorPasswordIsTheFirstOnes()
@@ -293,7 +306,8 @@ void TstUserAdminDialog::deleteUsers()
     edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
     desktop->answers.enqueue(true);
     click(*dialog, "confirmDeleteButton");
-    QCOMPARE(desktop->texts(), (QStringList{"确定要删除admin这一用户吗？", "系统中只存在一名系统管理员，不能进行删除"}));
+    QCOMPARE(desktop->texts(),
+             (QStringList{"确定要删除admin这一用户吗？", "系统中只存在一名系统管理员，不能进行删除"}));
     QCOMPARE(desktop->shown[0].title, QStringLiteral("删除确认"));
     QCOMPARE(home->count("admin"), 1);
     QCOMPARE(dialog->action(), UserAdminDialog::Action::AddUser);
@@ -364,9 +378,11 @@ void TstUserAdminDialog::deleteUserDeletedMeanwhile()
 
 void TstUserAdminDialog::changePassword_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
     QTest::newRow("enciphered") << true;
     QTest::newRow("hashed") << false;
+    // clang-format on
 }
 
 void TstUserAdminDialog::changePassword()
@@ -398,8 +414,8 @@ void TstUserAdminDialog::changePassword()
     click(*dialog, "saveUserButton");
     edit(*dialog, "passwordEdit")->setText(QStringLiteral("a new password longer than sixteen"));
     click(*dialog, "saveUserButton");
-    QCOMPARE(desktop->texts(), (QStringList{"尚未选择用户名", "该用户名不存在，请重新选择", "尚未输入旧密码，请重新输入",
-                                            "尚未输入新密码，请重新输入"}));
+    QCOMPARE(desktop->texts(), (QStringList{"尚未选择用户名", "该用户名不存在，请重新选择",
+                                            "尚未输入旧密码，请重新输入", "尚未输入新密码，请重新输入"}));
 }
 
 void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
@@ -436,9 +452,11 @@ void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
 
 void TstUserAdminDialog::userDeletedMeanwhile_data()
 {
+    // clang-format off
     QTest::addColumn<UserAdminDialog::Action>("action");
     QTest::newRow("rights") << UserAdminDialog::Action::SetRights;
     QTest::newRow("password") << UserAdminDialog::Action::ChangePassword;
+    // clang-format on
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile()
@@ -467,6 +485,7 @@ void TstUserAdminDialog::userDeletedMeanwhile()
 
 void TstUserAdminDialog::eachActionShowsItsFields_data()
 {
+    // clang-format off
     QTest::addColumn<UserAdminDialog::Action>("action");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("passwordCaption");
@@ -479,6 +498,7 @@ void TstUserAdminDialog::eachActionShowsItsFields_data()
     QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << 0 << "旧密码:" << true << false << false << false;
     // Coming from the delete action: the rest is left as it was.
     QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << true << true << true;
+    // clang-format on
 }
 
 void TstUserAdminDialog::eachActionShowsItsFields()
