@@ -17,11 +17,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void boxesArePlaced();
     void hiddenLoginPanelStaysPut();
     void hintsGoToTheStatusBar();
+    void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
     void homeButtonLeavesTheToolbarWhole();
@@ -139,6 +142,22 @@ void TstMainWindow::hintsGoToTheStatusBar()
     QStatusTipEvent none{QString()};
     QCoreApplication::sendEvent(&form, &none);
     QVERIFY(child<QLabel>(form, "hintPanel")->text().isEmpty());
+}
+
+// A selector naming an object that was renamed away styles nothing, silently.
+void TstMainWindow::styleNamesWidgetsThatExist()
+{
+    QFile style(QStringLiteral(":/style/emerald-light-slate.qss"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(style.readAll());
+    Database database;
+    MainWindow form(database);
+    QStringList named;
+    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\w#(\\w+)")).globalMatch(sheet))
+        named << m.captured(1);
+    QVERIFY(!named.isEmpty());
+    for (const QString &name : std::as_const(named))
+        QVERIFY2(form.findChild<QWidget *>(name), qPrintable(name));
 }
 
 void TstMainWindow::exitAsksFirst_data()

@@ -101,10 +101,10 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_recordGrid->setObjectName(QStringLiteral("recordGrid"));
     m_recordGrid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
     m_recordGrid->setStatusTip(m_recordGrid->toolTip());
-    m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
     m_recordGrid->setStyleSheet(QStringLiteral("QTableView#recordGrid { gridline-color: #c0dcc0; }"));
     m_records = new FuelLogModel(this);
     m_recordGrid->showModel(m_records);
+    m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
 
     m_addButton = new QPushButton(QStringLiteral("增加"));
     m_addButton->setToolTip(QStringLiteral("新增一条记录"));

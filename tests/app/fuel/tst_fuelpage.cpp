@@ -191,6 +191,10 @@ void TstFuelPage::listsAllAndByRange()
     QCOMPARE(labelText(page, "totalDistanceLabel"), QStringLiteral("1900 公里 "));
     QCOMPARE(labelText(page, "litresPer100KmLabel"), QStringLiteral("7.36 升/百公里  "));
     QCOMPARE(labelText(page, "amountPerKmLabel"), QStringLiteral("0.55  元/公里  "));
+    // The page's column widths hold once a listing has filled the grid.
+    const QList<int> widths{45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45};
+    for (int c = 0; c < widths.size(); ++c)
+        QCOMPARE(recordGrid(page)->columnWidth(c), widths[c]);
 
     // A range takes its end day; the first listed record starts afresh.
     child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 1, 11));
