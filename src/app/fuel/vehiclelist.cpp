@@ -6,13 +6,31 @@
 #include "core/vehiclestore.h"
 #include "ui/guard.h"
 
+#include <QMouseEvent>
+
+#include <utility>
+
 VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(parent), m_database(database)
 {
     setObjectName(QStringLiteral("vehicleList"));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setColumnCount(1);
-    connect(this, &QTreeWidget::itemClicked, this, guarded([this] { chooseCurrentVehicle(); }));
+    connect(this, &QTreeWidget::itemSelectionChanged, this, guarded([this] {
+                if (!selectedItems().isEmpty())
+                    chooseCurrentVehicle();
+            }));
+    connect(this, &QTreeWidget::itemClicked, this, guarded([this] {
+                if (std::exchange(m_pressedOnHighlighted, false))
+                    chooseCurrentVehicle();
+            }));
+}
+
+void VehicleList::mousePressEvent(QMouseEvent *event)
+{
+    const QTreeWidgetItem *item = itemAt(event->position().toPoint());
+    m_pressedOnHighlighted = item && item->isSelected();
+    QTreeWidget::mousePressEvent(event);
 }
 
 int VehicleList::vehicleCount()

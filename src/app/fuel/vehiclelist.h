@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The flat list of plates on the fuel page; a click on a plate picks the selected vehicle.
+// The flat list of plates on the fuel page. The highlighted plate is the selected vehicle, however
+// it came to be highlighted (mouse or keys); a click on it lists it again.
 #pragma once
 
 #include <QTreeWidget>
@@ -17,12 +18,18 @@ public:
     void reload();
 
 Q_SIGNALS:
-    // The trimmed plate clicked; empty when no vehicle is picked.
+    // The trimmed plate highlighted or clicked; empty when no vehicle is picked.
     void vehicleChosen(const QString &plate);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private Q_SLOTS:
     void chooseCurrentVehicle();
 
 private:
     Database &m_database;
+    // Whether the plate under the last press was highlighted already: only then does the click
+    // itself choose it, since a newly highlighted plate was chosen when the highlight moved.
+    bool m_pressedOnHighlighted = false;
 };

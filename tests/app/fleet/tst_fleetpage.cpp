@@ -162,6 +162,7 @@ private Q_SLOTS:
     void unreadableDatesShowEmpty_data();
     void unreadableDatesShowEmpty();
     void vehicleListKeepsRegistrationOrder();
+    void vehicleListFollowsTheHighlight();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -636,6 +637,36 @@ void TstFleetPage::vehicleListKeepsRegistrationOrder()
     tree.setCurrentItem(tree.topLevelItem(1));
     Q_EMIT tree.itemClicked(tree.topLevelItem(1), 0);
     QCOMPARE(chosen.value(0).value(0).toString(), QStringLiteral("A1"));
+}
+
+// Whatever moves the highlight chooses the vehicle, once; a click on the highlighted plate lists it
+// again (the range may have changed meanwhile).
+void TstFleetPage::vehicleListFollowsTheHighlight()
+{
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), (' b2 ', 'car')"));
+    VehicleList tree(*database);
+    tree.reload();
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy chosen(&tree, &VehicleList::vehicleChosen);
+    auto clickOn = [&](int row) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(row)).center());
+    };
+    auto plates = [&] {
+        QStringList out;
+        for (const QList<QVariant> &call : std::as_const(chosen))
+            out << call.value(0).toString();
+        return out;
+    };
+    clickOn(0);
+    QCOMPARE(plates(), QStringList{"C3"});
+    QTest::keyClick(&tree, Qt::Key_Down);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    QCOMPARE(plates(), (QStringList{"C3", "A1", "b2"}));
+    clickOn(2);
+    QCOMPARE(plates(), (QStringList{"C3", "A1", "b2", "b2"}));
+    clickOn(1);
+    QCOMPARE(plates(), (QStringList{"C3", "A1", "b2", "b2", "A1"}));
 }
 
 QTEST_MAIN(TstFleetPage)
