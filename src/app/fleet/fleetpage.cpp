@@ -143,7 +143,7 @@ FleetPage::FleetPage(Database &database, QWidget *parent) : QWidget(parent), m_d
     layout->addWidget(m_registers, 1);
     layout->addLayout(buttons);
 
-    connect(exportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::exportVehicles));
+    connect(exportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::exportShownRegister));
     connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
     connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
     connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
@@ -244,7 +244,7 @@ void FleetPage::addDriver()
     dialog.clearFields();
 }
 
-void FleetPage::exportVehicles()
+void FleetPage::exportShownRegister()
 {
     QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
                                                 QStringLiteral("xls"));
@@ -253,7 +253,8 @@ void FleetPage::exportVehicles()
     if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         file += QLatin1String(".xls");
     QCoreApplication::processEvents();
-    writeXls(file, m_vehicleGrid->grid());
+    // The register on the page, as it shows now; before either is listed, the vehicles' empty grid.
+    writeXls(file, (m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->grid());
     QCoreApplication::processEvents();
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }

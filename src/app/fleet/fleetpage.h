@@ -36,7 +36,7 @@ private Q_SLOTS:
     void editSelectedVehicle();
     void editSelectedDriver();
     void addDriver();
-    void exportVehicles();
+    void exportShownRegister();
     void refresh();
 
 private:

@@ -5,6 +5,7 @@
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/petrolstationsdialog.h"
 #include "core/database.h"
+#include "core/xlswriter.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
@@ -222,6 +223,16 @@ void TstChartAndStations::workbooksSaveWhereChosen()
     QVERIFY(QFile::exists(base + QStringLiteral("车辆2.xls")));
     QVERIFY(!QFile::exists(base + QStringLiteral("车辆.xls.xls")));
     QCOMPARE(desktop->texts(), (QStringList{"保存完毕", "保存完毕", "保存完毕"}));
+
+    // The drivers' page exports the drivers, not the vehicles listed before.
+    home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('张三', '110')"));
+    fleet.showDrivers();
+    desktop->files << base + QStringLiteral("人员.xls");
+    click(fleet, "exportButton");
+    writeXls(base + QStringLiteral("expected.xls"), child<TextGrid>(fleet, "driverGrid")->grid());
+    QFile exported(base + QStringLiteral("人员.xls")), expected(base + QStringLiteral("expected.xls"));
+    QVERIFY(exported.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(), expected.readAll());
 
     // A failed save says so, and only so.
     desktop->shown.clear();
