@@ -27,6 +27,13 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
+namespace {
+
+// Where both pickers start, and where a new driver starts again.
+const QDate StartDate(2009, 8, 6);
+
+} // namespace
+
 DriverDialog::DriverDialog(Database &database, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_database(database)
@@ -53,8 +60,8 @@ DriverDialog::DriverDialog(Database &database, QWidget *parent)
     m_photoExtensionEdit = edit("photoExtensionEdit");
     m_photoExtensionEdit->setEnabled(false);
     // Both pickers keep the dates of the driver last shown; this is where they start.
-    m_birthDate->setDate(QDate(2009, 8, 6));
-    m_licenceIssuedDate->setDate(QDate(2009, 8, 6));
+    m_birthDate->setDate(StartDate);
+    m_licenceIssuedDate->setDate(StartDate);
     m_descriptionEdit = new QPlainTextEdit;
     m_descriptionEdit->setObjectName(QStringLiteral("descriptionEdit"));
     m_descriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -84,7 +91,7 @@ DriverDialog::DriverDialog(Database &database, QWidget *parent)
 
 void DriverDialog::load(const Driver &driver, Mode mode)
 {
-    clearFields();
+    forgetShownDriver();
     m_id = driver.id;
     m_nameEdit->setText(driver.name);
     m_sexBox->setCurrentText(driver.sex);
@@ -152,17 +159,25 @@ void DriverDialog::clearTextsAndPhoto()
     m_photo->clearPicture();
 }
 
-void DriverDialog::clearFields()
+void DriverDialog::forgetShownDriver()
 {
     clearTextsAndPhoto();
     m_identityCardEdit->setEnabled(true);
     m_descriptionEdit->clear();
 }
 
+void DriverDialog::clearFields()
+{
+    forgetShownDriver();
+    m_sexBox->setCurrentIndex(0);
+    m_birthDate->setDate(StartDate);
+    m_licenceIssuedDate->setDate(StartDate);
+}
+
 void DriverDialog::startNewDriver()
 {
     setMode(Mode::Add);
-    clearTextsAndPhoto();
+    clearFields();
     setWindowTitle(QStringLiteral("新增驾驶人员"));
 }
 

@@ -33,12 +33,11 @@ public:
     // Edit mode keeps the identity-card number, the driver's key, out of reach.
     void setMode(Mode mode);
     void showPhoto(const std::optional<Photo> &photo);
-    // Empties the text fields, the description and the photo, and frees the identity-card number;
-    // the sex box and the pickers keep what they show.
+    // A new driver starts from nothing: every field empty, the identity-card number free, the sex
+    // box and the pickers as when the dialog was made.
     void clearFields();
 
 private Q_SLOTS:
-    // Unlike clearFields(), keeps the description as well.
     void startNewDriver();
     void save();
     void loadPhotoFromFile();
@@ -46,6 +45,10 @@ private Q_SLOTS:
 private:
     // Forgets the driver shown: the line edits and the photo.
     void clearTextsAndPhoto();
+    // Forgets the driver shown and frees the identity-card number before another is loaded; the
+    // sex box and the pickers keep what they show.
+    void forgetShownDriver();
+
     // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
     std::optional<Photo> photoToSave() const;
 
