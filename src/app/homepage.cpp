@@ -72,6 +72,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     m_quitButton->setStatusTip(m_quitButton->toolTip());
 
     connect(m_loginButton, &PictureButton::clicked, this, &HomePage::loginRequested);
+    connect(m_passwordBox, &QLineEdit::returnPressed, this, &HomePage::loginRequested);
     connect(m_quitButton, &PictureButton::clicked, this, &HomePage::quitRequested);
 }
 

@@ -31,7 +31,6 @@ PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) 
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     m_addButton = new QPushButton(QStringLiteral("确定新增"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setDefault(true);
 
     auto *adding = new QGroupBox(QStringLiteral("新增常用油站："));
     auto *addLayout = new QHBoxLayout(adding);
@@ -49,6 +48,9 @@ PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(adding);
+    // Only a button already inside the dialog becomes its lasting default: made default earlier,
+    // it stops being one as soon as focus leaves it, and Enter then adds nothing.
+    m_addButton->setDefault(true);
 
     connect(m_addButton, &QPushButton::clicked, this, guarded([this] { addStation(); }));
     connect(m_removeButton, &QPushButton::clicked, this, guarded([this] { removeSelectedStation(); }));

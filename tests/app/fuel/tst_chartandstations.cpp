@@ -50,6 +50,7 @@ private Q_SLOTS:
     void monthBoundsAndLabels();
     void chartFollowsListings();
     void addsStationsAndRefusesAnEmptyName();
+    void enterAddsEvenAfterAMouseClick();
     void refusesDuplicateStationAndRemovesSelected();
     void reportOpensInTheBrowser();
     void workbooksSaveWhereChosen();
@@ -154,6 +155,27 @@ void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
     name->setText(QStringLiteral("   "));
     click(dialog, "addButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("请输入常用油站名称"));
+}
+
+// Enter in the name box adds, also after "确定新增" was clicked with the mouse.
+void TstChartAndStations::enterAddsEvenAfterAMouseClick()
+{
+    PetrolStationsDialog dialog(*database);
+    dialog.loadStations();
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *name = child<QLineEdit>(dialog, "nameEdit");
+    QPushButton *add = child<QPushButton>(dialog, "addButton");
+    name->setText(QStringLiteral("甲站"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(home->count("you"), 1);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QVERIFY(name->hasFocus());
+    name->setText(QStringLiteral("乙站"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(home->count("you"), 2);
+    QCOMPARE(desktop->texts(), (QStringList{"添加成功", "添加成功"}));
 }
 
 void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void userListAndLock();
+    void enterInThePasswordBoxLogsIn();
     void attempts_data();
     void attempts();
     void emptyUserTable();
@@ -136,6 +137,16 @@ void TstLogin::userListAndLock()
     QVERIFY(child<QGroupBox>(form, "loginPanel")->isHidden());
     QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("admin 系统管理员"));
     QCOMPARE(desktop->texts(), QStringList{"密码错误，请重新输入"});
+}
+
+void TstLogin::enterInThePasswordBoxLogsIn()
+{
+    Database database;
+    MainWindow form(database);
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    QTest::keyClick(child<QLineEdit>(form, "passwordBox"), Qt::Key_Return);
+    QVERIFY(child<QGroupBox>(form, "loginPanel")->isHidden());
+    QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("admin 系统管理员"));
 }
 
 void TstLogin::attempts_data()
