@@ -107,6 +107,7 @@ void DriverDialog::load(const Driver &driver, Mode mode)
     m_addressEdit->setText(driver.address);
     m_identityCardEdit->setText(driver.identityCard);
     m_descriptionEdit->setPlainText(driver.description);
+    showBeginnings(*this);
     setMode(mode);
     setWindowTitle(mode == Mode::Edit ? QStringLiteral("驾驶人员维护") : QStringLiteral("新增驾驶人员"));
 }

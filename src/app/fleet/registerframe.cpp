@@ -68,3 +68,9 @@ RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
     layout->addWidget(status);
     return frame;
 }
+
+void showBeginnings(QWidget &window)
+{
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>())
+        edit->setCursorPosition(0);
+}

@@ -26,3 +26,7 @@ RegisterFrame layOutRegister(QWidget &window, const QStringList &buttonCaptions,
                              const QList<QPair<QString, QWidget *>> &fields, const QString &memoLabel,
                              QPlainTextEdit *memo, const QString &photoLabel, PhotoBox *photo,
                              QLineEdit *photoExtension);
+
+// Puts every line edit of `window` at its beginning: a long chassis or licence number shows how it
+// starts, not how it ends.
+void showBeginnings(QWidget &window);

@@ -96,6 +96,7 @@ void VehicleDialog::load(const Vehicle &vehicle, Mode mode)
     m_organisationEdit->setText(vehicle.organisation);
     m_annualInspectionEdit->setText(vehicle.annualInspection);
     m_remarksEdit->setPlainText(vehicle.remarks);
+    showBeginnings(*this);
     setMode(mode);
     setWindowTitle(mode == Mode::Edit ? QStringLiteral("车辆信息维护") : QStringLiteral("新增车辆信息"));
 }

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void missingColumnNamedOnRefresh();
     void unreadableDatesShowEmpty_data();
     void unreadableDatesShowEmpty();
+    void longValuesShowTheirBeginning();
     void vehicleListKeepsRegistrationOrder();
     void vehicleListFollowsTheHighlight();
 
@@ -625,6 +626,22 @@ void TstFleetPage::unreadableDatesShowEmpty()
     page.showVehicles();
     doubleClickRow(vehicleGrid(page), 1);
     QCOMPARE(shown, QDate::currentDate());
+}
+
+void TstFleetPage::longValuesShowTheirBeginning()
+{
+    Vehicle vehicle;
+    vehicle.plate = QStringLiteral("京A12345");
+    vehicle.chassisNumber = QStringLiteral("LSVAB4188K2039471") + QString(60, u'9');
+    VehicleDialog vehicleDialog(*database, vehicle, VehicleDialog::Mode::Edit);
+    QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->text(), vehicle.chassisNumber);
+    QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->cursorPosition(), 0);
+    Driver driver;
+    driver.name = QStringLiteral("王五");
+    driver.address = QStringLiteral("北京市") + QString(80, u'路');
+    DriverDialog driverDialog(*database);
+    driverDialog.load(driver, DriverDialog::Mode::Edit);
+    QCOMPARE(lineEdit(driverDialog, "addressEdit")->cursorPosition(), 0);
 }
 
 void TstFleetPage::vehicleListKeepsRegistrationOrder()
