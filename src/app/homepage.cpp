@@ -112,6 +112,9 @@ void HomePage::hideLoginPanel()
 void HomePage::appendNotice(const QString &line)
 {
     m_noticeBox->appendPlainText(line);
+    // The box reads from its first line, however many follow.
+    m_noticeBox->moveCursor(QTextCursor::Start);
+    m_noticeBox->ensureCursorVisible();
 }
 
 void HomePage::setBackground(const QPixmap &picture)

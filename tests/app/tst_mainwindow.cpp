@@ -21,9 +21,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void boxesArePlaced_data();
     void boxesArePlaced();
     void hiddenLoginPanelStaysPut();
+    void noticesShowTheirFirstLine();
     void hintsGoToTheStatusBar();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
@@ -130,6 +133,19 @@ void TstMainWindow::hiddenLoginPanelStaysPut()
     QTRY_COMPARE(child<QGroupBox>(form, "noticePanel")->geometry().bottomRight(),
                  QPoint(form.homePage()->width() - 4, form.homePage()->height() - 4));
     QCOMPARE(child<QGroupBox>(form, "loginPanel")->pos(), before);
+}
+
+void TstMainWindow::noticesShowTheirFirstLine()
+{
+    HomePage page;
+    page.resize(999, 540);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (int i = 0; i < 40; ++i)
+        page.appendNotice(QStringLiteral("第%1行").arg(i + 1));
+    const QPlainTextEdit *box = child<QPlainTextEdit>(page, "noticeBox");
+    QVERIFY(box->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
 }
 
 void TstMainWindow::hintsGoToTheStatusBar()
