@@ -28,6 +28,39 @@ FileOutcome failed(const char *step, int error)
     return {FileProblem::Failed, QLatin1String(step), systemWords(error)};
 }
 
+// Why no new file could be made in `folder`, as the user would put it; the system's words follow.
+// A folder that exists but takes no new files (/proc) fails with "No such file", which would
+// otherwise name the wrong cause.
+FileOutcome creationFailed(const QString &folder, int error)
+{
+    QString cause;
+    switch (error) {
+    case ENOENT: {
+        struct stat st;
+        const bool isFolder = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        cause = isFolder ? QStringLiteral("该文件夹不允许新建文件") : QStringLiteral("文件夹不存在");
+        break;
+    }
+    case ENOTDIR:
+        cause = QStringLiteral("路径中有一段不是文件夹");
+        break;
+    case EACCES:
+    case EPERM:
+        cause = QStringLiteral("没有在该文件夹中新建文件的权限");
+        break;
+    case EROFS:
+        cause = QStringLiteral("该文件夹所在的磁盘只能读取");
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        cause = QStringLiteral("磁盘空间不足");
+        break;
+    default:
+        return failed("create", error);
+    }
+    return {FileProblem::Failed, QStringLiteral("create"), cause + u'（' + systemWords(error) + u'）'};
+}
+
 // Closes a descriptor on every way out.
 class Fd {
 public:
@@ -227,7 +260,7 @@ FileOutcome writeAtomically(const QString &path, const QByteArray &bytes, Existi
     QByteArray temporary;
     Fd fd(createTemporary(info.absolutePath(), temporary));
     if (fd.get() < 0)
-        return failed("create", errno);
+        return creationFailed(info.absolutePath(), errno);
     auto fail = [&](const char *step) {
         const FileOutcome outcome = failed(step, errno);
         fd.reset();
@@ -261,7 +294,7 @@ QString createTemporaryBeside(const QString &path, int mode, FileOutcome &outcom
     QByteArray name;
     Fd fd(createTemporary(QFileInfo(path).absolutePath(), name, mode));
     if (fd.get() < 0) {
-        outcome = failed("create", errno);
+        outcome = creationFailed(QFileInfo(path).absolutePath(), errno);
         return {};
     }
     outcome = {};

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void largeWorkbookNeedsContinuations();
     void tooManyRowsWritesNothing();
     void failedWriteLeavesNothing();
+    void unwritableFolderIsNamedForItsCause_data();
+    void unwritableFolderIsNamedForItsCause();
     void reportIsEscapedUtf16Table();
 };
 
@@ -150,6 +152,30 @@ void TstExporters::failedWriteLeavesNothing()
     QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
     QVERIFY(
         QDir(QStringLiteral("/dev")).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TstExporters::unwritableFolderIsNamedForItsCause_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder that takes no files")
+        << QStringLiteral("/proc/x.xls")
+        << QStringLiteral("无法写入文件夹 /proc：该文件夹不允许新建文件（No such file or directory）");
+    QTest::newRow("no such folder")
+        << QStringLiteral("/nonexistent-folder/x.xls")
+        << QStringLiteral("无法写入文件夹 /nonexistent-folder：文件夹不存在（No such file or directory）");
+}
+
+void TstExporters::unwritableFolderIsNamedForItsCause()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    try {
+        writeXls(path, sample());
+        QFAIL("written");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TstExporters::reportIsEscapedUtf16Table()
