@@ -22,10 +22,22 @@ QString readingText(const FuelRecord &r)
     return r.odometer ? r.odometer->toText() : QString();
 }
 
+// A day after today cannot have been a refuelling; stored, it would block every entry of today.
+std::optional<RuleOutcome> refuseFutureDay(const FuelRecord &record, QDate today)
+{
+    if (record.date.isValid() && record.date > today)
+        return RuleOutcome::refuse(
+            QStringLiteral("加油日期 %1 晚于今天 %2，请检查加油日期是否正确")
+                .arg(record.date.toString(QLatin1String(DateFormat)), today.toString(QLatin1String(DateFormat))));
+    return std::nullopt;
+}
+
 } // namespace
 
-RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record)
+RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record, QDate today)
 {
+    if (auto future = refuseFutureDay(record, today))
+        return *future;
     const FixedDecimal reading = record.odometer.value_or(FixedDecimal{});
     if (const auto above = store.firstWithReadingAbove(record.plate, reading))
         return RuleOutcome::refuse(QStringLiteral("上回的里程表读数为：") + readingText(*above)

@@ -6,6 +6,7 @@
 #include "core/fixeddecimal.h"
 #include "core/records.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -26,10 +27,11 @@ struct RuleOutcome {
 std::optional<FixedDecimal> readDecimalBox(const QString &text);
 QString badNumberMessage(const QString &caption, const QString &text);
 
-// A new record's reading may not lie below any earlier reading of the vehicle, nor its day before
-// the vehicle's latest day.
-RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record);
-// A changed record's reading must stay between the readings of the days around its own.
+// A new record's day may not lie after today, its reading not below any earlier reading of the
+// vehicle, nor its day before the vehicle's latest day.
+RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record, QDate today = QDate::currentDate());
+// A changed record's reading must stay between the readings of the days around its own (its day
+// cannot be changed).
 RuleOutcome checkChangedRecord(const FuelLogStore &store, const FuelRecord &record);
 
 // What an edit stores: each field the user changed (the boxes show something other than they did

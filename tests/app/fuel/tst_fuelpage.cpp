@@ -31,6 +31,12 @@ QStringList gridColumn(const TextGrid *grid, int column)
     return out;
 }
 
+QString futureDayMessage(QDate day, QDate today)
+{
+    return QStringLiteral("加油日期 %1 晚于今天 %2，请检查加油日期是否正确")
+        .arg(day.toString(QStringLiteral("yyyy-MM-dd")), today.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 TextGrid *recordGrid(const FuelPage &page)
 {
     return child<TextGrid>(page, "recordGrid");
@@ -383,6 +389,9 @@ void TstFuelPage::newRecordChecks_data()
                                            << false;
     QTest::newRow("same day and reading as the latest") << QDate(2012, 3, 20) << "900" << "7.5" << "添加完毕"
                                                         << true;
+    QTest::newRow("a day after today") << QDate::currentDate().addDays(1) << "950" << "7.5"
+                                       << futureDayMessage(QDate::currentDate().addDays(1), QDate::currentDate())
+                                       << false;
     QTest::newRow("empty reading") << QDate(2012, 3, 25) << "" << "7.5"
                                    << "里程表读数“”不是有效的数字（最多四位小数），请重新输入" << false;
     QTest::newRow("two points in the price") << QDate(2012, 3, 25) << "950" << "7..5"
@@ -645,11 +654,13 @@ void TstFuelPage::datesAtTheEdges_data()
     QTest::addColumn<QString>("listedDate"); // empty: nothing listed
     QTest::addColumn<QDate>("newDay");       // a new record, reading above the stored one
     QTest::addColumn<QString>("answer");
+    const QDate today = QDate::currentDate();
+    // A day after today is refused before anything else; one stored by another tool still lists.
     QTest::newRow("the pickers' last day")
         << "9999-12-31 22:20:58" << QDate(9999, 12, 30) << QDate(9999, 12, 31) << "9999-12-31" << QDate(9999, 12, 31)
-        << "添加完毕";
-    QTest::newRow("a day before the last")
-        << "9999-12-30 22:20:58" << QDate(9999, 12, 1) << QDate(9999, 12, 30) << "9999-12-30" << QDate(9999, 12, 29)
+        << futureDayMessage(QDate(9999, 12, 31), today);
+    QTest::newRow("a stored day after today blocks today, and says which")
+        << "9999-12-30 22:20:58" << QDate(9999, 12, 1) << QDate(9999, 12, 30) << "9999-12-30" << today
         << "最近的加油日期为：9999-12-30  请检查里当前选定的加油日期是否正确";
     // Written by another tool: in no range, no block on new records, and named as what it is.
     QTest::newRow("another form of date")
