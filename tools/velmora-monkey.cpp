@@ -5,6 +5,7 @@
 //   velmora-monkey [--seed N] [--seconds S] [--actions N]
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "core/appsettings.h"
 #include "core/database.h"
 #include "core/mkdb.h"
@@ -336,6 +337,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QApplication app(argc, argv);
+    installChineseTexts(app);
 
     quint32 seed = quint32(QDateTime::currentMSecsSinceEpoch());
     double seconds = 60;

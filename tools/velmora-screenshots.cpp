@@ -12,6 +12,7 @@
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "app/style.h"
 #include "app/users/useradmindialog.h"
 #include "core/appsettings.h"
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
     qputenv("VELMORA_HOME", home.path().toUtf8());
     makeDatabase(home.path() + QStringLiteral("/syslib/syslib.mdb"), QStringLiteral("admin"),
                  *storedPasswordForm(QStringLiteral("admin"), AppSettings::load().passwordKey), true);
+    installChineseTexts(app);
     applyProgramFont(app);
     applyBuiltInStyle(app);
     QuietDesktop quiet;

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
+    installChineseTexts(app);
     applyProgramFont(app);
     // Carrying on under the built-in key would refuse every password stored under the file's.
     if (!acceptPasswordKey(AppSettings::load()))

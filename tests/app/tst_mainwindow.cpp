@@ -6,6 +6,7 @@
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "core/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
@@ -14,13 +15,16 @@
 #include "ui/picturebutton.h"
 #include "ui/textgrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void fuelEntryWithoutVehicles();
     void fuelEntryAndVehiclePick();
     void closingEndsTheProgram();
+    // Last: it leaves Qt's Chinese texts installed.
+    void standardWidgetsSpeakChinese();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -308,6 +314,26 @@ void TstMainWindow::closingEndsTheProgram()
     QCOMPARE(status, 0);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TstMainWindow::standardWidgetsSpeakChinese()
+{
+    QVERIFY(installChineseTexts(*qApp));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QStringList buttons;
+    for (QAbstractButton *b : box.buttons())
+        buttons << b->text();
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"取消", "否(&N)", "是(&Y)", "确定"}));
+    QCOMPARE(QLocale().monthName(1), QStringLiteral("一月"));
+    QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (QLabel *l : files.findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY2(labels.contains(QStringLiteral("查找范围：")), qPrintable(labels.join(u'|')));
 }
 
 QTEST_MAIN(TstMainWindow)
