@@ -329,7 +329,8 @@ void MainWindow::openVendorSite()
         Desktop::instance().message(QStringLiteral("尚未设置开发商网站地址"));
         return;
     }
-    Desktop::instance().openUrl(site);
+    if (!Desktop::instance().openUrl(site))
+        Desktop::instance().message(unopenedAddressMessage(site));
 }
 
 void MainWindow::chooseBackground()
@@ -380,6 +381,7 @@ void MainWindow::showNotices(const Notices &notices)
     // Only a web page is opened; anything else the server might name is ignored.
     const QString advert = trimText(notices.advertUrl);
     const QUrl address(advert, QUrl::StrictMode);
+    // An advertisement that cannot be shown is not worth a message at start-up.
     if (!advert.isEmpty() && isWebAddress(address))
         Desktop::instance().openUrl(address);
 }

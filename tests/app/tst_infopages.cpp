@@ -9,6 +9,7 @@
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QFile>
 #include <QStackedWidget>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void unwritablePageIsReported();
     void helpOpensTheProgramsHelp();
     void aboutBoxIsFreshEachTime();
+    void vendorSiteOpensOrSaysWhy_data();
+    void vendorSiteOpensOrSaysWhy();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -147,6 +150,39 @@ void TstInfoPages::aboutBoxIsFreshEachTime()
     child<QAction>(form, "aboutAction")->trigger();
     child<QAction>(form, "aboutAction")->trigger();
     QCOMPARE(seen.size(), 2);
+}
+
+void TstInfoPages::vendorSiteOpensOrSaysWhy_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("siteUrl");
+    QTest::addColumn<bool>("openSucceeds");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("opened") << "https://fleet.example/" << true << QStringList{} << 1;
+    QTest::newRow("no program opens it") << "https://fleet.example/" << false
+                                         << QStringList{"没有能打开网址的程序。请在浏览器中打开：https://fleet.example/"} << 1;
+    QTest::newRow("none set") << "" << true << QStringList{"尚未设置开发商网站地址"} << 0;
+    QTest::newRow("not a web address") << "file:///etc/passwd" << true << QStringList{"尚未设置开发商网站地址"} << 0;
+    // clang-format on
+}
+
+void TstInfoPages::vendorSiteOpensOrSaysWhy()
+{
+    QFETCH(QString, siteUrl);
+    QFETCH(bool, openSucceeds);
+    QFETCH(QStringList, messages);
+    QFETCH(int, opened);
+    QFile ini(home->path() + QStringLiteral("velmora.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nsite_url=" + siteUrl.toUtf8() + "\n");
+    ini.close();
+    desktop->openSucceeds = openSucceeds;
+    Database database;
+    MainWindow form(database);
+    child<QAction>(form, "vendorSiteAction")->trigger();
+    QCOMPARE(desktop->texts(), messages);
+    QCOMPARE(desktop->opened.size(), opened);
 }
 
 QTEST_MAIN(TstInfoPages)

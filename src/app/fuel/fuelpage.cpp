@@ -19,6 +19,7 @@
 #include "ui/textgrid.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -249,7 +250,9 @@ void FuelPage::openReport()
 {
     const QString file = AppPaths::dataFolder() + QLatin1String("tmp.htm");
     writeReport(file, listing());
-    Desktop::instance().openUrl(QUrl::fromLocalFile(file));
+    if (!Desktop::instance().openUrl(QUrl::fromLocalFile(file)))
+        Desktop::instance().message(QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它")
+                                        .arg(QDir::toNativeSeparators(file)));
 }
 
 void FuelPage::exportXls()

@@ -6,6 +6,11 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+QString unopenedAddressMessage(const QUrl &url)
+{
+    return QStringLiteral("没有能打开网址的程序。请在浏览器中打开：%1").arg(url.toDisplayString());
+}
+
 MakerServer::MakerServer(const QString &baseUrl) : m_base(baseUrl), m_set(!baseUrl.isEmpty() && isWebAddress(m_base))
 {}
 

@@ -9,6 +9,8 @@
 
 // A web page's address: valid, and http or https.
 bool isWebAddress(const QUrl &url);
+// What the user is told when no program on the desktop opens a web address.
+QString unopenedAddressMessage(const QUrl &url);
 
 struct RequestLimits {
     int idleMs;     // without a byte

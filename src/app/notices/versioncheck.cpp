@@ -115,8 +115,8 @@ void VersionCheck::report(Outcome outcome, const Information &info)
         const bool yes = Desktop::instance().question(
             QStringLiteral("发现新版本V%1，是否现在升级？").arg(info.versionText), QStringLiteral("升级检测"));
         // Only a page to read: nothing downloaded is ever run from here.
-        if (yes && isWebAddress(info.downloadPage))
-            Desktop::instance().openUrl(info.downloadPage);
+        if (yes && isWebAddress(info.downloadPage) && !Desktop::instance().openUrl(info.downloadPage))
+            Desktop::instance().message(unopenedAddressMessage(info.downloadPage), QStringLiteral("升级检测"));
     } else if (!m_silent) {
         Desktop::instance().message(message(outcome), QStringLiteral("升级检测"));
     }

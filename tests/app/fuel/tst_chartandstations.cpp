@@ -221,6 +221,12 @@ void TstChartAndStations::reportOpensInTheBrowser()
     QVERIFY(text.contains(QStringLiteral("<td>1</td><td>2012-01-01</td><td>100</td><td>未知</td>")));
     QVERIFY(text.contains(QStringLiteral("<td>汇总</td>")));
     QVERIFY(desktop->shown.isEmpty());
+
+    // No program opens it: the user learns where the report is.
+    desktop->openSucceeds = false;
+    click(page, "reportButton");
+    QCOMPARE(desktop->texts(),
+             QStringList{QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它").arg(file)});
 }
 
 void TstChartAndStations::workbooksSaveWhereChosen()
