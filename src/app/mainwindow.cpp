@@ -56,8 +56,11 @@ MainWindow::MainWindow(Database &database, QWidget *parent) : QMainWindow(parent
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    if (!m_settings.baseUrl.isEmpty())
+    connect(m_versionCheck, &VersionCheck::finished, this, [this] { showCheckRunning(false); });
+    if (!m_settings.baseUrl.isEmpty()) {
         m_versionCheck->start(m_settings.baseUrl, true);
+        showCheckRunning(m_versionCheck->isRunning());
+    }
     runGuarded([this] { applyBackground(); });
     showPage(Page::Home);
 
@@ -313,6 +316,14 @@ void MainWindow::showHelp()
 void MainWindow::checkForUpdates()
 {
     m_versionCheck->start(m_settings.baseUrl, false);
+    showCheckRunning(m_versionCheck->isRunning());
+}
+
+// The status bar's progress bar turns while a version check waits on the server.
+void MainWindow::showCheckRunning(bool running)
+{
+    m_progressBar->setRange(0, running ? 0 : 100);
+    m_progressBar->setValue(0);
 }
 
 void MainWindow::showAbout()

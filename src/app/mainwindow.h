@@ -71,6 +71,7 @@ private:
     void listUserNames();
     void setLoggedIn(bool loggedIn);
     void showPage(Page page);
+    void showCheckRunning(bool running);
 
     Database &m_database;
     AppSettings m_settings;

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The version check against a loopback HTTP server: every outcome, silent and told.
+#include "app/mainwindow.h"
 #include "app/notices/versioncheck.h"
+#include "core/database.h"
+#include "support/children.h"
 #include "support/httpstub.h"
 #include "support/scripteddesktop.h"
+#include "support/testhome.h"
 
+#include <QFile>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -36,6 +42,7 @@ private Q_SLOTS:
     void serversWithoutEnd_data();
     void serversWithoutEnd();
     void toldCheckDuringASilentOne();
+    void progressTurnsWhileChecking();
 };
 
 void TstVersionCheck::parse_data()
@@ -213,6 +220,27 @@ void TstVersionCheck::toldCheckDuringASilentOne()
     QVERIFY(done.wait(120000));
     QCOMPARE(done.count(), 1);
     QCOMPARE(desktop.texts(), QStringList{VersionCheck::message(VersionCheck::Outcome::ConnectionLost)});
+}
+
+// The start-up's check against a server that keeps silent shows in the status bar until it ends.
+void TstVersionCheck::progressTurnsWhileChecking()
+{
+    TestHome home;
+    ScriptedDesktop desktop;
+    HttpStub server;
+    server.replies.insert("/myup/dide.inf", server.neverAnswer);
+    QFile ini(home.path() + QStringLiteral("velmora.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nbase_url=" + server.base().toUtf8() + "\n");
+    ini.close();
+    Database database;
+    MainWindow form(database);
+    const QProgressBar *progress = child<QProgressBar>(form, "progressBar");
+    QCOMPARE(progress->maximum(), 0);
+    QTRY_VERIFY(server.requests.contains(QStringLiteral("GET /myup/dide.inf")));
+    // The answer the server never gives ends the check at its deadline.
+    QTRY_COMPARE_WITH_TIMEOUT(progress->maximum(), 100, VersionCheck::Limits.deadlineMs + 10000);
+    QVERIFY(desktop.texts().isEmpty()); // silent: only a newer version is told
 }
 
 QTEST_MAIN(TstVersionCheck)
