@@ -36,6 +36,8 @@ BackgroundDialog::BackgroundDialog(QWidget *parent)
     layout->addWidget(m_chooseButton, 0, 2);
     layout->addWidget(m_useDefaultBox, 1, 1);
     layout->addWidget(m_saveButton, 1, 2);
+    m_chooseButton->setAutoDefault(false);
+    m_saveButton->setDefault(true);
 
     connect(m_chooseButton, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
     connect(m_saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));

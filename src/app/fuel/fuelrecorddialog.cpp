@@ -117,6 +117,9 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     layout->addWidget(note);
     layout->addLayout(buttons);
 
+    // Enter in any box saves; the default is set once the button is inside the dialog, or Qt drops
+    // it at the first change of focus.
+    m_saveButton->setDefault(true);
     connect(m_saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_amountEdit, &QLineEdit::textChanged, this, guarded([this] { updateLitresFromAmount(); }));

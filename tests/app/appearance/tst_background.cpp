@@ -140,8 +140,11 @@ void TstBackground::dialogSaves()
     QCOMPARE(desktop->texts(), QStringList{"尚未选定任何背景图片"});
     QVERIFY(!QFile::exists(backgroundSettingPath()));
 
+    // Enter in the path box saves as the button does.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     pathEdit->setText(QStringLiteral("/srv/a.jpg"));
-    saveButton->click();
+    QTest::keyClick(pathEdit, Qt::Key_Return);
     QCOMPARE(fileBytes(backgroundSettingPath()), encodeBackgroundRecord({false, QStringLiteral("/srv/a.jpg")}));
     useDefaultBox->setChecked(true);
     pathEdit->clear();

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void litresFollowTheAmount();
     void amountFollowsPriceAndLitres();
     void addThroughTheDialog();
+    void enterSavesFromTheBoxes_data();
+    void enterSavesFromTheBoxes();
     void newRecordChecks_data();
     void newRecordChecks();
     void failedSaveWritesNothing();
@@ -372,6 +374,31 @@ void TstFuelPage::addThroughTheDialog()
     QCOMPARE(storedValue("addoildate", 4).toString(), QStringLiteral("2012-03-25 22:20:58"));
     QCOMPARE(storedValue("oil", 4).toLongLong(), 40 * FixedDecimal::Scale);
     QCOMPARE(storedValue("gokm", 4).toLongLong(), 0);
+}
+
+void TstFuelPage::enterSavesFromTheBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char *box : {"odometerEdit", "unitPriceEdit", "litresEdit", "amountEdit", "stationBox", "fillDate"})
+        QTest::newRow(box) << QString::fromLatin1(box);
+}
+
+void TstFuelPage::enterSavesFromTheBoxes()
+{
+    QFETCH(QString, box);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
+    child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
+    child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("300"));
+    QWidget *target = dialog.findChild<QWidget *>(box);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(desktop->texts(), QStringList{"添加完毕"});
+    QCOMPARE(home->count("oil"), 1);
 }
 
 void TstFuelPage::newRecordChecks_data()
