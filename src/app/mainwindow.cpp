@@ -85,7 +85,7 @@ void MainWindow::buildMenus()
     auto action = [this](QMenu *menu, const char *caption, const char *name, void (MainWindow::*slot)()) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, guarded([this, slot] { (this->*slot)(); }));
+        connect(a, &QAction::triggered, this, guardedSlot(this, slot));
         return a;
     };
     m_settingsMenu = bar->addMenu(QStringLiteral("系统设置"));
@@ -132,7 +132,7 @@ void MainWindow::buildToolBar()
     for (const auto &b : buttons) {
         QAction *a = m_toolBar->addAction(toolbarPicture(b.picture), QString::fromUtf8(b.caption));
         a->setObjectName(QLatin1String(b.name));
-        connect(a, &QAction::triggered, this, guarded([this, slot = b.slot] { (this->*slot)(); }));
+        connect(a, &QAction::triggered, this, guardedSlot(this, b.slot));
     }
     auto *gap = new QWidget;
     gap->setFixedWidth(5);

@@ -150,7 +150,7 @@ void DriverDialog::setMode(Mode mode)
     m_identityCardEdit->setEnabled(mode != Mode::Edit);
 }
 
-void DriverDialog::clearTextsAndPhoto()
+void DriverDialog::forgetShownDriver()
 {
     m_id = 0;
     for (QLineEdit *e :
@@ -158,11 +158,6 @@ void DriverDialog::clearTextsAndPhoto()
           m_addressEdit, m_telephoneEdit, m_identityCardEdit, m_photoExtensionEdit})
         e->clear();
     m_photo->clearPicture();
-}
-
-void DriverDialog::forgetShownDriver()
-{
-    clearTextsAndPhoto();
     m_identityCardEdit->setEnabled(true);
     m_descriptionEdit->clear();
 }

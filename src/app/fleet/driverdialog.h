@@ -43,8 +43,6 @@ private Q_SLOTS:
     void loadPhotoFromFile();
 
 private:
-    // Forgets the driver shown: the line edits and the photo.
-    void clearTextsAndPhoto();
     // Forgets the driver shown and frees the identity-card number before another is loaded; the
     // sex box and the pickers keep what they show.
     void forgetShownDriver();
