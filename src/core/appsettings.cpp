@@ -33,7 +33,7 @@ AppSettings AppSettings::load()
     if (sixDigits.match(key).hasMatch())
         s.passwordKey = key.toLatin1();
     else if (!key.isEmpty())
-        s.problem = QStringLiteral("%1: [security] password_key must be six digits").arg(path);
+        s.problem = QStringLiteral("配置文件 %1 中的密码密钥（[security] password_key）不是六位数字").arg(path);
     s.baseUrl = ini.value(QStringLiteral("server/base_url")).toString().trimmed();
     s.siteUrl = ini.value(QStringLiteral("server/site_url")).toString().trimmed();
     return s;

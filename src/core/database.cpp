@@ -51,6 +51,35 @@ QString missingPartMessage(const QSqlDatabase &db, const char *table, const QStr
 
 } // namespace
 
+QString databaseFailure(const QString &engineText)
+{
+    struct Cause {
+        const char *words;
+        const char *sentence;
+    };
+    // The engine's words are matched in lower case; the first cause that fits is told.
+    static const Cause causes[] = {
+        {"locked", "数据库正被其他程序或其他窗口使用，操作未完成；请稍后再试。"},
+        {"busy", "数据库正被其他程序或其他窗口使用，操作未完成；请稍后再试。"},
+        {"readonly", "数据库文件只能读不能写，修改未保存；请检查数据库文件及其文件夹的写入权限。"},
+        {"read-only", "数据库文件只能读不能写，修改未保存；请检查数据库文件及其文件夹的写入权限。"},
+        {"full", "磁盘空间不足，修改未保存；请腾出磁盘空间后再试。"},
+        {"malformed", "数据库文件已损坏，操作未完成；请用备份恢复数据库。"},
+        {"not a database", "这个文件不是本程序的数据库，或已损坏，操作未完成；请检查数据库文件。"},
+        {"unable to open", "无法打开数据库文件；请确认文件存在、所在文件夹可以读写，并且没有被其他程序独占。"},
+        {"i/o", "读写数据库文件时出错，操作未完成；请检查磁盘后再试。"},
+    };
+    const QString lower = engineText.toLower();
+    QString sentence =
+        QStringLiteral("数据库操作失败，操作未完成；请稍后再试，若仍然出错，请把下面的说明告诉系统管理员。");
+    for (const Cause &c : causes)
+        if (lower.contains(QLatin1String(c.words))) {
+            sentence = QString::fromUtf8(c.sentence);
+            break;
+        }
+    return engineText.isEmpty() ? sentence : sentence + QStringLiteral("（") + engineText + QStringLiteral("）");
+}
+
 Database::Database(QString path) : m_path(std::move(path))
 {}
 
@@ -63,7 +92,7 @@ Connection::Connection(const Database &database)
     : m_name(QStringLiteral("velmora-%1").arg(++connectionSerial)), m_path(database.path())
 {
     if (m_path.isEmpty())
-        throw AppError(QStringLiteral("no database file set"));
+        throw AppError(QStringLiteral("没有指定数据库文件，无法打开数据库"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(sqliteUri(m_path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
@@ -71,7 +100,7 @@ Connection::Connection(const Database &database)
         const QString error = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw AppError(QStringLiteral("%1: %2").arg(error, m_path));
+        throw AppError(databaseFailure(QStringLiteral("%1: %2").arg(error, m_path)));
     }
     // SQLite otherwise reads a quoted name that matches no column as a text constant: a table
     // lacking a column would list that column's name in every row instead of failing.
@@ -116,8 +145,13 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &binds, const 
 
 void Connection::fail(const QString &engineError, const QString &sql, const char *table)
 {
-    const QString cause = table ? missingPartMessage(handle(), table, sql) : QString();
-    throw AppError(cause.isEmpty() ? engineError : cause + QStringLiteral("（") + engineError + QStringLiteral("）"));
+    // Only a statement the engine refused for a missing table or column is put down to one: a file
+    // that is no database at all has no tables either.
+    const QString cause = table && engineError.contains(QLatin1String("no such"), Qt::CaseInsensitive)
+                              ? missingPartMessage(handle(), table, sql)
+                              : QString();
+    throw AppError(cause.isEmpty() ? databaseFailure(engineError)
+                                   : cause + QStringLiteral("（") + engineError + QStringLiteral("）"));
 }
 
 namespace {
@@ -272,7 +306,7 @@ void Connection::selectSqlite(const QString &sql, const QVariantList &binds, con
         if (step == SQLITE_DONE)
             return;
         if (step != SQLITE_ROW)
-            throw AppError(engineError());
+            throw AppError(databaseFailure(engineError()));
         row(view);
     }
 }
@@ -282,7 +316,7 @@ bool Connection::next(QSqlQuery &query)
     if (query.next())
         return true;
     if (query.lastError().isValid())
-        throw AppError(query.lastError().text());
+        throw AppError(databaseFailure(query.lastError().text()));
     return false;
 }
 
@@ -290,7 +324,7 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     QSqlDatabase db = m_connection.handle();
     if (!db.transaction())
-        throw AppError(db.lastError().text());
+        throw AppError(databaseFailure(db.lastError().text()));
 }
 
 Transaction::~Transaction()
@@ -306,7 +340,7 @@ void Transaction::commit()
         const QString error = db.lastError().text();
         db.rollback();
         m_done = true;
-        throw AppError(error);
+        throw AppError(databaseFailure(error));
     }
     m_done = true;
 }

@@ -31,6 +31,10 @@ private:
     QString m_path;
 };
 
+// What the user is told when the database engine refuses: a Chinese sentence on what happened and
+// what to do, then the engine's own words.
+QString databaseFailure(const QString &engineText);
+
 // One row of a result, read by column position in the stored forms (see Stored:: below).
 class StoredRow {
 public:

@@ -34,7 +34,7 @@ void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw AppError(q.lastError().text());
+        throw AppError(databaseFailure(q.lastError().text()));
 }
 
 // A plausible year for a small fleet, the same for the same day.
@@ -141,7 +141,7 @@ void fill(const QString &file, const QString &adminName, const QString &storedPa
         db.setDatabaseName(file);
         try {
             if (!db.open())
-                throw AppError(db.lastError().text());
+                throw AppError(databaseFailure(db.lastError().text()));
             createSchema(db);
             QSqlQuery q(db);
             run(q, insertInto(Table::Users, {Column::User::Name, Column::User::Password, Column::User::Level}),
@@ -150,7 +150,7 @@ void fill(const QString &file, const QString &adminName, const QString &storedPa
                 db.transaction();
                 fillDemo(db, today);
                 if (!db.commit())
-                    throw AppError(db.lastError().text());
+                    throw AppError(databaseFailure(db.lastError().text()));
             }
         } catch (...) {
             db.close();
@@ -169,16 +169,16 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
 {
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink())
-        throw AppError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+        throw AppError(QStringLiteral("数据库文件 %1 已经存在，未做任何改动；要重新制作，请先把它移走").arg(path));
     if (!QDir().mkpath(target.absolutePath()))
-        throw AppError(QStringLiteral("cannot make the folder %1").arg(target.absolutePath()));
+        throw AppError(QStringLiteral("无法建立文件夹 %1，数据库未制作；请检查权限").arg(target.absolutePath()));
 
     // Made under a name no other file has, then given its name only if that is still free: a file
     // that appears meanwhile (another run's, the user's) is never replaced, nor any other touched.
     FileOutcome outcome;
     const QString part = SafeFile::createTemporaryBeside(target.absoluteFilePath(), 0644, outcome);
     if (part.isEmpty())
-        throw AppError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
+        throw AppError(QStringLiteral("无法写入数据库文件 %1，数据库未制作：%2").arg(path, outcome.reason()));
     try {
         fill(part, adminName, storedPassword, demo, today);
     } catch (...) {
@@ -189,7 +189,7 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
     if (!outcome.ok()) {
         QFile::remove(part);
         if (outcome.problem == FileProblem::Exists)
-            throw AppError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
-        throw AppError(QStringLiteral("cannot write %1: %2").arg(path, outcome.reason()));
+            throw AppError(QStringLiteral("数据库文件 %1 已经存在，未做任何改动；要重新制作，请先把它移走").arg(path));
+        throw AppError(QStringLiteral("无法写入数据库文件 %1，数据库未制作：%2").arg(path, outcome.reason()));
     }
 }

@@ -82,8 +82,7 @@ QString passwordKeyRefusal(const AppSettings &settings)
 {
     if (settings.problem.isEmpty())
         return {};
-    return QStringLiteral("配置文件 velmora.ini 中的密码密钥（[security] password_key）无效：它必须是六位数字。"
-                          "程序不能改用内置密钥，否则已保存的密码无法核对，因此停止运行。"
-                          "请把它改为制作数据库时所用的六位数字密钥（或删去这一项以使用默认密钥）后重新启动。\n")
-           + settings.problem;
+    return settings.problem
+           + QStringLiteral("。程序不能改用内置密钥，否则已保存的密码无法核对，因此停止运行。"
+                            "请把它改为制作数据库时所用的六位数字密钥（或删去这一项以使用默认密钥）后重新启动。");
 }

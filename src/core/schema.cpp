@@ -4,6 +4,7 @@
 #include "core/schema.h"
 
 #include "core/columns.h"
+#include "core/database.h"
 #include "core/error.h"
 
 #include <QSqlDatabase>
@@ -112,7 +113,7 @@ void run(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw AppError(q.lastError().text());
+        throw AppError(databaseFailure(q.lastError().text()));
 }
 
 } // namespace
@@ -160,7 +161,7 @@ const char *sqlType(ColumnKind kind)
 void createSchema(QSqlDatabase &db)
 {
     if (!db.transaction())
-        throw AppError(db.lastError().text());
+        throw AppError(databaseFailure(db.lastError().text()));
     try {
         for (const TableDef &t : tables) {
             QStringList cols;
@@ -181,5 +182,5 @@ void createSchema(QSqlDatabase &db)
         throw;
     }
     if (!db.commit())
-        throw AppError(db.lastError().text());
+        throw AppError(databaseFailure(db.lastError().text()));
 }

@@ -5,6 +5,7 @@
 #include "ui/desktop.h"
 
 #include <exception>
+#include <new>
 
 bool runGuarded(const std::function<void()> &handler)
 {
@@ -13,10 +14,13 @@ bool runGuarded(const std::function<void()> &handler)
         return true;
     } catch (const AppError &e) {
         Desktop::instance().errorBox(e.message());
+    } catch (const std::bad_alloc &) {
+        Desktop::instance().errorBox(QStringLiteral("内存不足，操作未完成；请关闭其他程序后再试。"));
     } catch (const std::exception &e) {
-        Desktop::instance().errorBox(QString::fromUtf8(e.what()));
+        Desktop::instance().errorBox(QStringLiteral("程序内部出错，操作未完成；请把下面的说明告诉系统管理员。（%1）")
+                                         .arg(QString::fromUtf8(e.what())));
     } catch (...) {
-        Desktop::instance().errorBox(QStringLiteral("未知错误"));
+        Desktop::instance().errorBox(QStringLiteral("程序内部出错，操作未完成；请重新启动程序后再试。"));
     }
     return false;
 }

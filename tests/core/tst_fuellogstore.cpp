@@ -184,7 +184,7 @@ void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
     tool.start(QStringLiteral(MKDB_PATH), {file});
     QVERIFY(tool.waitForFinished());
     QCOMPARE(tool.exitCode(), 1);
-    QVERIFY(tool.readAllStandardError().contains("already exists"));
+    QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("已经存在")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
 }

@@ -569,7 +569,7 @@ void TstFiles::databaseToolTouchesOnlyItsOwnFiles()
         // The second made it; the first found it there and left it.
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.exitCode(), 1);
-        QVERIFY2(said.contains(QLatin1String("already exists")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("已经存在")), qPrintable(said));
         QVERIFY(completeDatabase(target));
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"fleet.mdb"});
         return;

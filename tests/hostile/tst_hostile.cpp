@@ -241,6 +241,11 @@ void TstHostile::missingDatabase()
     MainWindow form(database);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    // What happened and what to do in Chinese, the engine's own words after it.
+    const QString said = desktop->shown[0].text;
+    QVERIFY2(said.startsWith(QStringLiteral("无法打开数据库文件；请确认文件存在")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("unable to open database file")) && said.contains(home->databasePath()),
+             qPrintable(said));
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
     QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 0);
     QVERIFY(!QFile::exists(home->databasePath()));
@@ -259,6 +264,8 @@ void TstHostile::corruptDatabase()
     MainWindow form(database);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("这个文件不是本程序的数据库，或已损坏")),
+             qPrintable(desktop->shown[0].text));
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
@@ -308,6 +315,7 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
     QVERIFY(waited.elapsed() >= 2500); // waited for it first
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(desktop->shown[0].text.startsWith(QStringLiteral("数据库正被其他程序或其他窗口使用")));
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("locked")));
     QCOMPARE(record.result(), int(QDialog::Rejected));
     holder.waitForFinished(10000);
@@ -350,6 +358,9 @@ void TstHostile::readOnlyDatabaseOrFolder()
     child<QPushButton>(record, "saveButton")->click();
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(desktop->shown[0].text.startsWith(folder ? QStringLiteral("无法打开数据库文件；")
+                                                      : QStringLiteral("数据库文件只能读不能写")),
+             qPrintable(desktop->shown[0].text));
     QCOMPARE(child<QLineEdit>(record, "odometerEdit")->text(), QStringLiteral("500"));
     QCOMPARE(home->count("oil"), 1);
 }

@@ -364,9 +364,11 @@ void TstLogin::unusableKeyStops()
     const QString refusal = passwordKeyRefusal(AppSettings::load());
     QCOMPARE(refusal.isEmpty(), !stops);
     if (stops) {
-        QVERIFY2(refusal.startsWith(QStringLiteral("配置文件 velmora.ini 中的密码密钥（[security] password_key）无效")),
-                 qPrintable(refusal));
-        QVERIFY(refusal.contains(home->path() + QStringLiteral("velmora.ini")));
+        QCOMPARE(refusal,
+                 QStringLiteral("配置文件 %1velmora.ini 中的密码密钥（[security] password_key）不是六位数字。"
+                                "程序不能改用内置密钥，否则已保存的密码无法核对，因此停止运行。"
+                                "请把它改为制作数据库时所用的六位数字密钥（或删去这一项以使用默认密钥）后重新启动。")
+                     .arg(home->path()));
     }
 
     // The window: the refusal in the error box, before anything else.
