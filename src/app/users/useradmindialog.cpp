@@ -165,6 +165,18 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     layout->addLayout(top, 1);
     layout->addWidget(m_pages);
 
+    // Boxes that come and go with the action keep their room, so the dialog never changes size.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_deleteBox, m_newPasswordLabel, m_newPasswordEdit,
+                                                       m_adminPasswordLabel, m_adminPasswordEdit}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    // Enter presses the chosen action's button, never whichever button was clicked last.
+    for (QPushButton *button : {m_confirmDeleteButton, m_cancelDeleteButton, m_saveUserButton, m_saveRightsButton})
+        button->setAutoDefault(false);
+    m_saveUserButton->setDefault(true);
+
     connect(m_actionButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             runGuarded([this] { showActionFields(); });
@@ -226,6 +238,7 @@ void UserAdminDialog::showActionFields()
     m_adminPasswordLabel->show();
     m_levelBox->setEnabled(true);
     m_pages->setCurrentIndex(0);
+    m_saveUserButton->setDefault(true);
     switch (action()) {
     case Action::AddUser:
         m_nameEdit->clear();
@@ -244,7 +257,12 @@ void UserAdminDialog::showActionFields()
         m_passwordLabel->setText(QStringLiteral("密  码:"));
         m_newPasswordLabel->hide();
         m_newPasswordEdit->hide();
+        // The delete box asks for the administrator password itself: one box for it, not two.
+        m_adminPasswordEdit->hide();
+        m_adminPasswordLabel->hide();
         m_deleteBox->show();
+        m_confirmDeleteButton->setDefault(true);
+        m_deletePasswordEdit->setFocus();
         break;
     case Action::ChangePassword:
         m_newPasswordLabel->setText(QStringLiteral("新密码:"));
@@ -258,7 +276,9 @@ void UserAdminDialog::showActionFields()
         m_nameEdit->setText(selectedUser());
         break;
     case Action::SetRights:
+        m_deleteBox->hide();
         m_pages->setCurrentIndex(1);
+        m_saveRightsButton->setDefault(true);
         break;
     }
 }

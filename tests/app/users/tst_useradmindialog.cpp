@@ -152,6 +152,8 @@ private Q_SLOTS:
     void userDeletedMeanwhile();
     void eachActionShowsItsFields_data();
     void eachActionShowsItsFields();
+    void enterPressesTheActionsButton_data();
+    void enterPressesTheActionsButton();
     void deleteRefusedWithoutUsers();
 
 private:
@@ -493,11 +495,13 @@ void TstUserAdminDialog::eachActionShowsItsFields_data()
     QTest::addColumn<bool>("deleteBoxShown");
     QTest::addColumn<bool>("adminPasswordShown");
     QTest::addColumn<bool>("levelEnabled");
-    QTest::newRow("新增用户") << UserAdminDialog::Action::AddUser << 0 << "密  码:" << false << false << true << true;
-    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << 0 << "密  码:" << false << true << true << true;
-    QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << 0 << "旧密码:" << true << false << false << false;
-    // Coming from the delete action: the rest is left as it was.
-    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << true << true << true;
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("新增用户") << UserAdminDialog::Action::AddUser << 0 << "密  码:" << false << false << true << true << "saveUserButton";
+    // One administrator-password box: the delete box's own.
+    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << 0 << "密  码:" << false << true << false << true << "confirmDeleteButton";
+    QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << 0 << "旧密码:" << true << false << false << false << "saveUserButton";
+    // Coming from the delete action: the delete box goes, the rest is left as it was.
+    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << false << true << true << "saveRightsButton";
     // clang-format on
 }
 
@@ -510,9 +514,14 @@ void TstUserAdminDialog::eachActionShowsItsFields()
     QFETCH(bool, deleteBoxShown);
     QFETCH(bool, adminPasswordShown);
     QFETCH(bool, levelEnabled);
+    QFETCH(QString, defaultButton);
     dialog->listUsers();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QSize size = dialog->size();
     choose(*dialog, UserAdminDialog::Action::DeleteUser);
     choose(*dialog, action);
+    QCOMPARE(dialog->size(), size); // boxes coming and going never resize it
     QCOMPARE(child<QTabWidget>(*dialog, "pages")->currentIndex(), page);
     QCOMPARE(child<QLabel>(*dialog, "passwordLabel")->text(), passwordCaption);
     QCOMPARE(!edit(*dialog, "newPasswordEdit")->isHidden(), newPasswordShown);
@@ -523,6 +532,44 @@ void TstUserAdminDialog::eachActionShowsItsFields()
     QCOMPARE(!edit(*dialog, "adminPasswordEdit")->isHidden(), adminPasswordShown);
     QCOMPARE(!child<QLabel>(*dialog, "adminPasswordLabel")->isHidden(), adminPasswordShown);
     QCOMPARE(child<QComboBox>(*dialog, "levelBox")->isEnabled(), levelEnabled);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        QCOMPARE(button->isDefault(), button->objectName() == defaultButton);
+}
+
+// Enter in the box the action asks for presses that action's button, whatever was clicked before.
+void TstUserAdminDialog::enterPressesTheActionsButton_data()
+{
+    // clang-format off
+    QTest::addColumn<UserAdminDialog::Action>("action");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("新增用户") << UserAdminDialog::Action::AddUser << "adminPasswordEdit" << "尚未输入用户名，请输入";
+    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << "deletePasswordEdit" << "系统管理员密码错误";
+    QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << "newPasswordEdit" << "尚未输入旧密码，请重新输入";
+    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << "rightBox1" << "该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
+    // clang-format on
+}
+
+void TstUserAdminDialog::enterPressesTheActionsButton()
+{
+    QFETCH(UserAdminDialog::Action, action);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    dialog->listUsers();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    choose(*dialog, UserAdminDialog::Action::DeleteUser);
+    QTest::mouseClick(child<QPushButton>(*dialog, "cancelDeleteButton"), Qt::LeftButton);
+    choose(*dialog, action);
+    if (action == UserAdminDialog::Action::SetRights)
+        Q_EMIT userGrid(*dialog)->cellClicked(1, 1);
+    edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("wrong"));
+    QWidget *target = dialog->findChild<QWidget *>(box);
+    QVERIFY(target);
+    target->setFocus();
+    desktop->shown.clear();
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(desktop->texts(), QStringList{message});
 }
 
 void TstUserAdminDialog::deleteRefusedWithoutUsers()
