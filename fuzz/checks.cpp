@@ -113,6 +113,8 @@ void checkNumbers(const std::uint8_t *data, std::size_t size)
         const double cut = truncateToTwoDecimals(*v);
         require(std::fabs(cut) <= std::fabs(*v) + 1e-9 * std::fabs(*v) + 1e-12, "cut moves toward zero");
     }
+    if (const auto n = sheetNumber(text))
+        require(QString::number(n->value, 'f', n->decimals) == text, "a sheet number shows its own digits");
 }
 
 void checkWorkbookStrings(const std::uint8_t *data, std::size_t size)

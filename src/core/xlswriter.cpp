@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// BIFF8 writer. The shared-string table is split into CONTINUE records exactly as readers expect:
-// a string's header and first character never split, a split string's continuation starts with
-// its flags byte, and a surrogate pair stays in one record.
+// BIFF8 writer. Texts go in the shared-string table, plain numbers into NUMBER cells whose format
+// shows the same digits. The shared-string table is split into CONTINUE records exactly as readers
+// expect: a string's header and first character never split, a split string's continuation starts
+// with its flags byte, and a surrogate pair stays in one record.
 #include "core/xlswriter.h"
 
 #include "core/database.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 
+#include <charconv>
+#include <cstring>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -16,11 +20,13 @@
 
 namespace {
 
-constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0, STYLE = 0x0293,
-                  BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF, EOF_ = 0x000A,
-                  DIMENSIONS = 0x0200, LABELSST = 0x00FD, WINDOW2 = 0x023E;
+constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, FORMAT = 0x041E, XF = 0x00E0,
+                  STYLE = 0x0293, BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF, EOF_ = 0x000A,
+                  DIMENSIONS = 0x0200, LABELSST = 0x00FD, NUMBER = 0x0203, WINDOW2 = 0x023E;
 constexpr int MaxRecordData = 8224;
-constexpr quint16 CellXf = 15;
+constexpr quint16 CellXf = 15; // text cells; number cells use the XFs after it, one per number format
+constexpr int MaxDecimals = 10, MaxDigits = 15;
+constexpr quint16 FirstCustomFormat = 164; // below are the built-in formats
 
 class Bytes {
 public:
@@ -61,17 +67,18 @@ QByteArray beginningOfFileBody(quint16 kind)
     return b.data;
 }
 
-// The body of an XF (extended format) record: a style XF, or a cell XF on the default style.
-QByteArray extendedFormatBody(bool style)
+// The body of an XF (extended format) record: a style XF, or a cell XF on the default style with
+// its own number format.
+QByteArray extendedFormatBody(bool style, quint16 format = 0)
 {
     Bytes b;
     b.u16(0);                       // font
-    b.u16(0);                       // number format
+    b.u16(format);                  // number format
     b.u16(style ? 0xFFF5 : 0x0001); // locked; style XFs have no parent
     b.u8(0x20);                     // general, bottom
     b.u8(0);
     b.u8(0);
-    b.u8(style ? 0xF4 : 0x00);
+    b.u8(style ? 0xF4 : (format ? 0x04 : 0x00)); // a cell XF's own number format is marked as used
     b.u32(0);
     b.u32(0);
     b.u16(0x20C0);
@@ -153,6 +160,42 @@ void writeStrings(Bytes &book, const QStringList &strings, quint32 total, int pe
 
 } // namespace
 
+std::optional<SheetNumber> sheetNumber(QStringView text)
+{
+    // The longest number: a sign, 15 digits and a point.
+    if (text.isEmpty() || text.size() > MaxDigits + 2)
+        return {};
+    auto digit = [&](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    const qsizetype start = text[0] == u'-' ? 1 : 0;
+    qsizetype i = start;
+    while (digit(i))
+        ++i;
+    const qsizetype whole = i - start;
+    if (whole == 0 || (whole > 1 && text[start] == u'0'))
+        return {};
+    int decimals = 0;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++decimals;
+        }
+        if (decimals == 0 || decimals > MaxDecimals)
+            return {};
+    }
+    const bool zeroWhole = whole == 1 && text[start] == u'0';
+    if (i != text.size() || whole - (zeroWhole ? 1 : 0) + decimals > MaxDigits)
+        return {};
+    char ascii[MaxDigits + 2];
+    for (qsizetype k = 0; k < text.size(); ++k)
+        ascii[k] = char(text[k].unicode());
+    double value = 0;
+    std::from_chars(ascii, ascii + text.size(), value);
+    if (value == 0 && start == 1)
+        return {};
+    return SheetNumber{value, decimals};
+}
+
 QByteArray workbookStream(const TextTable &grid)
 {
     if (grid.rowCount() > XlsMaxRows)
@@ -162,14 +205,18 @@ QByteArray workbookStream(const TextTable &grid)
     if (grid.columnCount() > XlsMaxColumns)
         throw AppError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
 
-    // Shared strings, in order of first use.
+    // Shared strings, in order of first use; numbers in cell order; number formats, by their
+    // decimals, in order of first use, each with its XF.
     QStringList strings;
     QHash<QString, quint32> index;
     quint32 references = 0;
+    QList<double> numbers;
+    QList<int> formatDecimals;
+    quint16 xfOfDecimals[MaxDecimals + 1] = {};
     int lastRow = -1, lastColumn = -1;
     struct Cell {
-        quint16 row, column;
-        quint32 sst;
+        quint16 row, column, xf;
+        quint32 item; // an index in `strings` for a text cell, in `numbers` for a number cell
     };
     QList<Cell> cells;
     const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
@@ -187,24 +234,35 @@ QByteArray workbookStream(const TextTable &grid)
                                    .arg(r + 1)
                                    .arg(c + 1)
                                    .arg(XlsMaxCellLength));
-            auto it = index.constFind(text);
-            if (it == index.cend()) {
-                it = index.insert(text, quint32(strings.size()));
-                strings << text;
-                characters += text.size();
+            if (const auto number = sheetNumber(text)) {
+                quint16 &xf = xfOfDecimals[number->decimals];
+                if (xf == 0) {
+                    xf = quint16(CellXf + 1 + formatDecimals.size());
+                    formatDecimals << number->decimals;
+                }
+                cells.push_back({quint16(r), quint16(c), xf, quint32(numbers.size())});
+                numbers << number->value;
+            } else {
+                auto it = index.constFind(text);
+                if (it == index.cend()) {
+                    it = index.insert(text, quint32(strings.size()));
+                    strings << text;
+                    characters += text.size();
+                }
+                cells.push_back({quint16(r), quint16(c), CellXf, *it});
+                ++references;
             }
-            cells.push_back({quint16(r), quint16(c), *it});
-            ++references;
             lastRow = std::max(lastRow, r);
             lastColumn = std::max(lastColumn, c);
         }
     }
 
     // Globals, with the sheet's position patched in once their size is known, then the sheet, in
-    // one buffer: strings at two bytes a character with their headers, cells at 14 bytes.
+    // one buffer: strings at two bytes a character with their headers, cells at 14 bytes, numbers
+    // at 4 more.
     Bytes globals;
     globals.data.reserve(4096 + characters * 2 + strings.size() * 4 + (characters * 2 / MaxRecordData + 1) * 5
-                         + cells.size() * 14);
+                         + cells.size() * 14 + numbers.size() * 4);
     record(globals, BOF, beginningOfFileBody(0x0005));
     {
         Bytes b;
@@ -235,8 +293,27 @@ QByteArray workbookStream(const TextTable &grid)
         b.raw(name);
         record(globals, FONT, b.data);
     }
+    // "0" and "0.00" are built in; the other decimals get formats of their own.
+    QList<quint16> formats;
+    quint16 custom = FirstCustomFormat;
+    for (int decimals : std::as_const(formatDecimals)) {
+        if (decimals == 0 || decimals == 2) {
+            formats << quint16(decimals == 0 ? 1 : 2);
+            continue;
+        }
+        formats << custom++;
+        const QByteArray code = "0." + QByteArray(decimals, '0');
+        Bytes b;
+        b.u16(formats.last());
+        b.u16(quint16(code.size()));
+        b.u8(0);
+        b.raw(code);
+        record(globals, FORMAT, b.data);
+    }
     for (int i = 0; i < 16; ++i)
         record(globals, XF, extendedFormatBody(i < 15));
+    for (quint16 format : std::as_const(formats))
+        record(globals, XF, extendedFormatBody(false, format));
     {
         Bytes b;
         b.u16(0x8000);
@@ -281,6 +358,23 @@ QByteArray workbookStream(const TextTable &grid)
         record(sheet, DIMENSIONS, b.data);
     }
     for (const Cell &c : cells) {
+        if (c.xf != CellXf) {
+            char number[18] = {char(NUMBER & 0xFF),
+                               char(NUMBER >> 8),
+                               14,
+                               0,
+                               char(c.row & 0xFF),
+                               char(c.row >> 8),
+                               char(c.column & 0xFF),
+                               char(c.column >> 8),
+                               char(c.xf & 0xFF),
+                               char(c.xf >> 8)};
+            quint64 bits;
+            std::memcpy(&bits, &numbers.at(c.item), sizeof bits);
+            qToLittleEndian(bits, number + 10);
+            sheet.raw(number, sizeof number);
+            continue;
+        }
         const char label[14] = {char(LABELSST & 0xFF),
                                 char(LABELSST >> 8),
                                 10,
@@ -291,10 +385,10 @@ QByteArray workbookStream(const TextTable &grid)
                                 char(c.column >> 8),
                                 char(CellXf & 0xFF),
                                 char(CellXf >> 8),
-                                char(c.sst & 0xFF),
-                                char((c.sst >> 8) & 0xFF),
-                                char((c.sst >> 16) & 0xFF),
-                                char(c.sst >> 24)};
+                                char(c.item & 0xFF),
+                                char((c.item >> 8) & 0xFF),
+                                char((c.item >> 16) & 0xFF),
+                                char(c.item >> 24)};
         sheet.raw(label, sizeof label);
     }
     {

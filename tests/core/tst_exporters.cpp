@@ -2,39 +2,18 @@
 // Workbooks and reports of a grid, read back by an independent reader; failures leave nothing.
 #include "core/htmlreport.h"
 #include "core/xlswriter.h"
+#include "support/sheetreader.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// Every sheet cell as text, read with Debian's python3-xlrd.
+// What every sheet cell shows, read with Debian's python3-xlrd.
 QList<QStringList> readBack(const QString &file, QString *error = nullptr)
 {
-    static const char *script =
-        "import json, sys, xlrd\n"
-        "book = xlrd.open_workbook(sys.argv[1])\n"
-        "sheet = book.sheet_by_index(0)\n"
-        "rows = [[sheet.cell_value(r, c) for c in range(sheet.ncols)] for r in range(sheet.nrows)]\n"
-        "sys.stdout.write(json.dumps({'sheets': book.nsheets, 'rows': rows}))\n";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
-    p.waitForFinished(120000);
-    if (error)
-        *error = QString::fromUtf8(p.readAllStandardError());
-    QList<QStringList> out;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput());
-    for (const QJsonValue &row : doc[QStringLiteral("rows")].toArray()) {
-        QStringList cells;
-        for (const QJsonValue &c : row.toArray())
-            cells << c.toString();
-        out << cells;
-    }
-    return out;
+    return shownRows(readSheet(file, error));
 }
 
 QList<QStringList> rowsOf(const CellGrid &g)
@@ -61,6 +40,9 @@ class TstExporters : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void workbookReadsBackExactly();
+    void sheetNumberShowsTheSameDigits_data();
+    void sheetNumberShowsTheSameDigits();
+    void numbersAreNumberCellsTextsStayText();
     void largeWorkbookNeedsContinuations();
     void tooManyRowsWritesNothing();
     void failedWriteLeavesNothing();
@@ -79,6 +61,96 @@ void TstExporters::workbookReadsBackExactly()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(rows, rowsOf(sample()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"油耗.xls"});
+}
+
+void TstExporters::sheetNumberShowsTheSameDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    // clang-format off
+    QTest::newRow("two decimals")      << "8.00" << true << 8.0 << 2;
+    QTest::newRow("whole")             << "12" << true << 12.0 << 0;
+    QTest::newRow("negative")          << "-3.125" << true << -3.125 << 3;
+    QTest::newRow("below one")         << "0.5" << true << 0.5 << 1;
+    QTest::newRow("zero")              << "0" << true << 0.0 << 0;
+    QTest::newRow("zero with decimals") << "0.00" << true << 0.0 << 2;
+    QTest::newRow("15 digits")         << "123456789012345" << true << 123456789012345.0 << 0;
+    QTest::newRow("15 digits negative") << "-123456789012345" << true << -123456789012345.0 << 0;
+    QTest::newRow("15 digits split")   << "99999.9999999999" << true << 99999.9999999999 << 10;
+    QTest::newRow("ten decimals")      << "0.0000000001" << true << 1e-10 << 10;
+    QTest::newRow("16 digits")         << "1234567890123456" << false << 0.0 << 0;
+    QTest::newRow("16 digits split")   << "1234567890.123456" << false << 0.0 << 0;
+    QTest::newRow("identity card")     << "110101199003078515" << false << 0.0 << 0;
+    QTest::newRow("40 digits")         << QString(40, u'7') << false << 0.0 << 0;
+    QTest::newRow("11 decimals")       << "0.12345678912" << false << 0.0 << 0;
+    QTest::newRow("negative zero")     << "-0" << false << 0.0 << 0;
+    QTest::newRow("negative zero decimals") << "-0.00" << false << 0.0 << 0;
+    QTest::newRow("leading zeros")     << "007" << false << 0.0 << 0;
+    QTest::newRow("leading zero before point") << "00.5" << false << 0.0 << 0;
+    QTest::newRow("negative leading zero") << "-07" << false << 0.0 << 0;
+    QTest::newRow("date")              << "2009-08-06" << false << 0.0 << 0;
+    QTest::newRow("plate")             << "京A12345" << false << 0.0 << 0;
+    QTest::newRow("exponent")          << "1e5" << false << 0.0 << 0;
+    QTest::newRow("plus")              << "+12" << false << 0.0 << 0;
+    QTest::newRow("space before")      << " 12" << false << 0.0 << 0;
+    QTest::newRow("space after")       << "12 " << false << 0.0 << 0;
+    QTest::newRow("point last")        << "12." << false << 0.0 << 0;
+    QTest::newRow("point first")       << ".5" << false << 0.0 << 0;
+    QTest::newRow("negative point first") << "-.5" << false << 0.0 << 0;
+    QTest::newRow("sign alone")        << "-" << false << 0.0 << 0;
+    QTest::newRow("empty")             << "" << false << 0.0 << 0;
+    QTest::newRow("thousands")         << "1,234" << false << 0.0 << 0;
+    QTest::newRow("two points")        << "1.2.3" << false << 0.0 << 0;
+    QTest::newRow("Chinese")           << "汇总" << false << 0.0 << 0;
+    QTest::newRow("full-width digits") << "１２" << false << 0.0 << 0;
+    QTest::newRow("Arabic-Indic digit") << "٣" << false << 0.0 << 0;
+    QTest::newRow("infinity")          << "inf" << false << 0.0 << 0;
+    // clang-format on
+}
+
+void TstExporters::sheetNumberShowsTheSameDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    const auto n = sheetNumber(text);
+    QCOMPARE(n.has_value(), number);
+    if (!n)
+        return;
+    QCOMPARE(n->value, value);
+    QCOMPARE(n->decimals, decimals);
+    QCOMPARE(QString::number(n->value, 'f', n->decimals), text);
+}
+
+void TstExporters::numbersAreNumberCellsTextsStayText()
+{
+    // Formats built in ("0", "0.00") and of our own, some used twice, and texts between them.
+    CellGrid g(7, 3);
+    g.setRow(0, {"8.00", "12", "-3.125", "0.5", "12.50", "0.0000000001", "123456789012345"});
+    g.setRow(1, {"007", "-0.00", "2009-08-06", "110101199003078515", "京A12345", "1e5", "-0.001"});
+    g.setCell(6, 2, QStringLiteral("-2"));
+    const QStringList formats{"0.00", "0", "0.000", "0.0", "0.00", "0.0000000000", "0"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("数字.xls"));
+    writeXls(file, g);
+    QString error;
+    const auto rows = readSheet(file, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(shownRows(rows), rowsOf(g));
+    for (int c = 0; c < 7; ++c) {
+        const SheetCell &n = rows[0][c];
+        QCOMPARE(n.type, SheetCell::Number);
+        QCOMPARE(n.number, g.cell(c, 0).toDouble());
+        QCOMPARE(n.format, formats[c]);
+        QCOMPARE(rows[1][c].type, c == 6 ? SheetCell::Number : SheetCell::Text);
+    }
+    QCOMPARE(rows[1][6].format, QStringLiteral("0.000"));
+    QCOMPARE(rows[2][6].type, SheetCell::Number);
+    QCOMPARE(rows[2][6].format, QStringLiteral("0"));
+    QCOMPARE(rows[2][0].type, SheetCell::Empty);
 }
 
 void TstExporters::largeWorkbookNeedsContinuations()

@@ -14,6 +14,7 @@
 #include "core/textforms.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
+#include "support/sheetreader.h"
 #include "support/testhome.h"
 #include "ui/datepicker.h"
 #include "ui/picturebutton.h"
@@ -22,12 +23,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -46,23 +44,10 @@ QString picture(const QString &path, const char *format)
     return path;
 }
 
+// What the workbook's cells show.
 QList<QStringList> xlsRows(const QString &file)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json,sys,xlrd\ns=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                            "print(json.dumps([[s.cell_value(r,c) for c in range(s.ncols)] for r in range(s.nrows)]))"),
-             file});
-    p.waitForFinished(60000);
-    QList<QStringList> rows;
-    for (const QJsonValue &r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-        QStringList cells;
-        for (const QJsonValue &c : r.toArray())
-            cells << c.toString();
-        rows << cells;
-    }
-    return rows;
+    return shownRows(readSheet(file));
 }
 
 QList<QStringList> gridRows(const TextGrid *g)
@@ -256,7 +241,12 @@ void TstFirstDay::firstDay()
     QVERIFY(page.contains(QStringLiteral("<td>汇总</td><td></td><td></td><td>1500</td><td>160</td>")));
     desktop.files << home.path() + QStringLiteral("油耗.xls"); // the save dialog adds the default suffix
     child<QPushButton>(fuel, "exportButton")->click();
-    QCOMPARE(xlsRows(home.path() + QStringLiteral("油耗.xls")), gridRows(child<TextGrid>(fuel, "recordGrid")));
+    const auto fuelSheet = readSheet(home.path() + QStringLiteral("油耗.xls"));
+    QCOMPARE(shownRows(fuelSheet), gridRows(child<TextGrid>(fuel, "recordGrid")));
+    // The summary's distance and litres are numbers a spreadsheet sums; its label stays text.
+    QCOMPARE(fuelSheet.last()[0].type, SheetCell::Text);
+    QCOMPARE(fuelSheet.last()[3].type, SheetCell::Number);
+    QCOMPARE(fuelSheet.last()[4].type, SheetCell::Number);
     child<QAction>(form, "vehiclesAction")->trigger();
     desktop.files << home.path() + QStringLiteral("车辆.xls");
     child<QPushButton>(*form.fleetPage(), "exportButton")->click();

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The first sheet of an .xls file as Debian's python3-xlrd reads it: an independent reader.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct SheetCell {
+    enum Type { Empty = 0, Text = 1, Number = 2 }; // xlrd's cell types
+    Type type = Empty;
+    QString text; // a text cell's text
+    double number = 0;
+    QString format; // a number cell's format code, "0.00"
+
+    // What a spreadsheet shows: the text, or the number with as many decimals as its format
+    // has ("0", "0.0", …); any other format comes out as a text no cell has.
+    QString shown() const;
+};
+
+// Every cell of the first sheet, row by row; `error` gets what the reader wrote to stderr,
+// its warnings included.
+QList<QList<SheetCell>> readSheet(const QString &file, QString *error = nullptr);
+
+// What each cell shows.
+QList<QStringList> shownRows(const QList<QList<SheetCell>> &rows);
