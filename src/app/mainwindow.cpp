@@ -191,11 +191,16 @@ void MainWindow::buildStatusBar()
         panel->setObjectName(QLatin1String(panels[i].name));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        // The last panel takes the rest, so that a long user name still shows.
-        if (i < 5)
-            panel->setFixedWidth(panels[i].width);
-        else
+        // The hint grows to show a long hint whole; the last panel takes the rest, so that a long
+        // user name still shows.
+        if (i == 1) {
             panel->setMinimumWidth(panels[i].width);
+            panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        } else if (i < 5) {
+            panel->setFixedWidth(panels[i].width);
+        } else {
+            panel->setMinimumWidth(panels[i].width);
+        }
         layout->addWidget(panel, i == 5 ? 1 : 0);
     }
     bar->addWidget(row, 1);

@@ -47,6 +47,9 @@ private Q_SLOTS:
     void hiddenLoginPanelStaysPut();
     void noticesShowTheirFirstLine();
     void hintsGoToTheStatusBar();
+    void gridHintFollowsTheMouse_data();
+    void gridHintFollowsTheMouse();
+    void driverDialogOpensOverTheMainWindow();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
@@ -164,6 +167,66 @@ void TstMainWindow::hintsGoToTheStatusBar()
     QStatusTipEvent none{QString()};
     QCoreApplication::sendEvent(&form, &none);
     QVERIFY(child<QLabel>(form, "hintPanel")->text().isEmpty());
+}
+
+// On every page the grid's hint shows whole while the mouse is over the grid, and goes when it leaves.
+void TstMainWindow::gridHintFollowsTheMouse_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("fuel log") << "fuelLogAction"
+                              << "recordGrid";
+    QTest::newRow("vehicles") << "vehiclesAction"
+                              << "vehicleGrid";
+    QTest::newRow("drivers") << "driversAction"
+                             << "driverGrid";
+}
+
+void TstMainWindow::gridHintFollowsTheMouse()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, grid);
+    m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
+    Database database;
+    MainWindow form(database);
+    form.resize(1024, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    child<QAction>(form, action.toLatin1().constData())->trigger();
+    TextGrid *shown = nullptr;
+    for (TextGrid *g : form.findChildren<TextGrid *>(grid))
+        if (g->isVisible())
+            shown = g;
+    QVERIFY(shown);
+    const QLabel *hint = child<QLabel>(form, "hintPanel");
+    QTest::mouseMove(shown->viewport(), shown->viewport()->rect().center());
+    QTRY_COMPARE(hint->text(), QStringLiteral("双击选中行既可进行编辑或修改"));
+    // Whole, not cut off by the panel.
+    QTRY_VERIFY2(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->contentsRect().width(),
+                 qPrintable(QString::number(hint->contentsRect().width())));
+    QWidget *userPanel = child<QLabel>(form, "userPanel");
+    QTest::mouseMove(userPanel, userPanel->rect().center());
+    QTRY_VERIFY2(hint->text().isEmpty(), qPrintable(hint->text()));
+}
+
+// The driver dialog, a window of its own, first opens in the middle of the main window.
+void TstMainWindow::driverDialogOpensOverTheMainWindow()
+{
+    Database database;
+    MainWindow form(database);
+    form.setGeometry(300, 200, 900, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DriverDialog &dialog = form.fleetPage()->driverDialog();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - form.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    // Moved by the user, it stays where it was put.
+    dialog.hide();
+    dialog.move(10, 10);
+    dialog.show();
+    QCOMPARE(dialog.pos(), QPoint(10, 10));
 }
 
 // A selector naming an object that was renamed away styles nothing, silently.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -194,6 +195,20 @@ void DriverDialog::save()
     } else if (store.change(typed, photoToSave())) {
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
     }
+}
+
+void DriverDialog::showEvent(QShowEvent *event)
+{
+    // A window of its own is placed by the window manager, often in a corner: the first time it
+    // shows, it goes to the middle of the main window as a dialog would. Later it stays where the
+    // user put it.
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QWidget::showEvent(event);
 }
 
 void DriverDialog::loadPhotoFromFile()

@@ -37,12 +37,17 @@ public:
     // box and the pickers as when the dialog was made.
     void clearFields();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private Q_SLOTS:
     void startNewDriver();
     void save();
     void loadPhotoFromFile();
 
 private:
+    bool m_placed = false;
+
     // Forgets the driver shown and frees the identity-card number before another is loaded; the
     // sex box and the pickers keep what they show.
     void forgetShownDriver();
