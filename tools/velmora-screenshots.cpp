@@ -21,16 +21,22 @@
 #include "core/mkdb.h"
 #include "core/passwords.h"
 #include "support/children.h"
+#include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/picturebutton.h"
 #include "ui/textgrid.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -166,7 +172,10 @@ int main(int argc, char *argv[])
     {
         UserAdminDialog users(database, form.settings().passwordKey, &form);
         users.listUsers();
-        shoot(users, "13-user-administration");
+        users.show();
+        save(users, "13-user-administration");
+        child<QRadioButton>(users, "deleteUserOption")->setChecked(true);
+        shoot(users, "13-user-administration-delete");
     }
     {
         PetrolStationsDialog stations(database, &form);
@@ -180,6 +189,31 @@ int main(int argc, char *argv[])
     {
         AboutDialog about(&form);
         shoot(about, "16-about");
+    }
+    // Qt's own dialogs, to see that they speak Chinese too.
+    {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("删除确认"),
+                             QStringLiteral("确定要删除京A12345这一车辆的所有信息吗？"),
+                             QMessageBox::Yes | QMessageBox::No, &form);
+        shoot(question, "17-message-box");
+    }
+    {
+        QFileDialog file(&form, QStringLiteral("数据导出"), home.path(), QStringLiteral("*.xls (*.xls)"));
+        useChineseColumns(file);
+        file.setAcceptMode(QFileDialog::AcceptSave);
+        shoot(file, "18-file-dialog");
+    }
+    {
+        FuelRecord stored = *FuelLogStore(database).record(3);
+        FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
+        record.show();
+        settle();
+        auto *picker = record.findChild<DatePicker *>();
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QApplication::sendEvent(picker, &f4);
+        save(*picker->calendarWidget()->window(), "19-calendar");
+        picker->calendarWidget()->window()->close();
+        record.close();
     }
     Desktop::install(nullptr);
     return 0;

@@ -147,7 +147,9 @@ void Connection::fail(const QString &engineError, const QString &sql, const char
 {
     // Only a statement the engine refused for a missing table or column is put down to one: a file
     // that is no database at all has no tables either.
-    const QString cause = table && engineError.contains(QLatin1String("no such"), Qt::CaseInsensitive)
+    const QString cause = table
+                                  && (engineError.contains(QLatin1String("no such"), Qt::CaseInsensitive)
+                                      || engineError.contains(QLatin1String("has no column"), Qt::CaseInsensitive))
                               ? missingPartMessage(handle(), table, sql)
                               : QString();
     throw AppError(cause.isEmpty() ? databaseFailure(engineError)

@@ -7,6 +7,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -22,6 +26,25 @@ QWidget *parentWindow()
         return w;
     return QApplication::activeWindow();
 }
+
+// The type and date columns of the file list, said again in the program's language.
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole || (index.column() != 2 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 3)
+            return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+    }
+};
 
 QString titleOr(const QString &title)
 {
@@ -58,6 +81,12 @@ bool RealDesktop::question(const QString &text, const QString &title)
            == QMessageBox::Yes;
 }
 
+void useChineseColumns(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
+}
+
 void RealDesktop::errorBox(const QString &text)
 {
     QMessageBox::critical(parentWindow(), titleOr({}), text);
@@ -65,7 +94,12 @@ void RealDesktop::errorBox(const QString &text)
 
 QString RealDesktop::openFile(const QString &title, const QString &startDir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, startDir, filter);
+    QFileDialog dialog(parentWindow(), title, startDir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    useChineseColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString RealDesktop::saveFile(const QString &title, const QString &startDir, const QString &filter,
@@ -74,6 +108,7 @@ QString RealDesktop::saveFile(const QString &title, const QString &startDir, con
     QFileDialog dialog(parentWindow(), title, startDir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    useChineseColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 class Desktop {
@@ -35,6 +36,10 @@ public:
     // Shows the help file at its first page in the help window, which reports a missing file itself.
     virtual void showHelp(const QString &path) = 0;
 };
+
+// Makes `dialog` Qt's own file dialog with every column in Chinese: Qt's translation leaves the
+// type column ("Folder") in English, and the dates follow the system's locale, not the program's.
+void useChineseColumns(QFileDialog &dialog);
 
 // The real desktop: Qt's message boxes, file dialogs and desktop services.
 class RealDesktop final : public Desktop {

@@ -12,15 +12,19 @@
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/datepicker.h"
+#include "ui/desktop.h"
 #include "ui/picturebutton.h"
 #include "ui/textgrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +36,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -391,12 +396,33 @@ void TstMainWindow::standardWidgetsSpeakChinese()
     QCOMPARE(buttons, (QStringList{"取消", "否(&N)", "是(&Y)", "确定"}));
     QCOMPARE(QLocale().monthName(1), QStringLiteral("一月"));
     QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
-    QFileDialog files;
-    files.setOption(QFileDialog::DontUseNativeDialog);
+    // The file dialog: its labels, and the file list's type and date columns, which Qt's own
+    // translation leaves in English.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile xls(folder.filePath(QStringLiteral("a.xls")));
+    QVERIFY(xls.open(QIODevice::WriteOnly));
+    xls.close();
+    QFileDialog files(nullptr, QString(), folder.path());
+    useChineseColumns(files);
     QStringList labels;
     for (QLabel *l : files.findChildren<QLabel *>())
         labels << l->text();
     QVERIFY2(labels.contains(QStringLiteral("查找范围：")), qPrintable(labels.join(u'|')));
+    const QAbstractItemModel *list = files.proxyModel();
+    auto *source = files.findChild<QFileSystemModel *>();
+    QVERIFY(list && source);
+    QTRY_COMPARE(source->rowCount(source->index(folder.path())), 2);
+    QHash<QString, QStringList> rows;
+    const QModelIndex parent = files.proxyModel()->mapFromSource(source->index(folder.path()));
+    for (int r = 0; r < list->rowCount(parent); ++r)
+        rows[list->index(r, 0, parent).data().toString()] = {list->index(r, 2, parent).data().toString(),
+                                                             list->index(r, 3, parent).data().toString()};
+    QCOMPARE(rows.value(QStringLiteral("sub")).value(0), QStringLiteral("文件夹"));
+    QCOMPARE(rows.value(QStringLiteral("a.xls")).value(0), QStringLiteral("xls 文件"));
+    const QDateTime made = QFileInfo(xls).lastModified();
+    QCOMPARE(rows.value(QStringLiteral("a.xls")).value(1), QLocale().toString(made, QLocale::ShortFormat));
+    QVERIFY(rows.value(QStringLiteral("a.xls")).value(1).startsWith(QString::number(made.date().year())));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -91,13 +92,13 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     deleteLayout->addWidget(m_deletePasswordEdit, 1, 0, 1, 2);
     deleteLayout->addWidget(m_confirmDeleteButton, 2, 0);
     deleteLayout->addWidget(m_cancelDeleteButton, 2, 1);
-    m_deleteBox->hide();
+    deleteLayout->setRowStretch(3, 1);
+    deleteLayout->setColumnStretch(2, 1);
 
     auto *top = new QHBoxLayout;
     top->addWidget(listBox, 3);
     auto *actions = new QVBoxLayout;
     actions->addWidget(m_actionBox);
-    actions->addWidget(m_deleteBox);
     actions->addStretch();
     top->addLayout(actions, 2);
 
@@ -161,13 +162,19 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     rightsLayout->addWidget(flags, 1, 0, 1, 5);
     m_pages->addTab(rightsPage, QStringLiteral("用户权限设置"));
 
+    // The delete box takes the place of the pages, whose boxes a deletion does not use: the
+    // dialog keeps its size and shows one administrator-password box.
+    m_lowerPart = new QStackedWidget;
+    m_lowerPart->addWidget(m_pages);
+    m_lowerPart->addWidget(m_deleteBox);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(m_pages);
+    layout->addWidget(m_lowerPart);
 
     // Boxes that come and go with the action keep their room, so the dialog never changes size.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_deleteBox, m_newPasswordLabel, m_newPasswordEdit,
-                                                       m_adminPasswordLabel, m_adminPasswordEdit}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{m_newPasswordLabel, m_newPasswordEdit, m_adminPasswordLabel,
+                                                       m_adminPasswordEdit}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
@@ -186,6 +193,11 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     connect(m_saveUserButton, &QPushButton::clicked, this, guarded([this] { saveUser(); }));
     connect(m_saveRightsButton, &QPushButton::clicked, this, guarded([this] { saveRights(); }));
     connect(m_cancelDeleteButton, &QPushButton::clicked, this, guarded([this] { cancelDeletion(); }));
+}
+
+void UserAdminDialog::showDeleteBox(bool shown)
+{
+    m_lowerPart->setCurrentWidget(shown ? static_cast<QWidget *>(m_deleteBox) : m_pages);
 }
 
 UserAdminDialog::Action UserAdminDialog::action() const
@@ -247,7 +259,7 @@ void UserAdminDialog::showActionFields()
         m_newPasswordLabel->hide();
         m_newPasswordEdit->hide();
         m_passwordLabel->setText(QStringLiteral("密  码:"));
-        m_deleteBox->hide();
+        showDeleteBox(false);
         break;
     case Action::DeleteUser:
         if (selectedUser().isEmpty()) {
@@ -260,7 +272,7 @@ void UserAdminDialog::showActionFields()
         // The delete box asks for the administrator password itself: one box for it, not two.
         m_adminPasswordEdit->hide();
         m_adminPasswordLabel->hide();
-        m_deleteBox->show();
+        showDeleteBox(true);
         m_confirmDeleteButton->setDefault(true);
         m_deletePasswordEdit->setFocus();
         break;
@@ -269,14 +281,14 @@ void UserAdminDialog::showActionFields()
         m_newPasswordLabel->show();
         m_passwordLabel->setText(QStringLiteral("旧密码:"));
         m_newPasswordEdit->show();
-        m_deleteBox->hide();
+        showDeleteBox(false);
         m_levelBox->setEnabled(false);
         m_adminPasswordEdit->hide();
         m_adminPasswordLabel->hide();
         m_nameEdit->setText(selectedUser());
         break;
     case Action::SetRights:
-        m_deleteBox->hide();
+        showDeleteBox(false);
         m_pages->setCurrentIndex(1);
         m_saveRightsButton->setDefault(true);
         break;
@@ -418,7 +430,7 @@ void UserAdminDialog::confirmDeletion()
 
 void UserAdminDialog::cancelDeletion()
 {
-    m_deleteBox->hide();
+    showDeleteBox(false);
     m_deletePasswordEdit->clear();
     setAction(Action::AddUser);
 }
@@ -448,7 +460,7 @@ void UserAdminDialog::deleteSelectedUser()
     say(QStringLiteral("删除完毕"));
     m_deletePasswordEdit->clear();
     setAction(Action::AddUser);
-    m_deleteBox->hide();
+    showDeleteBox(false);
 }
 
 bool UserAdminDialog::refusedBy(const UserCheck &check)

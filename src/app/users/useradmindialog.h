@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class Database;
 class TextGrid;
@@ -65,6 +66,7 @@ private:
     QString selectedLevel() const;
     // Whether the user list shows that name.
     bool isListed(const QString &name) const;
+    void showDeleteBox(bool shown);
 
     UserStore m_users;
     QByteArray m_key;
@@ -77,6 +79,7 @@ private:
     QPushButton *m_confirmDeleteButton;
     QPushButton *m_cancelDeleteButton;
     QTabWidget *m_pages;
+    QStackedWidget *m_lowerPart; // the pages, or the delete box in their place
     QLineEdit *m_nameEdit;
     QLabel *m_passwordLabel;
     QLineEdit *m_passwordEdit; // the old password while changing one
