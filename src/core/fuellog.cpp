@@ -39,16 +39,45 @@ DecimalSum shownDistance(const FuelLogRow &row)
     return row.distanceKnown ? distanceAsShown(row.distance) : Zero;
 }
 
-void applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
+// The spans the full-to-full rule closed with a value, and whether a gap was marked in the log.
+struct ClosedSpans {
+    DecimalSum km, litres;
+    bool gapMarked = false;
+};
+
+ClosedSpans applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
 {
     const qsizetype n = records.size();
+    ClosedSpans closed;
     bool open = false;
+    // After a missed fill that did not fill the tank, its level is unknown until the next full fill.
+    bool levelUnknown = false;
     qsizetype runStart = 0;
     DecimalSum kmSum, litreSum;
-    // The first record stands as the start of the first interval, whatever its mark.
+    auto unknown = [&](qsizetype from, qsizetype to) {
+        for (qsizetype r = from; r <= to; ++r)
+            rows[std::size_t(r)].estimateKind = FuelLogRow::Estimate::NotComputable;
+    };
+    // The first record stands as the start of the first interval, whatever its marks.
     for (qsizetype i = 1; i < n; ++i) {
         const DecimalSum km = shownDistance(rows[std::size_t(i)]);
         const DecimalSum litres = valueOr(records[i].litres, Zero);
+        if (records[i].missed) {
+            // A gap: the open run and this record's own distance hold fuel that was never logged.
+            closed.gapMarked = true;
+            if (open)
+                unknown(runStart, i - 1);
+            unknown(i, i);
+            open = false;
+            kmSum = litreSum = DecimalSum{};
+            levelUnknown = !records[i].isFull();
+            continue;
+        }
+        if (levelUnknown) {
+            unknown(i, i);
+            levelUnknown = !records[i].isFull();
+            continue;
+        }
         if (!records[i].isFull()) {
             if (!open) {
                 runStart = i;
@@ -62,12 +91,16 @@ void applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<Fuel
             kmSum += km;
             litreSum += litres;
             if (!kmSum.isZero()) {
+                closed.km += kmSum;
+                closed.litres += litreSum;
                 const double value = litreSum.toDouble() * 100 / kmSum.toDouble();
                 for (qsizetype r = runStart; r <= i; ++r)
                     rows[std::size_t(r)] = {rows[std::size_t(r)].distanceKnown, rows[std::size_t(r)].distance,
                                             FuelLogRow::Estimate::Stretch, value};
             }
         } else if (!km.isZero() && !litres.isZero()) {
+            closed.km += km;
+            closed.litres += litres;
             rows[std::size_t(i)].estimateKind = FuelLogRow::Estimate::PerFill;
             rows[std::size_t(i)].estimate = litres.toDouble() * 100 / km.toDouble();
         } else {
@@ -77,11 +110,11 @@ void applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<Fuel
         kmSum = litreSum = DecimalSum{};
     }
     if (open)
-        for (qsizetype r = runStart; r < n; ++r)
-            rows[std::size_t(r)].estimateKind = FuelLogRow::Estimate::NotComputable;
+        unknown(runStart, n - 1);
+    return closed;
 }
 
-FuelStatistics statisticsOf(const QList<FuelRecord> &records)
+FuelStatistics statisticsOf(const QList<FuelRecord> &records, const ClosedSpans &closed)
 {
     FuelStatistics s;
     if (records.isEmpty())
@@ -103,6 +136,11 @@ FuelStatistics statisticsOf(const QList<FuelRecord> &records)
         s.litresPer100Km = truncateToTwoDecimals(litres / km * 100);
         s.moneyPerKm = truncateToTwoDecimals(money / km);
     }
+    // Across a gap the log lacks fuel that was burnt: the average then counts only the spans that a
+    // full fill closed with nothing missing inside.
+    if (closed.gapMarked)
+        s.litresPer100Km =
+            closed.km.isZero() ? 0 : truncateToTwoDecimals(closed.litres.toDouble() / closed.km.toDouble() * 100);
     return s;
 }
 
@@ -124,8 +162,8 @@ FuelLog computeFuelLog(QList<FuelRecord> records)
     log.records = std::move(records);
     log.rows.resize(std::size_t(std::max<qsizetype>(log.records.size(), 1)));
     fillDistancesAndEstimates(log.records, log.rows);
-    applyFullToFullEstimates(log.records, log.rows);
-    log.statistics = statisticsOf(log.records);
+    const ClosedSpans closed = applyFullToFullEstimates(log.records, log.rows);
+    log.statistics = statisticsOf(log.records, closed);
     for (qsizetype i = 0; i < log.records.size(); ++i) {
         log.summary.distance += shownDistance(log.rows[std::size_t(i)]);
         log.summary.litres += valueOr(log.records[i].litres, Zero);

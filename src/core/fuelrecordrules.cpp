@@ -80,5 +80,6 @@ FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, c
     take(r.fullMark, shownAtLoad.fullMark, shownNow.fullMark);
     take(r.station, shownAtLoad.station, shownNow.station);
     take(r.notes, shownAtLoad.notes, shownNow.notes);
+    take(r.missed, shownAtLoad.missed, shownNow.missed);
     return r;
 }

@@ -33,6 +33,9 @@ struct FuelRecord {
     QString fullMark;
     QString station;
     QString notes;
+    // The refuelling before this one was never recorded: the distance since the previous record
+    // holds fuel the log does not know of.
+    bool missed = false;
 
     static inline const QString FullText = QStringLiteral("是");
     static inline const QString PartialText = QStringLiteral("否");

@@ -9,7 +9,8 @@
 
 namespace {
 
-// Records from rows "date reading litres money mark"; "-" stands for an empty (null) value.
+// Records from rows "date reading litres money mark [漏]"; "-" stands for an empty (null) value and
+// "漏" marks a refuelling before this one as never recorded.
 QList<FuelRecord> recordsOf(const QStringList &rows)
 {
     QList<FuelRecord> records;
@@ -25,6 +26,7 @@ QList<FuelRecord> recordsOf(const QStringList &rows)
         r.litres = decimal(f.value(2));
         r.amount = decimal(f.value(3));
         r.fullMark = take(f.value(4));
+        r.missed = f.value(5) == QStringLiteral("漏");
         records << r;
     }
     return records;
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void distanceAndEstimateColumns();
     void statisticsLabels_data();
     void statisticsLabels();
+    void missedFillUp_data();
+    void missedFillUp();
     void summaryRow();
     void initialLabels();
     void editWritesOnlyWhatTheUserChanged_data();
@@ -172,6 +176,47 @@ void TstFuelLog::statisticsLabels()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, labels);
     QCOMPARE(labelsOf(statisticsTexts(listingOf(rows).log().statistics)), labels);
+}
+
+void TstFuelLog::missedFillUp_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("estimate");
+    QTest::addColumn<QString>("average");
+    // Unmarked, the distance across the gap would be charged with 60 litres: 9.33 on average.
+    QTest::newRow("between full fills")
+        << QStringList{"- 100 10 - 是", "- 600 40 - 是", "- 1100 60 - 是 漏", "- 1600 40 - 是"}
+        << QStringList{"不可计算", "8.00 升/百公里", "不可计算", "8.00 升/百公里"} << "8.00 升/百公里  ";
+    QTest::newRow("inside a partial run")
+        << QStringList{"- 100 10 - 是", "- 400 20 - 否", "- 700 25 - 否 漏", "- 1100 35 - 是"}
+        << QStringList{"不可计算", "不可计算", "不可计算", "不可计算"} << "0.00 升/百公里  ";
+    QTest::newRow("on the first record, which starts the log anyway")
+        << QStringList{"- 100 10 - 是 漏", "- 600 40 - 是"} << QStringList{"不可计算", "8.00 升/百公里"}
+        << "8.00 升/百公里  ";
+    QTest::newRow("twice in a row")
+        << QStringList{"- 100 10 - 是", "- 600 40 - 是 漏", "- 1100 40 - 是 漏", "- 1600 40 - 是"}
+        << QStringList{"不可计算", "不可计算", "不可计算", "8.00 升/百公里"} << "8.00 升/百公里  ";
+    QTest::newRow("a full missed fill starts a partial run")
+        << QStringList{"- 100 10 - 是", "- 600 40 - 是 漏", "- 900 20 - 否", "- 1100 20 - 是"}
+        << QStringList{"不可计算", "不可计算", "8.00", "8.00"} << "8.00 升/百公里  ";
+    QTest::newRow("a partial missed fill leaves the level unknown up to the next full fill")
+        << QStringList{"- 100 10 - 是", "- 600 40 - 否 漏", "- 900 20 - 否", "- 1100 20 - 是", "- 1600 50 - 是"}
+        << QStringList{"不可计算", "不可计算", "不可计算", "不可计算", "10.00 升/百公里"} << "10.00 升/百公里  ";
+    QTest::newRow("averages over closed spans, not per-tank values")
+        << QStringList{"- 0 10 - 是", "- 100 10 - 是", "- 1100 60 - 是", "- 1200 5 - 是 漏"}
+        << QStringList{"不可计算", "10.00 升/百公里", "6.00 升/百公里", "不可计算"} << "6.36 升/百公里  ";
+    // clang-format on
+}
+
+void TstFuelLog::missedFillUp()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, estimate);
+    QFETCH(QString, average);
+    const FuelLogTable t = listingOf(rows);
+    QCOMPARE(column(t, FuelCol::Estimate), estimate);
+    QCOMPARE(statisticsTexts(t.log().statistics).litresPer100Km, average);
 }
 
 void TstFuelLog::summaryRow()
