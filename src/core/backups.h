@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Copies of the database: taken consistently while it is in use, named by the moment they were
+// taken, thinned out as they age, and checked before one may take the database's place.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace Backups {
+
+// "syslib-2026-12-13-200512.mdb": sorts by name in the order taken.
+QString fileNameFor(const QDateTime &taken);
+// When a backup of that name was taken; nothing for any other name.
+std::optional<QDateTime> takenAt(const QString &fileName);
+
+// Of the backups named (other names are never touched), those to delete: every one but the
+// newest of each of the `keepDays` latest days that have one, and the newest of each of the
+// `keepMonths` calendar months up to `today`'s.
+QStringList toDelete(const QStringList &fileNames, QDate today, int keepDays = 10, int keepMonths = 12);
+
+// Called between steps with the pages copied and the pages in all; false stops the copy.
+using Progress = std::function<bool(int done, int total)>;
+
+// Writes a consistent copy of the SQLite database `database` to the new file `target` (never
+// replacing one) while other connections go on reading and writing. Throws AppError; no file is
+// left under `target`'s name unless the copy is whole.
+void copyDatabase(const QString &database, const QString &target, const Progress &progress = {});
+
+// Why the file cannot take the database's place, in Chinese; empty when it can: it must be a
+// database of this program that passes SQLite's integrity check.
+QString problemWith(const QString &path);
+
+} // namespace Backups
