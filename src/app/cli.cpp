@@ -3,6 +3,8 @@
 #include "app/cli.h"
 
 #include "app/fuel/monthlychart.h"
+#include "core/appsettings.h"
+#include "core/backups.h"
 #include "core/database.h"
 #include "core/error.h"
 #include "core/fuellog.h"
@@ -13,6 +15,7 @@
 #include "core/xlswriter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QFileInfo>
 
@@ -21,7 +24,34 @@
 namespace {
 
 const char *usage = "usage: velmora list PLATE --all [--xls FILE] [--html FILE]\n"
-                    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE]\n";
+                    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE]\n"
+                    "       velmora backup FILE\n"
+                    "       velmora restore FILE\n";
+
+// `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
+// database as it was kept among the backups first).
+int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.size() != 2 || arguments[1].isEmpty()) {
+        err << usage;
+        return 2;
+    }
+    const QString file = arguments[1];
+    try {
+        if (arguments[0] == QLatin1String("backup")) {
+            Backups::copyDatabase(Database::defaultPath(), file);
+            out << QStringLiteral("已将数据库备份到 %1\n").arg(file);
+        } else {
+            const QString kept = Backups::restore(file, Database::defaultPath(), AppSettings::load().backupFolder,
+                                                  QDateTime::currentDateTime());
+            out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, kept);
+        }
+    } catch (const AppError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 2;
+    }
+    return 0;
+}
 
 // One line per row: tabs and line breaks inside a cell would break the format.
 QString cellText(QString text)
@@ -36,11 +66,15 @@ QString cellText(QString text)
 
 bool isCommandLine(int argc, char *argv[])
 {
-    return argc > 1 && std::strcmp(argv[1], "list") == 0;
+    return argc > 1
+           && (std::strcmp(argv[1], "list") == 0 || std::strcmp(argv[1], "backup") == 0
+               || std::strcmp(argv[1], "restore") == 0);
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    if (!arguments.isEmpty() && (arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("restore")))
+        return runBackupCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {
         err << usage;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`.
+// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora backup
+// FILE`, `velmora restore FILE`.
 #pragma once
 
 #include <QStringList>

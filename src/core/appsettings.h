@@ -12,6 +12,10 @@ struct AppSettings {
     QString baseUrl;
     // What "访问开发商网站" opens.
     QString siteUrl;
+    // Where the daily backups go (`[backup] folder`; default 备份/ in the program's folder), and
+    // how many days of them are kept (`[backup] keep_days`, default 10; 0 takes no daily backup).
+    QString backupFolder;
+    int backupKeepDays = 10;
     // Set when velmora.ini holds a password key that is not six ASCII digits; the default is used.
     QString problem;
 

@@ -7,11 +7,17 @@
 #include "core/safefile.h"
 #include "core/schema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -191,6 +197,62 @@ QString problemWith(const QString &path)
                     .arg(path, QLatin1String(table.name), QLatin1String(c.name));
     }
     return {};
+}
+
+Daily takeDaily(const QString &database, const QString &folder, int keepDays, const QDateTime &now,
+                const Progress &progress)
+{
+    Daily daily;
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("无法建立备份文件夹 %1").arg(folder));
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    const bool doneToday = std::any_of(present.cbegin(), present.cend(), [&](const QString &name) {
+        const auto taken = takenAt(name);
+        return taken && taken->date() == now.date();
+    });
+    QStringList names = present;
+    if (!doneToday) {
+        daily.written = QDir(folder).filePath(fileNameFor(now));
+        copyDatabase(database, daily.written, progress);
+        names << fileNameFor(now);
+    }
+    for (const QString &name : toDelete(names, now.date(), keepDays))
+        if (QFile::remove(QDir(folder).filePath(name)))
+            daily.deleted << name;
+    return daily;
+}
+
+QString restore(const QString &backup, const QString &database, const QString &folder, const QDateTime &now)
+{
+    if (const QString problem = problemWith(backup); !problem.isEmpty())
+        throw AppError(QStringLiteral("未恢复数据库：") + problem);
+    if (SafeFile::sameFile(backup, database))
+        throw AppError(QStringLiteral("未恢复数据库：%1 就是正在使用的数据库文件").arg(backup));
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("未恢复数据库：无法建立备份文件夹 %1").arg(folder));
+    // The database as it is now goes to the backups first, under a name no other backup has.
+    QString kept = QDir(folder).filePath(fileNameFor(now));
+    for (int second = 1; QFileInfo::exists(kept); ++second)
+        kept = QDir(folder).filePath(fileNameFor(now.addSecs(second)));
+    copyDatabase(database, kept);
+    // The backup is copied beside the database, checked again there, then renamed over it: the
+    // database is either wholly the old one or wholly the backup.
+    FileOutcome outcome;
+    const QString part = SafeFile::createTemporaryBeside(database, 0644, outcome);
+    if (part.isEmpty())
+        throw AppError(QStringLiteral("未恢复数据库：无法写入 %1 所在的文件夹：%2").arg(database, outcome.reason()));
+    QFile::remove(part);
+    copyDatabase(backup, part);
+    if (const QString problem = problemWith(part); !problem.isEmpty()) {
+        QFile::remove(part);
+        throw AppError(QStringLiteral("未恢复数据库：") + problem);
+    }
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(database).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        throw AppError(QStringLiteral("未恢复数据库：无法替换 %1（%2）").arg(database, why));
+    }
+    return kept;
 }
 
 } // namespace Backups

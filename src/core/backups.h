@@ -35,4 +35,18 @@ void copyDatabase(const QString &database, const QString &target, const Progress
 // database of this program that passes SQLite's integrity check.
 QString problemWith(const QString &path);
 
+// The day's backup into `folder` (made if missing): none when one of `now`'s day is there already,
+// then the old ones aged out. The file written, or empty. Throws AppError.
+struct Daily {
+    QString written;
+    QStringList deleted;
+};
+Daily takeDaily(const QString &database, const QString &folder, int keepDays, const QDateTime &now,
+                const Progress &progress = {});
+
+// Puts the backup `backup` in the database's place after checking it, keeping the database as it
+// was as a backup in `folder` first; the file the old database went to. Throws AppError with the
+// reason, the database untouched, when the backup fails a check or anything goes wrong.
+QString restore(const QString &backup, const QString &database, const QString &folder, const QDateTime &now);
+
 } // namespace Backups

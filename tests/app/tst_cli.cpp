@@ -37,6 +37,7 @@ private Q_SLOTS:
     void missingDatabase();
     void damagedTableStopsTheListing_data();
     void damagedTableStopsTheListing();
+    void backupThenRestoreGivesTheSameListing();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -196,6 +197,39 @@ void TstCli::damagedTableStopsTheListing()
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// A backup, changes, a refused restore of a bad file, then the restore: the listing is the one
+// at backup time, and the database as it was before the restore is among the backups.
+void TstCli::backupThenRestoreGivesTheSameListing()
+{
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}, {"A1", QDate(2012, 1, 11), "600", "40", "300"}});
+    const QString atBackup = run({"list", "A1", "--all"}).out;
+    const QString file = home.path() + QStringLiteral("copy.mdb");
+    const Run backup = run({"backup", file});
+    QCOMPARE(backup.status, 0);
+    QCOMPARE(backup.out, QStringLiteral("已将数据库备份到 %1\n").arg(file));
+    QCOMPARE(run({"backup", file}).status, 2); // never over an existing file
+
+    home.exec(QStringLiteral("DELETE FROM oil"));
+    const QString emptied = run({"list", "A1", "--all"}).out;
+    QVERIFY(emptied != atBackup);
+    QFile junk(home.path() + QStringLiteral("junk.mdb"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    const Run refused = run({"restore", junk.fileName()});
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("velmora: 未恢复数据库：")), qPrintable(refused.err));
+    QCOMPARE(run({"list", "A1", "--all"}).out, emptied);
+
+    const Run restored = run({"restore", file});
+    QCOMPARE(restored.status, 0);
+    QCOMPARE(run({"list", "A1", "--all"}).out, atBackup);
+    const QStringList kept = QDir(home.path() + QStringLiteral("备份")).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(restored.out.endsWith(kept.first() + u'\n'));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void cancelledOrRefusedCopyLeavesNothing();
     void fileMustBeOurs_data();
     void fileMustBeOurs();
+    void oneDailyBackupADay();
+    void restoreKeepsTheDatabaseFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -233,6 +235,49 @@ void TstBackups::fileMustBeOurs()
     QVERIFY2(said.contains(path), qPrintable(said));
     if (!problem.isEmpty())
         QVERIFY2(said.contains(problem), qPrintable(said));
+}
+
+void TstBackups::oneDailyBackupADay()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    // Twelve days of old backups (empty files do: aging out goes by name) and a stranger.
+    for (int i = 1; i <= 12; ++i)
+        QFile(QDir(folder).filePath(nameAt(QDate(2026, 11, 1).addDays(i)))).open(QIODevice::WriteOnly);
+    QFile(QDir(folder).filePath(QStringLiteral("readme.txt"))).open(QIODevice::WriteOnly);
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 30));
+    const Backups::Daily first = Backups::takeDaily(m_database, folder, 10, now);
+    QCOMPARE(first.written, QDir(folder).filePath(QStringLiteral("syslib-2026-12-13-083000.mdb")));
+    QCOMPARE(Backups::problemWith(first.written), QString());
+    // Ten days kept: today's and the nine latest before it, with November's newest among them.
+    QCOMPARE(first.deleted,
+             (QStringList{nameAt(QDate(2026, 11, 2)), nameAt(QDate(2026, 11, 3)), nameAt(QDate(2026, 11, 4))}));
+    const Backups::Daily again = Backups::takeDaily(m_database, folder, 10, now.addSecs(3600));
+    QCOMPARE(again.written, QString());
+    QVERIFY(again.deleted.isEmpty());
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("readme.txt"))));
+}
+
+void TstBackups::restoreKeepsTheDatabaseFirst()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    Backups::copyDatabase(m_database, backup);
+    const qint64 atBackup = rowsOf(m_database, "oil");
+    execute(m_database, "DELETE FROM oil");
+    QCOMPARE(rowsOf(m_database, "oil"), 0);
+
+    // A bad file is refused and nothing changes.
+    const QString junk = m_dir->filePath(QStringLiteral("junk.mdb"));
+    execute(junk, "CREATE TABLE notes (id INTEGER)");
+    QVERIFY_THROWS_EXCEPTION(AppError, Backups::restore(junk, m_database, folder, QDateTime::currentDateTime()));
+    QCOMPARE(rowsOf(m_database, "oil"), 0);
+
+    const QString kept = Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QCOMPARE(rowsOf(m_database, "oil"), atBackup);
+    QCOMPARE(rowsOf(kept, "oil"), 0); // the database as it was just before
+    QCOMPARE(Backups::problemWith(m_database), QString());
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstBackups)
