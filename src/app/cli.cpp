@@ -106,8 +106,13 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html"))
         return 2;
 
+    const DatabaseSettings where = Database().settings();
+    if (!where.problem.isEmpty()) {
+        err << "velmora: " << where.problem << "\n";
+        return 2;
+    }
     const QString file = Database::defaultPath();
-    if (!QFileInfo(file).isFile()) {
+    if (!where.onServer() && !QFileInfo(file).isFile()) {
         err << "velmora: no database at " << file << "\n";
         return 2;
     }
