@@ -34,8 +34,10 @@ db: build
 run: db
 	$(BUILD)/velmora
 
+# Inside a throw-away PostgreSQL cluster (pg_virtualenv exports PGHOST, PGPORT, PGUSER, PGPASSWORD):
+# the store tests run on SQLite and on the server. -t keeps the cluster in a temporary folder, as root too.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen pg_virtualenv -t ctest --output-on-failure -j $(JOBS)
 
 # Release build, a fleet's ten years of records (kept in build-release/bench-data), one table.
 bench: deps

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// velmora-mkdb: makes the delivered database file — seven tables and the initial administrator.
+// velmora-mkdb: makes a database — seven tables and the initial administrator — in a new file, or
+// in the server's database that velmora.ini names.
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
+//   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] --postgresql
 #include "core/appsettings.h"
 #include "core/error.h"
 #include "core/mkdb.h"
@@ -17,7 +19,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("velmora-mkdb"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Makes a fresh Velmora database file; never overwrites one."));
+    parser.setApplicationDescription(QStringLiteral("Makes a fresh Velmora database file, or the tables in the "
+                                                    "PostgreSQL database velmora.ini names; never overwrites one."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("admin"), QStringLiteral("Initial administrator's name."), QStringLiteral("NAME"),
                       QStringLiteral("admin")});
@@ -25,11 +28,14 @@ int main(int argc, char *argv[])
                       QStringLiteral("PASSWORD"), QStringLiteral("admin")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Add a demonstration fleet: three vehicles, two drivers, "
                                                              "a year of fuel records and the petrol stations.")});
+    parser.addOption({QStringLiteral("postgresql"), QStringLiteral("Make the tables in the PostgreSQL database that "
+                                                                   "velmora.ini's [database] section names.")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file to make."));
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
+    const bool server = parser.isSet(QStringLiteral("postgresql"));
+    if (files.size() != (server ? 0 : 1)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
@@ -45,8 +51,19 @@ int main(int argc, char *argv[])
         std::fputs("velmora-mkdb: the name and the password must not be empty and must be GBK text\n", stderr);
         return 1;
     }
+    const bool demo = parser.isSet(QStringLiteral("demo"));
     try {
-        makeDatabase(files.first(), admin, *stored, parser.isSet(QStringLiteral("demo")));
+        if (server) {
+            if (!settings.database.problem.isEmpty())
+                throw AppError(settings.database.problem);
+            if (!settings.database.onServer())
+                throw AppError(QStringLiteral("配置文件 %1 没有指定数据库服务器（[database] driver=postgresql），"
+                                              "数据库未制作；请先写好 [database] 一节")
+                                   .arg(AppSettings::iniPath()));
+            makeServerDatabase(settings.database, admin, *stored, demo);
+        } else {
+            makeDatabase(files.first(), admin, *stored, demo);
+        }
     } catch (const AppError &e) {
         std::fprintf(stderr, "velmora-mkdb: %s\n", qPrintable(e.message()));
         return 1;

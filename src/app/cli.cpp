@@ -37,13 +37,21 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     const QString file = arguments[1];
+    const AppSettings settings = AppSettings::load();
+    if (settings.database.onServer()) {
+        err << "velmora: "
+            << QStringLiteral(
+                   "数据库在 PostgreSQL 服务器上，本命令只能备份和恢复本机的数据库文件；请用服务器的备份工具")
+            << "\n";
+        return 2;
+    }
     try {
         if (arguments[0] == QLatin1String("backup")) {
             Backups::copyDatabase(Database::defaultPath(), file);
             out << QStringLiteral("已将数据库备份到 %1\n").arg(file);
         } else {
-            const QString kept = Backups::restore(file, Database::defaultPath(), AppSettings::load().backupFolder,
-                                                  QDateTime::currentDateTime());
+            const QString kept =
+                Backups::restore(file, Database::defaultPath(), settings.backupFolder, QDateTime::currentDateTime());
             out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, kept);
         }
     } catch (const AppError &e) {
@@ -140,8 +148,13 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html"))
         return 2;
 
+    const DatabaseSettings where = Database().settings();
+    if (!where.problem.isEmpty()) {
+        err << "velmora: " << where.problem << "\n";
+        return 2;
+    }
     const QString file = Database::defaultPath();
-    if (!QFileInfo(file).isFile()) {
+    if (!where.onServer() && !QFileInfo(file).isFile()) {
         err << "velmora: no database at " << file << "\n";
         return 2;
     }

@@ -3,7 +3,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
+
+// Where the log is kept: [database] in velmora.ini. Without it, the SQLite file in the program's
+// folder; with driver=postgresql, a database on a server shared by several workstations.
+struct DatabaseSettings {
+    enum class Driver { Sqlite, PostgreSql };
+    Driver driver = Driver::Sqlite;
+    // The server's connection; empty (or 0) leaves the choice to libpq (PGHOST, PGPORT, …).
+    QString host;
+    int port = 0;
+    QString name;
+    QString user;
+    // A file holding only the password; without one libpq finds it (PGPASSFILE, ~/.pgpass,
+    // PGPASSWORD). Relative to the program's folder.
+    QString passwordFile;
+    QString sslmode;
+    // Set when the section names no driver, port or sslmode the program knows: nothing connects.
+    QString problem;
+
+    bool onServer() const { return driver == Driver::PostgreSql; }
+    // Reads the [database] section; `iniPath` only names the file in messages.
+    static DatabaseSettings read(QSettings &ini, const QString &iniPath);
+};
 
 struct AppSettings {
     // Six ASCII digits; stored passwords can be checked only under the key that wrote them.
@@ -18,6 +41,7 @@ struct AppSettings {
     int backupKeepDays = 10;
     // Set when velmora.ini holds a password key that is not six ASCII digits; the default is used.
     QString problem;
+    DatabaseSettings database;
 
     static QByteArray defaultPasswordKey();
     // Reads velmora.ini from the program's folder; missing entries take their defaults.

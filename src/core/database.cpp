@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Connections over SQLite through Qt SQL: one per operation, values always bound, errors while
-// stepping rows raised like any other.
+// Connections over SQLite or PostgreSQL through Qt SQL: one per operation, values always bound,
+// errors while stepping rows raised like any other.
 #include "core/database.h"
 
 #include "core/apppaths.h"
+#include "core/columns.h"
 #include "core/schema.h"
 #include "core/textforms.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -14,8 +16,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,16 +56,44 @@ QString missingPartMessage(const QSqlDatabase &db, const char *table, const QStr
     return {};
 }
 
+// SQLite's words for a statement naming a table or column the file lacks.
+bool sqliteMissesPart(const QString &engineError)
+{
+    return engineError.contains(QLatin1String("no such"), Qt::CaseInsensitive)
+           || engineError.contains(QLatin1String("has no column named"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
-QString databaseFailure(const QString &engineText)
+QString databaseFailure(const QString &engineText, const QString &otherwise)
 {
     struct Cause {
         const char *words;
         const char *sentence;
     };
-    // The engine's words are matched in lower case; the first cause that fits is told.
+    // The engine's words are matched in lower case; the first cause that fits is told. The
+    // server's come first: they are longer and would otherwise meet a file's shorter words.
     static const Cause causes[] = {
+        {"driver not loaded",
+         "本机没有安装 PostgreSQL 数据库驱动（Debian 软件包 libqt6sql6-psql），无法连接数据库服务器；请安装后再试。"},
+        {"password authentication failed",
+         "数据库服务器拒绝登录：用户名或密码不对；请检查 velmora.ini 中 [database] 的 user 和密码文件。"},
+        {"no password supplied",
+         "数据库服务器要求密码，但没有找到密码；请在 velmora.ini 的 [database] password_file 指定密码文件，"
+         "或使用 ~/.pgpass。"},
+        {"server closed the connection",
+         "与数据库服务器的连接已中断，操作未完成；请确认服务器正在运行、网络畅通后再试。"},
+        {"terminating connection", "与数据库服务器的连接已中断，操作未完成；请确认服务器正在运行、网络畅通后再试。"},
+        {"no connection to the server",
+         "与数据库服务器的连接已中断，操作未完成；请确认服务器正在运行、网络畅通后再试。"},
+        {"connection refused", "无法连接数据库服务器：服务器拒绝连接；请确认服务器已经启动，velmora.ini 中 [database] "
+                               "的 host 和 port 正确。"},
+        {"could not connect",
+         "无法连接数据库服务器；请确认服务器已经启动、网络畅通，velmora.ini 中 [database] 的 host 和 port 正确。"},
+        {"could not translate host name",
+         "找不到数据库服务器：velmora.ini 中 [database] host 写的主机名无法解析；请检查主机名和网络。"},
+        {"timeout expired",
+         "连接数据库服务器超时；请确认服务器已经启动、网络畅通，velmora.ini 中 [database] 的 host 和 port 正确。"},
         {"locked", "数据库正被其他程序或其他窗口使用，操作未完成；请稍后再试。"},
         {"busy", "数据库正被其他程序或其他窗口使用，操作未完成；请稍后再试。"},
         {"readonly", "数据库文件只能读不能写，修改未保存；请检查数据库文件及其文件夹的写入权限。"},
@@ -71,7 +106,9 @@ QString databaseFailure(const QString &engineText)
     };
     const QString lower = engineText.toLower();
     QString sentence =
-        QStringLiteral("数据库操作失败，操作未完成；请稍后再试，若仍然出错，请把下面的说明告诉系统管理员。");
+        !otherwise.isEmpty()
+            ? otherwise
+            : QStringLiteral("数据库操作失败，操作未完成；请稍后再试，若仍然出错，请把下面的说明告诉系统管理员。");
     for (const Cause &c : causes)
         if (lower.contains(QLatin1String(c.words))) {
             sentence = QString::fromUtf8(c.sentence);
@@ -83,13 +120,85 @@ QString databaseFailure(const QString &engineText)
 Database::Database(QString path) : m_path(std::move(path))
 {}
 
+Database::Database(DatabaseSettings server) : m_server(std::move(server))
+{}
+
 QString Database::defaultPath()
 {
     return AppPaths::dataFolder() + QLatin1String("syslib/syslib.mdb");
 }
 
-Connection::Connection(const Database &database)
-    : m_name(QStringLiteral("velmora-%1").arg(++connectionSerial)), m_path(database.path())
+DatabaseSettings Database::settings() const
+{
+    if (m_server)
+        return *m_server;
+    if (!m_path.isEmpty())
+        return {};
+    return AppSettings::load().database;
+}
+
+namespace {
+
+// The password in a file of its own, as ssh treats a private key: refused when other users may
+// read it. The first line is the password.
+QString readPasswordFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw AppError(QStringLiteral("无法读取数据库密码文件 %1（%2），没有连接数据库服务器；"
+                                      "请检查 velmora.ini 中 [database] password_file")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    QByteArray bytes;
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 && st.st_size <= 4096) {
+        bytes.resize(qsizetype(st.st_size));
+        const ssize_t got = ::read(fd, bytes.data(), std::size_t(bytes.size()));
+        bytes.resize(got < 0 ? 0 : qsizetype(got));
+    }
+    ::close(fd);
+    if (!statted || !S_ISREG(st.st_mode) || st.st_size > 4096)
+        throw AppError(QStringLiteral("数据库密码文件 %1 不是只存放密码的普通文件，没有连接数据库服务器；"
+                                      "请检查 velmora.ini 中 [database] password_file")
+                           .arg(path));
+    if ((st.st_mode & 077) != 0)
+        throw AppError(QStringLiteral("数据库密码文件 %1 的权限是 %2，其他用户也能读取，因此没有使用它，"
+                                      "也没有连接数据库服务器；请执行 chmod 600 %1 后再试")
+                           .arg(path, QString::number(st.st_mode & 0777, 8).rightJustified(4, u'0')));
+    const qsizetype end = bytes.indexOf('\n');
+    QString password = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    if (password.endsWith(u'\r'))
+        password.chop(1);
+    if (password.isEmpty())
+        throw AppError(QStringLiteral("数据库密码文件 %1 是空的，没有连接数据库服务器；请在第一行写入密码").arg(path));
+    return password;
+}
+
+// libpq's conninfo quoting: a value in single quotes, with \ and ' escaped.
+QString connectionValue(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
+Connection::Connection(const Database &database) : m_name(QStringLiteral("velmora-%1").arg(++connectionSerial))
+{
+    const DatabaseSettings settings = database.settings();
+    if (!settings.problem.isEmpty())
+        throw AppError(settings.problem);
+    if (settings.onServer())
+        openServer(settings);
+    else {
+        m_path = database.path();
+        openSqlite();
+    }
+}
+
+void Connection::openSqlite()
 {
     if (m_path.isEmpty())
         throw AppError(QStringLiteral("没有指定数据库文件，无法打开数据库"));
@@ -114,6 +223,40 @@ Connection::Connection(const Database &database)
     // touched page of a mapping brings its neighbours into the process with it.
 }
 
+void Connection::openServer(const DatabaseSettings &server)
+{
+    m_server = true;
+    m_path = QStringLiteral("%1:%2/%3")
+                 .arg(server.host.isEmpty() ? QStringLiteral("(默认主机)") : server.host,
+                      server.port > 0 ? QString::number(server.port) : QStringLiteral("(默认端口)"),
+                      server.name.isEmpty() ? QStringLiteral("(默认数据库)") : server.name);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw AppError(databaseFailure(QStringLiteral("QPSQL driver not loaded")));
+    // Without a password file, no password is given: libpq then looks in PGPASSFILE, ~/.pgpass
+    // and PGPASSWORD itself.
+    const QString password = server.passwordFile.isEmpty() ? QString() : readPasswordFile(server.passwordFile);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    db.setHostName(server.host);
+    if (server.port > 0)
+        db.setPort(server.port);
+    db.setDatabaseName(server.name);
+    db.setUserName(server.user);
+    db.setPassword(password);
+    QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=velmora")};
+    if (!server.sslmode.isEmpty())
+        options << QLatin1String("sslmode=") + connectionValue(server.sslmode);
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open()) {
+        const QString error = db.lastError().text().trimmed();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw AppError(databaseFailure(
+            error, QStringLiteral("无法连接数据库服务器 %1；请确认服务器已经启动、网络畅通，velmora.ini 中 [database] "
+                                  "的设置正确。")
+                       .arg(m_path)));
+    }
+}
+
 Connection::~Connection()
 {
     {
@@ -132,26 +275,76 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &binds, const 
 {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        ok = q.exec();
+    bool ok;
+    if (m_server && binds.isEmpty()) {
+        // Nothing to bind: sent as it is (the server's PREPARE takes no schema statements).
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
     }
     if (!ok)
-        fail(q.lastError().text(), sql, table);
+        fail(q.lastError(), sql, table);
     return q;
 }
 
-void Connection::fail(const QString &engineError, const QString &sql, const char *table)
+qint64 Connection::insert(const QString &sql, const QVariantList &binds, const char *table)
 {
+    if (!m_server)
+        return exec(sql, binds, table).lastInsertId().toLongLong();
+    QSqlQuery q = exec(sql + QLatin1String(" RETURNING ") + quotedName(Column::Id), binds, table);
+    return next(q) ? q.value(0).toLongLong() : 0;
+}
+
+// SQLite's NOCASE folds ASCII letters only. On the server, text columns use the "C" collation,
+// under which lower() also folds ASCII letters only, whatever the database's locale: the same
+// matches on both, and the server's indexes are on lower(column).
+QString Connection::sameText(const char *column) const
+{
+    if (!m_server)
+        return quotedName(column) + QLatin1String(" = ?");
+    return QLatin1String("lower(") + quotedName(column) + QLatin1String(") = lower(CAST(? AS text) COLLATE \"C\")");
+}
+
+QString Connection::holdsInteger(const char *column) const
+{
+    // A server column is bigint: whatever is in it is an integer or null.
+    if (m_server)
+        return quotedName(column) + QLatin1String(" IS NOT NULL");
+    return QLatin1String("typeof(") + quotedName(column) + QLatin1String(") = 'integer'");
+}
+
+QString Connection::integerSum(const QString &expression) const
+{
+    // SQLite's SUM of integers fails on overflow; the server's widens to numeric, so it is taken
+    // back to bigint, which fails the same way.
+    if (m_server)
+        return QLatin1String("CAST(SUM(") + expression + QLatin1String(") AS bigint)");
+    return QLatin1String("SUM(") + expression + u')';
+}
+
+void Connection::fail(const QSqlError &error, const QString &sql, const char *table)
+{
+    // The server names the cause by its SQLSTATE: undefined table or undefined column.
+    const QString code = error.nativeErrorCode();
+    const bool missingPart =
+        m_server ? code == QLatin1String("42P01") || code == QLatin1String("42703") : sqliteMissesPart(error.text());
+    fail(error.text().trimmed(), sql, table, missingPart);
+}
+
+void Connection::fail(const QString &engineError, const QString &sql, const char *table, bool missingPart)
+{
+    // The server takes nothing more in a transaction after a failed statement: it is given up at
+    // once, before the table's columns are asked for and the prepared statements are freed.
+    if (m_server && m_inTransaction)
+        rollback();
     // Only a statement the engine refused for a missing table or column is put down to one: a file
     // that is no database at all has no tables either.
-    const QString cause = table
-                                  && (engineError.contains(QLatin1String("no such"), Qt::CaseInsensitive)
-                                      || engineError.contains(QLatin1String("has no column"), Qt::CaseInsensitive))
-                              ? missingPartMessage(handle(), table, sql)
-                              : QString();
+    const QString cause = table && missingPart ? missingPartMessage(handle(), table, sql) : QString();
     throw AppError(cause.isEmpty() ? databaseFailure(engineError)
                                    : cause + QStringLiteral("（") + engineError + QStringLiteral("）"));
 }
@@ -298,10 +491,10 @@ void Connection::selectSqlite(const QString &sql, const QVariantList &binds, con
     const QByteArray text = sql.toUtf8();
     auto engineError = [this] { return QString::fromUtf8(sqlite3_errmsg(m_sqlite)); };
     if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &s.st, nullptr) != SQLITE_OK)
-        fail(engineError(), sql, table);
+        fail(engineError(), sql, table, sqliteMissesPart(engineError()));
     for (int i = 0; i < binds.size(); ++i)
         if (bind(s.st, i + 1, binds[i]) != SQLITE_OK)
-            fail(engineError(), sql, table);
+            fail(engineError(), sql, table, sqliteMissesPart(engineError()));
     const SqliteRow view(s.st, sqlite3_column_count(s.st));
     for (;;) {
         const int step = sqlite3_step(s.st);
@@ -327,12 +520,13 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
     QSqlDatabase db = m_connection.handle();
     if (!db.transaction())
         throw AppError(databaseFailure(db.lastError().text()));
+    m_connection.m_inTransaction = true;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
-        m_connection.handle().rollback();
+    if (!m_done && m_connection.m_inTransaction)
+        m_connection.rollback();
 }
 
 void Transaction::commit()
@@ -340,20 +534,33 @@ void Transaction::commit()
     QSqlDatabase db = m_connection.handle();
     if (!db.commit()) {
         const QString error = db.lastError().text();
-        db.rollback();
+        m_connection.rollback();
         m_done = true;
         throw AppError(databaseFailure(error));
     }
+    m_connection.m_inTransaction = false;
     m_done = true;
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    handle().rollback();
 }
 
 namespace Stored {
 
 StoredDecimal decimal(const QVariant &value)
 {
+    if (value.isNull()) // Qt's PostgreSQL driver gives a null the column's type
+        return std::nullopt;
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
+        return FixedDecimal::fromRaw(value.toLongLong());
+    case QMetaType::ULongLong: // how Qt's PostgreSQL driver hands over a bigint that is not negative
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
         return FixedDecimal::fromRaw(value.toLongLong());
     default:
         return std::nullopt; // null, text, a real, an infinity: not a value the program wrote
@@ -377,10 +584,14 @@ QString text(const QVariant &value)
 
 qint64 integer(const QVariant &value, qint64 fallback)
 {
+    if (value.isNull())
+        return fallback;
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
         return value.toLongLong();
+    case QMetaType::ULongLong:
+        return value.toULongLong() > quint64(std::numeric_limits<qint64>::max()) ? fallback : value.toLongLong();
     case QMetaType::QString: {
         bool ok = false;
         const qint64 v = trimText(value.toString()).toLongLong(&ok);

@@ -3,37 +3,47 @@
 // this; nothing else holds SQL.
 #pragma once
 
+#include "core/appsettings.h"
 #include "core/error.h"
 #include "core/fixeddecimal.h"
 #include "core/records.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 
 class Database {
 public:
-    // The program's database: syslib/syslib.mdb in the program's folder, wherever that is when a
-    // connection opens.
+    // The program's database: what velmora.ini's [database] names, by default syslib/syslib.mdb in
+    // the program's folder; both as they are when a connection opens.
     Database() = default;
+    // That SQLite file.
     explicit Database(QString path);
+    // That server's database.
+    explicit Database(DatabaseSettings server);
 
     static QString defaultPath();
+    // Where the next connection goes.
+    DatabaseSettings settings() const;
+    // The SQLite file, when the log is kept in one.
     QString path() const { return m_path.isEmpty() ? defaultPath() : m_path; }
 
 private:
     QString m_path;
+    std::optional<DatabaseSettings> m_server;
 };
 
 // What the user is told when the database engine refuses: a Chinese sentence on what happened and
-// what to do, then the engine's own words.
-QString databaseFailure(const QString &engineText);
+// what to do, then the engine's own words. `otherwise` is the sentence when no known cause fits.
+QString databaseFailure(const QString &engineText, const QString &otherwise = {});
 
 // One row of a result, read by column position in the stored forms (see Stored:: below).
 class StoredRow {
@@ -48,7 +58,8 @@ public:
 };
 
 // One operation's connection: opened on construction (the file must exist), closed when it goes
-// out of scope, so no file stays open between user actions.
+// out of scope, so no file stays open between user actions. The statements it runs are the same
+// on both engines but for the few pieces below that say how each engine spells them.
 class Connection {
 public:
     explicit Connection(const Database &database);
@@ -67,16 +78,35 @@ public:
     void select(const QString &sql, const QVariantList &binds, const char *table,
                 const std::function<void(const StoredRow &)> &row);
 
+    // Runs an INSERT into a table with an auto-numbered ID and returns the new row's ID.
+    qint64 insert(const QString &sql, const QVariantList &binds, const char *table);
+
+    bool onServer() const { return m_server; }
+    // `column = ?` where ASCII letters compare without case (plates, names, identity-card numbers).
+    QString sameText(const char *column) const;
+    // `column` holds an integer, not some other value an outside program put there.
+    QString holdsInteger(const char *column) const;
+    // The sum of an integer expression as a 64-bit integer; an overflow is an error on both engines.
+    QString integerSum(const QString &expression) const;
+
     QSqlDatabase handle() const;
     const QString &path() const { return m_path; }
 
 private:
-    [[noreturn]] void fail(const QString &engineError, const QString &sql, const char *table);
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql, const char *table);
+    [[noreturn]] void fail(const QString &engineError, const QString &sql, const char *table, bool missingPart);
+    void openSqlite();
+    void openServer(const DatabaseSettings &server);
     void selectSqlite(const QString &sql, const QVariantList &binds, const char *table,
                       const std::function<void(const StoredRow &)> &row);
 
+    void rollback();
+    friend class Transaction;
+
     QString m_name;
-    QString m_path;
+    QString m_path; // the SQLite file, or the server and database for messages
+    bool m_server = false;
+    bool m_inTransaction = false;
     sqlite3 *m_sqlite = nullptr; // the engine's own handle, for reading long listings directly
 };
 

@@ -64,10 +64,10 @@ QString selectDrivers()
            + QLatin1String(" FROM ") + quotedName(Table::Drivers);
 }
 
-QString firstWithIdentityCard()
+QString firstWithIdentityCard(const Connection &c)
 {
-    return QLatin1String(" WHERE ") + quotedName(D::IdentityCard) + QLatin1String(" = ? ORDER BY ")
-           + quotedName(Column::Id) + QLatin1String(" LIMIT 1");
+    return QLatin1String(" WHERE ") + c.sameText(D::IdentityCard) + QLatin1String(" ORDER BY ") + quotedName(Column::Id)
+           + QLatin1String(" LIMIT 1");
 }
 
 } // namespace
@@ -85,7 +85,7 @@ QList<Driver> DriverStore::all() const
 std::optional<Driver> DriverStore::find(const QString &identityCard) const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectDrivers() + firstWithIdentityCard(), {identityCard}, Table::Drivers);
+    QSqlQuery q = c.exec(selectDrivers() + firstWithIdentityCard(c), {identityCard}, Table::Drivers);
     if (!Connection::next(q))
         return std::nullopt;
     return readDriver(q);
@@ -101,11 +101,10 @@ qint64 DriverStore::add(const Driver &driver, const std::optional<Photo> &photo)
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Drivers) + QLatin1String(" (")
+    const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::Drivers) + QLatin1String(" (")
                                    + quotedName(D::IdentityCard) + u',' + joinedColumns(Fields)
                                    + QLatin1String(") VALUES (") + placeholders(Fields.size() + 1) + u')',
                                QVariantList{Stored::fromText(driver.identityCard)} + values(driver), Table::Drivers);
-    const qint64 id = q.lastInsertId().toLongLong();
     if (photo)
         storePhoto(c, Photos, driver.identityCard, *photo);
     t.commit();
@@ -117,7 +116,7 @@ bool DriverStore::change(const Driver &driver, const std::optional<Photo> &photo
     Connection c(m_database);
     Transaction t(c);
     QSqlQuery first = c.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + QLatin1String(" FROM ")
-                                 + quotedName(Table::Drivers) + firstWithIdentityCard(),
+                                 + quotedName(Table::Drivers) + firstWithIdentityCard(c),
                              {driver.identityCard}, Table::Drivers);
     if (!Connection::next(first))
         return false;

@@ -45,10 +45,15 @@ QString readableDate()
 
 // A reading compared with another: only a value the program could have written counts (text or a
 // real in the column is no reading, as it is none in a listing).
-QString readingCompared(const char *comparison)
+QString readingCompared(const Connection &c, const char *comparison)
 {
-    return QLatin1String("typeof(") + col(F::Odometer) + QLatin1String(") = 'integer' AND ") + col(F::Odometer)
-           + QLatin1String(comparison);
+    return c.holdsInteger(F::Odometer) + QLatin1String(" AND ") + col(F::Odometer) + QLatin1String(comparison);
+}
+
+const QString &byId()
+{
+    static const QString sql = quotedName(Column::Id) + QLatin1String(" = ?");
+    return sql;
 }
 
 FuelRecord readRecord(const StoredRow &row)
@@ -78,20 +83,19 @@ QVariant storedWhen(const FuelRecord &r)
 
 } // namespace
 
-QList<FuelRecord> FuelLogStore::select(const QString &condition, const QVariantList &binds) const
+QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
 {
-    Connection c(m_database);
     QList<FuelRecord> records;
-    c.select(selectColumns() + condition + QLatin1String(" ORDER BY ID"), binds, Table::FuelRecords,
+    c.select(selectColumns() + condition + QLatin1String(" ORDER BY \"ID\""), binds, Table::FuelRecords,
              [&](const StoredRow &row) { records.append(readRecord(row)); });
     return records;
 }
 
-std::optional<FuelRecord> FuelLogStore::first(const QString &condition, const QVariantList &binds, bool last) const
+std::optional<FuelRecord> FuelLogStore::first(Connection &c, const QString &condition, const QVariantList &binds,
+                                              bool last)
 {
-    Connection c(m_database);
     std::optional<FuelRecord> found;
-    c.select(selectColumns() + condition + QLatin1String(" ORDER BY ID ") + QLatin1String(last ? "DESC" : "ASC")
+    c.select(selectColumns() + condition + QLatin1String(" ORDER BY \"ID\" ") + QLatin1String(last ? "DESC" : "ASC")
                  + QLatin1String(" LIMIT 1"),
              binds, Table::FuelRecords, [&](const StoredRow &row) { found = readRecord(row); });
     return found;
@@ -99,19 +103,23 @@ std::optional<FuelRecord> FuelLogStore::first(const QString &condition, const QV
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate) const
 {
-    return select(col(F::Plate) + QLatin1String(" = ?"), {plate});
+    Connection c(m_database);
+    return select(c, c.sameText(F::Plate), {plate});
 }
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
-    return select(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + col(F::Date)
-                      + QLatin1String(" < ? AND ") + readableDate(),
+    Connection c(m_database);
+    return select(c,
+                  c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
+                      + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
                   {plate, dayBound(from), afterDay(to)});
 }
 
 std::optional<FuelRecord> FuelLogStore::record(qint64 id) const
 {
-    return first(QLatin1String("ID = ?"), {id});
+    Connection c(m_database);
+    return first(c, byId(), {id});
 }
 
 qint64 FuelLogStore::add(const FuelRecord &r)
@@ -119,25 +127,26 @@ qint64 FuelLogStore::add(const FuelRecord &r)
     Connection c(m_database);
     Transaction t(c);
     if (!trimText(r.station).isEmpty()) {
-        const QString station = col(Column::Station::Name);
-        QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations)
-                                     + QLatin1String(" WHERE ") + station + QLatin1String(" = ? LIMIT 1"),
-                                 {r.station}, Table::Stations);
-        if (!Connection::next(known))
-            c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (") + station
-                       + QLatin1String(") VALUES (?)"),
+        QSqlQuery known =
+            c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
+                       + c.sameText(Column::Station::Name) + QLatin1String(" LIMIT 1"),
+                   {r.station}, Table::Stations);
+        const bool isKnown = Connection::next(known);
+        known.finish();
+        if (!isKnown)
+            c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (")
+                       + col(Column::Station::Name) + QLatin1String(") VALUES (?)"),
                    {r.station}, Table::Stations);
     }
-    QSqlQuery q = c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                             + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                           F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                             + QLatin1String(") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                         {Stored::fromText(r.plate), storedWhen(r), Stored::fromDecimal(r.odometer), 0,
-                          Stored::fromText(r.fuelType), Stored::fromDecimal(r.unitPrice), Stored::fromDecimal(r.litres),
-                          Stored::fromDecimal(r.amount), Stored::fromText(r.fullMark), Stored::fromText(r.station),
-                          Stored::fromText(r.notes)},
-                         Table::FuelRecords);
-    const qint64 id = q.lastInsertId().toLongLong();
+    const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
+                                   + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
+                                                 F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
+                                   + QLatin1String(") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                               {Stored::fromText(r.plate), storedWhen(r), Stored::fromDecimal(r.odometer), 0,
+                                Stored::fromText(r.fuelType), Stored::fromDecimal(r.unitPrice),
+                                Stored::fromDecimal(r.litres), Stored::fromDecimal(r.amount),
+                                Stored::fromText(r.fullMark), Stored::fromText(r.station), Stored::fromText(r.notes)},
+                               Table::FuelRecords);
     t.commit();
     return id;
 }
@@ -169,7 +178,7 @@ bool FuelLogStore::change(const FuelRecord &original, const FuelRecord &changed)
     Connection c(m_database);
     Transaction t(c);
     QSqlQuery q = c.exec(QLatin1String("UPDATE ") + quotedName(Table::FuelRecords) + QLatin1String(" SET ")
-                             + sets.join(u',') + QLatin1String(" WHERE ID = ?"),
+                             + sets.join(u',') + QLatin1String(" WHERE ") + byId(),
                          binds, Table::FuelRecords);
     const bool found = q.numRowsAffected() > 0;
     t.commit();
@@ -180,37 +189,43 @@ void FuelLogStore::remove(qint64 id)
 {
     Connection c(m_database);
     Transaction t(c);
-    c.exec(QLatin1String("DELETE FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ID = ?"), {id},
+    c.exec(QLatin1String("DELETE FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + byId(), {id},
            Table::FuelRecords);
     t.commit();
 }
 
 std::optional<FuelRecord> FuelLogStore::firstWithReadingAbove(const QString &plate, FixedDecimal reading) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ?"),
+    Connection c(m_database);
+    return first(c, c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ?"),
                  {plate, Stored::fromDecimal(reading)});
 }
 
 std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate day) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
-                     + readableDate(),
-                 {plate, afterDay(day)}, true);
+    Connection c(m_database);
+    return first(
+        c, c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + readableDate(),
+        {plate, afterDay(day)}, true);
 }
 
 std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, FixedDecimal reading,
                                                                    QDate day, qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" < ? AND ") + col(F::Date)
-                     + QLatin1String(" >= ? AND ID <> ? AND ") + readableDate(),
+    Connection c(m_database);
+    return first(c,
+                 c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " < ? AND ") + col(F::Date)
+                     + QLatin1String(" >= ? AND \"ID\" <> ? AND ") + readableDate(),
                  {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
 std::optional<FuelRecord> FuelLogStore::firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading,
                                                                       QDate day, qint64 id) const
 {
-    return first(col(F::Plate) + QLatin1String(" = ? AND ") + readingCompared(" > ? AND ") + col(F::Date)
-                     + QLatin1String(" < ? AND ID <> ? AND ") + readableDate(),
+    Connection c(m_database);
+    return first(c,
+                 c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ? AND ") + col(F::Date)
+                     + QLatin1String(" < ? AND \"ID\" <> ? AND ") + readableDate(),
                  {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
@@ -220,11 +235,12 @@ QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate first
     const QString litres = col(F::Litres), date = col(F::Date);
     Connection c(m_database);
     QSqlQuery q =
-        c.exec(QLatin1String("SELECT substr(") + date + QLatin1String(", 1, 7) AS month, SUM(CASE WHEN typeof(")
-                   + litres + QLatin1String(") = 'integer' THEN ") + litres + QLatin1String(" END) FROM ")
-                   + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + col(F::Plate)
-                   + QLatin1String(" = ? AND ") + date + QLatin1String(" >= ? AND ") + date + QLatin1String(" < ? AND ")
-                   + readableDate() + QLatin1String(" GROUP BY month ORDER BY month"),
+        c.exec(QLatin1String("SELECT substr(") + date + QLatin1String(", 1, 7) AS month, ")
+                   + c.integerSum(QLatin1String("CASE WHEN ") + c.holdsInteger(F::Litres) + QLatin1String(" THEN ")
+                                  + litres + QLatin1String(" END"))
+                   + QLatin1String(" FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ")
+                   + c.sameText(F::Plate) + QLatin1String(" AND ") + date + QLatin1String(" >= ? AND ") + date
+                   + QLatin1String(" < ? AND ") + readableDate() + QLatin1String(" GROUP BY month ORDER BY month"),
                {plate, dayBound(firstDay), afterDay(lastDay)}, Table::FuelRecords);
     QList<MonthLitres> months;
     while (Connection::next(q)) {

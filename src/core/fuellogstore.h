@@ -50,8 +50,9 @@ public:
     QList<MonthLitres> litresByMonth(const QString &plate, QDate first, QDate last) const;
 
 private:
-    QList<FuelRecord> select(const QString &condition, const QVariantList &binds) const;
-    std::optional<FuelRecord> first(const QString &condition, const QVariantList &binds, bool last = false) const;
+    static QList<FuelRecord> select(Connection &c, const QString &condition, const QVariantList &binds);
+    static std::optional<FuelRecord> first(Connection &c, const QString &condition, const QVariantList &binds,
+                                           bool last = false);
 
     Database &m_database;
 };

@@ -133,25 +133,34 @@ void fillDemo(QSqlDatabase &db, QDate today)
     }
 }
 
-void fill(const QString &file, const QString &adminName, const QString &storedPassword, bool demo, QDate today)
+// The tables, the administrator and the demonstration fleet, inside the caller's transaction.
+void fill(QSqlDatabase &db, const QString &adminName, const QString &storedPassword, bool demo, QDate today)
+{
+    createSchema(db);
+    QSqlQuery q(db);
+    run(q, insertInto(Table::Users, {Column::User::Name, Column::User::Password, Column::User::Level}),
+        {adminName, storedPassword, 0});
+    if (demo)
+        fillDemo(db, today);
+}
+
+void fillFile(const QString &file, const QString &adminName, const QString &storedPassword, bool demo, QDate today)
 {
     const QString connection = QStringLiteral("velmora-mkdb");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
         try {
-            if (!db.open())
+            if (!db.open() || !db.transaction())
                 throw AppError(databaseFailure(db.lastError().text()));
-            createSchema(db);
-            QSqlQuery q(db);
-            run(q, insertInto(Table::Users, {Column::User::Name, Column::User::Password, Column::User::Level}),
-                {adminName, storedPassword, 0});
-            if (demo) {
-                db.transaction();
-                fillDemo(db, today);
-                if (!db.commit())
-                    throw AppError(databaseFailure(db.lastError().text()));
+            try {
+                fill(db, adminName, storedPassword, demo, today);
+            } catch (...) {
+                db.rollback();
+                throw;
             }
+            if (!db.commit())
+                throw AppError(databaseFailure(db.lastError().text()));
         } catch (...) {
             db.close();
             db = QSqlDatabase();
@@ -180,7 +189,7 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
     if (part.isEmpty())
         throw AppError(QStringLiteral("无法写入数据库文件 %1，数据库未制作：%2").arg(path, outcome.reason()));
     try {
-        fill(part, adminName, storedPassword, demo, today);
+        fillFile(part, adminName, storedPassword, demo, today);
     } catch (...) {
         QFile::remove(part);
         throw;
@@ -192,4 +201,32 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
             throw AppError(QStringLiteral("数据库文件 %1 已经存在，未做任何改动；要重新制作，请先把它移走").arg(path));
         throw AppError(QStringLiteral("无法写入数据库文件 %1，数据库未制作：%2").arg(path, outcome.reason()));
     }
+}
+
+void makeServerDatabase(const DatabaseSettings &server, const QString &adminName, const QString &storedPassword,
+                        bool demo, QDate today)
+{
+    Connection c{Database(server)};
+    Transaction t(c);
+    QStringList marks;
+    QVariantList names;
+    for (const TableDef &table : allTables()) {
+        marks << QStringLiteral("?");
+        names << QString::fromLatin1(table.name);
+    }
+    QSqlQuery present = c.exec(QLatin1String("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                             "current_schema() AND table_name IN (")
+                                   + marks.join(u',') + QLatin1String(") ORDER BY table_name"),
+                               names);
+    QStringList found;
+    while (Connection::next(present))
+        found << present.value(0).toString();
+    present.finish();
+    if (!found.isEmpty())
+        throw AppError(
+            QStringLiteral("数据库 %1 中已经有本程序的数据表（%2），未做任何改动；要重新制作，请换一个空的数据库")
+                .arg(c.path(), found.join(QStringLiteral("、"))));
+    QSqlDatabase db = c.handle();
+    fill(db, adminName, storedPassword, demo, today);
+    t.commit();
 }

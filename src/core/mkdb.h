@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Making the delivered database file: the seven tables and the initial administrator.
+// Making a database: the delivered file, or a server's shared database; the seven tables and the
+// initial administrator.
 #pragma once
+
+#include "core/appsettings.h"
 
 #include <QDate>
 #include <QString>
@@ -12,3 +15,9 @@
 // fuel records up to `today` and the usual petrol stations.
 void makeDatabase(const QString &path, const QString &adminName, const QString &storedPassword, bool demo = false,
                   QDate today = QDate::currentDate());
+
+// The same tables, administrator and (with `demo`) fleet in the server's database that `server`
+// names, in one transaction. Refuses, changing nothing, a database that already holds any of the
+// tables. Throws AppError with the reason.
+void makeServerDatabase(const DatabaseSettings &server, const QString &adminName, const QString &storedPassword,
+                        bool demo = false, QDate today = QDate::currentDate());

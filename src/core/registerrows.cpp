@@ -6,10 +6,10 @@
 namespace {
 
 // The owner's first photo row, should the table hold more than one.
-QString ownerRow(const PhotoTable &photos)
+QString ownerRow(const Connection &c, const PhotoTable &photos)
 {
     return QLatin1String(" FROM ") + quotedName(photos.table) + QLatin1String(" WHERE ")
-           + quotedName(photos.ownerColumn) + QLatin1String(" = ? ORDER BY ") + quotedName(Column::Id)
+           + c.sameText(photos.ownerColumn) + QLatin1String(" ORDER BY ") + quotedName(Column::Id)
            + QLatin1String(" LIMIT 1");
 }
 
@@ -22,9 +22,10 @@ QVariant blob(const QByteArray &bytes)
 
 std::optional<Photo> readPhoto(Connection &connection, PhotoTable photos, const QString &owner)
 {
-    QSqlQuery row = connection.exec(
-        QLatin1String("SELECT ") + columnList({Column::Photo::Picture, Column::Photo::Extension}) + ownerRow(photos),
-        {owner}, photos.table);
+    QSqlQuery row =
+        connection.exec(QLatin1String("SELECT ") + columnList({Column::Photo::Picture, Column::Photo::Extension})
+                            + ownerRow(connection, photos),
+                        {owner}, photos.table);
     if (!Connection::next(row))
         return std::nullopt;
     return Photo{row.value(0).toByteArray(), Stored::text(row.value(1))};
@@ -32,8 +33,8 @@ std::optional<Photo> readPhoto(Connection &connection, PhotoTable photos, const 
 
 void storePhoto(Connection &connection, PhotoTable photos, const QString &owner, const Photo &photo)
 {
-    QSqlQuery first =
-        connection.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + ownerRow(photos), {owner}, photos.table);
+    QSqlQuery first = connection.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + ownerRow(connection, photos),
+                                      {owner}, photos.table);
     if (!Connection::next(first)) {
         connection.exec(QLatin1String("INSERT INTO ") + quotedName(photos.table) + QLatin1String(" (")
                             + columnList({photos.ownerColumn, Column::Photo::Picture, Column::Photo::Extension})

@@ -27,8 +27,9 @@ struct TableDef {
 std::span<const TableDef> allTables();
 const TableDef *findTable(QAnyStringView name);
 
-// The SQL type a column kind is kept as.
-const char *sqlType(ColumnKind kind);
+// The SQL type a column kind is kept as, in SQLite or on the server.
+const char *sqlType(ColumnKind kind, bool server = false);
 
-// Creates every table and index in an empty database; throws AppError on failure.
+// Creates every table and index in an empty database (SQLite or PostgreSQL, after the connection's
+// driver), inside the caller's transaction; throws AppError on failure.
 void createSchema(QSqlDatabase &db);

@@ -22,8 +22,8 @@ const QString &nameColumn()
 QList<PetrolStation> StationStore::all() const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(QLatin1String("SELECT ID, ") + nameColumn() + QLatin1String(" FROM ") + table()
-                             + QLatin1String(" ORDER BY ID"),
+    QSqlQuery q = c.exec(QLatin1String("SELECT \"ID\", ") + nameColumn() + QLatin1String(" FROM ") + table()
+                             + QLatin1String(" ORDER BY \"ID\""),
                          {}, Table::Stations);
     QList<PetrolStation> stations;
     while (Connection::next(q))
@@ -34,8 +34,8 @@ QList<PetrolStation> StationStore::all() const
 bool StationStore::contains(const QString &name) const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(QLatin1String("SELECT 1 FROM ") + table() + QLatin1String(" WHERE ") + nameColumn()
-                             + QLatin1String(" = ? LIMIT 1"),
+    QSqlQuery q = c.exec(QLatin1String("SELECT 1 FROM ") + table() + QLatin1String(" WHERE ")
+                             + c.sameText(Column::Station::Name) + QLatin1String(" LIMIT 1"),
                          {name}, Table::Stations);
     return Connection::next(q);
 }
@@ -53,7 +53,7 @@ void StationStore::remove(const QString &name)
 {
     Connection c(m_database);
     Transaction t(c);
-    c.exec(QLatin1String("DELETE FROM ") + table() + QLatin1String(" WHERE ") + nameColumn() + QLatin1String(" = ?"),
+    c.exec(QLatin1String("DELETE FROM ") + table() + QLatin1String(" WHERE ") + c.sameText(Column::Station::Name),
            {name}, Table::Stations);
     t.commit();
 }

@@ -59,13 +59,13 @@ QString equals(const char *column)
 UserStore::UserStore(Database &database) : m_database(database)
 {}
 
-QList<User> UserStore::select(const QString &where, const QVariantList &binds) const
+QList<User> UserStore::select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const
 {
     Connection c(m_database);
     const UserColumns columns(c);
     QString sql = QLatin1String("SELECT ") + columns.list + QLatin1String(" FROM ") + UsersTable;
-    if (!where.isEmpty())
-        sql += QLatin1String(" WHERE ") + where;
+    if (where)
+        sql += QLatin1String(" WHERE ") + where(c);
     sql += QLatin1String(" ORDER BY ") + quotedName(Column::Id);
     QSqlQuery q = c.exec(sql, binds, Table::Users);
     QList<User> users;
@@ -81,13 +81,13 @@ QList<User> UserStore::all() const
 
 std::optional<User> UserStore::byName(const QString &name) const
 {
-    const QList<User> found = select(equals(U::Name), {Stored::fromText(name)});
+    const QList<User> found = select([](const Connection &c) { return c.sameText(U::Name); }, {Stored::fromText(name)});
     return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
 }
 
 std::optional<User> UserStore::firstAdministrator() const
 {
-    const QList<User> found = select(equals(U::Level), {0});
+    const QList<User> found = select([](const Connection &) { return equals(U::Level); }, {0});
     return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
 }
 
@@ -104,11 +104,9 @@ User UserStore::add(User user)
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q =
-        c.exec(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
-                   + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
-               {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level}, Table::Users);
-    user.id = q.lastInsertId().toLongLong();
+    user.id = c.insert(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
+                           + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
+                       {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level}, Table::Users);
     t.commit();
     return user;
 }
@@ -143,7 +141,7 @@ bool UserStore::upgradePassword(const User &user, const QString &newForm)
     Transaction t(c);
     const QSqlQuery q =
         c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
-                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ") + equals(U::Password),
+                   + QLatin1String(" WHERE ") + equals(Column::Id) + QLatin1String(" AND ") + c.sameText(U::Password),
                {Stored::fromText(newForm), user.id, Stored::fromText(user.storedPassword)}, Table::Users);
     const bool written = q.numRowsAffected() > 0;
     t.commit();

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class Connection;
 class Database;
 
 class UserStore {
@@ -36,7 +38,8 @@ public:
     bool upgradePassword(const User &user, const QString &newForm);
 
 private:
-    QList<User> select(const QString &where, const QVariantList &binds) const;
+    // `where` spells the condition for the connection's engine; none: every user.
+    QList<User> select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const;
 
     Database &m_database;
 };

@@ -51,9 +51,9 @@ QString selectVehicles()
            + quotedName(Table::Vehicles);
 }
 
-QString firstWithPlate()
+QString firstWithPlate(const Connection &c)
 {
-    return QLatin1String(" WHERE ") + quotedName(V::Plate) + QLatin1String(" = ? ORDER BY ") + quotedName(Column::Id)
+    return QLatin1String(" WHERE ") + c.sameText(V::Plate) + QLatin1String(" ORDER BY ") + quotedName(Column::Id)
            + QLatin1String(" LIMIT 1");
 }
 
@@ -79,7 +79,7 @@ int VehicleStore::count() const
 std::optional<Vehicle> VehicleStore::find(const QString &plate) const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectVehicles() + firstWithPlate(), {plate}, Table::Vehicles);
+    QSqlQuery q = c.exec(selectVehicles() + firstWithPlate(c), {plate}, Table::Vehicles);
     if (!Connection::next(q))
         return std::nullopt;
     return readVehicle(q);
@@ -95,11 +95,10 @@ qint64 VehicleStore::add(const Vehicle &vehicle, const std::optional<Photo> &pho
 {
     Connection c(m_database);
     Transaction t(c);
-    const QSqlQuery q =
-        c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + joinedColumns(Fields)
-                   + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
-               values(vehicle), Table::Vehicles);
-    const qint64 id = q.lastInsertId().toLongLong();
+    const qint64 id =
+        c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (")
+                     + joinedColumns(Fields) + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
+                 values(vehicle), Table::Vehicles);
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);
     t.commit();
@@ -111,7 +110,7 @@ bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &ph
     Connection c(m_database);
     Transaction t(c);
     QSqlQuery first = c.exec(QLatin1String("SELECT ") + quotedName(Column::Id) + QLatin1String(" FROM ")
-                                 + quotedName(Table::Vehicles) + firstWithPlate(),
+                                 + quotedName(Table::Vehicles) + firstWithPlate(c),
                              {vehicle.plate}, Table::Vehicles);
     if (!Connection::next(first))
         return false;

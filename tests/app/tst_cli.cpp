@@ -38,6 +38,8 @@ private Q_SLOTS:
     void damagedTableStopsTheListing_data();
     void damagedTableStopsTheListing();
     void backupThenRestoreGivesTheSameListing();
+    void sameBytesFromBothEngines_data();
+    void sameBytesFromBothEngines();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -230,6 +232,41 @@ void TstCli::backupThenRestoreGivesTheSameListing()
     const QStringList kept = QDir(home.path() + QStringLiteral("备份")).entryList(QDir::Files);
     QCOMPARE(kept.size(), 1);
     QVERIFY(restored.out.endsWith(kept.first() + u'\n'));
+void TstCli::sameBytesFromBothEngines_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("args"); // after "list"
+    QTest::newRow("a vehicle, all records") << QStringList{"京A12345", "--all"};
+    QTest::newRow("another letter case") << QStringList{"京b67890", "--all"};
+    QTest::newRow("a quarter") << QStringList{"沪C24680", "--from", "FROM", "--to", "TO"};
+    QTest::newRow("no such vehicle") << QStringList{"京Z00000", "--all"};
+    // clang-format on
+}
+
+void TstCli::sameBytesFromBothEngines()
+{
+    QFETCH(QStringList, args);
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QDate today = QDate::currentDate();
+    args.replaceInStrings(QStringLiteral("FROM"), today.addMonths(-4).toString(Qt::ISODate));
+    args.replaceInStrings(QStringLiteral("TO"), today.addMonths(-1).toString(Qt::ISODate));
+    // The demonstration fleet, made the same on each engine; the listing, the report and the
+    // workbook compared byte for byte.
+    QList<QByteArray> outputs;
+    for (const TestBackend backend : {TestBackend::Sqlite, TestBackend::PostgreSql}) {
+        TestHome home(backend, false);
+        home.makeDatabase(QStringLiteral("admin"), QStringLiteral("00"), true, today);
+        const QString html = home.path() + QStringLiteral("out.htm"), xls = home.path() + QStringLiteral("out.xls");
+        const Run r = run(QStringList{"list"} + args + QStringList{"--html", html, "--xls", xls});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.err.isEmpty());
+        QFile h(html), x(xls);
+        QVERIFY(h.open(QIODevice::ReadOnly) && x.open(QIODevice::ReadOnly));
+        outputs << r.out.toUtf8() + '\0' + h.readAll() + '\0' + x.readAll();
+        QVERIFY(r.out.count(u'\n') > (args.first() == QStringLiteral("京Z00000") ? 10 : 20));
+    }
+    QCOMPARE(outputs[1], outputs[0]);
 }
 
 QTEST_GUILESS_MAIN(TstCli)

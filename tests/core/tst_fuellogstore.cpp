@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The database file: its schema, the tool that makes it, the connection and the fuel and station
-// stores on a real file, the path helpers.
+// The database: its schema, the tool that makes it, the connection and the fuel and station stores,
+// on a real SQLite file and on a real PostgreSQL server (every test runs on both), the path helpers.
 #include "core/apppaths.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
@@ -102,11 +102,51 @@ QVariant rawValue(const QString &sql)
     return Connection::next(q) ? q.value(0) : QVariant();
 }
 
+// The server's tables as "name type" lines (SQLite's type names, for one expectation), and for each
+// table the columns' details: "name identity collation nullable default".
+QMap<QString, QStringList> readServerSchema(QMap<QString, QStringList> *details)
+{
+    static const QMap<QString, QString> types{{"bigint", "INTEGER"}, {"text", "TEXT"}, {"bytea", "BLOB"}};
+    QMap<QString, QStringList> out;
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT table_name, column_name, data_type, is_identity, "
+                                        "coalesce(collation_name, '-'), is_nullable, coalesce(column_default, '-') "
+                                        "FROM information_schema.columns WHERE table_schema = current_schema() "
+                                        "ORDER BY table_name, ordinal_position"));
+    while (Connection::next(q)) {
+        const QString table = q.value(0).toString(), column = q.value(1).toString();
+        out[table] << column + u' ' + types.value(q.value(2).toString(), q.value(2).toString());
+        (*details)[table] << QStringList{column, q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                         q.value(6).toString()}
+                                 .join(u' ');
+    }
+    return out;
+}
+
+// Every index of the tables, "table: name".
+QStringList indexNames()
+{
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(c.onServer() ? QStringLiteral("SELECT tablename || ': ' || indexname FROM pg_indexes WHERE "
+                                                       "schemaname = current_schema() AND indexname NOT LIKE '%_pkey'")
+                                      : QStringLiteral("SELECT tbl_name || ': ' || name FROM sqlite_master WHERE "
+                                                       "type = 'index' AND name NOT LIKE 'sqlite_%'"));
+    QStringList names;
+    while (Connection::next(q))
+        names << q.value(0).toString();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TstFuelLogStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void freshFileHasTheSevenTables();
     void toolMakesFileAndRefusesToOverwrite();
     void missingFileFailsAndIsNotCreated();
@@ -131,11 +171,23 @@ private Q_SLOTS:
     void ensureSubfolderMakesOnlyWhatIsMissing();
 };
 
+void TstFuelLogStore::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstFuelLogStore::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void TstFuelLogStore::freshFileHasTheSevenTables()
 {
     TestHome home;
     QMap<QString, QString> sql;
-    const auto schema = readSchema(home.databasePath(), &sql);
+    QMap<QString, QStringList> details;
+    const auto schema = home.onServer() ? readServerSchema(&details) : readSchema(home.databasePath(), &sql);
     const QList<Expected> expected{
         {"admin", adminColumns()},
         {"car",
@@ -154,21 +206,35 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
     QCOMPARE(schema.size(), expected.size());
     for (const Expected &e : expected) {
         QCOMPARE(schema.value(QLatin1String(e.table)), e.columns);
-        QVERIFY2(sql.value(QLatin1String(e.table)).contains(QLatin1String("AUTOINCREMENT")), e.table);
+        if (home.onServer())
+            QCOMPARE(details.value(QLatin1String(e.table)).first(), QStringLiteral("ID YES - NO -"));
+        else
+            QVERIFY2(sql.value(QLatin1String(e.table)).contains(QLatin1String("AUTOINCREMENT")), e.table);
     }
-    QVERIFY(sql.value(QStringLiteral("car")).contains(QLatin1String("\"cp\" TEXT COLLATE NOCASE")));
-    QVERIFY(sql.value(QStringLiteral("admin")).contains(QLatin1String("\"d20\" INTEGER NOT NULL DEFAULT 0")));
+    if (home.onServer()) {
+        // Text is compared byte by byte ("C"), and only ASCII letters without case.
+        QVERIFY(details.value(QStringLiteral("car")).contains(QStringLiteral("cp NO C YES -")));
+        QVERIFY(details.value(QStringLiteral("oil")).contains(QStringLiteral("addoildate NO C YES -")));
+        QVERIFY(details.value(QStringLiteral("admin")).contains(QStringLiteral("d20 NO - NO 0")));
+    } else {
+        QVERIFY(sql.value(QStringLiteral("car")).contains(QLatin1String("\"cp\" TEXT COLLATE NOCASE")));
+        QVERIFY(sql.value(QStringLiteral("admin")).contains(QLatin1String("\"d20\" INTEGER NOT NULL DEFAULT 0")));
+    }
+    QCOMPARE(indexNames(), (QStringList{"admin: admin_name", "car: car_cp", "carpic: carpic_cp", "oil: oil_cp_date",
+                                        "oil: oil_vehicle", "spic: spic_sid", "us: us_sid", "you: you_name"}));
 }
 
 void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
 {
     TestHome home(false);
     const QString file = home.path() + QStringLiteral("syslib/syslib.mdb");
+    // The file, or the server's database that velmora.ini in the folder names.
+    const QStringList target = home.onServer() ? QStringList{QStringLiteral("--postgresql")} : QStringList{file};
     QProcess tool;
-    tool.start(QStringLiteral(MKDB_PATH), {QStringLiteral("--admin"), QStringLiteral("boss"), file});
+    tool.start(QStringLiteral(MKDB_PATH), QStringList{QStringLiteral("--admin"), QStringLiteral("boss")} + target);
     QVERIFY(tool.waitForFinished());
-    QCOMPARE(tool.exitCode(), 0);
-    QVERIFY(QFile::exists(file));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QCOMPARE(QFile::exists(file), !home.onServer());
     QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 
     QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
@@ -177,16 +243,25 @@ void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
         passwordMatches(QStringLiteral("admin"), rawValue(QStringLiteral("SELECT pass FROM admin")).toString(), {}));
     QCOMPARE(rawValue(QStringLiteral("SELECT whatdo FROM admin")).toInt(), 0);
 
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
-    tool.start(QStringLiteral(MKDB_PATH), {file});
+    QByteArray before;
+    if (!home.onServer()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    tool.start(QStringLiteral(MKDB_PATH), target);
     QVERIFY(tool.waitForFinished());
     QCOMPARE(tool.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("已经存在")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("已经")), qPrintable(said));
+    if (home.onServer()) {
+        QCOMPARE(rawValue(QStringLiteral("SELECT COUNT(*) FROM admin")).toInt(), 1);
+        QCOMPARE(rawValue(QStringLiteral("SELECT name FROM admin")).toString(), QStringLiteral("boss"));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
 }
 
 void TstFuelLogStore::missingFileFailsAndIsNotCreated()
@@ -196,6 +271,9 @@ void TstFuelLogStore::missingFileFailsAndIsNotCreated()
     QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).records(QStringLiteral("A1")));
     QVERIFY(!QFile::exists(Database::defaultPath()));
     QVERIFY(!QDir(home.path() + QStringLiteral("syslib")).exists());
+    // On the server, an empty database stays without tables.
+    if (home.onServer())
+        QCOMPARE(indexNames(), QStringList{});
 }
 
 void TstFuelLogStore::plateMatchIgnoresCase_data()
@@ -203,9 +281,13 @@ void TstFuelLogStore::plateMatchIgnoresCase_data()
     // clang-format off
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("capitals find small") << "ab123" << "AB123";
-    QTest::newRow("small find capitals") << "AB123" << "ab123";
-    QTest::newRow("chinese plate") << QString::fromUtf8("京a12345") << QString::fromUtf8("京A12345");
+    QTest::addColumn<int>("found");
+    QTest::newRow("capitals find small") << "ab123" << "AB123" << 1;
+    QTest::newRow("small find capitals") << "AB123" << "ab123" << 1;
+    QTest::newRow("chinese plate") << QString::fromUtf8("京a12345") << QString::fromUtf8("京A12345") << 1;
+    // Only ASCII letters fold, on both engines, whatever the server's locale.
+    QTest::newRow("other letters keep their case") << QString::fromUtf8("ÄÖ1") << QString::fromUtf8("äö1") << 0;
+    QTest::newRow("full-width letters keep their case") << QString::fromUtf8("京Ａ1") << QString::fromUtf8("京ａ1") << 0;
     // clang-format on
 }
 
@@ -213,11 +295,16 @@ void TstFuelLogStore::plateMatchIgnoresCase()
 {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
+    QFETCH(int, found);
     TestHome home;
     Database database;
     addRecord(database, stored, QDate(2012, 3, 1), QStringLiteral("100"));
-    QCOMPARE(FuelLogStore(database).records(typed).size(), 1);
+    QCOMPARE(FuelLogStore(database).records(typed).size(), found);
+    QCOMPARE(FuelLogStore(database).records(stored).size(), 1);
     QCOMPARE(FuelLogStore(database).records(typed + u'9').size(), 0);
+    // The other statements that look a plate up agree.
+    QCOMPARE(bool(FuelLogStore(database).firstWithReadingAbove(typed, FixedDecimal())), found == 1);
+    QCOMPARE(FuelLogStore(database).litresByMonth(typed, QDate(2012, 3, 1), QDate(2012, 3, 31)).size(), found);
 }
 
 void TstFuelLogStore::rangeTakesWholeDays_data()
@@ -272,6 +359,16 @@ void TstFuelLogStore::decimalsAreKeptExactly()
     QCOMPARE(r.odometer->toText(), QStringLiteral("267.825"));
     QCOMPARE(r.date, QDate(2012, 3, 1));
     QCOMPARE(r.time, QTime(22, 20, 58));
+    // No value stays no value; zero and the extremes stay themselves.
+    FuelRecord blank = recordOf(QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("0"));
+    blank.litres.reset();
+    blank.unitPrice = FixedDecimal::fromRaw(std::numeric_limits<qint64>::max());
+    blank.amount = FixedDecimal::fromRaw(std::numeric_limits<qint64>::min());
+    const FuelRecord back = *FuelLogStore(database).record(FuelLogStore(database).add(blank));
+    QCOMPARE(back.litres, StoredDecimal());
+    QCOMPARE(back.odometer, StoredDecimal(FixedDecimal()));
+    QCOMPARE(back.unitPrice, blank.unitPrice);
+    QCOMPARE(back.amount, blank.amount);
 }
 
 void TstFuelLogStore::changeWritesOnlyWhatChanged()
@@ -283,7 +380,7 @@ void TstFuelLogStore::changeWritesOnlyWhatChanged()
     const qint64 id = addRecord(database, QStringLiteral("A1"), QDate(2012, 3, 2), QStringLiteral("200"));
     const FuelRecord original = *store.record(id);
     // Another workstation changes the station meanwhile; this one changes the reading only.
-    home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE ID = %1").arg(id));
+    home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE \"ID\" = %1").arg(id));
     FuelRecord changed = original;
     changed.odometer = FixedDecimal::fromRaw(2505000);
     QVERIFY(store.change(original, changed));
@@ -304,7 +401,7 @@ void TstFuelLogStore::newUserHasRightsFlagsZero()
     TestHome home;
     home.exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) VALUES ('clerk', '00', 1)"));
     for (int i = 1; i <= 20; ++i)
-        QCOMPARE(rawValue(QStringLiteral("SELECT d%1 FROM admin WHERE name = 'CLERK'").arg(i)), QVariant(qint64(0)));
+        QCOMPARE(rawValue(QStringLiteral("SELECT d%1 FROM admin WHERE name = 'clerk'").arg(i)), QVariant(qint64(0)));
 }
 
 void TstFuelLogStore::valuesNeverChangeTheStatement()
@@ -353,18 +450,26 @@ void TstFuelLogStore::missingTableOrColumnIsNamed()
 void TstFuelLogStore::errorWhileSteppingIsAnError()
 {
     TestHome home;
-    // Enough rows to span many pages, then a run of pages in the middle overwritten.
+    // Enough rows to span many pages, then a run of pages in the middle overwritten; on the server,
+    // a row in the middle that cannot be computed.
     addManyRecords();
     Database database;
     QCOMPARE(FuelLogStore(database).records(QStringLiteral("A1")).size(), 4000);
-    QFile file(home.databasePath());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    const qint64 pageSize = 4096, pages = file.size() / pageSize;
-    for (qint64 p = pages / 2; p < pages / 2 + pages / 10; ++p) {
-        file.seek(p * pageSize);
-        file.write(QByteArray(int(pageSize), '\x5a'));
+    if (home.onServer()) {
+        home.exec(QStringLiteral("ALTER TABLE oil RENAME TO oil_rows"));
+        home.exec(QStringLiteral("CREATE VIEW oil AS SELECT \"ID\", cp, addoildate, CASE WHEN \"ID\" = 2000 THEN "
+                                 "curkm / (\"ID\" - 2000) ELSE curkm END AS curkm, gokm, oiltype, oilprice, oil, "
+                                 "money, isfull, oilstation, addoilmemo FROM oil_rows"));
+    } else {
+        QFile file(home.databasePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096, pages = file.size() / pageSize;
+        for (qint64 p = pages / 2; p < pages / 2 + pages / 10; ++p) {
+            file.seek(p * pageSize);
+            file.write(QByteArray(int(pageSize), '\x5a'));
+        }
+        file.close();
     }
-    file.close();
     QVERIFY_THROWS_EXCEPTION(AppError, FuelLogStore(database).records(QStringLiteral("A1")));
 }
 
@@ -372,17 +477,38 @@ void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
 {
     TestHome home;
     addManyRecords();
-    // Another program cuts the file to a third while the rows are being read: an error, not a signal.
     Database database;
     Connection c(database);
     int rows = 0;
-    QVERIFY_THROWS_EXCEPTION(AppError, c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY ID"),
-                                                {QStringLiteral("A1")}, "oil", [&](const StoredRow &) {
-                                                    if (++rows == 100) {
-                                                        QFile file(home.databasePath());
-                                                        QVERIFY(file.resize(file.size() / 3));
-                                                    }
-                                                }));
+    const auto list = [&](const std::function<void()> &atRow100) {
+        try {
+            c.select(QStringLiteral("SELECT addoilmemo FROM oil WHERE cp = ? ORDER BY \"ID\""), {QStringLiteral("A1")},
+                     "oil", [&](const StoredRow &) {
+                         if (++rows == 100)
+                             atRow100();
+                     });
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    if (home.onServer()) {
+        // The server hands over a result whole; its connection ends before the listing's statement.
+        QSqlQuery q = c.exec(QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(Connection::next(q));
+        home.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(q.value(0).toLongLong()));
+        const QString error = list([] {});
+        QVERIFY2(error.startsWith(QStringLiteral("与数据库服务器的连接已中断")), qPrintable(error));
+        QCOMPARE(rows, 0);
+        return;
+    }
+    // Another program cuts the file to a third while the rows are being read: an error, not a
+    // short listing.
+    const QString error = list([&] {
+        QFile file(home.databasePath());
+        QVERIFY(file.resize(file.size() / 3));
+    });
+    QVERIFY2(!error.isEmpty(), "listed to the end");
     QVERIFY(rows >= 100 && rows < 4000);
 }
 
@@ -423,7 +549,7 @@ void TstFuelLogStore::demoDatabaseHoldsAYearOfRecords()
 {
     TestHome home(false);
     const QDate today(2012, 3, 15);
-    makeDatabase(home.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("00"), true, today);
     QCOMPARE(home.count("car"), 3);
     QCOMPARE(home.count("us"), 2);
     QCOMPARE(home.count("you"), 5);
@@ -443,7 +569,7 @@ void TstFuelLogStore::demoDatabaseHoldsAYearOfRecords()
     // The same day makes the same fleet.
     const int all = home.count("oil");
     TestHome again(false);
-    makeDatabase(again.databasePath(), QStringLiteral("admin"), QStringLiteral("00"), true, today);
+    again.makeDatabase(QStringLiteral("admin"), QStringLiteral("00"), true, today);
     QCOMPARE(again.count("oil"), all);
 }
 

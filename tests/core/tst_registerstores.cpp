@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The vehicle and driver stores on a real database file: records in and out, one photo row per
-// owner, a record and its photo saved together, missing columns named.
+// The vehicle and driver stores on a real SQLite file and a real PostgreSQL server (every test runs
+// on both): records in and out, one photo row per owner, a record and its photo saved together,
+// missing columns named.
 #include "core/database.h"
 #include "core/driverstore.h"
 #include "core/vehiclestore.h"
@@ -73,7 +74,7 @@ Register registerOf(const QString &kind)
 QList<Photo> photoRows(const Database &db, const Register &r, const QString &owner)
 {
     Connection c(db);
-    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY ID")
+    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY \"ID\"")
                              .arg(QLatin1String(r.photoTable), QLatin1String(r.ownerColumn)),
                          {owner});
     QList<Photo> rows;
@@ -95,11 +96,34 @@ QString errorOf(const std::function<void()> &call)
 
 const Photo Jpeg{QByteArray("\xFF\xD8 jpeg bytes"), QStringLiteral(".jpg")};
 
+// Bytes written in a statement, as each engine spells them.
+QString bytesLiteral(const TestHome &home, const char *hex)
+{
+    return (home.onServer() ? QStringLiteral("decode('%1', 'hex')") : QStringLiteral("x'%1'")).arg(QLatin1String(hex));
+}
+
+// A trigger on the view `table` running `body` (a statement) instead of the row's `event`
+// ("INSERT", "UPDATE"); on the server through a function of the same name.
+void addViewTrigger(const TestHome &home, const QString &name, const QString &event, const QString &table,
+                    const QString &body)
+{
+    if (!home.onServer()) {
+        home.exec(QStringLiteral("CREATE TRIGGER %1 INSTEAD OF %2 ON %3 BEGIN %4; END").arg(name, event, table, body));
+        return;
+    }
+    home.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN %2; RETURN NEW; END$$")
+                  .arg(name, body));
+    home.exec(QStringLiteral("CREATE TRIGGER %1 INSTEAD OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                  .arg(name, event, table));
+}
+
 } // namespace
 
 class TstRegisterStores : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
     void vehiclesStoredFoundAndChanged();
@@ -117,6 +141,17 @@ private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<Database> db;
 };
+
+void TstRegisterStores::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstRegisterStores::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstRegisterStores::init()
 {
@@ -234,8 +269,9 @@ void TstRegisterStores::photoPerOwner()
     QFETCH(QString, kind);
     const Register r = registerOf(kind);
     // A row left behind by an owner no longer registered, and another owner's.
-    home->exec(QStringLiteral("INSERT INTO %1 (%2, pic, ext) VALUES ('K1', x'0102', '.bmp'), ('K2', x'0304', '.bmp')")
-                   .arg(QLatin1String(r.photoTable), QLatin1String(r.ownerColumn)));
+    home->exec(QStringLiteral("INSERT INTO %1 (%2, pic, ext) VALUES ('K1', %3, '.bmp'), ('K2', %4, '.bmp')")
+                   .arg(QLatin1String(r.photoTable), QLatin1String(r.ownerColumn), bytesLiteral(*home, "0102"),
+                        bytesLiteral(*home, "0304")));
     const Photo other{QByteArray("\x03\x04"), QStringLiteral(".bmp")};
 
     r.add(*db, QStringLiteral("K1"), QStringLiteral("a"), Jpeg);
@@ -279,8 +315,7 @@ void TstRegisterStores::savedWithPhotoOrNotAtAll()
     if (changing)
         r.add(*db, QStringLiteral("K1"), QStringLiteral("before"), std::nullopt);
     // Stands for whatever stops the photo row: a full disk, a memory limit.
-    home->exec(QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                   .arg(QLatin1String(r.photoTable)));
+    home->refuseInserts(QLatin1String(r.photoTable), QStringLiteral("disk full"));
     const QString error = errorOf([&] {
         if (changing)
             r.change(*db, QStringLiteral("K1"), QStringLiteral("after"), Jpeg);
@@ -306,18 +341,26 @@ void TstRegisterStores::otherOwnersPhotosNotRead()
     // Another owner's picture that cannot be read at all: reading it fails as a huge one would
     // run out of memory. The rows stay writable through the view.
     const QString table = QLatin1String(r.photoTable), owner = QLatin1String(r.ownerColumn);
-    home->exec(QStringLiteral("INSERT INTO %1 (%2, pic, ext) VALUES ('OTHER', x'00', '.jpg')").arg(table, owner));
+    home->exec(QStringLiteral("INSERT INTO %1 (%2, pic, ext) VALUES ('OTHER', %3, '.jpg')")
+                   .arg(table, owner, bytesLiteral(*home, "00")));
     home->exec(QStringLiteral("ALTER TABLE %1 RENAME TO photo_rows").arg(table));
-    home->exec(QStringLiteral("CREATE VIEW %1 AS SELECT ID, %2, CASE WHEN %2 = 'OTHER' "
-                              "THEN abs(-9223372036854775807 - 1) ELSE pic END AS pic, ext FROM photo_rows")
-                   .arg(table, owner));
-    home->exec(QStringLiteral("CREATE TRIGGER add_row INSTEAD OF INSERT ON %1 BEGIN "
-                              "INSERT INTO photo_rows (%2, pic, ext) VALUES (NEW.%2, NEW.pic, NEW.ext); END")
-                   .arg(table, owner));
-    home->exec(QStringLiteral("CREATE TRIGGER change_row INSTEAD OF UPDATE ON %1 BEGIN "
-                              "UPDATE photo_rows SET %2 = NEW.%2, pic = NEW.pic, ext = NEW.ext WHERE ID = OLD.ID; END")
-                   .arg(table, owner));
-    QVERIFY(errorOf([&] { r.photo(*db, QStringLiteral("OTHER")); }).contains(QStringLiteral("integer overflow")));
+    // The overflow depends on the row, so the server cannot compute it ahead of reading.
+    const QString overflow = home->onServer() ? QStringLiteral("convert_to(abs(-9223372036854775807 - 1 + "
+                                                               "length(ext) * 0)::text, 'UTF8')")
+                                              : QStringLiteral("abs(-9223372036854775807 - 1)");
+    home->exec(QStringLiteral("CREATE VIEW %1 AS SELECT \"ID\", %2, CASE WHEN %2 = 'OTHER' "
+                              "THEN %3 ELSE pic END AS pic, ext FROM photo_rows")
+                   .arg(table, owner, overflow));
+    addViewTrigger(
+        *home, QStringLiteral("add_row"), QStringLiteral("INSERT"), table,
+        QStringLiteral("INSERT INTO photo_rows (%1, pic, ext) VALUES (NEW.%1, NEW.pic, NEW.ext)").arg(owner));
+    addViewTrigger(
+        *home, QStringLiteral("change_row"), QStringLiteral("UPDATE"), table,
+        QStringLiteral("UPDATE photo_rows SET %1 = NEW.%1, pic = NEW.pic, ext = NEW.ext WHERE \"ID\" = OLD.\"ID\"")
+            .arg(owner));
+    QVERIFY(errorOf([&] {
+                r.photo(*db, QStringLiteral("OTHER"));
+            }).contains(home->onServer() ? QStringLiteral("bigint out of range") : QStringLiteral("integer overflow")));
 
     r.add(*db, QStringLiteral("K1"), QStringLiteral("a"), Jpeg);
     QCOMPARE(r.photo(*db, QStringLiteral("K1")), std::optional<Photo>(Jpeg));

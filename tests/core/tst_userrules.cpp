@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Users: the store on a real database file, and the rules user administration checks typed
-// names and passwords against.
+// Users: the store on a real SQLite file and a real PostgreSQL server (every test runs on both), and
+// the rules user administration checks typed names and passwords against.
 #include "core/database.h"
 #include "core/passwords.h"
 #include "core/userrules.h"
@@ -54,6 +54,8 @@ QStringList names(const QList<User> &users)
 class TstUserRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -89,6 +91,17 @@ private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<Database> database;
 };
+
+void TstUserRules::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstUserRules::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstUserRules::init()
 {
@@ -143,17 +156,18 @@ void TstUserRules::storedValues_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value"); // as SQL
     QTest::addColumn<int>("read");
-    QTest::newRow("level null") << "whatdo" << "NULL" << 1;
-    QTest::newRow("level as text") << "whatdo" << "'0'" << 0;
-    QTest::newRow("level with blanks") << "whatdo" << "' 0 '" << 0;
-    QTest::newRow("level 2") << "whatdo" << "2" << 2;
-    QTest::newRow("level a fraction") << "whatdo" << "0.5" << 1;
-    QTest::newRow("level not a number") << "whatdo" << "'x'" << 1;
-    QTest::newRow("flag 1") << "d3" << "1" << 1;
-    QTest::newRow("flag as text") << "d3" << "' 1 '" << 1;
-    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0;
-    QTest::newRow("flag not a number") << "d3" << "'x'" << 0;
-    QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1;
+    QTest::addColumn<int>("serverRead"); // the server's bigint column: -1 when it refuses the value
+    QTest::newRow("level null") << "whatdo" << "NULL" << 1 << 1;
+    QTest::newRow("level as text") << "whatdo" << "'0'" << 0 << 0;
+    QTest::newRow("level with blanks") << "whatdo" << "' 0 '" << 0 << 0;
+    QTest::newRow("level 2") << "whatdo" << "2" << 2 << 2;
+    QTest::newRow("level a fraction") << "whatdo" << "0.5" << 1 << 1;
+    QTest::newRow("level not a number") << "whatdo" << "'x'" << 1 << -1;
+    QTest::newRow("flag 1") << "d3" << "1" << 1 << 1;
+    QTest::newRow("flag as text") << "d3" << "' 1 '" << 1 << 1;
+    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0 << 2;
+    QTest::newRow("flag not a number") << "d3" << "'x'" << 0 << -1;
+    QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1 << 1;
     // clang-format on
 }
 
@@ -162,12 +176,18 @@ void TstUserRules::storedValues()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(int, read);
+    QFETCH(int, serverRead);
     UserStore users(*database);
     users.add(user(QStringLiteral("clerk"), 1));
-    home->exec(QStringLiteral("UPDATE admin SET %1 = %2 WHERE name = 'clerk'").arg(column, value));
+    const QString update = QStringLiteral("UPDATE admin SET %1 = %2 WHERE name = 'clerk'").arg(column, value);
+    if (home->onServer() && serverRead < 0) {
+        QVERIFY_THROWS_EXCEPTION(AppError, home->exec(update));
+        return;
+    }
+    home->exec(update);
     const User clerk = *users.byName(QStringLiteral("clerk"));
     const int got = column == QLatin1String("whatdo") ? clerk.level : clerk.rights[column.mid(1).toInt() - 1];
-    QCOMPARE(got, read);
+    QCOMPARE(got, home->onServer() ? serverRead : read);
     QCOMPARE(users.all().last(), clerk);
 }
 

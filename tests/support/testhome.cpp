@@ -1,31 +1,118 @@
 // SPDX-License-Identifier: MIT
 #include "support/testhome.h"
 
-#include "core/appsettings.h"
 #include "core/database.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
 #include "core/textforms.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QtTest>
 
-TestHome::TestHome(bool withDatabase)
-    : m_previous(qgetenv("VELMORA_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("VELMORA_HOME"))
+#include <atomic>
+
+namespace {
+
+bool backendRows = false;
+std::atomic<int> serverSerial{0};
+
+// The server's administrative database, where test databases are made and dropped.
+Database serverAdmin()
+{
+    DatabaseSettings s;
+    s.driver = DatabaseSettings::Driver::PostgreSql;
+    s.host = qEnvironmentVariable("PGHOST");
+    s.port = qEnvironmentVariableIntValue("PGPORT");
+    s.user = qEnvironmentVariable("PGUSER");
+    s.name = QStringLiteral("postgres");
+    return Database(s);
+}
+
+} // namespace
+
+void TestHome::addBackendRows()
+{
+    QTest::addColumn<TestBackend>("backend");
+    QTest::newRow("sqlite") << TestBackend::Sqlite;
+    QTest::newRow("postgresql") << TestBackend::PostgreSql;
+    backendRows = true;
+}
+
+TestBackend TestHome::currentBackend()
+{
+    if (!backendRows)
+        return TestBackend::Sqlite;
+    QFETCH_GLOBAL(TestBackend, backend);
+    return backend;
+}
+
+QString TestHome::serverProblem()
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST"))
+        return QStringLiteral("PGHOST is not set: the PostgreSQL rows need a server; run the tests with `make test`, "
+                              "which starts one under pg_virtualenv");
+    try {
+        Connection c(serverAdmin());
+        c.exec(QStringLiteral("SELECT 1"));
+    } catch (const AppError &e) {
+        return QStringLiteral("the PostgreSQL server named by PGHOST/PGPORT/PGUSER cannot be used: ") + e.message();
+    }
+    return {};
+}
+
+TestHome::TestHome(bool withDatabase) : TestHome(currentBackend(), withDatabase)
+{}
+
+TestHome::TestHome(TestBackend backend, bool withDatabase)
+    : m_backend(backend), m_previous(qgetenv("VELMORA_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("VELMORA_HOME"))
 {
     qputenv("VELMORA_HOME", m_dir.path().toUtf8());
+    if (onServer()) {
+        m_serverDatabase =
+            QStringLiteral("velmora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serverSerial);
+        {
+            Connection c(serverAdmin());
+            c.exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+        }
+        const DatabaseSettings s = serverSettings(m_serverDatabase);
+        QFile ini(path() + QStringLiteral("velmora.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            throw AppError(QStringLiteral("cannot write ") + ini.fileName());
+        QString text = QStringLiteral("[database]\ndriver=postgresql\nhost=%1\nname=%2\nuser=%3\nsslmode=disable\n")
+                           .arg(s.host, s.name, s.user);
+        if (s.port > 0)
+            text += QStringLiteral("port=%1\n").arg(s.port);
+        ini.write(text.toUtf8());
+    }
     // A slow hash by design: one per test program is enough (its salt need not differ per folder).
     static const QString adminPassword =
         *storedPasswordForm(QLatin1String(AdminPassword), AppSettings::load().passwordKey);
     if (withDatabase)
-        makeDatabase(databasePath(), QLatin1String(AdminName), adminPassword);
+        makeDatabase(QLatin1String(AdminName), adminPassword);
 }
 
 TestHome::~TestHome()
 {
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            Connection c(serverAdmin());
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (const AppError &e) {
+            qWarning("test database %s left behind: %s", qPrintable(m_serverDatabase), qPrintable(e.message()));
+        }
+    }
     if (m_hadPrevious)
         qputenv("VELMORA_HOME", m_previous);
     else
         qunsetenv("VELMORA_HOME");
+}
+
+DatabaseSettings TestHome::serverSettings(const QString &name) const
+{
+    DatabaseSettings s = serverAdmin().settings();
+    s.name = name;
+    return s;
 }
 
 QString TestHome::path() const
@@ -36,6 +123,14 @@ QString TestHome::path() const
 QString TestHome::databasePath() const
 {
     return path() + QLatin1String("syslib/syslib.mdb");
+}
+
+void TestHome::makeDatabase(const QString &adminName, const QString &storedPassword, bool demo, QDate today) const
+{
+    if (onServer())
+        makeServerDatabase(serverSettings(m_serverDatabase), adminName, storedPassword, demo, today);
+    else
+        ::makeDatabase(databasePath(), adminName, storedPassword, demo, today);
 }
 
 void TestHome::addFuel(const QList<FuelRow> &rows) const
@@ -59,6 +154,20 @@ void TestHome::exec(const QString &sql) const
     Database database;
     Connection c(database);
     c.exec(sql);
+}
+
+void TestHome::refuseInserts(const QString &table, const QString &message) const
+{
+    if (onServer()) {
+        exec(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$BEGIN RAISE EXCEPTION '%2'; END$$")
+                 .arg(table, message));
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
+                 .arg(table));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                 .arg(table, message));
+    }
 }
 
 int TestHome::count(const char *table) const

@@ -48,7 +48,7 @@ PhotoRow photoRow(const char *table, const char *key, const QString &value)
 {
     Database database;
     Connection c(database);
-    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY ID")
+    QSqlQuery q = c.exec(QStringLiteral("SELECT pic, ext FROM %1 WHERE %2 = ? ORDER BY \"ID\"")
                              .arg(QLatin1String(table), QLatin1String(key)),
                          {value});
     PhotoRow r;
@@ -140,6 +140,8 @@ QStringList gridRow(const TextGrid *grid, int row)
 class TstFleetPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
     void refusesIncompleteOrDuplicateVehicle();
@@ -170,6 +172,17 @@ private:
     std::unique_ptr<ScriptedDesktop> desktop;
     std::unique_ptr<Database> database;
 };
+
+void TstFleetPage::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstFleetPage::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstFleetPage::init()
 {
@@ -558,8 +571,7 @@ void TstFleetPage::duplicateIdentityCardTold()
 void TstFleetPage::photoFailureSavesNothing()
 {
     // Whatever stops the photo row (here a trigger; a full disk, a memory limit) stops the vehicle too.
-    home->exec(
-        QStringLiteral("CREATE TRIGGER nophoto BEFORE INSERT ON carpic BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    home->refuseInserts(QStringLiteral("carpic"), QStringLiteral("disk full"));
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     VehicleDialog d(*database);

@@ -44,6 +44,8 @@ void setSelectedPlate(const FuelPage &page, const QString &plate)
 class TstChartAndStations : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
     void monthBoundsAndLabels_data();
@@ -60,6 +62,17 @@ private:
     std::unique_ptr<ScriptedDesktop> desktop;
     std::unique_ptr<Database> database;
 };
+
+void TstChartAndStations::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstChartAndStations::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstChartAndStations::init()
 {

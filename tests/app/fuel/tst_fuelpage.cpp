@@ -114,7 +114,7 @@ QVariant storedValue(const char *column, qint64 id)
 {
     Database database;
     Connection c(database);
-    QSqlQuery q = c.exec(QStringLiteral("SELECT \"%1\" FROM oil WHERE ID = ?").arg(QLatin1String(column)), {id});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT \"%1\" FROM oil WHERE \"ID\" = ?").arg(QLatin1String(column)), {id});
     return Connection::next(q) ? q.value(0) : QVariant();
 }
 
@@ -127,6 +127,8 @@ const QList<FuelRow> threeRecords{{"A1", QDate(2012, 3, 1), "100", "40", "300"},
 class TstFuelPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
     void listsAllAndByRange();
@@ -162,6 +164,17 @@ private:
     std::unique_ptr<ScriptedDesktop> desktop;
     std::unique_ptr<Database> database;
 };
+
+void TstFuelPage::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstFuelPage::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstFuelPage::init()
 {
@@ -451,8 +464,7 @@ void TstFuelPage::newRecordChecks()
 
 void TstFuelPage::failedSaveWritesNothing()
 {
-    home->exec(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    home->refuseInserts(QStringLiteral("oil"), QStringLiteral("disk says no"));
     FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
     child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
@@ -568,7 +580,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
 {
     home->addFuel(threeRecords);
     // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
-    home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE ID = 2"));
+    home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE \"ID\" = 2"));
     FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("301"));
     click(dialog, "saveButton");
@@ -596,7 +608,7 @@ void TstFuelPage::changingADeletedRecordSaysSo()
     recordGrid(page)->selectGridRow(2);
     // Another workstation deletes the record while the dialog is open.
     desktop->onModal = [this](QDialog &dialog) {
-        home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 2"));
+        home->exec(QStringLiteral("DELETE FROM oil WHERE \"ID\" = 2"));
         child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("1"));
         click(dialog, "saveButton");
         return dialog.result();
@@ -613,7 +625,7 @@ void TstFuelPage::changingADeletedRecordSaysSo()
         opened = true;
         return 0;
     };
-    home->exec(QStringLiteral("DELETE FROM oil WHERE ID = 3"));
+    home->exec(QStringLiteral("DELETE FROM oil WHERE \"ID\" = 3"));
     recordGrid(page)->selectGridRow(2);
     doubleClickCurrentRow(page);
     QVERIFY(!opened);
@@ -625,19 +637,33 @@ void TstFuelPage::unreadableStoredNumbers_data()
 {
     // clang-format off
     QTest::addColumn<QString>("value"); // SQL for the stored reading of the middle record
-    QTest::newRow("text") << "'abc'";
-    QTest::newRow("real") << "6000.5";
-    QTest::newRow("infinity") << "9e999";
-    QTest::newRow("beyond the fixed-point range") << "1e30";
-    QTest::newRow("null") << "NULL";
+    QTest::addColumn<bool>("serverTakes"); // the server's bigint columns refuse the others
+    QTest::newRow("text") << "'abc'" << false;
+    QTest::newRow("real") << "6000.5" << false;
+    QTest::newRow("infinity") << "9e999" << false;
+    QTest::newRow("beyond the fixed-point range") << "1e30" << false;
+    QTest::newRow("null") << "NULL" << true;
     // clang-format on
 }
 
 void TstFuelPage::unreadableStoredNumbers()
 {
     QFETCH(QString, value);
+    QFETCH(bool, serverTakes);
     home->addFuel(threeRecords);
-    home->exec(QStringLiteral("UPDATE oil SET curkm = %1, oil = %1, money = %1 WHERE ID = 2").arg(value));
+    const QString update =
+        QStringLiteral("UPDATE oil SET curkm = %1, oil = %1, money = %1 WHERE \"ID\" = 2").arg(value);
+    if (home->onServer() && !serverTakes) {
+        // Refused, or (6000.5) rounded into a number the program would have written.
+        try {
+            home->exec(update);
+            QCOMPARE(storedValue("curkm", 2).toLongLong(), 6001);
+        } catch (const AppError &) {
+            QCOMPARE(storedValue("curkm", 2).toLongLong(), 600 * FixedDecimal::Scale);
+        }
+        return;
+    }
+    home->exec(update);
     FuelPage page(*database);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -729,7 +755,7 @@ void TstFuelPage::hugeRemarkIsShownCut()
 {
     home->addFuel(threeRecords);
     const QString remark = QString(5000000, u'备');
-    home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE ID = 2").arg(remark));
+    home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE \"ID\" = 2").arg(remark));
     FuelPage page(*database);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");

@@ -134,6 +134,8 @@ bool canLogIn(const QString &name, const QString &password)
 class TstUserAdminDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
     void listsUsers();
@@ -162,6 +164,17 @@ private:
     std::unique_ptr<Database> database;
     std::unique_ptr<UserAdminDialog> dialog;
 };
+
+void TstUserAdminDialog::initTestCase_data()
+{
+    TestHome::addBackendRows();
+}
+
+void TstUserAdminDialog::initTestCase()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 void TstUserAdminDialog::init()
 {
@@ -368,7 +381,7 @@ void TstUserAdminDialog::deleteUserDeletedMeanwhile()
     for (int row : {3, 2}) {
         desktop->shown.clear();
         userGrid(*dialog)->selectGridRow(row);
-        home->exec(QStringLiteral("DELETE FROM admin WHERE ID = %1").arg(row));
+        home->exec(QStringLiteral("DELETE FROM admin WHERE \"ID\" = %1").arg(row));
         choose(*dialog, UserAdminDialog::Action::DeleteUser);
         edit(*dialog, "deletePasswordEdit")->setText(QStringLiteral("admin"));
         desktop->answers.enqueue(true);
