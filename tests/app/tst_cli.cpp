@@ -232,6 +232,8 @@ void TstCli::backupThenRestoreGivesTheSameListing()
     const QStringList kept = QDir(home.path() + QStringLiteral("备份")).entryList(QDir::Files);
     QCOMPARE(kept.size(), 1);
     QVERIFY(restored.out.endsWith(kept.first() + u'\n'));
+}
+
 void TstCli::sameBytesFromBothEngines_data()
 {
     // clang-format off
