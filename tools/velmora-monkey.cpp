@@ -371,6 +371,7 @@ int main(int argc, char *argv[])
     Database database;
     MainWindow form(database);
     form.show();
+    form.startDailyBackup();
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();

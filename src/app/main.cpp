@@ -57,5 +57,6 @@ int main(int argc, char *argv[])
     delete splash;
 
     form.showMaximized();
+    form.startDailyBackup();
     return app.exec();
 }

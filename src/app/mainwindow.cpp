@@ -3,6 +3,7 @@
 
 #include "app/aboutdialog.h"
 #include "app/appearance/backgrounddialog.h"
+#include "app/backups/dailybackup.h"
 #include "app/calculationpage.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -329,6 +331,29 @@ void MainWindow::showCheckRunning(bool running)
 {
     m_progressBar->setRange(0, running ? 0 : 100);
     m_progressBar->setValue(0);
+}
+
+void MainWindow::startDailyBackup()
+{
+    // A shared database on a server is backed up on the server.
+    if (m_dailyBackup || m_settings.backupKeepDays == 0 || m_settings.database.onServer())
+        return;
+    m_dailyBackup = new DailyBackup(m_database.path(), m_settings.backupFolder, m_settings.backupKeepDays, this);
+    connect(m_dailyBackup, &DailyBackup::progressed, this, [this](int done, int total) {
+        if (m_versionCheck->isRunning())
+            return; // the turning bar of the version check has the place
+        m_progressBar->setRange(0, std::max(total, 1));
+        m_progressBar->setValue(done);
+    });
+    connect(m_dailyBackup, &DailyBackup::finished, this, [this](const QString &problem) {
+        showCheckRunning(m_versionCheck->isRunning());
+        if (!problem.isEmpty())
+            Desktop::instance().errorBox(
+                QStringLiteral("今天的自动备份没有完成：%1\n程序照常运行。请检查备份文件夹 %2 的位置、空间和权限"
+                               "（velmora.ini 中的 [backup] folder）。")
+                    .arg(problem, QDir::toNativeSeparators(m_settings.backupFolder)));
+    });
+    m_dailyBackup->start();
 }
 
 void MainWindow::showAbout()

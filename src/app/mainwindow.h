@@ -23,6 +23,7 @@ class QStackedWidget;
 class QToolBar;
 class VersionCheck;
 struct Notices;
+class DailyBackup;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     FuelPage *fuelPage() const { return m_fuelPage; }
     FleetPage *fleetPage() const { return m_fleetPage; }
     const AppSettings &settings() const { return m_settings; }
+    // Backs the database up into the backup folder when no backup of today is there, without
+    // making the window wait; a failure is told once and stops nothing.
+    void startDailyBackup();
     // The logged-in user's rights flags d1 … d20; all 0 before a login.
     const std::array<int, 20> &loginRights() const { return m_loginRights; }
 
@@ -98,6 +102,7 @@ private:
     QLabel *m_progressPanel;
     QLabel *m_userPanel;
     QProgressBar *m_progressBar;
+    DailyBackup *m_dailyBackup = nullptr;
 
     VersionCheck *m_versionCheck;
     NoticeFetcher *m_noticeFetcher = nullptr;

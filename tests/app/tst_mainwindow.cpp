@@ -7,6 +7,7 @@
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "core/backups.h"
 #include "core/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void gridHintFollowsTheMouse_data();
     void gridHintFollowsTheMouse();
     void driverDialogOpensOverTheMainWindow();
+    void dailyBackupOnceADay();
+    void failedDailyBackupIsToldOnce();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
@@ -232,6 +235,49 @@ void TstMainWindow::driverDialogOpensOverTheMainWindow()
     dialog.move(10, 10);
     dialog.show();
     QCOMPARE(dialog.pos(), QPoint(10, 10));
+}
+
+// The day's backup is taken once, beside the program, while the window goes on.
+void TstMainWindow::dailyBackupOnceADay()
+{
+    const QString folder = m_home->path() + QStringLiteral("备份/");
+    {
+        Database database;
+        MainWindow form(database);
+        form.startDailyBackup();
+        QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+    const QString name = QDir(folder).entryList(QDir::Files).constFirst();
+    QCOMPARE(Backups::takenAt(name)->date(), QDate::currentDate());
+    QCOMPARE(Backups::problemWith(folder + name), QString());
+    Database database;
+    MainWindow again(database);
+    again.startDailyBackup();
+    QTest::qWait(200);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TstMainWindow::failedDailyBackupIsToldOnce()
+{
+    // The backup folder's name is taken by a file.
+    QFile blocker(m_home->path() + QStringLiteral("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile ini(m_home->path() + QStringLiteral("velmora.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[backup]\nfolder=blocker\n");
+    ini.close();
+    Database database;
+    MainWindow form(database);
+    form.startDailyBackup();
+    QTRY_COMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(m_desktop->shown[0].text.startsWith(QStringLiteral("今天的自动备份没有完成：无法建立备份文件夹")),
+             qPrintable(m_desktop->shown[0].text));
+    form.startDailyBackup(); // once per run
+    QTest::qWait(100);
+    QCOMPARE(m_desktop->shown.size(), 1);
 }
 
 // A selector naming an object that was renamed away styles nothing, silently.
