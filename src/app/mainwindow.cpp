@@ -18,6 +18,7 @@
 #include "app/users/useradmindialog.h"
 #include "core/apppaths.h"
 #include "core/backgroundsetting.h"
+#include "core/backups.h"
 #include "core/database.h"
 #include "core/login.h"
 #include "core/textforms.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +96,7 @@ void MainWindow::buildMenus()
     m_settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
     m_userAdminAction = action(m_settingsMenu, "系统用户维护", "userAdminAction", &MainWindow::openUserAdministration);
     m_backgroundAction = action(m_settingsMenu, "更改背景图片", "backgroundAction", &MainWindow::chooseBackground);
+    m_backupAction = action(m_settingsMenu, "数据备份", "backupAction", &MainWindow::backUpByHand);
     m_otherSettingsMenu = bar->addMenu(QStringLiteral("其它设置"));
     m_otherSettingsMenu->setObjectName(QStringLiteral("otherSettingsMenu"));
     m_petrolStationsAction =
@@ -236,6 +239,7 @@ void MainWindow::setLoggedIn(bool loggedIn)
     m_settingsMenu->setEnabled(loggedIn);
     m_userAdminAction->setEnabled(loggedIn);
     m_backgroundAction->setEnabled(loggedIn);
+    m_backupAction->setEnabled(loggedIn);
 }
 
 void MainWindow::logIn()
@@ -386,6 +390,26 @@ void MainWindow::editPetrolStations()
     PetrolStationsDialog dialog(m_database, this);
     dialog.loadStations();
     Desktop::instance().runModal(dialog);
+}
+
+void MainWindow::backUpByHand()
+{
+    if (m_settings.database.onServer()) {
+        Desktop::instance().message(
+            QStringLiteral("数据库在 PostgreSQL 服务器上，请用服务器的备份工具备份；这里只能备份本机的数据库文件"));
+        return;
+    }
+    const QString suggested =
+        QDir(m_settings.backupFolder).filePath(Backups::fileNameFor(QDateTime::currentDateTime()));
+    const QString file = Desktop::instance().saveFile(QStringLiteral("数据备份"), suggested,
+                                                      QStringLiteral("数据库备份 (*.mdb)"), QStringLiteral("mdb"));
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = runGuarded([&] { Backups::copyDatabase(m_database.path(), file); });
+    QApplication::restoreOverrideCursor();
+    if (done)
+        Desktop::instance().message(QStringLiteral("数据库已备份到 %1").arg(QDir::toNativeSeparators(file)));
 }
 
 void MainWindow::openUserAdministration()

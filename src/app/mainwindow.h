@@ -62,6 +62,7 @@ private Q_SLOTS:
     void showAbout();
     void openUserAdministration();
     void chooseBackground();
+    void backUpByHand();
     void editPetrolStations();
     void openVendorSite();
     void showNotices(const Notices &notices);
@@ -84,6 +85,7 @@ private:
     QMenu *m_settingsMenu;
     QAction *m_userAdminAction;
     QAction *m_backgroundAction;
+    QAction *m_backupAction;
     QMenu *m_otherSettingsMenu;
     QAction *m_petrolStationsAction;
     QMenu *m_userCentreMenu;

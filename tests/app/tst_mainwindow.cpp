@@ -28,6 +28,7 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void driverDialogOpensOverTheMainWindow();
     void dailyBackupOnceADay();
     void failedDailyBackupIsToldOnce();
+    void backupByHand();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
@@ -278,6 +280,27 @@ void TstMainWindow::failedDailyBackupIsToldOnce()
     form.startDailyBackup(); // once per run
     QTest::qWait(100);
     QCOMPARE(m_desktop->shown.size(), 1);
+}
+
+// "数据备份": a copy where the user chooses, never over an existing file.
+void TstMainWindow::backupByHand()
+{
+    Database database;
+    MainWindow form(database);
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    const QString file = m_home->path() + QStringLiteral("手动备份.mdb");
+    m_desktop->files.enqueue(file);
+    child<QAction>(form, "backupAction")->trigger();
+    QCOMPARE(m_desktop->texts(), QStringList{QStringLiteral("数据库已备份到 %1").arg(file)});
+    QCOMPARE(Backups::problemWith(file), QString());
+    m_desktop->shown.clear();
+    m_desktop->files.enqueue(file);
+    child<QAction>(form, "backupAction")->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("error"));
+    QVERIFY(m_desktop->shown[0].text.contains(QStringLiteral("已经存在")));
 }
 
 // A selector naming an object that was renamed away styles nothing, silently.
