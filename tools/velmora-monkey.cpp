@@ -122,6 +122,12 @@ public:
     }
     QString openFile(const QString &, const QString &, const QString &) override;
     QString saveFile(const QString &, const QString &, const QString &, const QString &) override;
+    // The monkey never gets past the password that a restore asks for.
+    QString askPassword(const QString &prompt, const QString &) override
+    {
+        remember(QStringLiteral("  password asked: ") + prompt);
+        return {};
+    }
     int runModal(QDialog &dialog) override;
     bool openUrl(const QUrl &url) override
     {

@@ -56,6 +56,7 @@ public:
     void errorBox(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString askPassword(const QString &, const QString &) override { return {}; }
     int runModal(QDialog &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
     void showHelp(const QString &) override {}

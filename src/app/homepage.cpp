@@ -109,6 +109,13 @@ void HomePage::hideLoginPanel()
     m_loginPanel->hide();
 }
 
+void HomePage::showLoginPanel()
+{
+    m_passwordBox->clear();
+    m_loginPanel->show();
+    placePanels();
+}
+
 void HomePage::appendNotice(const QString &line)
 {
     m_noticeBox->appendPlainText(line);

@@ -25,6 +25,8 @@ public:
     void focusUserName();
     void focusPassword();
     void hideLoginPanel();
+    // Back to logging in: the panel shows again with an empty password box.
+    void showLoginPanel();
     void appendNotice(const QString &line);
     void setBackground(const QPixmap &picture);
 

@@ -22,6 +22,8 @@
 #include "core/database.h"
 #include "core/login.h"
 #include "core/textforms.h"
+#include "core/userrules.h"
+#include "core/userstore.h"
 #include "core/version.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -97,6 +99,7 @@ void MainWindow::buildMenus()
     m_userAdminAction = action(m_settingsMenu, "系统用户维护", "userAdminAction", &MainWindow::openUserAdministration);
     m_backgroundAction = action(m_settingsMenu, "更改背景图片", "backgroundAction", &MainWindow::chooseBackground);
     m_backupAction = action(m_settingsMenu, "数据备份", "backupAction", &MainWindow::backUpByHand);
+    m_restoreAction = action(m_settingsMenu, "数据恢复", "restoreAction", &MainWindow::restoreByHand);
     m_otherSettingsMenu = bar->addMenu(QStringLiteral("其它设置"));
     m_otherSettingsMenu->setObjectName(QStringLiteral("otherSettingsMenu"));
     m_petrolStationsAction =
@@ -240,6 +243,7 @@ void MainWindow::setLoggedIn(bool loggedIn)
     m_userAdminAction->setEnabled(loggedIn);
     m_backgroundAction->setEnabled(loggedIn);
     m_backupAction->setEnabled(loggedIn);
+    m_restoreAction->setEnabled(loggedIn);
 }
 
 void MainWindow::logIn()
@@ -266,6 +270,7 @@ void MainWindow::logIn()
     m_homePage->hideLoginPanel();
     m_userPanel->setText(a.statusText());
     m_loginRights = a.rights;
+    m_loggedInAdministrator = a.administrator;
     setLoggedIn(true);
     m_toolBar->update();
 }
@@ -410,6 +415,55 @@ void MainWindow::backUpByHand()
     QApplication::restoreOverrideCursor();
     if (done)
         Desktop::instance().message(QStringLiteral("数据库已备份到 %1").arg(QDir::toNativeSeparators(file)));
+}
+
+void MainWindow::restoreByHand()
+{
+    Desktop &desktop = Desktop::instance();
+    if (m_settings.database.onServer()) {
+        desktop.message(QStringLiteral("数据库在 PostgreSQL 服务器上，请用服务器的备份工具恢复"));
+        return;
+    }
+    if (!m_loggedInAdministrator) {
+        desktop.message(QStringLiteral("只有系统管理员才能恢复数据库"));
+        return;
+    }
+    // Replacing the whole log is asked for twice: the password again, then the file.
+    const QString typed = desktop.askPassword(QStringLiteral("请再次输入系统管理员密码："), QStringLiteral("数据恢复"));
+    if (typed.isEmpty())
+        return;
+    const UserCheck check =
+        checkAdministratorPassword(typed, UserStore(m_database).firstAdministrator(), m_settings.passwordKey);
+    if (!check.passed()) {
+        desktop.message(check.message());
+        return;
+    }
+    const QString file = desktop.openFile(QStringLiteral("数据恢复"), m_settings.backupFolder,
+                                          QStringLiteral("数据库备份 (*.mdb);;所有文件 (*)"));
+    if (file.isEmpty())
+        return;
+    if (!desktop.question(QStringLiteral("确定要用 %1 替换当前的数据库吗？替换前，当前的数据库会先备份到 %2。")
+                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(m_settings.backupFolder)),
+                          QStringLiteral("恢复确认")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString kept;
+    const bool done = runGuarded([&] {
+        kept = Backups::restore(file, m_database.path(), m_settings.backupFolder, QDateTime::currentDateTime());
+    });
+    QApplication::restoreOverrideCursor();
+    if (!done)
+        return;
+    // What the window shows and who is logged in belong to the database that is gone.
+    m_loginRights = {};
+    m_loggedInAdministrator = false;
+    m_userPanel->clear();
+    setLoggedIn(false);
+    showPage(Page::Home);
+    m_homePage->showLoginPanel();
+    runGuarded([this] { listUserNames(); });
+    desktop.message(
+        QStringLiteral("数据库已恢复；恢复前的数据库已备份到 %1。请重新登录。").arg(QDir::toNativeSeparators(kept)));
 }
 
 void MainWindow::openUserAdministration()

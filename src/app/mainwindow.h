@@ -63,6 +63,7 @@ private Q_SLOTS:
     void openUserAdministration();
     void chooseBackground();
     void backUpByHand();
+    void restoreByHand();
     void editPetrolStations();
     void openVendorSite();
     void showNotices(const Notices &notices);
@@ -81,11 +82,13 @@ private:
     Database &m_database;
     AppSettings m_settings;
     std::array<int, 20> m_loginRights{};
+    bool m_loggedInAdministrator = false;
 
     QMenu *m_settingsMenu;
     QAction *m_userAdminAction;
     QAction *m_backgroundAction;
     QAction *m_backupAction;
+    QAction *m_restoreAction;
     QMenu *m_otherSettingsMenu;
     QAction *m_petrolStationsAction;
     QMenu *m_userCentreMenu;

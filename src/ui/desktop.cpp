@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -112,6 +114,14 @@ QString RealDesktop::saveFile(const QString &title, const QString &startDir, con
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString RealDesktop::askPassword(const QString &prompt, const QString &title)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parentWindow(), titleOr(title), prompt, QLineEdit::Password, QString(), &ok);
+    return ok ? typed : QString();
 }
 
 int RealDesktop::runModal(QDialog &dialog)

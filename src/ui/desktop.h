@@ -29,6 +29,8 @@ public:
     virtual QString openFile(const QString &title, const QString &startDir, const QString &filter) = 0;
     virtual QString saveFile(const QString &title, const QString &startDir, const QString &filter,
                              const QString &defaultSuffix) = 0;
+    // Asks for a password in a box showing "*"; empty when cancelled.
+    virtual QString askPassword(const QString &prompt, const QString &title) = 0;
     // Runs a dialog modally and returns its result code.
     virtual int runModal(QDialog &dialog) = 0;
     // Opens an address or file with the desktop's default program; false when that failed.
@@ -50,6 +52,7 @@ public:
     QString openFile(const QString &title, const QString &startDir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &startDir, const QString &filter,
                      const QString &defaultSuffix) override;
+    QString askPassword(const QString &prompt, const QString &title) override;
     int runModal(QDialog &dialog) override;
     bool openUrl(const QUrl &url) override;
     void showHelp(const QString &path) override;

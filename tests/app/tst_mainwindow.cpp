@@ -60,6 +60,7 @@ private Q_SLOTS:
     void dailyBackupOnceADay();
     void failedDailyBackupIsToldOnce();
     void backupByHand();
+    void restoreByHand();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
@@ -301,6 +302,59 @@ void TstMainWindow::backupByHand()
     QCOMPARE(m_desktop->shown.size(), 1);
     QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY(m_desktop->shown[0].text.contains(QStringLiteral("已经存在")));
+}
+
+// "数据恢复": an administrator, the password again, a checked file, a confirmation; then the
+// window starts over at the login on the restored database.
+void TstMainWindow::restoreByHand()
+{
+    m_home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
+    const QString backup = m_home->path() + QStringLiteral("copy.mdb");
+    Backups::copyDatabase(m_home->databasePath(), backup);
+    m_home->exec(QStringLiteral("DELETE FROM oil"));
+    m_home->exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) SELECT 'clerk', pass, 1 FROM admin"));
+    Database database;
+    MainWindow form(database);
+    auto logIn = [&](const char *name) {
+        child<QComboBox>(form, "userNameBox")->setCurrentText(QLatin1String(name));
+        child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+        child<PictureButton>(form, "loginButton")->clicked();
+    };
+    logIn("clerk");
+    child<QAction>(form, "restoreAction")->trigger();
+    QCOMPARE(m_desktop->texts(), QStringList{"只有系统管理员才能恢复数据库"});
+
+    Database other;
+    MainWindow adminForm(other);
+    child<QComboBox>(adminForm, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(adminForm, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(adminForm, "loginButton")->clicked();
+    m_desktop->shown.clear();
+    m_desktop->passwords.enqueue(QStringLiteral("wrong"));
+    child<QAction>(adminForm, "restoreAction")->trigger();
+    QCOMPARE(m_desktop->texts(), QStringList{"系统管理员密码错误"});
+
+    // Answered No: nothing changes.
+    m_desktop->shown.clear();
+    m_desktop->passwords.enqueue(QStringLiteral("admin"));
+    m_desktop->files.enqueue(backup);
+    child<QAction>(adminForm, "restoreAction")->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(m_home->count("oil"), 0);
+
+    m_desktop->shown.clear();
+    m_desktop->passwords.enqueue(QStringLiteral("admin"));
+    m_desktop->files.enqueue(backup);
+    m_desktop->answers.enqueue(true);
+    child<QAction>(adminForm, "restoreAction")->trigger();
+    QCOMPARE(m_home->count("oil"), 1);
+    QVERIFY2(m_desktop->texts().last().startsWith(QStringLiteral("数据库已恢复；")),
+             qPrintable(m_desktop->texts().last()));
+    QVERIFY(!child<QToolBar>(adminForm, "toolBar")->isEnabled());
+    QVERIFY(!child<QGroupBox>(adminForm, "loginPanel")->isHidden());
+    QCOMPARE(adminForm.currentPage(), MainWindow::Page::Home);
+    QCOMPARE(child<QComboBox>(adminForm, "userNameBox")->count(), 1); // the clerk came after the backup
 }
 
 // A selector naming an object that was renamed away styles nothing, silently.

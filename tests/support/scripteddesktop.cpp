@@ -27,6 +27,11 @@ void ScriptedDesktop::errorBox(const QString &text)
     shown << Shown{QStringLiteral("error"), text, {}};
 }
 
+QString ScriptedDesktop::askPassword(const QString &, const QString &)
+{
+    return passwords.isEmpty() ? QString() : passwords.dequeue();
+}
+
 QString ScriptedDesktop::openFile(const QString &, const QString &, const QString &)
 {
     return files.isEmpty() ? QString() : files.dequeue();

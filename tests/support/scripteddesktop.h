@@ -20,8 +20,9 @@ public:
         QString title;
     };
     QList<Shown> shown;
-    QQueue<bool> answers;  // for question(); an empty queue answers No
-    QQueue<QString> files; // for openFile() and saveFile(); empty: cancelled
+    QQueue<bool> answers;      // for question(); an empty queue answers No
+    QQueue<QString> files;     // for openFile() and saveFile(); empty: cancelled
+    QQueue<QString> passwords; // for askPassword(); empty: cancelled
     // Plays the user's part in a modal dialog; its return value is the dialog's result.
     std::function<int(QDialog &)> onModal;
     QList<QUrl> opened;
@@ -35,6 +36,7 @@ public:
     QString openFile(const QString &title, const QString &startDir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &startDir, const QString &filter,
                      const QString &defaultSuffix) override;
+    QString askPassword(const QString &prompt, const QString &title) override;
     int runModal(QDialog &dialog) override;
     bool openUrl(const QUrl &url) override;
     void showHelp(const QString &path) override;
