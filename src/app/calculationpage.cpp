@@ -2,6 +2,7 @@
 #include "app/calculationpage.h"
 
 #include "core/cp936.h"
+#include "core/error.h"
 #include "core/safefile.h"
 
 #include <QUrl>
@@ -55,12 +56,11 @@ QString calculationPagePath()
 void writeCalculationPage(const QString &path)
 {
     if (path.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("无法写入计算方法页面：找不到只有当前用户能进入的临时文件夹，请检查临时文件夹的设置")
-                .toStdString());
+        throw AppError(
+            QStringLiteral("无法写入计算方法页面：找不到只有当前用户能进入的临时文件夹，请检查临时文件夹的设置"));
     const FileOutcome written = SafeFile::writeAtomically(path, calculationPageBytes(), SafeFile::Existing::ReplaceAny);
     if (!written.ok())
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(path, written.reason()).toStdString());
+        throw AppError(QStringLiteral("无法写入 %1：%2").arg(path, written.reason()));
 }
 
 QVariant PageBrowser::loadResource(int type, const QUrl &name)

@@ -14,7 +14,7 @@ QByteArray calculationPageBytes();
 // there is none.
 QString calculationPagePath();
 // Creates or replaces the file whole (a link there is replaced, never followed); raises
-// std::runtime_error when it cannot.
+// AppError when it cannot.
 void writeCalculationPage(const QString &path);
 
 // The browser of page 4: reads local pages in the code page their meta tag names (gb2312).

@@ -3,6 +3,7 @@
 
 #include "core/apppaths.h"
 #include "core/cp936.h"
+#include "core/error.h"
 #include "core/safefile.h"
 #include "core/textforms.h"
 
@@ -21,7 +22,7 @@ QByteArray encodeBackgroundRecord(const BackgroundSetting &setting)
             const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const auto bytes = toCodePage936(text.mid(i, n));
             if (!bytes)
-                throw std::runtime_error(QStringLiteral("图片路径中含有无法保存的字符：%1").arg(text).toStdString());
+                throw AppError(QStringLiteral("图片路径中含有无法保存的字符：%1").arg(text));
             if (path.size() + bytes->size() > BackgroundMaxPathBytes)
                 break;
             path += *bytes;
@@ -65,8 +66,7 @@ void saveBackgroundSetting(const BackgroundSetting &setting)
     const FileOutcome saved =
         SafeFile::writeAtomically(backgroundSettingPath(), record, SafeFile::Existing::ReplaceAny);
     if (!saved.ok())
-        throw std::runtime_error(
-            QStringLiteral("无法写入 %1：%2").arg(backgroundSettingPath(), saved.reason()).toStdString());
+        throw AppError(QStringLiteral("无法写入 %1：%2").arg(backgroundSettingPath(), saved.reason()));
 }
 
 QString chosenBackground()

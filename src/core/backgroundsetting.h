@@ -26,7 +26,7 @@ std::optional<BackgroundSetting> decodeBackgroundRecord(const QByteArray &bytes)
 
 QString backgroundSettingPath(); // the program's folder + 系统数据/bg.dat
 // Writes the record, making 系统数据 first; the file appears whole or not at all. Raises
-// std::runtime_error when it cannot be written.
+// AppError when it cannot be written.
 void saveBackgroundSetting(const BackgroundSetting &setting);
 // The picture the home page should show, as a private copy of the chosen file (see
 // SafeFile::privateFolder) that can be opened by name without waiting on anything; empty for the

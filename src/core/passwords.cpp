@@ -4,6 +4,7 @@
 #include "core/appsettings.h"
 #include "core/cp936.h"
 #include "core/descipher.h"
+#include "core/error.h"
 #include "core/textforms.h"
 
 #include <sodium.h>
@@ -23,7 +24,7 @@ void ensureSodium()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw std::runtime_error("无法初始化密码散列库（libsodium），请重新启动程序");
+        throw AppError(QStringLiteral("无法初始化密码散列库（libsodium），请重新启动程序"));
 }
 
 } // namespace
@@ -43,7 +44,7 @@ std::optional<QString> storedPasswordForm(const QString &typed)
     if (crypto_pwhash_str(hash, bytes->constData(), static_cast<unsigned long long>(bytes->size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw std::runtime_error("内存不足，无法保存密码，请关闭其他程序后重试");
+        throw AppError(QStringLiteral("内存不足，无法保存密码，请关闭其他程序后重试"));
     return QString::fromLatin1(hash);
 }
 

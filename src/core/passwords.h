@@ -19,7 +19,7 @@ struct AppSettings;
 bool isStorablePassword(const QString &typed);
 
 // The form a password set now is stored in: the Argon2id string. Empty when the text is blank or
-// holds a character code page 936 cannot represent. Throws std::runtime_error when the hash
+// holds a character code page 936 cannot represent. Throws AppError when the hash
 // cannot be made (too little memory).
 std::optional<QString> storedPasswordForm(const QString &typed);
 // For callers that still pass the password key: a new form does not use it.

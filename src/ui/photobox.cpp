@@ -2,6 +2,7 @@
 #include "ui/photobox.h"
 
 #include "core/apppaths.h"
+#include "core/error.h"
 #include "core/safefile.h"
 #include "core/textforms.h"
 #include "ui/desktop.h"
@@ -51,11 +52,11 @@ void PhotoBox::loadFile(const QString &path)
     // The user may point at anything: a FIFO or a device is refused, never waited on or read without end.
     QByteArray bytes;
     if (const FileOutcome read = SafeFile::read(path, bytes, MaxPhotoFileBytes); !read.ok())
-        throw std::runtime_error(QStringLiteral("无法读取图片文件 %1：%2").arg(path, read.reason()).toStdString());
+        throw AppError(QStringLiteral("无法读取图片文件 %1：%2").arg(path, read.reason()));
     const char *format = imageFormat(photoExtension(path));
     QImage image;
     if (!image.loadFromData(bytes, format) || image.isNull())
-        throw std::runtime_error(QStringLiteral("无法识别的图片文件：%1").arg(path).toStdString());
+        throw AppError(QStringLiteral("无法识别的图片文件：%1").arg(path));
     m_image = std::move(image);
     if (format && qstrcmp(format, "JPG") == 0)
         m_jpegFileBytes = bytes;

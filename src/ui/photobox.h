@@ -24,7 +24,7 @@ public:
     bool hasPicture() const { return !m_image.isNull(); }
     const QImage &image() const { return m_image; }
     void clearPicture();
-    // Loads the file, its format following its extension; raises std::runtime_error when the file
+    // Loads the file, its format following its extension; raises AppError when the file
     // cannot be read or decoded, is not a regular file or is larger than MaxPhotoFileBytes (the box
     // then stays empty).
     void loadFile(const QString &path);

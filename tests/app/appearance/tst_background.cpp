@@ -140,6 +140,15 @@ void TstBackground::dialogSaves()
     QCOMPARE(desktop->texts(), QStringList{"尚未选定任何背景图片"});
     QVERIFY(!QFile::exists(backgroundSettingPath()));
 
+    // A character the record cannot hold: the program's own sentence, as it stands.
+    pathEdit->setText(QStringLiteral("/srv/\u202Eabc.jpg"));
+    desktop->shown.clear();
+    saveButton->click();
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].text, QStringLiteral("图片路径中含有无法保存的字符：/srv/\u202Eabc.jpg"));
+    QVERIFY(!QFile::exists(backgroundSettingPath()));
+    desktop->shown.clear();
+
     // Enter in the path box saves as the button does.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
