@@ -515,12 +515,22 @@ bool Connection::next(QSqlQuery &query)
     return false;
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Start start) : m_connection(connection)
 {
     QSqlDatabase db = m_connection.handle();
-    if (!db.transaction())
+    if (start == Start::Serialised && !m_connection.onServer()) {
+        // Waits for another writer as long as the busy timeout allows, like any write.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw AppError(databaseFailure(begin.lastError().text()));
+    } else if (!db.transaction()) {
         throw AppError(databaseFailure(db.lastError().text()));
+    }
     m_connection.m_inTransaction = true;
+    // Whatever the server's default: a read after waiting for a lock must see what the lock's
+    // holder committed.
+    if (start == Start::Serialised && m_connection.onServer())
+        m_connection.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 Transaction::~Transaction()

@@ -113,7 +113,13 @@ private:
 // Every write of one user action goes through one of these: all of it or none.
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    // Deferred: the engine's default. Serialised: for a write that first reads what decides it (a
+    // check): each of its reads sees every row other writers committed before it. On a SQLite file
+    // it takes the file's write lock at the start (BEGIN IMMEDIATE), so no other writer comes in
+    // between; on the server each statement reads afresh (READ COMMITTED), and the store's own
+    // locks decide who goes first.
+    enum class Start { Deferred, Serialised };
+    explicit Transaction(Connection &connection, Start start = Start::Deferred);
     ~Transaction(); // rolls back unless committed
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

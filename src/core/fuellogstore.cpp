@@ -6,6 +6,10 @@
 #include "core/columns.h"
 #include "core/textforms.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace F = Column::Fuel;
 
 namespace {
@@ -74,6 +78,55 @@ FuelRecord readRecord(const StoredRow &row)
     return r;
 }
 
+// A question's connection: the write's own while that write's check asks, else one of its own.
+class Asked {
+public:
+    Asked(const Database &database, Connection *writing) : m_connection(writing ? writing : &m_own.emplace(database)) {}
+    Connection &operator*() const { return *m_connection; }
+    Connection *operator->() const { return m_connection; }
+
+private:
+    std::optional<Connection> m_own;
+    Connection *m_connection;
+};
+
+// A lock, not SERIALIZABLE with a retry: SERIALIZABLE finds two clashing checks only at the
+// commit and would have to ask the check again in a loop; with a lock the second writer waits, and
+// its check then sees the first one's row and refuses with its own message. The lock is on the
+// plate, not on the vehicle's row in the register, which a plate with records may lack: on the
+// server an advisory lock on a key of the plate; a SQLite file's serialised transaction already
+// holds off every other writer.
+constexpr qint32 VehicleLockClass = 0x766c6f67; // "vlog": the program's advisory locks on plates
+
+// The lock key of a plate: plates match without the case of ASCII letters, so their keys do too.
+// Two plates of the same key merely wait for each other.
+qint32 vehicleKey(const QString &plate)
+{
+    quint32 hash = 2166136261u; // FNV-1a
+    for (char byte : plate.toUtf8()) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = char(byte - 'A' + 'a');
+        hash = (hash ^ quint8(byte)) * 16777619u;
+    }
+    return qint32(hash);
+}
+
+// Holds off every other writer of these plates' records until the transaction ends. Keys are
+// taken in ascending order, so two writers of the same plates never wait for each other in a ring.
+void holdVehicles(Connection &c, const QStringList &plates)
+{
+    if (!c.onServer())
+        return;
+    QList<qint32> keys;
+    for (const QString &plate : plates)
+        keys << vehicleKey(plate);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (qint32 key : keys)
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS integer), CAST(? AS integer))"),
+               {VehicleLockClass, key});
+}
+
 QVariant storedWhen(const FuelRecord &r)
 {
     if (!r.date.isValid())
@@ -103,13 +156,15 @@ std::optional<FuelRecord> FuelLogStore::first(Connection &c, const QString &cond
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return select(c, c.sameText(F::Plate), {plate});
 }
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return select(c,
                   c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
                       + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
@@ -118,14 +173,32 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate 
 
 std::optional<FuelRecord> FuelLogStore::record(qint64 id) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return first(c, byId(), {id});
+}
+
+bool FuelLogStore::passes(Connection &writing, const Check &check) const
+{
+    if (!check)
+        return true;
+    m_writing = &writing;
+    const auto done = qScopeGuard([this] { m_writing = nullptr; });
+    return check();
 }
 
 qint64 FuelLogStore::add(const FuelRecord &r)
 {
+    return *add(r, {});
+}
+
+std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
+{
     Connection c(m_database);
-    Transaction t(c);
+    Transaction t(c, Transaction::Start::Serialised);
+    holdVehicles(c, {r.plate});
+    if (!passes(c, check))
+        return std::nullopt;
     if (!trimText(r.station).isEmpty()) {
         QSqlQuery known =
             c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
@@ -151,38 +224,60 @@ qint64 FuelLogStore::add(const FuelRecord &r)
     return id;
 }
 
-bool FuelLogStore::change(const FuelRecord &original, const FuelRecord &changed)
+FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, const FuelRecord &changed,
+                                                const Check &check)
 {
+    Connection c(m_database);
+    Transaction t(c, Transaction::Start::Serialised);
+    holdVehicles(c, {original.plate, changed.plate});
+    if (!passes(c, check))
+        return ChangeResult::Refused;
+    // The record as stored now, read the way `original` was read; on the server its row stays
+    // locked against other changes and a delete until this transaction ends.
+    std::optional<FuelRecord> stored;
+    c.select(selectColumns() + byId() + QLatin1String(c.onServer() ? " FOR UPDATE" : ""), {original.id},
+             Table::FuelRecords, [&](const StoredRow &row) { stored = readRecord(row); });
+    if (!stored)
+        return ChangeResult::Gone;
+
     // The distance is derived, never stored: the column is written as 0, which also makes sure the
     // statement names at least one column.
     QStringList sets{col(F::StoredDistance) + QLatin1String(" = ?")};
     QVariantList binds{0};
-    auto set = [&](bool differs, const char *column, const QVariant &value) {
-        if (!differs)
+    bool changedMeanwhile = false;
+    auto set = [&](auto FuelRecord::*field, const char *column, const auto &toStored) {
+        if (changed.*field == original.*field)
             return;
+        changedMeanwhile |= (*stored).*field != original.*field;
         sets << col(column) + QLatin1String(" = ?");
-        binds << value;
+        binds << toStored(changed.*field);
     };
-    set(changed.plate != original.plate, F::Plate, Stored::fromText(changed.plate));
-    set(changed.date != original.date || changed.time != original.time, F::Date, storedWhen(changed));
-    set(changed.odometer != original.odometer, F::Odometer, Stored::fromDecimal(changed.odometer));
-    set(changed.fuelType != original.fuelType, F::FuelType, Stored::fromText(changed.fuelType));
-    set(changed.unitPrice != original.unitPrice, F::UnitPrice, Stored::fromDecimal(changed.unitPrice));
-    set(changed.litres != original.litres, F::Litres, Stored::fromDecimal(changed.litres));
-    set(changed.amount != original.amount, F::Amount, Stored::fromDecimal(changed.amount));
-    set(changed.fullMark != original.fullMark, F::FullMark, Stored::fromText(changed.fullMark));
-    set(changed.station != original.station, F::Station, Stored::fromText(changed.station));
-    set(changed.notes != original.notes, F::Notes, Stored::fromText(changed.notes));
+    const auto text = [](const QString &v) { return Stored::fromText(v); };
+    const auto decimal = [](const StoredDecimal &v) { return Stored::fromDecimal(v); };
+    set(&FuelRecord::plate, F::Plate, text);
+    if (changed.date != original.date || changed.time != original.time) {
+        changedMeanwhile |= stored->date != original.date || stored->time != original.time
+                            || stored->unreadableDate != original.unreadableDate;
+        sets << col(F::Date) + QLatin1String(" = ?");
+        binds << storedWhen(changed);
+    }
+    set(&FuelRecord::odometer, F::Odometer, decimal);
+    set(&FuelRecord::fuelType, F::FuelType, text);
+    set(&FuelRecord::unitPrice, F::UnitPrice, decimal);
+    set(&FuelRecord::litres, F::Litres, decimal);
+    set(&FuelRecord::amount, F::Amount, decimal);
+    set(&FuelRecord::fullMark, F::FullMark, text);
+    set(&FuelRecord::station, F::Station, text);
+    set(&FuelRecord::notes, F::Notes, text);
+    if (changedMeanwhile)
+        return ChangeResult::ChangedMeanwhile;
     binds << original.id;
-
-    Connection c(m_database);
-    Transaction t(c);
-    QSqlQuery q = c.exec(QLatin1String("UPDATE ") + quotedName(Table::FuelRecords) + QLatin1String(" SET ")
-                             + sets.join(u',') + QLatin1String(" WHERE ") + byId(),
-                         binds, Table::FuelRecords);
-    const bool found = q.numRowsAffected() > 0;
+    const QSqlQuery update = c.exec(QLatin1String("UPDATE ") + quotedName(Table::FuelRecords) + QLatin1String(" SET ")
+                                        + sets.join(u',') + QLatin1String(" WHERE ") + byId(),
+                                    binds, Table::FuelRecords);
+    const bool found = update.numRowsAffected() > 0;
     t.commit();
-    return found;
+    return found ? ChangeResult::Written : ChangeResult::Gone;
 }
 
 void FuelLogStore::remove(qint64 id)
@@ -196,14 +291,16 @@ void FuelLogStore::remove(qint64 id)
 
 std::optional<FuelRecord> FuelLogStore::firstWithReadingAbove(const QString &plate, FixedDecimal reading) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return first(c, c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ?"),
                  {plate, Stored::fromDecimal(reading)});
 }
 
 std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate day) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return first(
         c, c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + readableDate(),
         {plate, afterDay(day)}, true);
@@ -212,7 +309,8 @@ std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate
 std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, FixedDecimal reading,
                                                                    QDate day, qint64 id) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return first(c,
                  c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " < ? AND ") + col(F::Date)
                      + QLatin1String(" >= ? AND \"ID\" <> ? AND ") + readableDate(),
@@ -222,7 +320,8 @@ std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString
 std::optional<FuelRecord> FuelLogStore::firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading,
                                                                       QDate day, qint64 id) const
 {
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     return first(c,
                  c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ? AND ") + col(F::Date)
                      + QLatin1String(" < ? AND \"ID\" <> ? AND ") + readableDate(),
@@ -233,7 +332,8 @@ QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate first
 {
     // Only the integers the program wrote count; text or a real in the column is no quantity.
     const QString litres = col(F::Litres), date = col(F::Date);
-    Connection c(m_database);
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
     QSqlQuery q =
         c.exec(QLatin1String("SELECT substr(") + date + QLatin1String(", 1, 7) AS month, ")
                    + c.integerSum(QLatin1String("CASE WHEN ") + c.holdsInteger(F::Litres) + QLatin1String(" THEN ")

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 struct MonthLitres {
@@ -26,12 +27,28 @@ public:
     QList<FuelRecord> records(const QString &plate, QDate from, QDate to) const;
     std::optional<FuelRecord> record(qint64 id) const;
 
+    // A rule asked inside a write, before anything is written; false leaves everything as it was.
+    // While it runs, this store's questions answer from the write's own transaction, in which no
+    // other workstation writes records of the plates the write touches: what the rule saw still
+    // holds when the write is made.
+    using Check = std::function<bool()>;
+
     // Adds the record and, when `station` is not yet in the station list, the station too: both
-    // or neither. Returns the new record's key.
+    // or neither. Returns the new record's key; nothing when `check` refused.
+    std::optional<qint64> add(const FuelRecord &record, const Check &check);
     qint64 add(const FuelRecord &record);
-    // Writes the fields in which `changed` differs from `original`, nothing else. False when the
-    // record no longer exists (another workstation deleted it).
-    bool change(const FuelRecord &original, const FuelRecord &changed);
+
+    enum class ChangeResult {
+        Written,
+        Refused,          // by the check
+        Gone,             // another workstation deleted the record
+        ChangedMeanwhile, // another workstation changed one of the fields this change writes
+    };
+    // Writes the fields in which `changed` differs from `original`, nothing else, provided the
+    // stored record still holds `original`'s values in those fields: a change made by another
+    // workstation since `original` was read is never silently overwritten. `check` is asked
+    // first, as in add().
+    ChangeResult change(const FuelRecord &original, const FuelRecord &changed, const Check &check = {});
     void remove(qint64 id);
 
     // The first record (in added order) of the vehicle with a reading above `reading`.
@@ -50,9 +67,12 @@ public:
     QList<MonthLitres> litresByMonth(const QString &plate, QDate first, QDate last) const;
 
 private:
+    // Runs `check` with the questions answered on `writing`.
+    bool passes(Connection &writing, const Check &check) const;
     static QList<FuelRecord> select(Connection &c, const QString &condition, const QVariantList &binds);
     static std::optional<FuelRecord> first(Connection &c, const QString &condition, const QVariantList &binds,
                                            bool last = false);
 
     Database &m_database;
+    mutable Connection *m_writing = nullptr; // the write whose check is asking
 };

@@ -60,6 +60,37 @@ RuleOutcome checkChangedRecord(const FuelLogStore &store, const FuelRecord &reco
     return RuleOutcome::accept();
 }
 
+RuleOutcome addNewRecord(FuelLogStore &store, const FuelRecord &record, QDate today)
+{
+    RuleOutcome outcome;
+    store.add(record, [&] {
+        outcome = checkNewRecord(store, record, today);
+        return outcome.accepted;
+    });
+    return outcome;
+}
+
+ChangeOutcome changeRecord(FuelLogStore &store, const FuelRecord &original, const FuelRecord &changed,
+                           const FuelRecord &checked)
+{
+    RuleOutcome check;
+    const FuelLogStore::ChangeResult result = store.change(original, changed, [&] {
+        check = checkChangedRecord(store, checked);
+        return check.accepted;
+    });
+    switch (result) {
+    case FuelLogStore::ChangeResult::Refused:
+        return {result, check.message};
+    case FuelLogStore::ChangeResult::Gone:
+        return {result, RecordGoneMessage};
+    case FuelLogStore::ChangeResult::ChangedMeanwhile:
+        return {result, RecordChangedMessage};
+    case FuelLogStore::ChangeResult::Written:
+        break;
+    }
+    return {result, {}};
+}
+
 FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)
 {
     FuelRecord r = stored;

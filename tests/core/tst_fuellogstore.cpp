@@ -383,7 +383,7 @@ void TstFuelLogStore::changeWritesOnlyWhatChanged()
     home.exec(QStringLiteral("UPDATE oil SET oilstation = 'elsewhere' WHERE \"ID\" = %1").arg(id));
     FuelRecord changed = original;
     changed.odometer = FixedDecimal::fromRaw(2505000);
-    QVERIFY(store.change(original, changed));
+    QCOMPARE(store.change(original, changed), FuelLogStore::ChangeResult::Written);
     const FuelRecord now = *store.record(id);
     QCOMPARE(now.odometer->toText(), QStringLiteral("250.5"));
     QCOMPARE(now.station, QStringLiteral("elsewhere"));
@@ -391,8 +391,8 @@ void TstFuelLogStore::changeWritesOnlyWhatChanged()
 
     // A record deleted meanwhile is reported, not silently missed.
     store.remove(id);
-    QVERIFY(!store.change(original, changed));
-    QVERIFY(!store.change(original, original));
+    QCOMPARE(store.change(original, changed), FuelLogStore::ChangeResult::Gone);
+    QCOMPARE(store.change(original, original), FuelLogStore::ChangeResult::Gone);
     QCOMPARE(home.count("oil"), 1);
 }
 

@@ -265,12 +265,10 @@ void FuelRecordDialog::save()
 void FuelRecordDialog::saveNew()
 {
     FuelLogStore store(m_database);
-    const FuelRecord r = record();
-    if (const RuleOutcome check = checkNewRecord(store, r); !check) {
-        Desktop::instance().message(check.message);
+    if (const RuleOutcome added = addNewRecord(store, record()); !added) {
+        Desktop::instance().message(added.message);
         return;
     }
-    store.add(r);
     Desktop::instance().message(QStringLiteral("添加完毕"));
     accept();
 }
@@ -279,16 +277,23 @@ void FuelRecordDialog::saveChanged()
 {
     FuelLogStore store(m_database);
     // The checks look at the values the boxes show, on the day the picker shows.
-    FuelRecord checked = shownRecord();
-    if (const RuleOutcome check = checkChangedRecord(store, checked); !check) {
-        Desktop::instance().message(check.message);
+    const ChangeOutcome saved = changeRecord(store, m_stored, record(), shownRecord());
+    switch (saved.result) {
+    case FuelLogStore::ChangeResult::Refused:
+        Desktop::instance().message(saved.message);
         return;
-    }
-    if (!store.change(m_stored, record())) {
+    case FuelLogStore::ChangeResult::Gone:
         m_recordGone = true;
-        Desktop::instance().message(RecordGoneMessage);
+        Desktop::instance().message(saved.message);
         accept();
         return;
+    case FuelLogStore::ChangeResult::ChangedMeanwhile:
+        // The page lists again: the user sees the other workstation's values before trying anew.
+        Desktop::instance().message(saved.message);
+        accept();
+        return;
+    case FuelLogStore::ChangeResult::Written:
+        break;
     }
     Desktop::instance().message(QStringLiteral("修改完毕"));
     accept();

@@ -152,6 +152,7 @@ private Q_SLOTS:
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
     void changingADeletedRecordSaysSo();
+    void changingARecordChangedMeanwhileSaysSo();
     void unreadableStoredNumbers_data();
     void unreadableStoredNumbers();
     void missingColumnIsNamed();
@@ -631,6 +632,40 @@ void TstFuelPage::changingADeletedRecordSaysSo()
     QVERIFY(!opened);
     QCOMPARE(desktop->texts(), QStringList{RecordGoneMessage});
     QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", ""}));
+}
+
+void TstFuelPage::changingARecordChangedMeanwhileSaysSo()
+{
+    home->addFuel(threeRecords);
+    FuelPage page(*database);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    recordGrid(page)->selectGridRow(2);
+    // Another workstation changes the reading while the dialog is open; this one changes it too.
+    desktop->onModal = [this](QDialog &dialog) {
+        home->exec(QStringLiteral("UPDATE oil SET curkm = 7000000 WHERE \"ID\" = 2"));
+        child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("650"));
+        click(dialog, "saveButton");
+        return dialog.result();
+    };
+    click(page, "editButton");
+    QCOMPARE(desktop->texts(), QStringList{RecordChangedMessage});
+    // Listed again, with the other workstation's value kept.
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "700", "900", ""}));
+
+    // A field the other workstation left alone is saved beside its change.
+    desktop->shown.clear();
+    recordGrid(page)->selectGridRow(2);
+    desktop->onModal = [this](QDialog &dialog) {
+        home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '晚' WHERE \"ID\" = 2"));
+        child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("650"));
+        click(dialog, "saveButton");
+        return dialog.result();
+    };
+    click(page, "editButton");
+    QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
+    QCOMPARE(gridColumn(recordGrid(page), 2), (QStringList{"100", "650", "900", ""}));
+    QCOMPARE(storedValue("addoilmemo", 2).toString(), QStringLiteral("晚"));
 }
 
 void TstFuelPage::unreadableStoredNumbers_data()
