@@ -16,7 +16,7 @@ BUILD ?= build
 endif
 FUZZ_SECONDS ?= 60
 MONKEY_SECONDS ?= 60
-FUZZERS = textspans cipherhex backgroundrecord numbers workbook versioninfo fuellog
+FUZZERS = textspans cipherhex backgroundrecord numbers workbook versioninfo fuellog fuelimport
 
 .PHONY: run test bench fuzz monkey package screenshots format deps build db clean
 

@@ -5,6 +5,7 @@
 #include "core/backgroundsetting.h"
 #include "core/descipher.h"
 #include "core/fixeddecimal.h"
+#include "core/fuelimport.h"
 #include "core/fuellog.h"
 #include "core/fuellogtable.h"
 #include "core/textforms.h"
@@ -193,4 +194,62 @@ void checkFuelLog(const std::uint8_t *data, std::size_t size)
     const StatisticsTexts s = statisticsTexts(table.log().statistics);
     for (const QString &label : {s.totalKm, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm})
         require(!label.contains(QLatin1String("nan")) && !label.contains(QLatin1String("inf")), "finite statistics");
+}
+
+void checkFuelImport(const std::uint8_t *data, std::size_t size)
+{
+    // The first byte picks the format; the rest is the file.
+    if (size == 0)
+        return;
+    const QList<ImportFormat> formats = importFormats();
+    const ImportFormat format = formats[data[0] % formats.size()];
+    const QByteArray file = bytes(data + 1, size - 1);
+    (void)detectFormat(file.left(4096));
+    const ImportResult result = readFuelFile(file, format);
+
+    const qsizetype lines = file.count('\n') + file.count('\r') + 1;
+    int previous = 0;
+    for (const ImportedFill &f : result.fills) {
+        require(f.line > previous && f.line <= lines, "fills in file order, on lines of the file");
+        previous = f.line;
+        require(f.date.isValid() && f.litres && f.unitPrice && f.amount, "a fill has its day, litres, price and total");
+        require(f.litres->raw() >= 0 && f.unitPrice->raw() >= 0 && f.amount->raw() >= 0
+                    && (!f.odometerKm || f.odometerKm->raw() >= 0),
+                "nothing negative");
+    }
+    for (const ImportNote &n : result.refused) {
+        require(n.line >= 0 && n.line <= lines && !n.text.isEmpty(), "a refusal names its line and reason");
+        require(n.line > 0 || result.fills.isEmpty(), "a file refused whole gives no fills");
+    }
+
+    // Written as our own CSV and read back, every fill keeps its values.
+    QList<FuelRecord> records;
+    QList<bool> missed;
+    for (const ImportedFill &f : result.fills) {
+        FuelRecord r;
+        r.plate = f.vehicle;
+        r.date = f.date;
+        r.time = f.time.isValid() ? f.time : QTime(0, 0);
+        r.odometer = f.odometerKm;
+        r.unitPrice = f.unitPrice;
+        r.litres = f.litres;
+        r.amount = f.amount;
+        r.setFull(f.full);
+        r.fuelType = f.fuelType;
+        r.station = f.station;
+        r.notes = f.notes;
+        records << r;
+        missed << f.missed;
+    }
+    const ImportResult back = readFuelFile(fuelCsv(records, missed), ImportFormat::Velmora);
+    require(back.refused.isEmpty() && back.fills.size() == records.size(), "our CSV reads back whole");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const FuelRecord &r = records[i];
+        const ImportedFill &f = back.fills[i];
+        require(f.vehicle == r.plate && f.date == r.date && f.time == r.time && f.odometerKm == r.odometer
+                    && f.unitPrice == r.unitPrice && f.litres == r.litres && f.amount == r.amount
+                    && f.full == r.isFull() && f.missed == missed[i] && f.fuelType == r.fuelType
+                    && f.station == r.station && f.notes == r.notes,
+                "our CSV round trip");
+    }
 }

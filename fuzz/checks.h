@@ -13,6 +13,7 @@ void checkNumbers(const std::uint8_t *data, std::size_t size);
 void checkWorkbookStrings(const std::uint8_t *data, std::size_t size);
 void checkVersionInformation(const std::uint8_t *data, std::size_t size);
 void checkFuelLog(const std::uint8_t *data, std::size_t size);
+void checkFuelImport(const std::uint8_t *data, std::size_t size);
 
 struct FuzzCheck {
     const char *name;
@@ -21,4 +22,4 @@ struct FuzzCheck {
 inline constexpr FuzzCheck fuzzChecks[] = {
     {"textspans", checkTextSpans}, {"cipherhex", checkCipherHex},      {"backgroundrecord", checkBackgroundRecord},
     {"numbers", checkNumbers},     {"workbook", checkWorkbookStrings}, {"versioninfo", checkVersionInformation},
-    {"fuellog", checkFuelLog}};
+    {"fuellog", checkFuelLog},     {"fuelimport", checkFuelImport}};

@@ -233,8 +233,10 @@ bool splitStored(const Text &text, QDate *date, QTime *time)
         return false;
     if (codeOf(text[4]) != u'-' || codeOf(text[7]) != u'-')
         return false;
-    const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    if (!d.isValid())
+    // digitsAt gives -1 for a non-digit, which QDate would take as the year 1 BC.
+    const int year = digitsAt(text, 0, 4);
+    const QDate d(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (year < 0 || !d.isValid())
         return false;
     QTime t(0, 0);
     if (text.size() == 19) {

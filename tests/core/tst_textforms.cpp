@@ -227,6 +227,7 @@ void TstTextForms::dateTextsAndBounds()
     QCOMPARE(readStoredDateTime(storedDateTime(dt)), dt);
     QCOMPARE(readStoredDateTime(QStringLiteral("2012-03-15")), QDate(2012, 3, 15).startOfDay());
     QVERIFY(!readStoredDateTime(QStringLiteral("15.03.2012")).isValid());
+    QVERIFY(!readStoredDateTime(QStringLiteral("2:24-04-02 07:45:00")).isValid());
     // A day bound sorts between the day's records and the day before's.
     QVERIFY(dayBound(QDate(2012, 3, 15)) < storedDateTime(dt));
     QVERIFY(dayBound(QDate(2012, 3, 15)) > storedDateTime(dt.addDays(-1)));

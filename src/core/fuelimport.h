@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// Reading the fuel logs other programs write (and our own CSV) into neutral rows: kilometres,
+// litres and money, one row per refuelling, with what could not be read named row by row.
+// Nothing here touches the database.
+#pragma once
+
+#include "core/records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+// One refuelling as read from a file. Numbers are in kilometres, litres and the file's money,
+// four decimals; the time is invalid when the file has none.
+struct ImportedFill {
+    int line = 0;    // where the row starts in the file, from 1
+    QString vehicle; // the file's name for the vehicle; empty when a file holds one vehicle
+    QDate date;
+    QTime time;
+    StoredDecimal odometerKm, litres, unitPrice, amount;
+    bool full = true;
+    bool missed = false; // the refuelling before this one was not recorded
+    QString fuelType, station, notes, driver;
+
+    friend bool operator==(const ImportedFill &, const ImportedFill &) = default;
+};
+Q_DECLARE_TYPEINFO(ImportedFill, Q_RELOCATABLE_TYPE);
+
+enum class ImportFormat { FuellyWeb, FuellyApp, ACar, Spritmonitor, Drivvo, LubeLogger, FuelLog, Velmora };
+
+// Every format, in the order a chooser lists them.
+QList<ImportFormat> importFormats();
+// A stable lower-case name for the command line: fuelly, fuelly-app, acar, spritmonitor, drivvo,
+// lubelogger, fuellog, velmora.
+QString formatName(ImportFormat format);
+std::optional<ImportFormat> formatFromName(const QString &name);
+// What the user is shown.
+QString formatTitle(ImportFormat format);
+
+// The format a file's first bytes show (header row, section title, separator); empty when none.
+std::optional<ImportFormat> detectFormat(const QByteArray &head);
+
+// A row number with what was found there; line 0 speaks of the whole file.
+struct ImportNote {
+    int line = 0;
+    QString text;
+
+    friend bool operator==(const ImportNote &, const ImportNote &) = default;
+};
+
+struct ImportResult {
+    QList<ImportedFill> fills; // in file order
+    int notFuel = 0;           // services, expenses, trips and the like, skipped
+    QList<ImportNote> refused; // rows that cannot be read, with the reason
+    QList<ImportNote> warnings;
+};
+
+// Reads a whole file as the given format. Bad content never throws: it is refused row by row, and
+// a file that is not of that format at all gives one refusal saying so.
+ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format);
+
+// This program's own CSV: UTF-8 with a byte-order mark, one header row, one row per record with
+// the stored values. `missed` runs beside `records` (a missing entry is false).
+QByteArray fuelCsv(const QList<FuelRecord> &records, const QList<bool> &missed = {});

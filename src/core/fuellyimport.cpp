@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Fuelly's web export (columns by name, one file for every vehicle) and the CSV of the Fuelly and
+// aCar phone apps (columns by position, fuel among services).
+#include "core/importrows.h"
+
+namespace {
+
+const QStringList fuellyDates{QStringLiteral("yyyy-M-d"), QStringLiteral("M-d-yyyy")};
+
+} // namespace
+
+ImportResult readFuellyWeb(QStringView text)
+{
+    FillRows out(ImportFormat::FuellyWeb);
+    CsvReader reader(text);
+    CsvRow row;
+    const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
+    const int car = h.find({"car_name"}), date = h.find({"fuelup_date"}), odometer = h.find({"odometer"});
+    const int volume = h.find({"litres", "gallons"}), price = h.find({"price"}), notes = h.find({"notes"});
+    const int partial = h.find({"partial_fuelup"}), missed = h.find({"missed_fuelup"}), brand = h.find({"brand"});
+    if (car < 0 || date < 0 || volume < 0 || price < 0)
+        return out.notThisFormat(QStringLiteral("首行缺少 car_name、fuelup_date、litres（或 gallons）、price 列"));
+    // Imperial accounts have miles and gallons columns; their odometer counts miles too.
+    const FileUnits units{h.find({"miles"}) >= 0 ? Unit::Mile : Unit::Same,
+                          h.find({"gallons"}) >= 0 ? Unit::UsGallon : Unit::Same};
+    while (reader.next(row)) {
+        RowValues v;
+        ImportedFill f;
+        f.line = row.line;
+        f.vehicle = cell(row, car);
+        f.date = v.date(cell(row, date), fuellyDates);
+        f.odometerKm = v.number(cell(row, odometer), Caption::Odometer);
+        f.litres = v.number(cell(row, volume), Caption::Litres);
+        f.unitPrice = v.number(cell(row, price), Caption::UnitPrice);
+        f.full = !v.flag(cell(row, partial), Caption::Full, false);
+        f.missed = v.flag(cell(row, missed), Caption::Missed, false);
+        f.station = cell(row, brand);
+        f.notes = cell(row, notes);
+        out.add(std::move(f), units, v.fault(), FillRows::ZeroOdometer::NotRecorded);
+    }
+    return out.take();
+}
+
+ImportResult readFuellyApp(QStringView text)
+{
+    enum Column {
+        Type,
+        Economy,
+        Date,
+        Time,
+        Vehicle,
+        Odometer,
+        FilledUp,
+        Price,
+        Volume,
+        Total,
+        Octane,
+        Brand,
+        Location
+    };
+    constexpr int Notes = 16;
+    FillRows out(ImportFormat::FuellyApp);
+    CsvReader reader(text);
+    CsvRow row;
+    if (!reader.next(row) || row.fields.size() <= Location || cell(row, Type).toLower() != QLatin1String("type"))
+        return out.notThisFormat(QStringLiteral("首行不是以 Type 开头的列名行"));
+    // The labels say the units: MPG and Gallons, or km and litres.
+    const QString economy = cell(row, Economy).toLower(), volume = cell(row, Volume).toLower();
+    FileUnits units;
+    if (economy.contains(QLatin1String("mpg")) || economy.contains(QLatin1String("mi")))
+        units.distance = Unit::Mile;
+    if (volume.contains(QLatin1String("gal")))
+        units.volume = volume.contains(QLatin1String("imp")) || volume.contains(QLatin1String("uk")) ? Unit::UkGallon
+                                                                                                     : Unit::UsGallon;
+    while (reader.next(row)) {
+        if (cell(row, Type).toLower() != QLatin1String("gas")) {
+            out.skipNotFuel();
+            continue;
+        }
+        RowValues v({DecimalMark::Point, true});
+        ImportedFill f;
+        f.line = row.line;
+        f.vehicle = cell(row, Vehicle);
+        f.date = v.date(cell(row, Date), fuellyDates);
+        f.time = v.time(cell(row, Time), {QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP"),
+                                          QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")});
+        f.odometerKm = v.number(cell(row, Odometer), Caption::Odometer);
+        f.full = cell(row, FilledUp).toLower() == QLatin1String("full");
+        f.unitPrice = v.number(cell(row, Price), Caption::UnitPrice);
+        f.litres = v.number(cell(row, Volume), Caption::Litres);
+        f.amount = v.number(cell(row, Total), Caption::Amount);
+        f.fuelType = cell(row, Octane);
+        f.station = cell(row, Brand).isEmpty() ? cell(row, Location) : cell(row, Brand);
+        f.notes = cell(row, Notes);
+        out.add(std::move(f), units, v.fault());
+    }
+    return out.take();
+}

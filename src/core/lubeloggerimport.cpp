@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// LubeLogger's fuel records of one vehicle, written in the server's culture; columns by name, with
+// the names its own importer also takes.
+#include "core/importrows.h"
+#include "core/textforms.h"
+
+ImportResult readLubeLogger(QStringView text)
+{
+    FillRows out(ImportFormat::LubeLogger);
+    CsvReader reader(text);
+    CsvRow row;
+    const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
+    const int date = h.find({"date", "fuelup_date"}), odometer = h.find({"odometer", "odo"});
+    const int quantity = h.find({"fuelconsumed", "litres", "liters", "gallons", "quantity", "qty"});
+    const int cost = h.find({"cost", "total cost", "total price"}), price = h.find({"price"});
+    const int full = h.find({"isfilltofull", "filled up"});
+    const int partial = h.find({"partial_fuelup", "partial tank", "partial_fill"});
+    const int missed = h.find({"missed_fuelup", "missedfuelup", "missed fill up"}), notes = h.find({"notes"});
+    if (date < 0 || quantity < 0)
+        return out.notThisFormat(QStringLiteral("首行缺少 Date 和 FuelConsumed 列"));
+    FileUnits units;
+    if (cell(row, quantity).toLower() == QLatin1String("gallons"))
+        units.volume = Unit::UsGallon;
+
+    while (reader.next(row)) {
+        // The culture shows in the day: 20.01.2024 comes with decimal commas, 1/20/2024 (or
+        // 2024-01-20) with decimal points.
+        const QString day = cell(row, date);
+        const bool dotted = day.contains(u'.');
+        RowValues v({dotted ? DecimalMark::Comma : DecimalMark::Point, false});
+        ImportedFill f;
+        f.line = row.line;
+        f.date = v.date(day, dotted ? QStringList{QStringLiteral("d.M.yyyy")}
+                                    : QStringList{QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-M-d")});
+        f.odometerKm = v.number(cell(row, odometer), Caption::Odometer);
+        f.litres = v.number(cell(row, quantity), Caption::Litres);
+        f.amount = v.number(cell(row, cost), Caption::Amount);
+        f.unitPrice = v.number(cell(row, price), Caption::UnitPrice);
+        static const QStringList fullTexts{"1", "true", "full"}, missedTexts{"1", "true"};
+        if (full >= 0)
+            f.full = fullTexts.contains(cell(row, full).toLower());
+        else if (partial >= 0)
+            f.full = cell(row, partial) != QLatin1String("1");
+        f.missed = missedTexts.contains(cell(row, missed).toLower());
+        f.notes = cell(row, notes);
+        out.add(std::move(f), units, v.fault());
+    }
+    return out.take();
+}
