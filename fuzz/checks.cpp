@@ -224,7 +224,6 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
 
     // Written as our own CSV and read back, every fill keeps its values.
     QList<FuelRecord> records;
-    QList<bool> missed;
     for (const ImportedFill &f : result.fills) {
         FuelRecord r;
         r.plate = f.vehicle;
@@ -238,17 +237,17 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
         r.fuelType = f.fuelType;
         r.station = f.station;
         r.notes = f.notes;
+        r.missed = f.missed;
         records << r;
-        missed << f.missed;
     }
-    const ImportResult back = readFuelFile(fuelCsv(records, missed), ImportFormat::Velmora);
+    const ImportResult back = readFuelFile(fuelCsv(records), ImportFormat::Velmora);
     require(back.refused.isEmpty() && back.fills.size() == records.size(), "our CSV reads back whole");
     for (qsizetype i = 0; i < records.size(); ++i) {
         const FuelRecord &r = records[i];
         const ImportedFill &f = back.fills[i];
         require(f.vehicle == r.plate && f.date == r.date && f.time == r.time && f.odometerKm == r.odometer
                     && f.unitPrice == r.unitPrice && f.litres == r.litres && f.amount == r.amount
-                    && f.full == r.isFull() && f.missed == missed[i] && f.fuelType == r.fuelType
+                    && f.full == r.isFull() && f.missed == r.missed && f.fuelType == r.fuelType
                     && f.station == r.station && f.notes == r.notes,
                 "our CSV round trip");
     }

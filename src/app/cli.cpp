@@ -7,10 +7,13 @@
 #include "core/backups.h"
 #include "core/database.h"
 #include "core/error.h"
+#include "core/fuelimport.h"
+#include "core/fuelimportplan.h"
 #include "core/fuellog.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
+#include "core/safefile.h"
 #include "core/textforms.h"
 #include "core/xlswriter.h"
 
@@ -23,10 +26,12 @@
 
 namespace {
 
-const char *usage = "usage: velmora list PLATE --all [--xls FILE] [--html FILE]\n"
-                    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE]\n"
-                    "       velmora backup FILE\n"
-                    "       velmora restore FILE\n";
+const char *usage =
+    "usage: velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME] [--dry-run]\n"
+    "       velmora backup FILE\n"
+    "       velmora restore FILE\n";
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -61,6 +66,76 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
     return 0;
 }
 
+// `import FILE …`: another program's log (or our own CSV) added to the log in one transaction.
+int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.size() < 2 || arguments[1].isEmpty()) {
+        err << usage;
+        return 2;
+    }
+    const QString file = arguments[1];
+    QString plate, formatGiven;
+    PlateChoice vehicles;
+    bool dryRun = false;
+    const QStringList options = arguments.mid(2);
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString &option = options[i];
+        const bool hasValue = i + 1 < options.size();
+        if (option == QLatin1String("--plate") && hasValue)
+            plate = trimText(options[++i]);
+        else if (option == QLatin1String("--vehicle") && hasValue && options[i + 1].contains(u'=')) {
+            const QString pair = options[++i];
+            const qsizetype equals = pair.lastIndexOf(u'=');
+            vehicles.insert(pair.left(equals), trimText(pair.mid(equals + 1)));
+        } else if (option == QLatin1String("--format") && hasValue)
+            formatGiven = options[++i];
+        else if (option == QLatin1String("--dry-run"))
+            dryRun = true;
+        else {
+            err << usage;
+            return 2;
+        }
+    }
+    if (plate.isEmpty() == vehicles.isEmpty()) {
+        err << usage;
+        return 2;
+    }
+    try {
+        QByteArray bytes;
+        const FileOutcome read = SafeFile::read(file, bytes, MaxImportBytes);
+        if (!read.ok())
+            throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(file, read.reason()));
+        std::optional<ImportFormat> format =
+            formatGiven.isEmpty() ? detectFormat(bytes.left(64 * 1024)) : formatFromName(formatGiven);
+        if (!format) {
+            QStringList names;
+            for (ImportFormat f : importFormats())
+                names << formatName(f);
+            throw AppError((formatGiven.isEmpty() ? QStringLiteral("无法识别文件 %1 的格式").arg(file)
+                                                  : QStringLiteral("没有“%1”这种格式").arg(formatGiven))
+                           + QStringLiteral("；请用 --format 指定：") + names.join(QStringLiteral("、")));
+        }
+        const ImportResult result = readFuelFile(bytes, *format);
+        if (!plate.isEmpty())
+            for (const ImportedFill &fill : result.fills)
+                vehicles.insert(fill.vehicle, plate);
+        Database database;
+        FuelLogStore store(database);
+        ImportPlan plan;
+        if (dryRun)
+            plan = planImport(
+                result, vehicles, [&](const QString &p) { return VehicleHistory::of(store.records(p)); },
+                QDate::currentDate());
+        else
+            plan = importFills(store, result, vehicles, QDate::currentDate()).plan;
+        out << QStringLiteral("文件格式：%1\n").arg(formatTitle(*format)) << importSummary(plan, dryRun);
+        return plan.records.isEmpty() ? 2 : 0;
+    } catch (const AppError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 2;
+    }
+}
+
 // One line per row: tabs and line breaks inside a cell would break the format.
 QString cellText(QString text)
 {
@@ -76,13 +151,15 @@ bool isCommandLine(int argc, char *argv[])
 {
     return argc > 1
            && (std::strcmp(argv[1], "list") == 0 || std::strcmp(argv[1], "backup") == 0
-               || std::strcmp(argv[1], "restore") == 0);
+               || std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "import") == 0);
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("restore")))
         return runBackupCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("import"))
+        return runImportCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {
         err << usage;
@@ -94,8 +171,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
     bool all = false;
-    QString from, to, xlsFile, htmlFile;
-    bool xlsGiven = false, htmlGiven = false;
+    QString from, to, xlsFile, htmlFile, csvFile;
+    bool xlsGiven = false, htmlGiven = false, csvGiven = false;
     const QStringList options = arguments.mid(2);
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString &option = options[i];
@@ -112,6 +189,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         } else if (option == QLatin1String("--html") && hasValue) {
             htmlFile = options[++i];
             htmlGiven = true;
+        } else if (option == QLatin1String("--csv") && hasValue) {
+            csvFile = options[++i];
+            csvGiven = true;
         } else {
             err << usage;
             return 2;
@@ -145,7 +225,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             << "\n";
         return true;
     };
-    if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html"))
+    if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html")
+        || emptyName(csvGiven, csvFile, "--csv"))
         return 2;
 
     const DatabaseSettings where = Database().settings();
@@ -163,12 +244,15 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     try {
         Database database;
         FuelLogStore store(database);
-        listing = FuelLogTable(computeFuelLog(all ? store.records(plate) : store.records(plate, first, last)));
+        const QList<FuelRecord> records = all ? store.records(plate) : store.records(plate, first, last);
+        listing = FuelLogTable(computeFuelLog(records));
         months = monthlyLitres(database, plate, QDate::currentDate());
         if (xlsGiven)
             writeXls(xlsFile, listing);
         if (htmlGiven)
             writeReport(htmlFile, listing);
+        if (csvGiven)
+            writeFuelCsv(csvFile, records);
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;

@@ -3,6 +3,7 @@
 // while another connection writes can hold half of a transaction.
 #include "core/backups.h"
 
+#include "core/columns.h"
 #include "core/error.h"
 #include "core/safefile.h"
 #include "core/schema.h"
@@ -114,7 +115,7 @@ QStringList toDelete(const QStringList &fileNames, QDate today, int keepDays, in
     return doomed;
 }
 
-void copyDatabase(const QString &database, const QString &target, const Progress &progress)
+void copyDatabase(const QString &database, const QString &target, const Progress &progress, Target existing)
 {
     if (!SafeFile::checkReadable(database).ok())
         throw AppError(QStringLiteral("无法读取数据库文件 %1，未做备份").arg(database));
@@ -163,6 +164,11 @@ void copyDatabase(const QString &database, const QString &target, const Progress
         if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
             fail(written.errorString());
     }
+    if (existing == Target::Replace) {
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+            fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
     outcome = SafeFile::publishNew(part, target);
     if (!outcome.ok()) {
         QFile::remove(part);
@@ -186,13 +192,21 @@ QString problemWith(const QString &path)
         return QStringLiteral("文件 %1 不是本程序的数据库，或已损坏（%2）").arg(path, why);
     if (check->value(0) != QLatin1String("ok"))
         return QStringLiteral("文件 %1 已损坏，未通过完整性检查（%2）").arg(path, check->join(u'；'));
+    const auto version = column(db.get(), "PRAGMA user_version", why);
+    const qint64 schema = version ? version->value(0).toLongLong() : 0;
+    if (schema > SchemaVersion)
+        return QStringLiteral("文件 %1 的结构版本是 %2，是较新版本的程序建立的，本程序只认识到版本 %3")
+            .arg(path)
+            .arg(schema)
+            .arg(SchemaVersion);
     for (const TableDef &table : allTables()) {
         const auto columns =
             column(db.get(), "SELECT name FROM pragma_table_info('" + QByteArray(table.name) + "')", why);
         if (!columns || columns->isEmpty())
             return QStringLiteral("文件 %1 不是本程序的数据库：没有数据表“%2”").arg(path, QLatin1String(table.name));
         for (const ColumnDef &c : table.columns)
-            if (!columns->contains(QLatin1String(c.name), Qt::CaseInsensitive))
+            if (!columns->contains(QLatin1String(c.name), Qt::CaseInsensitive)
+                && !(schema < 2 && qstrcmp(c.name, Column::Fuel::Missed) == 0)) // migrated when opened
                 return QStringLiteral("文件 %1 不是本程序的数据库：数据表“%2”缺少字段“%3”")
                     .arg(path, QLatin1String(table.name), QLatin1String(c.name));
     }

@@ -26,10 +26,12 @@ QStringList toDelete(const QStringList &fileNames, QDate today, int keepDays = 1
 // Called between steps with the pages copied and the pages in all; false stops the copy.
 using Progress = std::function<bool(int done, int total)>;
 
-// Writes a consistent copy of the SQLite database `database` to the new file `target` (never
-// replacing one) while other connections go on reading and writing. Throws AppError; no file is
-// left under `target`'s name unless the copy is whole.
-void copyDatabase(const QString &database, const QString &target, const Progress &progress = {});
+enum class Target { New, Replace };
+// Writes a consistent copy of the SQLite database `database` to the file `target` (a new one,
+// never replacing one, unless `Replace` is asked) while other connections go on reading and
+// writing. Throws AppError; no file is left under `target`'s name unless the copy is whole.
+void copyDatabase(const QString &database, const QString &target, const Progress &progress = {},
+                  Target existing = Target::New);
 
 // Why the file cannot take the database's place, in Chinese; empty when it can: it must be a
 // database of this program that passes SQLite's integrity check.

@@ -79,6 +79,7 @@ inline constexpr char Amount[] = "money";
 inline constexpr char FullMark[] = "isfull";
 inline constexpr char Station[] = "oilstation";
 inline constexpr char Notes[] = "addoilmemo";
+inline constexpr char Missed[] = "missed"; // 1: the refuelling before this one was never recorded
 } // namespace Fuel
 
 namespace Station {

@@ -196,6 +196,12 @@ Connection::Connection(const Database &database) : m_name(QStringLiteral("velmor
         m_path = database.path();
         openSqlite();
     }
+    try {
+        m_schemaVersion = prepareSchema(*this);
+    } catch (...) {
+        close(); // the destructor does not run for an object never made
+        throw;
+    }
 }
 
 void Connection::openSqlite()
@@ -258,6 +264,11 @@ void Connection::openServer(const DatabaseSettings &server)
 }
 
 Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);

@@ -82,6 +82,8 @@ public:
     qint64 insert(const QString &sql, const QVariantList &binds, const char *table);
 
     bool onServer() const { return m_server; }
+    // The layout of the tables this connection works with (see prepareSchema()).
+    int schemaVersion() const { return m_schemaVersion; }
     // `column = ?` where ASCII letters compare without case (plates, names, identity-card numbers).
     QString sameText(const char *column) const;
     // `column` holds an integer, not some other value an outside program put there.
@@ -101,12 +103,14 @@ private:
                       const std::function<void(const StoredRow &)> &row);
 
     void rollback();
+    void close();
     friend class Transaction;
 
     QString m_name;
     QString m_path; // the SQLite file, or the server and database for messages
     bool m_server = false;
     bool m_inTransaction = false;
+    int m_schemaVersion = 0;
     sqlite3 *m_sqlite = nullptr; // the engine's own handle, for reading long listings directly
 };
 

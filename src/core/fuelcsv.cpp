@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // This program's own CSV, written and read back: the stored values as they are, no computed
 // columns, so a file imports back into the same records.
+#include "core/error.h"
 #include "core/importrows.h"
 #include "core/textforms.h"
+#include "core/xlswriter.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -37,7 +41,7 @@ const QStringList &velmoraCsvHeader()
 
 } // namespace
 
-QByteArray fuelCsv(const QList<FuelRecord> &records, const QList<bool> &missed)
+QByteArray fuelCsv(const QList<FuelRecord> &records)
 {
     QString text = velmoraCsvHeader().join(u',') + QLatin1String("\r\n");
     text.reserve(text.size() + records.size() * 96);
@@ -51,7 +55,7 @@ QByteArray fuelCsv(const QList<FuelRecord> &records, const QList<bool> &missed)
                                   decimalText(r.litres),
                                   decimalText(r.amount),
                                   r.isFull() ? FuelRecord::FullText : FuelRecord::PartialText,
-                                  missed.value(i) ? QStringLiteral("1") : QStringLiteral("0"),
+                                  r.missed ? QStringLiteral("1") : QStringLiteral("0"),
                                   r.station,
                                   r.notes};
         for (qsizetype c = 0; c < qsizetype(std::size(fields)); ++c) {
@@ -62,6 +66,17 @@ QByteArray fuelCsv(const QList<FuelRecord> &records, const QList<bool> &missed)
         text += QLatin1String("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void writeFuelCsv(const QString &path, const QList<FuelRecord> &records)
+{
+    FileOutcome outcome;
+    writeExportFile(path, fuelCsv(records), outcome);
+    if (outcome.ok())
+        return;
+    if (outcome.step == QLatin1String("create"))
+        throw AppError(QStringLiteral("无法写入文件夹 %1：%2").arg(QFileInfo(path).absolutePath(), outcome.reason()));
+    throw AppError(QStringLiteral("无法保存文件 %1：%2").arg(path, outcome.reason()));
 }
 
 ImportResult readVelmoraCsv(QStringView text)

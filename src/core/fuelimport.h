@@ -59,10 +59,15 @@ struct ImportResult {
     QList<ImportNote> warnings;
 };
 
+// The largest file read for an import: decades of a large fleet's refuellings fit many times over.
+inline constexpr qint64 MaxImportBytes = 256LL * 1024 * 1024;
+
 // Reads a whole file as the given format. Bad content never throws: it is refused row by row, and
 // a file that is not of that format at all gives one refusal saying so.
 ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format);
 
 // This program's own CSV: UTF-8 with a byte-order mark, one header row, one row per record with
-// the stored values. `missed` runs beside `records` (a missing entry is false).
-QByteArray fuelCsv(const QList<FuelRecord> &records, const QList<bool> &missed = {});
+// the stored values.
+QByteArray fuelCsv(const QList<FuelRecord> &records);
+// Writes it to `path`, replacing the file whole or not at all. Throws AppError.
+void writeFuelCsv(const QString &path, const QList<FuelRecord> &records);

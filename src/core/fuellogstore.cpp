@@ -4,8 +4,11 @@
 #include "core/fuellogstore.h"
 
 #include "core/columns.h"
+#include "core/stationstore.h"
 #include "core/textforms.h"
+#include "core/vehiclestore.h"
 
+#include <QMap>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -14,15 +17,30 @@ namespace F = Column::Fuel;
 
 namespace {
 
-enum Field { Id, Plate, Date, Odometer, FuelType, UnitPrice, Litres, Amount, FullMark, Station, Notes };
+enum Field { Id, Plate, Date, Odometer, FuelType, UnitPrice, Litres, Amount, FullMark, Station, Notes, Missed };
 
-const QString &selectColumns()
+// A database not yet migrated has no missed fill-ups: the column reads as its default there.
+const QString &selectColumns(const Connection &c)
 {
-    static const QString sql = QLatin1String("SELECT ")
-                               + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice,
-                                             F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                               + QLatin1String(" FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ");
-    return sql;
+    static const auto sql = [](const char *missed) -> QString {
+        return QLatin1String("SELECT ")
+               + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres,
+                             F::Amount, F::FullMark, F::Station, F::Notes})
+               + u',' + QLatin1String(missed) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
+               + QLatin1String(" WHERE ");
+    };
+    static const QString current = sql("\"missed\""), older = sql("0");
+    return c.schemaVersion() >= 2 ? current : older;
+}
+
+// The refusal to store a missed fill-up where it cannot be kept.
+void checkMissedKept(const Connection &c, const FuelRecord &r)
+{
+    if (r.missed && c.schemaVersion() < 2)
+        throw AppError(
+            QStringLiteral("数据库 %1 还是旧的结构，无法保存“前次加油未记录”；请让有权限的用户用本程序打开一次"
+                           "（会自动升级），或请系统管理员检查该数据库文件是否可写")
+                .arg(c.path()));
 }
 
 QString col(const char *name)
@@ -75,6 +93,7 @@ FuelRecord readRecord(const StoredRow &row)
     r.fullMark = row.text(FullMark);
     r.station = row.text(Station);
     r.notes = row.text(Notes);
+    r.missed = row.integer(Missed) != 0;
     return r;
 }
 
@@ -139,7 +158,7 @@ QVariant storedWhen(const FuelRecord &r)
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
 {
     QList<FuelRecord> records;
-    c.select(selectColumns() + condition + QLatin1String(" ORDER BY \"ID\""), binds, Table::FuelRecords,
+    c.select(selectColumns(c) + condition + QLatin1String(" ORDER BY \"ID\""), binds, Table::FuelRecords,
              [&](const StoredRow &row) { records.append(readRecord(row)); });
     return records;
 }
@@ -148,7 +167,7 @@ std::optional<FuelRecord> FuelLogStore::first(Connection &c, const QString &cond
                                               bool last)
 {
     std::optional<FuelRecord> found;
-    c.select(selectColumns() + condition + QLatin1String(" ORDER BY \"ID\" ") + QLatin1String(last ? "DESC" : "ASC")
+    c.select(selectColumns(c) + condition + QLatin1String(" ORDER BY \"ID\" ") + QLatin1String(last ? "DESC" : "ASC")
                  + QLatin1String(" LIMIT 1"),
              binds, Table::FuelRecords, [&](const StoredRow &row) { found = readRecord(row); });
     return found;
@@ -199,22 +218,15 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
     holdVehicles(c, {r.plate});
     if (!passes(c, check))
         return std::nullopt;
-    if (!trimText(r.station).isEmpty()) {
-        QSqlQuery known =
-            c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
-                       + c.sameText(Column::Station::Name) + QLatin1String(" LIMIT 1"),
-                   {r.station}, Table::Stations);
-        const bool isKnown = Connection::next(known);
-        known.finish();
-        if (!isKnown)
-            c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (")
-                       + col(Column::Station::Name) + QLatin1String(") VALUES (?)"),
-                   {r.station}, Table::Stations);
-    }
+    if (!trimText(r.station).isEmpty())
+        StationStore::registerName(c, r.station);
+    checkMissedKept(c, r);
+    // A record without the mark leaves the column to its default, as on a database not yet migrated.
     const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
                                    + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
                                                  F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                                   + QLatin1String(") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                                   + QLatin1String(r.missed ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,1)"
+                                                            : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                                {Stored::fromText(r.plate), storedWhen(r), Stored::fromDecimal(r.odometer), 0,
                                 Stored::fromText(r.fuelType), Stored::fromDecimal(r.unitPrice),
                                 Stored::fromDecimal(r.litres), Stored::fromDecimal(r.amount),
@@ -222,6 +234,64 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
                                Table::FuelRecords);
     t.commit();
     return id;
+}
+
+std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
+                                                const std::function<QList<FuelRecord>()> &prepare,
+                                                const Progress &progress)
+{
+    Connection c(m_database);
+    Transaction t(c, Transaction::Start::Serialised);
+    holdVehicles(c, plates);
+    QList<FuelRecord> records;
+    passes(c, [&] {
+        records = prepare();
+        return true;
+    });
+    for (const FuelRecord &r : std::as_const(records))
+        checkMissedKept(c, r);
+
+    // Each name once, as first written; names match without letter case, as the tables compare.
+    QMap<QString, QString> vehicles, stations;
+    for (const FuelRecord &r : std::as_const(records)) {
+        if (!vehicles.contains(r.plate.toUpper()))
+            vehicles.insert(r.plate.toUpper(), r.plate);
+        if (!trimText(r.station).isEmpty() && !stations.contains(r.station.toUpper()))
+            stations.insert(r.station.toUpper(), r.station);
+    }
+    for (const QString &plate : std::as_const(vehicles))
+        VehicleStore::registerPlate(c, plate);
+    for (const QString &station : std::as_const(stations))
+        StationStore::registerName(c, station);
+
+    // One statement prepared once for every row: a file of years of refuellings goes in quickly.
+    QSqlQuery insert(c.handle());
+    const QString sql = QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
+                        + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
+                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
+                        + QLatin1String(c.schemaVersion() >= 2 ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"
+                                                               : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    if (!insert.prepare(sql))
+        c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
+    const qsizetype total = records.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const FuelRecord &r = records[i];
+        const QVariant values[] = {Stored::fromText(r.plate),       storedWhen(r),
+                                   Stored::fromDecimal(r.odometer), 0,
+                                   Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
+                                   Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
+                                   Stored::fromText(r.fullMark),    Stored::fromText(r.station),
+                                   Stored::fromText(r.notes),       r.missed ? 1 : 0};
+        const int count = c.schemaVersion() >= 2 ? 12 : 11;
+        for (int v = 0; v < count; ++v)
+            insert.bindValue(v, values[v]);
+        if (!insert.exec())
+            throw AppError(databaseFailure(insert.lastError().text()));
+        if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
+            return std::nullopt;
+    }
+    t.commit();
+    return total;
 }
 
 FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, const FuelRecord &changed,
@@ -235,7 +305,7 @@ FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, cons
     // The record as stored now, read the way `original` was read; on the server its row stays
     // locked against other changes and a delete until this transaction ends.
     std::optional<FuelRecord> stored;
-    c.select(selectColumns() + byId() + QLatin1String(c.onServer() ? " FOR UPDATE" : ""), {original.id},
+    c.select(selectColumns(c) + byId() + QLatin1String(c.onServer() ? " FOR UPDATE" : ""), {original.id},
              Table::FuelRecords, [&](const StoredRow &row) { stored = readRecord(row); });
     if (!stored)
         return ChangeResult::Gone;
@@ -269,6 +339,9 @@ FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, cons
     set(&FuelRecord::fullMark, F::FullMark, text);
     set(&FuelRecord::station, F::Station, text);
     set(&FuelRecord::notes, F::Notes, text);
+    if (changed.missed != original.missed)
+        checkMissedKept(c, changed);
+    set(&FuelRecord::missed, F::Missed, [](bool v) { return QVariant(v ? 1 : 0); });
     if (changedMeanwhile)
         return ChangeResult::ChangedMeanwhile;
     binds << original.id;

@@ -38,6 +38,16 @@ public:
     std::optional<qint64> add(const FuelRecord &record, const Check &check);
     qint64 add(const FuelRecord &record);
 
+    // Called as a batch goes on with the records written and the records in all; false cancels.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    // Adds many records in one transaction: all of them or none. `prepare` runs first, inside it,
+    // with this store's questions answered there as for a Check while no other workstation writes
+    // records of `plates`; it returns the records to add, in order. Vehicles and stations the
+    // records name that are not registered yet are registered with them. The count added, or
+    // nothing when cancelled.
+    std::optional<qsizetype> addBatch(const QStringList &plates, const std::function<QList<FuelRecord>()> &prepare,
+                                      const Progress &progress = {});
+
     enum class ChangeResult {
         Written,
         Refused,          // by the check

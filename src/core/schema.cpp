@@ -4,15 +4,18 @@
 // tables on SQLite and on PostgreSQL, each in its engine's types.
 #include "core/schema.h"
 
+#include "core/backups.h"
 #include "core/columns.h"
 #include "core/database.h"
 #include "core/error.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -67,7 +70,8 @@ constexpr std::array oilColumns{ColumnDef{Column::Id, K::AutoNumber},     Column
                                 ColumnDef{F::StoredDistance, K::Integer}, ColumnDef{F::FuelType, K::Text},
                                 ColumnDef{F::UnitPrice, K::Decimal},      ColumnDef{F::Litres, K::Decimal},
                                 ColumnDef{F::Amount, K::Decimal},         ColumnDef{F::FullMark, K::Text},
-                                ColumnDef{F::Station, K::Text},           ColumnDef{F::Notes, K::LongText}};
+                                ColumnDef{F::Station, K::Text},           ColumnDef{F::Notes, K::LongText},
+                                ColumnDef{F::Missed, K::Integer}};
 
 constexpr std::array youColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{Column::Station::Name, K::Text}};
 
@@ -97,7 +101,7 @@ const IndexDef indexes[] = {
     {"oil_vehicle",
      Table::FuelRecords,
      {F::Plate, Column::Id, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
-      F::FullMark, F::Station, F::Notes},
+      F::FullMark, F::Station, F::Notes, F::Missed},
      2},
     // Ranges of days; with the litres, the twelve-month sums need no table row.
     {"oil_cp_date", Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
@@ -114,8 +118,8 @@ QString columnSql(const ColumnDef &c, bool server)
     QString sql = u'"' + QLatin1String(c.name) + QLatin1String("\" ") + QLatin1String(sqlType(c.kind, server));
     if (isText(c.kind))
         sql += QLatin1String(server ? "" : " COLLATE NOCASE"); // the server's text is "C" throughout
-    if (c.name[0] == 'd' && c.name[1] >= '1' && c.name[1] <= '9')
-        sql += QLatin1String(" NOT NULL DEFAULT 0"); // the rights flags of a new user
+    if ((c.name[0] == 'd' && c.name[1] >= '1' && c.name[1] <= '9') || qstrcmp(c.name, F::Missed) == 0)
+        sql += QLatin1String(" NOT NULL DEFAULT 0"); // a new user's rights flags; a record's missed mark
     return sql;
 }
 
@@ -178,6 +182,37 @@ const char *sqlType(ColumnKind kind, bool server)
     return "TEXT";
 }
 
+namespace {
+
+void createIndex(QSqlDatabase &db, const IndexDef &ix, bool server)
+{
+    const TableDef &table = *findTable(QLatin1String(ix.table));
+    const std::size_t count = server && ix.serverColumns ? ix.serverColumns : ix.columns.size();
+    QStringList columns;
+    for (std::size_t i = 0; i < count; ++i)
+        columns << indexColumnSql(table, ix.columns[i], server);
+    run(db, QLatin1String("CREATE INDEX ") + QLatin1String(ix.name) + QLatin1String(" ON \"") + QLatin1String(ix.table)
+                + QLatin1String("\"(") + columns.join(QLatin1String(", ")) + u')');
+}
+
+// The server keeps the version in a table of its own; SQLite in its file header.
+constexpr char ServerVersionTable[] = "velmora_schema";
+
+void markVersion(QSqlDatabase &db, bool server)
+{
+    if (!server) {
+        run(db, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+        return;
+    }
+    run(db, QLatin1String("CREATE TABLE IF NOT EXISTS ") + QLatin1String(ServerVersionTable)
+                + QLatin1String(" (version integer NOT NULL)"));
+    run(db, QLatin1String("DELETE FROM ") + QLatin1String(ServerVersionTable));
+    run(db, QLatin1String("INSERT INTO ") + QLatin1String(ServerVersionTable)
+                + QStringLiteral(" (version) VALUES (%1)").arg(SchemaVersion));
+}
+
+} // namespace
+
 void createSchema(QSqlDatabase &db)
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
@@ -188,13 +223,169 @@ void createSchema(QSqlDatabase &db)
         run(db, QLatin1String("CREATE TABLE \"") + QLatin1String(t.name) + QLatin1String("\" (")
                     + cols.join(QLatin1String(", ")) + u')');
     }
-    for (const IndexDef &ix : indexes) {
-        const TableDef &table = *findTable(QLatin1String(ix.table));
-        const std::size_t count = server && ix.serverColumns ? ix.serverColumns : ix.columns.size();
-        QStringList columns;
-        for (std::size_t i = 0; i < count; ++i)
-            columns << indexColumnSql(table, ix.columns[i], server);
-        run(db, QLatin1String("CREATE INDEX ") + QLatin1String(ix.name) + QLatin1String(" ON \"")
-                    + QLatin1String(ix.table) + QLatin1String("\"(") + columns.join(QLatin1String(", ")) + u')');
+    for (const IndexDef &ix : indexes)
+        createIndex(db, ix, server);
+    markVersion(db, server);
+}
+
+namespace {
+
+QString newerVersion(const QString &where, qint64 version)
+{
+    return QStringLiteral("数据库 %1 的结构版本是 %2，比本程序认识的版本 %3 新，是较新版本的程序建立或升级的；"
+                          "为免损坏数据，没有打开它。请使用较新版本的程序。")
+        .arg(where)
+        .arg(version)
+        .arg(SchemaVersion);
+}
+
+QVariant valueOf(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw AppError(databaseFailure(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Databases this process could not migrate: it is not tried again with every operation.
+std::mutex notMigratedLock;
+QSet<QString> notMigrated;
+
+bool triedBefore(const QString &key)
+{
+    const std::lock_guard lock(notMigratedLock);
+    return notMigrated.contains(key);
+}
+
+void rememberFailure(const QString &key)
+{
+    const std::lock_guard lock(notMigratedLock);
+    notMigrated.insert(key);
+}
+
+const IndexDef &indexNamed(const char *name)
+{
+    for (const IndexDef &ix : indexes)
+        if (qstrcmp(ix.name, name) == 0)
+            return ix;
+    Q_UNREACHABLE();
+}
+
+// Version 1 to 2: the missed fill-up, and the listing's covering index with it.
+void addMissedColumn(QSqlDatabase &db, bool server)
+{
+    const ColumnDef missed{Column::Fuel::Missed, K::Integer};
+    run(db, QLatin1String("ALTER TABLE ") + quotedName(Table::FuelRecords) + QLatin1String(" ADD COLUMN ")
+                + columnSql(missed, server));
+    if (!server) {
+        run(db, QStringLiteral("DROP INDEX IF EXISTS oil_vehicle"));
+        createIndex(db, indexNamed("oil_vehicle"), false);
     }
+}
+
+void migrateFile(QSqlDatabase &db, const QString &path, int found)
+{
+    // The write lock first: the copy then holds exactly what is migrated, and a second program
+    // migrating the same file waits here and finds it done.
+    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong() < SchemaVersion) {
+            Backups::copyDatabase(path, path + QStringLiteral(".bak-v%1").arg(found), {}, Backups::Target::Replace);
+            addMissedColumn(db, false);
+            markVersion(db, false);
+        }
+        run(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+int prepareFile(Connection &c)
+{
+    QSqlDatabase db = c.handle();
+    const qint64 version = valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong();
+    if (version > SchemaVersion)
+        throw AppError(newerVersion(c.path(), version));
+    if (version == SchemaVersion)
+        return SchemaVersion;
+    const int found = int(std::max<qint64>(version, 1));
+    QSqlQuery columns(db);
+    if (!columns.exec(QLatin1String("SELECT name FROM pragma_table_info('") + QLatin1String(Table::FuelRecords)
+                      + QLatin1String("')")))
+        throw AppError(databaseFailure(columns.lastError().text()));
+    bool anyColumn = false;
+    while (columns.next()) {
+        anyColumn = true;
+        if (columns.value(0).toString().compare(QLatin1String(Column::Fuel::Missed), Qt::CaseInsensitive) == 0)
+            return SchemaVersion;
+    }
+    // No fuel records at all: not a database of this program's, which the stores report.
+    if (!anyColumn)
+        return SchemaVersion;
+    if (triedBefore(c.path()))
+        return found;
+    try {
+        migrateFile(db, c.path(), found);
+        return SchemaVersion;
+    } catch (const AppError &e) {
+        // A busy file may well be migrated with the next operation; anything else is not retried.
+        if (!e.message().contains(QLatin1String("lock"), Qt::CaseInsensitive))
+            rememberFailure(c.path());
+        return found;
+    }
+}
+
+int prepareServer(Connection &c)
+{
+    const QString key = c.path();
+    QSqlDatabase db = c.handle();
+    const QString missedPresent = QLatin1String("EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('")
+                                  + QLatin1String(Table::FuelRecords) + QLatin1String("') AND attname = '")
+                                  + QLatin1String(Column::Fuel::Missed) + QLatin1String("' AND NOT attisdropped)");
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
+                + QLatin1String("') IS NOT NULL, to_regclass('") + QLatin1String(Table::FuelRecords)
+                + QLatin1String("') IS NOT NULL, ") + missedPresent)
+        || !q.next())
+        throw AppError(databaseFailure(q.lastError().text()));
+    const bool marked = q.value(0).toBool(), hasRecords = q.value(1).toBool(), hasMissed = q.value(2).toBool();
+    q.finish();
+    qint64 version = 1;
+    if (marked)
+        version =
+            valueOf(db, QLatin1String("SELECT max(version) FROM ") + QLatin1String(ServerVersionTable)).toLongLong();
+    if (version > SchemaVersion)
+        throw AppError(newerVersion(key, version));
+    if (version == SchemaVersion || !hasRecords || hasMissed)
+        return SchemaVersion;
+    if (triedBefore(key))
+        return int(version);
+    // A lock on the fuel records orders the workstations that start at once: the later ones find
+    // the column there.
+    try {
+        run(db, QStringLiteral("BEGIN"));
+        try {
+            run(db, QLatin1String("LOCK TABLE ") + quotedName(Table::FuelRecords)
+                        + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
+            if (!valueOf(db, QLatin1String("SELECT ") + missedPresent).toBool())
+                addMissedColumn(db, true);
+            markVersion(db, true);
+            run(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } catch (const AppError &) {
+        rememberFailure(key); // a workstation's user may lack the right to change tables
+        return int(version);
+    }
+    return SchemaVersion;
+}
+
+} // namespace
+
+int prepareSchema(Connection &connection)
+{
+    return connection.onServer() ? prepareServer(connection) : prepareFile(connection);
 }

@@ -8,6 +8,7 @@
 
 #include <span>
 
+class Connection;
 class QSqlDatabase;
 
 enum class ColumnKind { AutoNumber, Text, LongText, Date, DateTime, Decimal, Integer, Bytes };
@@ -33,3 +34,14 @@ const char *sqlType(ColumnKind kind, bool server = false);
 // Creates every table and index in an empty database (SQLite or PostgreSQL, after the connection's
 // driver), inside the caller's transaction; throws AppError on failure.
 void createSchema(QSqlDatabase &db);
+
+// The layout of the tables. 1: the first (a database without a mark); 2: the fuel records' missed
+// fill-up. A database records its own in it.
+inline constexpr int SchemaVersion = 2;
+
+// Brings the connection's database to SchemaVersion when it is older: a SQLite file after a
+// consistent copy of it beside it ("<file>.bak-v1"), all in one transaction. Returns the version
+// the connection works with: SchemaVersion, or the older one when the database could not be
+// changed (a read-only file, a server user without the right): the stores then read the newer
+// columns as their defaults. A database of a newer version is refused (AppError).
+int prepareSchema(Connection &connection);

@@ -57,3 +57,16 @@ void StationStore::remove(const QString &name)
            {name}, Table::Stations);
     t.commit();
 }
+
+void StationStore::registerName(Connection &c, const QString &name)
+{
+    QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
+                                 + c.sameText(Column::Station::Name) + QLatin1String(" LIMIT 1"),
+                             {name}, Table::Stations);
+    const bool isKnown = Connection::next(known);
+    known.finish();
+    if (!isKnown)
+        c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (")
+                   + quotedName(Column::Station::Name) + QLatin1String(") VALUES (?)"),
+               {name}, Table::Stations);
+}

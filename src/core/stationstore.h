@@ -19,6 +19,9 @@ public:
     // Removes every row of that name.
     void remove(const QString &name);
 
+    // Lists the name inside another store's write, unless it is listed already.
+    static void registerName(Connection &c, const QString &name);
+
 private:
     Database &m_database;
 };

@@ -124,3 +124,18 @@ bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &ph
     t.commit();
     return true;
 }
+
+void VehicleStore::registerPlate(Connection &c, const QString &plate)
+{
+    QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Vehicles) + firstWithPlate(c), {plate},
+                             Table::Vehicles);
+    const bool isKnown = Connection::next(known);
+    known.finish();
+    if (isKnown)
+        return;
+    Vehicle v;
+    v.plate = plate;
+    c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + joinedColumns(Fields)
+               + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
+           values(v), Table::Vehicles);
+}

@@ -419,15 +419,17 @@ void TstFuelImport::readsCsvFields()
 
 void TstFuelImport::ownCsvReadsBackTheSameValues()
 {
-    const QList<FuelRecord> records{
+    QList<FuelRecord> records{
         record("京A12345", {2024, 3, 1}, {8, 30}, "48210", "93＃汽油", "7.85", "40", "314", "是", "中石化＃1", ""),
         record("京A,2", {2024, 3, 8}, {23, 59, 59}, "0.0001", "", "0", "20.25", "922337203685477.5807", "否",
                " 前后空格 ", "a,\"b\"\nc\r\nd"),
         record("沪C24680", {2024, 3, 20}, {0, 0}, nullptr, "柴油", "7.2", "0.5", "3.6", "", "", "=SUM(A1)"),
         record("沪C24680", {2024, 3, 21}, {6, 5, 4}, "30700", "柴油", "7.2", "60", "432", "否 ", "站", "")};
     const QList<bool> missed{false, false, true};
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].missed = missed.value(i);
 
-    const QByteArray csv = fuelCsv(records, missed);
+    const QByteArray csv = fuelCsv(records);
     const QByteArray firstLines =
         "\xEF\xBB\xBF"
         "车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\r\n"
@@ -440,7 +442,6 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
     QCOMPARE(back.fills.size(), records.size());
     compareNotes(back.warnings, {"6:里程表"}, "warnings");
     QList<FuelRecord> again;
-    QList<bool> missedAgain;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const FuelRecord &r = records[i];
         const ImportedFill &f = back.fills[i];
@@ -458,10 +459,10 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
         QCOMPARE(f.notes, r.notes);
         FuelRecord copy = r;
         copy.setFull(f.full);
+        copy.missed = f.missed;
         again << copy;
-        missedAgain << f.missed;
     }
-    QCOMPARE(fuelCsv(again, missedAgain), csv);
+    QCOMPARE(fuelCsv(again), csv);
 }
 
 QTEST_GUILESS_MAIN(TstFuelImport)

@@ -200,10 +200,15 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
         {"spic", {"ID INTEGER", "sid TEXT", "pic BLOB", "ext TEXT"}},
         {"oil",
          {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
-          "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT", "addoilmemo TEXT"}},
+          "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT", "addoilmemo TEXT",
+          "missed INTEGER"}},
         {"you", {"ID INTEGER", "name TEXT"}},
     };
-    QCOMPARE(schema.size(), expected.size());
+    auto tables = schema;
+    // The server keeps the layout's version in a small table of its own (a file in its header).
+    if (home.onServer())
+        QVERIFY(tables.remove(QStringLiteral("velmora_schema")) == 1);
+    QCOMPARE(tables.size(), expected.size());
     for (const Expected &e : expected) {
         QCOMPARE(schema.value(QLatin1String(e.table)), e.columns);
         if (home.onServer())
@@ -219,6 +224,7 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
     } else {
         QVERIFY(sql.value(QStringLiteral("car")).contains(QLatin1String("\"cp\" TEXT COLLATE NOCASE")));
         QVERIFY(sql.value(QStringLiteral("admin")).contains(QLatin1String("\"d20\" INTEGER NOT NULL DEFAULT 0")));
+        QVERIFY(sql.value(QStringLiteral("oil")).contains(QLatin1String("\"missed\" INTEGER NOT NULL DEFAULT 0")));
     }
     QCOMPARE(indexNames(), (QStringList{"admin: admin_name", "car: car_cp", "carpic: carpic_cp", "oil: oil_cp_date",
                                         "oil: oil_vehicle", "spic: spic_sid", "us: us_sid", "you: you_name"}));

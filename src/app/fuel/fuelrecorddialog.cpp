@@ -11,6 +11,7 @@
 #include "ui/desktop.h"
 #include "ui/guard.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,6 +55,8 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     m_amountEdit = new QLineEdit(QStringLiteral("0.00"));
     m_fullTankBox = new QComboBox;
     m_fullTankBox->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    m_missedBox = new QCheckBox(QStringLiteral("前次加油未记录"));
+    m_missedBox->setToolTip(QStringLiteral("上一次加油没有记入本记录簿：从上一条记录到这一条的油耗不作计算"));
     m_stationBox = new QComboBox;
     m_stationBox->setEditable(true);
     m_stationBox->setInsertPolicy(QComboBox::NoInsert);
@@ -73,8 +76,8 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
         QWidget *widget;
     } named[] = {{"fillDate", m_fillDate},           {"odometerEdit", m_odometerEdit}, {"fuelTypeBox", m_fuelTypeBox},
                  {"unitPriceEdit", m_unitPriceEdit}, {"litresEdit", m_litresEdit},     {"amountEdit", m_amountEdit},
-                 {"fullTankBox", m_fullTankBox},     {"stationBox", m_stationBox},     {"notesEdit", m_notesEdit},
-                 {"plateEdit", m_plateEdit}};
+                 {"fullTankBox", m_fullTankBox},     {"missedBox", m_missedBox},       {"stationBox", m_stationBox},
+                 {"notesEdit", m_notesEdit},         {"plateEdit", m_plateEdit}};
     for (const auto &n : named)
         n.widget->setObjectName(QLatin1String(n.name));
 
@@ -95,6 +98,7 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     add(QStringLiteral("加油量： "), m_litresEdit, QStringLiteral("升  "));
     add(QStringLiteral("总金额： "), m_amountEdit, QStringLiteral("元   "));
     add(QStringLiteral("是否加满：    "), m_fullTankBox);
+    grid->addWidget(m_missedBox, row++, 1);
     add(QStringLiteral("加油站： "), m_stationBox);
     add(QStringLiteral("备注：   "), m_notesEdit);
 
@@ -149,6 +153,7 @@ void FuelRecordDialog::showRecord(const FuelRecord &record)
     m_litresEdit->setText(decimal(record.litres));
     m_amountEdit->setText(decimal(record.amount));
     m_fullTankBox->setCurrentText(record.fullMark);
+    m_missedBox->setChecked(record.missed);
     m_stationBox->setEditText(record.station);
     m_notesEdit->setPlainText(record.notes);
     m_shownAtLoad = shownRecord();
@@ -167,6 +172,7 @@ FuelRecord FuelRecordDialog::shownRecord() const
     r.litres = readDecimalBox(m_litresEdit->text());
     r.amount = readDecimalBox(m_amountEdit->text());
     r.fullMark = trimText(m_fullTankBox->currentText());
+    r.missed = m_missedBox->isChecked();
     r.station = trimText(m_stationBox->currentText());
     r.notes = trimText(m_notesEdit->toPlainText());
     return r;

@@ -9,6 +9,7 @@
 #include <QString>
 
 class DatePicker;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,7 @@ private:
     QLineEdit *m_litresEdit;
     QLineEdit *m_amountEdit;
     QComboBox *m_fullTankBox;
+    QCheckBox *m_missedBox;
     QComboBox *m_stationBox;
     QPlainTextEdit *m_notesEdit;
     QPushButton *m_saveButton;

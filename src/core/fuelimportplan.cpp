@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "core/fuelimportplan.h"
+
+#include "core/textforms.h"
+
+#include <algorithm>
+
+namespace {
+
+qint64 rawReading(const StoredDecimal &value)
+{
+    return value ? value->raw() : 0;
+}
+
+FuelRecord recordOf(const ImportedFill &fill, const QString &plate)
+{
+    FuelRecord r;
+    r.plate = plate;
+    r.date = fill.date;
+    r.time = fill.time.isValid() ? fill.time : QTime(0, 0);
+    r.odometer = fill.odometerKm;
+    r.fuelType = fill.fuelType;
+    r.unitPrice = fill.unitPrice;
+    r.litres = fill.litres;
+    r.amount = fill.amount;
+    r.setFull(fill.full);
+    r.missed = fill.missed;
+    r.station = fill.station;
+    r.notes = fill.notes;
+    return r;
+}
+
+} // namespace
+
+VehicleHistory VehicleHistory::of(const QList<FuelRecord> &records)
+{
+    VehicleHistory h;
+    for (const FuelRecord &r : records) {
+        if (r.odometer && (!h.highestReading || *r.odometer > *h.highestReading))
+            h.highestReading = r.odometer;
+        if (r.date.isValid()) {
+            h.latestDay = std::max(h.latestDay, r.date);
+            h.readings.insert({r.date, rawReading(r.odometer)});
+        }
+    }
+    return h;
+}
+
+ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
+                      const std::function<VehicleHistory(const QString &plate)> &history, QDate today)
+{
+    ImportPlan plan;
+    plan.notFuel = read.notFuel;
+    plan.refused = read.refused;
+    plan.warnings = read.warnings;
+
+    // Grouped by plate: two names of the file may go to one vehicle.
+    QMap<QString, QList<const ImportedFill *>> byPlate;
+    QStringList order;
+    for (const ImportedFill &fill : read.fills) {
+        const QString plate = trimText(plates.value(fill.vehicle));
+        if (plate.isEmpty()) {
+            plan.refused.append(
+                {fill.line, fill.vehicle.isEmpty()
+                                ? QStringLiteral("没有选定车牌号")
+                                : QStringLiteral("文件中的车辆“%1”没有对应的车牌号").arg(fill.vehicle)});
+            continue;
+        }
+        const QString key = plate.toUpper();
+        if (!byPlate.contains(key))
+            order << key;
+        byPlate[key].append(&fill);
+    }
+    for (const QString &key : std::as_const(order)) {
+        QList<const ImportedFill *> &fills = byPlate[key];
+        std::stable_sort(fills.begin(), fills.end(), [](const ImportedFill *a, const ImportedFill *b) {
+            if (a->date != b->date)
+                return a->date < b->date;
+            return rawReading(a->odometerKm) < rawReading(b->odometerKm);
+        });
+        const QString plate = trimText(plates.value(fills.first()->vehicle));
+        VehicleHistory h = history(plate);
+        const QDate latestBefore = h.latestDay;
+        for (const ImportedFill *fill : std::as_const(fills)) {
+            const QPair<QDate, qint64> reading{fill->date, rawReading(fill->odometerKm)};
+            if (h.readings.contains(reading)) {
+                ++plan.duplicates;
+                continue;
+            }
+            QString refusal;
+            if (!fill->date.isValid())
+                refusal = QStringLiteral("没有加油日期");
+            else if (!fill->odometerKm)
+                refusal = QStringLiteral("没有里程表读数");
+            else if (!fill->litres)
+                refusal = QStringLiteral("没有加油量");
+            else if (fill->date > today)
+                refusal = QStringLiteral("加油日期 %1 晚于今天 %2").arg(dateText(fill->date), dateText(today));
+            else if (latestBefore.isValid() && fill->date < latestBefore)
+                refusal = QStringLiteral("加油日期 %1 早于车辆 %2 已有的最近加油日期 %3")
+                              .arg(dateText(fill->date), plate, dateText(latestBefore));
+            else if (h.highestReading && *fill->odometerKm < *h.highestReading)
+                refusal = QStringLiteral("里程表读数 %1 低于此前的读数 %2")
+                              .arg(fill->odometerKm->toText(), h.highestReading->toText());
+            if (!refusal.isEmpty()) {
+                plan.refused.append({fill->line, refusal});
+                continue;
+            }
+            h.readings.insert(reading);
+            h.highestReading = fill->odometerKm;
+            plan.records.append(recordOf(*fill, plate));
+        }
+    }
+    std::stable_sort(plan.refused.begin(), plan.refused.end(),
+                     [](const ImportNote &a, const ImportNote &b) { return a.line < b.line; });
+    return plan;
+}
+
+ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
+                          const FuelLogStore::Progress &progress)
+{
+    ImportOutcome outcome;
+    QStringList chosen;
+    for (const QString &plate : plates)
+        if (!trimText(plate).isEmpty())
+            chosen << trimText(plate);
+    const auto added = store.addBatch(
+        chosen,
+        [&] {
+            outcome.plan = planImport(
+                read, plates, [&](const QString &plate) { return VehicleHistory::of(store.records(plate)); }, today);
+            return outcome.plan.records;
+        },
+        progress);
+    outcome.cancelled = !added;
+    return outcome;
+}
+
+QString importSummary(const ImportPlan &plan, bool dryRun)
+{
+    QString text = QStringLiteral("%1：%2 条\n")
+                       .arg(dryRun ? QStringLiteral("可以导入") : QStringLiteral("已导入"))
+                       .arg(plan.records.size());
+    text += QStringLiteral("已在记录中（跳过）：%1 条\n").arg(plan.duplicates);
+    text += QStringLiteral("不是加油记录（跳过）：%1 条\n").arg(plan.notFuel);
+    text += QStringLiteral("无法导入：%1 条\n").arg(plan.refused.size());
+    for (const ImportNote &n : plan.refused)
+        text += (n.line > 0 ? QStringLiteral("  第 %1 行：").arg(n.line) : QStringLiteral("  ")) + n.text + u'\n';
+    if (!plan.warnings.isEmpty()) {
+        text += QStringLiteral("提示：\n");
+        for (const ImportNote &n : plan.warnings)
+            text += (n.line > 0 ? QStringLiteral("  第 %1 行：").arg(n.line) : QStringLiteral("  ")) + n.text + u'\n';
+    }
+    return text;
+}

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// A database made by an earlier version of the program is brought up to date when it is first
+// opened, once, after a copy of it is kept; one made by a later version is never opened.
+#include "core/backups.h"
+#include "core/database.h"
+#include "core/fuellogstore.h"
+#include "core/schema.h"
+#include "support/testhome.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Plate = QStringLiteral("京A12345");
+
+// Turns the fresh database back into the first version's layout.
+void makeFirstVersion(const TestHome &home)
+{
+    if (home.onServer()) {
+        home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
+        home.exec(QStringLiteral("DROP TABLE velmora_schema"));
+        return;
+    }
+    home.exec(QStringLiteral("DROP INDEX oil_vehicle"));
+    home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
+    home.exec(QStringLiteral("CREATE INDEX oil_vehicle ON oil(cp, ID, addoildate, curkm, gokm, oiltype, oilprice, oil, "
+                             "money, isfull, oilstation, addoilmemo)"));
+    home.exec(QStringLiteral("PRAGMA user_version = 0"));
+}
+
+void markVersion(const TestHome &home, int version)
+{
+    home.exec(home.onServer() ? QStringLiteral("UPDATE velmora_schema SET version = %1").arg(version)
+                              : QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool hasMissedColumn(const TestHome &home)
+{
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(home.onServer() ? QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                                                          "table_name = 'oil' AND column_name = 'missed'")
+                                         : QStringLiteral("SELECT count(*) FROM pragma_table_info('oil') WHERE "
+                                                          "name = 'missed'"));
+    return Connection::next(q) && q.value(0).toInt() == 1;
+}
+
+// A value read from a SQLite file as it is, not through the program's connection (which would
+// migrate it).
+QVariant peek(const QString &file, const char *sql)
+{
+    const QString name = QStringLiteral("peek");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QString::fromUtf8(sql)) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+qint64 userVersion(const QString &file)
+{
+    const QVariant version = peek(file, "PRAGMA user_version");
+    return version.isValid() ? version.toLongLong() : -1;
+}
+
+FuelRecord missedFill(const FuelRecord &last)
+{
+    FuelRecord r = last;
+    r.id = 0;
+    r.date = last.date.addDays(3);
+    r.odometer = FixedDecimal::fromRaw(last.odometer->raw() + 900 * FixedDecimal::Scale);
+    r.missed = true;
+    return r;
+}
+
+} // namespace
+
+class TstSchemaVersion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestHome::addBackendRows(); }
+    void initTestCase() { QVERIFY2(TestHome::serverProblem().isEmpty(), qPrintable(TestHome::serverProblem())); }
+    void freshDatabaseIsCurrent();
+    void olderDatabaseIsMigratedOnceKeepingACopy();
+    void newerDatabaseIsNeverOpened();
+    void fileThatCannotBeMigratedIsReadAsItIs();
+    void backupsOfOlderVersionsMayBeRestored_data();
+    void backupsOfOlderVersionsMayBeRestored();
+};
+
+void TstSchemaVersion::freshDatabaseIsCurrent()
+{
+    TestHome home(false);
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"));
+    Database database;
+    QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
+    if (!home.onServer())
+        QCOMPARE(userVersion(home.databasePath()), qint64(SchemaVersion));
+    QVERIFY(hasMissedColumn(home));
+}
+
+void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
+{
+    TestHome home(false);
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
+    Database database;
+    FuelLogStore store(database);
+    const QList<FuelRecord> before = store.records(Plate);
+    QVERIFY(before.size() > 10);
+    makeFirstVersion(home);
+
+    QCOMPARE(store.records(Plate), before);
+    QVERIFY(hasMissedColumn(home));
+    QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
+    if (!home.onServer()) {
+        const QString kept = home.databasePath() + QStringLiteral(".bak-v1");
+        QVERIFY(QFileInfo::exists(kept));
+        QCOMPARE(userVersion(kept), 0);
+        QCOMPARE(userVersion(home.databasePath()), qint64(SchemaVersion));
+        QCOMPARE(peek(kept, "SELECT count(*) FROM oil WHERE cp = '京A12345'").toInt(), before.size());
+        // Once: later connections find it current and keep no further copy.
+        QVERIFY(QFile::remove(kept));
+        QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+    const qint64 id = store.add(missedFill(before.last()));
+    QVERIFY(store.record(id)->missed);
+}
+
+void TstSchemaVersion::newerDatabaseIsNeverOpened()
+{
+    TestHome home(false);
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
+    markVersion(home, SchemaVersion + 1);
+    QByteArray bytes;
+    if (!home.onServer()) {
+        QFile f(home.databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    Database database;
+    try {
+        FuelLogStore(database).records(Plate);
+        QFAIL("a newer database was opened");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("比本程序认识的版本 %1 新").arg(SchemaVersion)),
+                 qPrintable(e.message()));
+    }
+    if (!home.onServer()) {
+        QFile f(home.databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QVERIFY(!QFileInfo::exists(home.databasePath() + QStringLiteral(".bak-v1")));
+    }
+}
+
+// Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
+// read and written as before; only a missed fill-up, which it cannot hold, is refused.
+void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
+{
+    TestHome home(false);
+    if (home.onServer())
+        QSKIP("a file's own case");
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
+    Database database;
+    FuelLogStore store(database);
+    const QList<FuelRecord> before = store.records(Plate);
+    makeFirstVersion(home);
+    QVERIFY(QDir().mkpath(home.databasePath() + QStringLiteral(".bak-v1")));
+
+    QCOMPARE(store.records(Plate), before);
+    QCOMPARE(userVersion(home.databasePath()), 0);
+    FuelRecord next = missedFill(before.last());
+    QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
+    next.missed = false;
+    const qint64 id = store.add(next);
+    QCOMPARE(store.records(Plate).size(), before.size() + 1);
+    QVERIFY(!store.record(id)->missed);
+    QCOMPARE(userVersion(home.databasePath()), 0);
+}
+
+void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("the first version") << 1 << QString();
+    QTest::newRow("this version") << SchemaVersion << QString();
+    QTest::newRow("a newer version") << SchemaVersion + 1 << QStringLiteral("是较新版本的程序建立的");
+}
+
+void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored()
+{
+    QFETCH(int, version);
+    QFETCH(QString, problem);
+    TestHome home(false);
+    if (home.onServer())
+        QSKIP("restoring a file");
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
+    if (version == 1)
+        makeFirstVersion(home);
+    else if (version != SchemaVersion)
+        markVersion(home, version);
+    const QString backup = home.path() + QStringLiteral("backup.mdb");
+    Backups::copyDatabase(home.databasePath(), backup);
+    const QString said = Backups::problemWith(backup);
+    QVERIFY2(problem.isEmpty() ? said.isEmpty() : said.contains(problem), qPrintable(said));
+}
+
+QTEST_GUILESS_MAIN(TstSchemaVersion)
+#include "tst_schemaversion.moc"
