@@ -73,12 +73,13 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
     }
     for (const QString &key : std::as_const(order)) {
         QList<const ImportedFill *> &fills = byPlate[key];
+        // As the first of the file's rows names it: two names may differ in letter case.
+        const QString plate = trimText(plates.value(fills.first()->vehicle));
         std::stable_sort(fills.begin(), fills.end(), [](const ImportedFill *a, const ImportedFill *b) {
             if (a->date != b->date)
                 return a->date < b->date;
             return rawReading(a->odometerKm) < rawReading(b->odometerKm);
         });
-        const QString plate = trimText(plates.value(fills.first()->vehicle));
         VehicleHistory h = history(plate);
         const QDate latestBefore = h.latestDay;
         for (const ImportedFill *fill : std::as_const(fills)) {

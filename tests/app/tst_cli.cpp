@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
 #include "app/cli.h"
+#include "core/database.h"
+#include "core/fuellogstore.h"
+#include "core/vehiclestore.h"
 #include "support/testhome.h"
 
 #include <QtTest>
@@ -40,6 +43,9 @@ private Q_SLOTS:
     void backupThenRestoreGivesTheSameListing();
     void sameBytesFromBothEngines_data();
     void sameBytesFromBothEngines();
+    void csvExportImportsBackIdentically();
+    void importRefusesWhatItCannotDo_data();
+    void importRefusesWhatItCannotDo();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -269,6 +275,108 @@ void TstCli::sameBytesFromBothEngines()
         QVERIFY(r.out.count(u'\n') > (args.first() == QStringLiteral("京Z00000") ? 10 : 20));
     }
     QCOMPARE(outputs[1], outputs[0]);
+}
+
+// The listing without its ID column, which a log filled in another order numbers otherwise.
+QStringList withoutIds(const QString &listing)
+{
+    QStringList lines = listing.split(u'\n');
+    for (QString &line : lines)
+        if (line.count(u'\t') == 11)
+            line.truncate(line.lastIndexOf(u'\t'));
+    return lines;
+}
+
+// A vehicle's log written as CSV and imported into another log (on the other engine too): the same
+// stored values and the same listing; importing it a second time adds nothing.
+void TstCli::csvExportImportsBackIdentically()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString plate = QStringLiteral("京B67890");
+    QTemporaryDir keep;
+    const QString csv = keep.filePath(QStringLiteral("log.csv"));
+    QString listing;
+    QList<FuelRecord> exported;
+    {
+        TestHome home(TestBackend::Sqlite, false);
+        home.makeDatabase(QStringLiteral("admin"), QStringLiteral("00"), true, QDate::currentDate());
+        home.exec(QStringLiteral("UPDATE oil SET missed = 1 WHERE ID = (SELECT min(ID) + 5 FROM oil WHERE cp = '%1')")
+                      .arg(plate));
+        const Run r = run({"list", plate, "--all", "--csv", csv});
+        QCOMPARE(r.status, 0);
+        listing = r.out;
+        Database database;
+        exported = FuelLogStore(database).records(plate);
+        QVERIFY(std::any_of(exported.cbegin(), exported.cend(), [](const FuelRecord &f) { return f.missed; }));
+    }
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(
+        "\xEF\xBB\xBF车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录"));
+    for (const TestBackend backend : {TestBackend::Sqlite, TestBackend::PostgreSql}) {
+        TestHome home(backend);
+        const Run first = run({"import", csv, "--plate", plate});
+        QCOMPARE(first.status, 0);
+        QVERIFY2(first.out.contains(QStringLiteral("已导入：%1 条\n").arg(exported.size())), qPrintable(first.out));
+        QCOMPARE(withoutIds(run({"list", plate, "--all"}).out), withoutIds(listing));
+        Database database;
+        QList<FuelRecord> imported = FuelLogStore(database).records(plate);
+        QCOMPARE(imported.size(), exported.size());
+        for (qsizetype i = 0; i < imported.size(); ++i) {
+            imported[i].id = exported[i].id;
+            QCOMPARE(imported[i], exported[i]);
+        }
+        QVERIFY(VehicleStore(database).find(plate)); // registered with its records
+
+        const Run again = run({"import", csv, "--plate", plate});
+        QCOMPARE(again.status, 2);
+        QVERIFY2(again.out.contains(QStringLiteral("已在记录中（跳过）：%1 条").arg(exported.size())),
+                 qPrintable(again.out));
+        QCOMPARE(FuelLogStore(database).records(plate).size(), exported.size());
+    }
+}
+
+void TstCli::importRefusesWhatItCannotDo_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args"); // after "import FILE"
+    QTest::addColumn<QString>("said");     // in the output, or the error
+    QTest::newRow("no plate") << QByteArray("x") << QStringList{} << "usage:";
+    QTest::newRow("plate and vehicles") << QByteArray("x") << QStringList{"--plate", "A1", "--vehicle", "a=A1"}
+                                        << "usage:";
+    QTest::newRow("a file of no known format") << QByteArray("hello,world\n1,2\n") << QStringList{"--plate", "A1"}
+                                               << "无法识别文件";
+    QTest::newRow("an unknown format name") << QByteArray("x") << QStringList{"--plate", "A1", "--format", "xyz"}
+                                            << "没有“xyz”这种格式";
+    QTest::newRow("only bad rows")
+        << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
+                      "A1,2099-01-01 00:00:00,10,,7,5,35,是,0,,\n")
+        << QStringList{"--plate", "A1"} << "第 2 行：加油日期 2099-01-01 晚于今天";
+    QTest::newRow("a dry run stores nothing")
+        << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
+                      "A1,2020-01-01 00:00:00,10,,7,5,35,是,0,,\n")
+        << QStringList{"--plate", "A1", "--dry-run"} << "可以导入：1 条";
+    // clang-format on
+}
+
+void TstCli::importRefusesWhatItCannotDo()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    TestHome home;
+    const QString file = home.path() + QStringLiteral("in.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    const Run r = run(QStringList{"import", file} + args);
+    QCOMPARE(r.status, said.contains(QStringLiteral("可以导入")) ? 0 : 2);
+    const QString all = r.out + r.err;
+    QVERIFY2(all.contains(said), qPrintable(all));
+    QCOMPARE(home.count("oil"), 0);
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -3,6 +3,7 @@
 // with what it must become in kilometres, litres and money.
 #include "core/csvreader.h"
 #include "core/fuelimport.h"
+#include "core/fuelimportplan.h"
 
 #include <QFile>
 #include <QtTest>
@@ -149,6 +150,8 @@ private Q_SLOTS:
     void readsCsvFields_data();
     void readsCsvFields();
     void ownCsvReadsBackTheSameValues();
+    void plansWhatTheLogAccepts_data();
+    void plansWhatTheLogAccepts();
 };
 
 void TstFuelImport::readsEachFormat_data()
@@ -463,6 +466,84 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
         again << copy;
     }
     QCOMPARE(fuelCsv(again), csv);
+}
+
+// Fills as "vehicle day km litres", one per file line from 2; the log already holds, for plate
+// A1, records of 2024-03-01 at 1000 km and 2024-03-10 at 1500 km.
+void TstFuelImport::plansWhatTheLogAccepts_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("fills");
+    QTest::addColumn<QStringList>("planned");  // plate day km, in the order added
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<QStringList>("refused");  // line:start of the reason
+    QTest::newRow("new rows after the log, in day order")
+        << QStringList{"a 2024-03-20 1900 30", "a 2024-03-15 1700 30"}
+        << QStringList{"A1 2024-03-15 1700", "A1 2024-03-20 1900"} << 0 << QStringList{};
+    QTest::newRow("a row already in the log, and one twice in the file")
+        << QStringList{"a 2024-03-10 1500 40", "a 2024-03-12 1600 20", "a 2024-03-12 1600 20"}
+        << QStringList{"A1 2024-03-12 1600"} << 2 << QStringList{};
+    QTest::newRow("before the log's latest day")
+        << QStringList{"a 2024-03-05 1200 30", "a 2024-03-10 1550 30"}
+        << QStringList{"A1 2024-03-10 1550"} << 0 << QStringList{"2:加油日期 2024-03-05 早于车辆 A1"};
+    QTest::newRow("a reading going backwards")
+        << QStringList{"a 2024-03-11 1400 30", "a 2024-03-12 1600 30", "a 2024-03-13 1550 30"}
+        << QStringList{"A1 2024-03-12 1600"} << 0
+        << QStringList{"2:里程表读数 1400 低于此前的读数 1500", "4:里程表读数 1550 低于此前的读数 1600"};
+    QTest::newRow("a day after today") << QStringList{"a 2099-01-01 9000 30"} << QStringList{} << 0
+                                       << QStringList{"2:加油日期 2099-01-01 晚于今天"};
+    QTest::newRow("two names to two plates, one without a plate")
+        << QStringList{"b 2024-01-01 10 5", "a 2024-03-11 1600 5", "c 2024-01-01 10 5"}
+        << QStringList{"b2 2024-01-01 10", "A1 2024-03-11 1600"} << 0
+        << QStringList{"4:文件中的车辆“c”没有对应的车牌号"};
+    QTest::newRow("two names to one plate are one vehicle")
+        << QStringList{"a 2024-03-12 1600 5", "A 2024-03-11 1550 5"}
+        << QStringList{"A1 2024-03-11 1550", "A1 2024-03-12 1600"} << 0 << QStringList{};
+    // clang-format on
+}
+
+void TstFuelImport::plansWhatTheLogAccepts()
+{
+    QFETCH(QStringList, fills);
+    QFETCH(QStringList, planned);
+    QFETCH(int, duplicates);
+    QFETCH(QStringList, refused);
+    ImportResult read;
+    for (qsizetype i = 0; i < fills.size(); ++i) {
+        const QStringList parts = fills[i].split(u' ');
+        ImportedFill f;
+        f.line = int(i) + 2;
+        f.vehicle = parts[0];
+        f.date = QDate::fromString(parts[1], Qt::ISODate);
+        f.odometerKm = FixedDecimal::parse(parts[2]);
+        f.litres = FixedDecimal::parse(parts[3]);
+        read.fills << f;
+    }
+    const PlateChoice plates{{QStringLiteral("a"), QStringLiteral("A1")},
+                             {QStringLiteral("A"), QStringLiteral("a1")},
+                             {QStringLiteral("b"), QStringLiteral("b2")}};
+    auto history = [](const QString &plate) {
+        QList<FuelRecord> log;
+        if (plate.compare(QLatin1String("a1"), Qt::CaseInsensitive) == 0)
+            for (const auto &[day, km] : {std::pair{QDate(2024, 3, 1), 1000}, std::pair{QDate(2024, 3, 10), 1500}}) {
+                FuelRecord r;
+                r.date = day;
+                r.odometer = FixedDecimal::parse(QString::number(km));
+                log << r;
+            }
+        return VehicleHistory::of(log);
+    };
+    const ImportPlan plan = planImport(read, plates, history, QDate(2026, 12, 13));
+    QStringList got;
+    for (const FuelRecord &r : plan.records)
+        got << QStringLiteral("%1 %2 %3").arg(r.plate, r.date.toString(Qt::ISODate), r.odometer->toText());
+    QCOMPARE(got, planned);
+    QCOMPARE(plan.duplicates, duplicates);
+    QCOMPARE(plan.refused.size(), refused.size());
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        const QString note = QString::number(plan.refused[i].line) + u':' + plan.refused[i].text;
+        QVERIFY2(note.startsWith(refused[i]), qPrintable(note));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstFuelImport)
