@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QtTest>
 
 namespace {
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void deleteAsksAndRelists();
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
+    void missedFillUpIsMarkedInTheDialog();
     void changingADeletedRecordSaysSo();
     void changingARecordChangedMeanwhileSaysSo();
     void unreadableStoredNumbers_data();
@@ -598,6 +600,37 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     click(again, "saveButton");
     QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否"));
     QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
+}
+
+// A record marked as following an unrecorded refuelling estimates nothing, nor charges the span
+// before it; unmarking it gives the plain full-to-full figures back.
+void TstFuelPage::missedFillUpIsMarkedInTheDialog()
+{
+    home->addFuel(threeRecords);
+    FuelPage page(*database);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    const QStringList plain = gridColumn(recordGrid(page), 8);
+    desktop->onModal = [](QDialog &dialog) {
+        child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
+        child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1500"));
+        child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
+        child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("300"));
+        child<QCheckBox>(dialog, "missedBox")->setChecked(true);
+        click(dialog, "saveButton");
+        return dialog.result();
+    };
+    click(page, "addButton");
+    QCOMPARE(storedValue("missed", 4).toInt(), 1);
+    QCOMPARE(gridColumn(recordGrid(page), 8), plain.mid(0, 3) + (QStringList{"不可计算", ""}));
+
+    FuelRecordDialog again(*database, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
+    QVERIFY(child<QCheckBox>(again, "missedBox")->isChecked());
+    child<QCheckBox>(again, "missedBox")->setChecked(false);
+    click(again, "saveButton");
+    QCOMPARE(storedValue("missed", 4).toInt(), 0);
+    click(page, "listAllButton");
+    QCOMPARE(gridColumn(recordGrid(page), 8).value(3), QStringLiteral("6.67 升/百公里"));
 }
 
 void TstFuelPage::changingADeletedRecordSaysSo()
