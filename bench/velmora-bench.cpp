@@ -6,10 +6,15 @@
 #include "app/fuel/fuelpage.h"
 #include "app/mainwindow.h"
 #include "core/appsettings.h"
+#include "core/backups.h"
 #include "core/database.h"
+#include "core/fuelimport.h"
+#include "core/fuelimportplan.h"
+#include "core/fuellogstore.h"
 #include "core/htmlreport.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
+#include "core/textforms.h"
 #include "core/xlswriter.h"
 #include "fleetdata.h"
 #include "support/children.h"
@@ -119,6 +124,106 @@ int memoryRun(const QString &home, const QString &plate)
     return 0;
 }
 
+// A new empty log in `home` (the one before removed).
+QString freshLog(const QString &home)
+{
+    const QString db = home + QStringLiteral("/syslib/syslib.mdb");
+    QFile::remove(db);
+    makeDatabase(db, QStringLiteral("admin"), QStringLiteral("x"));
+    return db;
+}
+
+struct ImportTimes {
+    double importMs = 0, floorMs = 0;
+};
+
+// `rows` refuellings of one vehicle as our own CSV, read and imported into an empty log; the floor
+// is the same rows put in by one prepared statement through the SQLite C API, in one transaction.
+ImportTimes importBench(const QString &home, int rows, int runs)
+{
+    QList<FuelRecord> records;
+    records.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        FuelRecord r;
+        r.plate = QStringLiteral("京Q00001");
+        r.date = QDate(1995, 1, 1).addDays(i / 10);
+        r.time = QTime(8, 0).addSecs(i % 10 * 60);
+        r.odometer = FixedDecimal::fromRaw((100 + qint64(i) * 37) * FixedDecimal::Scale);
+        r.fuelType = QStringLiteral("93＃汽油");
+        r.unitPrice = FixedDecimal::fromRaw(75000);
+        r.litres = FixedDecimal::fromRaw(400000 + i % 97 * 1000);
+        r.amount = FixedDecimal::fromRaw(r.unitPrice->raw() * r.litres->raw() / FixedDecimal::Scale);
+        r.fullMark = i % 7 ? FuelRecord::FullText : FuelRecord::PartialText;
+        r.station = QStringLiteral("中石化%1站").arg(i % 20);
+        records << r;
+    }
+    const QByteArray csv = fuelCsv(records);
+    useHome(home);
+    std::vector<double> imports, floors;
+    for (int run = 0; run < runs; ++run) {
+        freshLog(home);
+        QElapsedTimer t;
+        t.start();
+        const ImportResult read = readFuelFile(csv, ImportFormat::Velmora);
+        Database database;
+        FuelLogStore store(database);
+        const ImportOutcome done =
+            importFills(store, read, {{records.first().plate, records.first().plate}}, QDate::currentDate());
+        imports.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (done.plan.records.size() != rows)
+            qFatal("import bench: %lld of %d rows imported", qlonglong(done.plan.records.size()), rows);
+
+        const QByteArray path = QFile::encodeName(freshLog(home));
+        t.restart();
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
+                           "oilstation, addoilmemo, missed) VALUES (?,?,?,0,?,?,?,?,?,?,?,0)",
+                           -1, &st, nullptr);
+        for (const FuelRecord &r : std::as_const(records)) {
+            const QByteArray plate = r.plate.toUtf8(), when = storedDateTime(r.date, r.time).toUtf8(),
+                             type = r.fuelType.toUtf8(), full = r.fullMark.toUtf8(), station = r.station.toUtf8();
+            sqlite3_bind_text(st, 1, plate.constData(), int(plate.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, when.constData(), int(when.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 3, r.odometer->raw());
+            sqlite3_bind_text(st, 4, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 5, r.unitPrice->raw());
+            sqlite3_bind_int64(st, 6, r.litres->raw());
+            sqlite3_bind_int64(st, 7, r.amount->raw());
+            sqlite3_bind_text(st, 8, full.constData(), int(full.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 9, station.constData(), int(station.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 10, "", 0, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        floors.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(imports.begin(), imports.end());
+    std::sort(floors.begin(), floors.end());
+    return {imports[imports.size() / 2], floors[floors.size() / 2]};
+}
+
+// The floor of a backup: SQLite's own online backup of the whole file in one step, as the sqlite3
+// shell's .backup does it.
+void sqliteBackup(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    sqlite3 *source = nullptr, *target = nullptr;
+    sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(to).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup *b = sqlite3_backup_init(target, "main", source, "main");
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(target);
+    sqlite3_close(source);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -198,6 +303,17 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
     });
 
+    const QString backupCopy = data + QStringLiteral("/backup.mdb");
+    const double floorBackup = medianMs(3, [&] { sqliteBackup(Database::defaultPath(), backupCopy); });
+    const double backupMs = medianMs(3, [&] {
+        QFile::remove(backupCopy);
+        Backups::copyDatabase(Database::defaultPath(), backupCopy);
+    });
+    QFile::remove(backupCopy);
+    const int importRows = quick ? 20000 : 100000;
+    const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 3);
+    useHome(bigHome);
+
     QProcess memory;
     memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), bigHome, HeavyPlate});
     memory.waitForFinished(300000);
@@ -219,6 +335,11 @@ int main(int argc, char *argv[])
     line("HTML report of the listed grid", htmlMs, "ms");
     line("list a date range, first quarter of the records (alone)", quarter, "ms");
     line("start-up to an idle main window (offscreen)", startup, "ms");
+    line("backup of the whole log (consistent copy)", backupMs, "ms");
+    line("  SQLite's own backup in one step (sqlite3 .backup)", floorBackup, "ms");
+    std::printf("%-58s %9.2f ms\n", qPrintable(QStringLiteral("import of %1 records from CSV").arg(importRows)),
+                imported.importMs);
+    line("  the same rows by one prepared INSERT (SQLite C API)", imported.floorMs, "ms");
     line("resident memory of an idle fuel page", idleMb, "MB");
     line("peak resident memory while listing", peakMb, "MB");
     std::printf("\n");
@@ -235,6 +356,8 @@ int main(int argc, char *argv[])
     const double perRowGrowth = (listingAlone / listedRows) / (quarter / std::max(1.0, quarterRows));
     target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
     target("memory_while_listing_over_idle_mb", peakMb - idleMb, 25);
+    target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
+    target("import_vs_prepared_insert", imported.importMs / imported.floorMs, 3);
     QFile::remove(xls);
     QFile::remove(html);
     return 0;

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <sqlite3.h>
 #include <thread>
 
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void fileMustBeOurs();
     void oneDailyBackupADay();
     void restoreKeepsTheDatabaseFirst();
+    void killedBackupLeavesNoPartialFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -280,5 +285,54 @@ void TstBackups::restoreKeepsTheDatabaseFirst()
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TstBackups)
+// A backup process killed outright half-way: the database and the older backups are as they were,
+// and nothing carries the new backup's name.
+void TstBackups::killedBackupLeavesNoPartialFile()
+{
+    // Big enough for the copy to take several steps: a few megabytes of photo.
+    execute(m_database, "INSERT INTO carpic (cp, pic, ext) VALUES ('京A12345', zeroblob(12000000), '.jpg')");
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const Backups::Daily older = Backups::takeDaily(m_database, folder, 10, QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+    QFile olderFile(older.written);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = olderFile.readAll();
+    olderFile.close();
+    const qint64 rows = rowsOf(m_database, "oil");
+
+    const QString target = QDir(folder).filePath(Backups::fileNameFor(QDateTime(QDate(2026, 12, 13), QTime(9, 0))));
+    QProcess copier;
+    copier.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--slow-copy"), m_database, target});
+    QVERIFY(copier.waitForReadyRead(30000)); // the first step is written
+    ::kill(pid_t(copier.processId()), SIGKILL);
+    QVERIFY(copier.waitForFinished(30000));
+
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(Backups::problemWith(m_database), QString());
+    QCOMPARE(rowsOf(m_database, "oil"), rows);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    QCOMPARE(olderFile.readAll(), olderBytes);
+    // The next day's backup is taken as if nothing had happened.
+    const Backups::Daily next = Backups::takeDaily(m_database, folder, 10, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QCOMPARE(Backups::problemWith(next.written), QString());
+}
+
+// `--slow-copy DATABASE TARGET`: a backup that says when its first step is done and then waits to be
+// killed.
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--slow-copy") == 0) {
+        QCoreApplication app(argc, argv);
+        Backups::copyDatabase(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), [](int, int) {
+            std::fputs("copying\n", stdout);
+            std::fflush(stdout);
+            QThread::sleep(60);
+            return true;
+        });
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TstBackups test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_backups.moc"

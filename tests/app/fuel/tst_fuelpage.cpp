@@ -14,12 +14,12 @@
 #include "ui/picturebutton.h"
 #include "ui/textgrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QtTest>
 
 namespace {
@@ -153,6 +153,7 @@ private Q_SLOTS:
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
     void missedFillUpIsMarkedInTheDialog();
+    void lostDatabaseKeepsWhatWasTyped();
     void changingADeletedRecordSaysSo();
     void changingARecordChangedMeanwhileSaysSo();
     void unreadableStoredNumbers_data();
@@ -631,6 +632,64 @@ void TstFuelPage::missedFillUpIsMarkedInTheDialog()
     QCOMPARE(storedValue("missed", 4).toInt(), 0);
     click(page, "listAllButton");
     QCOMPARE(gridColumn(recordGrid(page), 8).value(3), QStringLiteral("6.67 升/百公里"));
+}
+
+// The database goes away while the dialog is open (the server stops answering; the file is moved
+// off): saving says so in Chinese and keeps the dialog and its boxes; once the database is back,
+// the same click saves.
+void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
+{
+    home->addFuel(threeRecords);
+    const QString ini = home->path() + QStringLiteral("velmora.ini"), file = home->databasePath();
+    QByteArray settings;
+    auto loseDatabase = [&] {
+        if (home->onServer()) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            settings = f.readAll();
+            f.close();
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray lost;
+            for (const QByteArray &line : settings.split('\n'))
+                if (!line.startsWith("host=") && !line.startsWith("port="))
+                    lost += line + '\n';
+            lost.replace(QByteArray("[database]\n"), QByteArray("[database]\nhost=127.0.0.1\nport=1\n"));
+            f.write(lost);
+        } else {
+            QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        }
+    };
+    auto bringBack = [&] {
+        if (home->onServer()) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(settings);
+        } else {
+            QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+        }
+    };
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
+    child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1300"));
+    child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
+    child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("300"));
+    child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("中石化"));
+    loseDatabase();
+    click(dialog, "saveButton");
+    QCOMPARE(desktop->texts().size(), 1);
+    const QString said = desktop->texts().first();
+    QVERIFY2(
+        said.startsWith(home->onServer() ? QStringLiteral("无法连接数据库服务器") : QStringLiteral("无法打开数据库")),
+        qPrintable(said));
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(child<QLineEdit>(dialog, "odometerEdit")->text(), QStringLiteral("1300"));
+    QCOMPARE(child<QLineEdit>(dialog, "amountEdit")->text(), QStringLiteral("300"));
+    QCOMPARE(child<QComboBox>(dialog, "stationBox")->currentText(), QStringLiteral("中石化"));
+
+    bringBack();
+    click(dialog, "saveButton");
+    QCOMPARE(desktop->texts().mid(1), QStringList{"添加完毕"});
+    QCOMPARE(home->count("oil"), 4);
 }
 
 void TstFuelPage::changingADeletedRecordSaysSo()
