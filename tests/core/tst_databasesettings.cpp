@@ -4,6 +4,7 @@
 #include "core/appsettings.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
+#include "support/scopedenv.h"
 #include "support/testhome.h"
 
 #include <QFile>
@@ -14,31 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets an environment variable (a null value: unset) for one case, and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 bool write(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {

@@ -2,6 +2,8 @@
 // Which start may make the user's database, and from which file: only an installed copy's first
 // start, from the installation's delivered database.
 #include "core/apppaths.h"
+#include "support/scopedenv.h"
+#include "support/scopedenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,31 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-// Sets an environment variable (empty: unset) for one case, and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QString &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 bool write(const QString &path, const QByteArray &bytes)
 {
