@@ -3,7 +3,6 @@
 // start, from the installation's delivered database.
 #include "core/apppaths.h"
 #include "support/scopedenv.h"
-#include "support/scopedenv.h"
 
 #include <QDir>
 #include <QFile>
