@@ -39,11 +39,12 @@ run: db
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen pg_virtualenv -t ctest --output-on-failure -j $(JOBS)
 
-# Release build, a fleet's ten years of records (kept in build-release/bench-data), one table.
+# Release build, a fleet's ten years of records (kept in build-release/bench-data), one table. Inside
+# a throw-away PostgreSQL cluster, for the copy of the whole log into the server.
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build build-release -j $(JOBS) --target velmora-bench
-	build-release/velmora-bench build-release/bench-data
+	pg_virtualenv -t build-release/velmora-bench build-release/bench-data
 
 fuzz:
 	@scripts/install-deps fuzz

@@ -2,7 +2,8 @@
 // The benchmarks: a fleet's ten years of records, listed through the real fuel page and data module.
 //   velmora-bench DATA_FOLDER            runs everything and prints one table and the target lines
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
-// BENCH_QUICK=1 uses a smaller fleet.
+// BENCH_QUICK=1 uses a smaller fleet. With a PostgreSQL server named by PGHOST, PGPORT and PGUSER
+// (make bench runs under pg_virtualenv), the whole fleet is also copied into it once.
 #include "app/fuel/fuelpage.h"
 #include "app/mainwindow.h"
 #include "core/appsettings.h"
@@ -11,6 +12,7 @@
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellogstore.h"
+#include "core/databasecopy.h"
 #include "core/htmlreport.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
@@ -222,6 +224,36 @@ void sqliteBackup(const QString &from, const QString &to)
     sqlite3_backup_finish(b);
     sqlite3_close(target);
     sqlite3_close(source);
+// The fleet's file into a fresh database on the server, as `velmora-mkdb --copy-from` does it
+// (the file's check included); one run, in ms. Negative when no server is named.
+double copyIntoServer(const QString &file, qint64 &rows)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST"))
+        return -1;
+    DatabaseSettings server;
+    server.driver = DatabaseSettings::Driver::PostgreSql;
+    server.host = qEnvironmentVariable("PGHOST");
+    server.port = qEnvironmentVariableIntValue("PGPORT");
+    server.user = qEnvironmentVariable("PGUSER");
+    server.name = QStringLiteral("postgres");
+    Connection admin{Database(server)};
+    // One left behind by a run that was stopped goes first.
+    QSqlQuery left = admin.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'velmora_bench_copy'"));
+    const bool found = Connection::next(left);
+    left.finish();
+    if (found)
+        admin.exec(QStringLiteral("DROP DATABASE velmora_bench_copy WITH (FORCE)"));
+    admin.exec(QStringLiteral("CREATE DATABASE velmora_bench_copy"));
+    DatabaseSettings target = server;
+    target.name = QStringLiteral("velmora_bench_copy");
+    QElapsedTimer t;
+    t.start();
+    rows = 0;
+    for (const DatabaseCopy::TableRows &table : copyIntoServerDatabase(file, target))
+        rows += table.rows;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    admin.exec(QStringLiteral("DROP DATABASE velmora_bench_copy WITH (FORCE)"));
+    return ms;
 }
 
 } // namespace
@@ -313,6 +345,13 @@ int main(int argc, char *argv[])
     const int importRows = quick ? 20000 : 100000;
     const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 3);
     useHome(bigHome);
+    qint64 copiedRows = 0;
+    double copyMs = -1;
+    try {
+        copyMs = copyIntoServer(bigHome + QStringLiteral("/syslib/syslib.mdb"), copiedRows);
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "copy into PostgreSQL failed: %s\n", qPrintable(e.message()));
+    }
 
     QProcess memory;
     memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), bigHome, HeavyPlate});
@@ -342,6 +381,12 @@ int main(int argc, char *argv[])
     line("  the same rows by one prepared INSERT (SQLite C API)", imported.floorMs, "ms");
     line("resident memory of an idle fuel page", idleMb, "MB");
     line("peak resident memory while listing", peakMb, "MB");
+    if (copyMs >= 0) {
+        line("copy into PostgreSQL, whole log (--copy-from, one run)", copyMs / 1000, "s");
+        line("  rows copied per second", copiedRows / (copyMs / 1000), "rows");
+    } else {
+        std::printf("%-58s %12s\n", "copy into PostgreSQL, whole log", "no server");
+    }
     std::printf("\n");
 
     auto target = [](const char *name, double measured, double limit) {

@@ -3,6 +3,7 @@
 // in the server's database that velmora.ini names.
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] --postgresql
+//   velmora-mkdb --copy-from FILE --postgresql
 #include "core/appsettings.h"
 #include "core/error.h"
 #include "core/mkdb.h"
@@ -30,6 +31,10 @@ int main(int argc, char *argv[])
                                                              "a year of fuel records and the petrol stations.")});
     parser.addOption({QStringLiteral("postgresql"), QStringLiteral("Make the tables in the PostgreSQL database that "
                                                                    "velmora.ini's [database] section names.")});
+    parser.addOption({QStringLiteral("copy-from"),
+                      QStringLiteral("With --postgresql: fill the new tables with every row of this Velmora database "
+                                     "file (users, vehicles, drivers, photos, records, stations) instead."),
+                      QStringLiteral("FILE")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file to make."));
     parser.process(app);
 
@@ -40,14 +45,27 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const bool copy = parser.isSet(QStringLiteral("copy-from"));
+    if (copy
+        && (!server || parser.isSet(QStringLiteral("admin")) || parser.isSet(QStringLiteral("password"))
+            || parser.isSet(QStringLiteral("demo")))) {
+        std::fputs(
+            qPrintable(QStringLiteral("velmora-mkdb: --copy-from 只能与 --postgresql 一起使用；用户、车辆和记录都从"
+                                      "文件中复制，不能再用 --admin、--password 或 --demo\n")),
+            stderr);
+        return 2;
+    }
+
     const AppSettings settings = AppSettings::load();
     if (!settings.problem.isEmpty()) {
         std::fprintf(stderr, "velmora-mkdb: %s\n", qPrintable(settings.problem));
         return 1;
     }
     const QString admin = parser.value(QStringLiteral("admin")).trimmed();
-    const auto stored = storedPasswordForm(parser.value(QStringLiteral("password")), settings.passwordKey);
-    if (admin.isEmpty() || !stored || stored->isEmpty()) {
+    // A copy brings its users with it: no new password is hashed for it.
+    const auto stored = copy ? std::optional(QString())
+                             : storedPasswordForm(parser.value(QStringLiteral("password")), settings.passwordKey);
+    if (!copy && (admin.isEmpty() || !stored || stored->isEmpty())) {
         std::fputs("velmora-mkdb: the name and the password must not be empty and must be GBK text\n", stderr);
         return 1;
     }
@@ -60,7 +78,14 @@ int main(int argc, char *argv[])
                 throw AppError(QStringLiteral("配置文件 %1 没有指定数据库服务器（[database] driver=postgresql），"
                                               "数据库未制作；请先写好 [database] 一节")
                                    .arg(AppSettings::iniPath()));
-            makeServerDatabase(settings.database, admin, *stored, demo);
+            if (copy) {
+                const auto counts =
+                    copyIntoServerDatabase(parser.value(QStringLiteral("copy-from")), settings.database);
+                for (const DatabaseCopy::TableRows &table : counts)
+                    std::printf("%s\n", qPrintable(QStringLiteral("%1：%2 行").arg(table.table).arg(table.rows)));
+            } else {
+                makeServerDatabase(settings.database, admin, *stored, demo);
+            }
         } else {
             makeDatabase(files.first(), admin, *stored, demo);
         }

@@ -6,6 +6,7 @@
 #include "core/appsettings.h"
 #include "core/backups.h"
 #include "core/database.h"
+#include "core/databasecopy.h"
 #include "core/error.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
@@ -43,20 +44,19 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
     }
     const QString file = arguments[1];
     const AppSettings settings = AppSettings::load();
-    if (settings.database.onServer()) {
-        err << "velmora: "
-            << QStringLiteral(
-                   "数据库在 PostgreSQL 服务器上，本命令只能备份和恢复本机的数据库文件；请用服务器的备份工具")
-            << "\n";
-        return 2;
-    }
+    // On the server, its rows go to a SQLite file of this program, and come back from one.
+    const bool server = settings.database.onServer();
     try {
         if (arguments[0] == QLatin1String("backup")) {
-            Backups::copyDatabase(Database::defaultPath(), file);
+            if (server)
+                DatabaseCopy::backUp(Database(), file);
+            else
+                Backups::copyDatabase(Database::defaultPath(), file);
             out << QStringLiteral("已将数据库备份到 %1\n").arg(file);
         } else {
-            const QString kept =
-                Backups::restore(file, Database::defaultPath(), settings.backupFolder, QDateTime::currentDateTime());
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString kept = server ? DatabaseCopy::restore(file, Database(), settings.backupFolder, now)
+                                        : Backups::restore(file, Database::defaultPath(), settings.backupFolder, now);
             out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, kept);
         }
     } catch (const AppError &e) {

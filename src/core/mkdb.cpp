@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/mkdb.h"
 
+#include "core/backups.h"
 #include "core/columns.h"
 #include "core/database.h"
 #include "core/error.h"
@@ -203,11 +204,11 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
     }
 }
 
-void makeServerDatabase(const DatabaseSettings &server, const QString &adminName, const QString &storedPassword,
-                        bool demo, QDate today)
+namespace {
+
+// Refuses a server database that already holds any of the tables: nothing of it is changed.
+void refuseTablesPresent(Connection &c)
 {
-    Connection c{Database(server)};
-    Transaction t(c);
     QStringList marks;
     QVariantList names;
     for (const TableDef &table : allTables()) {
@@ -226,7 +227,37 @@ void makeServerDatabase(const DatabaseSettings &server, const QString &adminName
         throw AppError(
             QStringLiteral("数据库 %1 中已经有本程序的数据表（%2），未做任何改动；要重新制作，请换一个空的数据库")
                 .arg(c.path(), found.join(QStringLiteral("、"))));
+}
+
+} // namespace
+
+void makeServerDatabase(const DatabaseSettings &server, const QString &adminName, const QString &storedPassword,
+                        bool demo, QDate today)
+{
+    Connection c{Database(server)};
+    Transaction t(c);
+    refuseTablesPresent(c);
     QSqlDatabase db = c.handle();
     fill(db, adminName, storedPassword, demo, today);
     t.commit();
+}
+
+QList<DatabaseCopy::TableRows> copyIntoServerDatabase(const QString &file, const DatabaseSettings &server,
+                                                      const DatabaseCopy::Progress &progress)
+{
+    if (const QString problem = Backups::problemWith(file); !problem.isEmpty())
+        throw AppError(QStringLiteral("未复制数据：") + problem);
+    Connection c{Database(server)};
+    Transaction t(c);
+    refuseTablesPresent(c);
+    QSqlDatabase db = c.handle();
+    createSchema(db);
+    QList<DatabaseCopy::TableRows> counts;
+    try {
+        counts = DatabaseCopy::copyFile(file, db, progress);
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("未复制数据，数据库 %1 未做任何改动：").arg(c.path()) + e.message());
+    }
+    t.commit();
+    return counts;
 }

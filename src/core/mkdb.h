@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/appsettings.h"
+#include "core/databasecopy.h"
 
 #include <QDate>
 #include <QString>
@@ -21,3 +22,10 @@ void makeDatabase(const QString &path, const QString &adminName, const QString &
 // tables. Throws AppError with the reason.
 void makeServerDatabase(const DatabaseSettings &server, const QString &adminName, const QString &storedPassword,
                         bool demo = false, QDate today = QDate::currentDate());
+
+// The same tables in the server's database that `server` names, holding every row of the SQLite
+// database file `file` with its ID, in one transaction. The file must be a database of this
+// program that passes the integrity check. Refuses, changing nothing, a database that already
+// holds any of the tables. The rows copied per table; throws AppError with the reason.
+QList<DatabaseCopy::TableRows> copyIntoServerDatabase(const QString &file, const DatabaseSettings &server,
+                                                      const DatabaseCopy::Progress &progress = {});
