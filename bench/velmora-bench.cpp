@@ -9,10 +9,11 @@
 #include "core/appsettings.h"
 #include "core/backups.h"
 #include "core/database.h"
+#include "core/databasecopy.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellogstore.h"
-#include "core/databasecopy.h"
+#include "core/fuelrecordrules.h"
 #include "core/htmlreport.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -224,36 +227,135 @@ void sqliteBackup(const QString &from, const QString &to)
     sqlite3_backup_finish(b);
     sqlite3_close(target);
     sqlite3_close(source);
-// The fleet's file into a fresh database on the server, as `velmora-mkdb --copy-from` does it
-// (the file's check included); one run, in ms. Negative when no server is named.
-double copyIntoServer(const QString &file, qint64 &rows)
+}
+
+// The benchmark's database on the server, named by pg_virtualenv's PGHOST, PGPORT and PGUSER.
+DatabaseSettings serverNamed(const QString &name)
 {
-    if (qEnvironmentVariableIsEmpty("PGHOST"))
-        return -1;
     DatabaseSettings server;
     server.driver = DatabaseSettings::Driver::PostgreSql;
     server.host = qEnvironmentVariable("PGHOST");
     server.port = qEnvironmentVariableIntValue("PGPORT");
     server.user = qEnvironmentVariable("PGUSER");
-    server.name = QStringLiteral("postgres");
-    Connection admin{Database(server)};
-    // One left behind by a run that was stopped goes first.
-    QSqlQuery left = admin.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'velmora_bench_copy'"));
-    const bool found = Connection::next(left);
-    left.finish();
-    if (found)
-        admin.exec(QStringLiteral("DROP DATABASE velmora_bench_copy WITH (FORCE)"));
-    admin.exec(QStringLiteral("CREATE DATABASE velmora_bench_copy"));
-    DatabaseSettings target = server;
-    target.name = QStringLiteral("velmora_bench_copy");
+    server.name = name;
+    return server;
+}
+
+const QString ServerBenchDatabase = QStringLiteral("velmora_bench_copy");
+
+void dropServerCopy()
+{
+    Connection admin{Database(serverNamed(QStringLiteral("postgres")))};
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS velmora_bench_copy WITH (FORCE)"));
+}
+
+// The fleet's file into a fresh database on the server, as `velmora-mkdb --copy-from` does it
+// (the file's check included); one run, in ms. Negative when no server is named. The copy stays
+// for the server's listing and writers; dropServerCopy() removes it.
+double copyIntoServer(const QString &file, qint64 &rows)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST"))
+        return -1;
+    dropServerCopy(); // one left behind by a run that was stopped
+    {
+        Connection admin{Database(serverNamed(QStringLiteral("postgres")))};
+        admin.exec(QStringLiteral("CREATE DATABASE velmora_bench_copy"));
+    }
     QElapsedTimer t;
     t.start();
     rows = 0;
-    for (const DatabaseCopy::TableRows &table : copyIntoServerDatabase(file, target))
+    for (const DatabaseCopy::TableRows &table : copyIntoServerDatabase(file, serverNamed(ServerBenchDatabase)))
         rows += table.rows;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    admin.exec(QStringLiteral("DROP DATABASE velmora_bench_copy WITH (FORCE)"));
-    return ms;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor on the server: a libpq connection, the vehicle's rows, every value touched.
+void bareServerRead(const DatabaseSettings &server, const QString &plate)
+{
+    const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                .arg(server.host)
+                                .arg(server.port)
+                                .arg(server.name, server.user)
+                                .toUtf8();
+    PGconn *conn = PQconnectdb(info.constData());
+    const QByteArray p = plate.toUtf8();
+    const char *values[] = {p.constData()};
+    PGresult *res = PQexecParams(conn, "SELECT * FROM oil WHERE lower(cp) = lower($1) ORDER BY \"ID\"", 1, nullptr,
+                                 values, nullptr, nullptr, 0);
+    volatile qint64 sink = 0;
+    const int rows = PQntuples(res), columns = PQnfields(res);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            sink = sink + PQgetlength(res, r, c) + (PQgetisnull(res, r, c) ? 0 : PQgetvalue(res, r, c)[0]);
+    PQclear(res);
+    PQfinish(conn);
+}
+
+// `--writer PLATE SECONDS`: one workstation adding records of its own vehicle to the server's
+// benchmark database as fast as it can, each checked and added as the record dialog does it.
+// Prints how many it added.
+int writerRun(const QString &plate, int seconds)
+{
+    Database database(serverNamed(ServerBenchDatabase));
+    FuelLogStore store(database);
+    FuelRecord r;
+    r.plate = plate;
+    r.date = QDate::currentDate();
+    r.time = QTime(8, 0);
+    r.fuelType = QStringLiteral("93＃汽油");
+    r.unitPrice = FixedDecimal::fromRaw(75000);
+    r.litres = FixedDecimal::fromRaw(400000);
+    r.amount = FixedDecimal::fromRaw(3000000);
+    r.setFull(true);
+    qint64 added = 0;
+    QElapsedTimer t;
+    t.start();
+    try {
+        for (qint64 km = 1; t.elapsed() < seconds * 1000; ++km) {
+            r.odometer = FixedDecimal::fromRaw(km * FixedDecimal::Scale);
+            if (addNewRecord(store, r))
+                ++added;
+        }
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "writer %s: %s\n", qPrintable(plate), qPrintable(e.message()));
+        std::printf("%lld failed\n", qlonglong(added));
+        return 1;
+    }
+    std::printf("%lld\n", qlonglong(added));
+    return 0;
+}
+
+struct WriterTimes {
+    qint64 added = 0, stored = 0;
+    int failed = 0;
+    double perSecond = 0;
+};
+
+// Eight writer processes at once, each on its own vehicle; what they say they added is compared
+// with what the server holds.
+WriterTimes concurrentWriters(int writers, int seconds)
+{
+    WriterTimes w;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < writers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--writer"), QStringLiteral("并发%1").arg(i), QString::number(seconds)});
+        processes.push_back(std::move(p));
+    }
+    for (auto &p : processes) {
+        p->waitForFinished((seconds + 120) * 1000);
+        const QString said = QString::fromLatin1(p->readAllStandardOutput()).trimmed();
+        w.added += said.split(u' ').value(0).toLongLong();
+        if (p->exitCode() != 0 || said.isEmpty())
+            ++w.failed;
+    }
+    Connection c{Database(serverNamed(ServerBenchDatabase))};
+    QSqlQuery q = c.exec(QStringLiteral("SELECT count(*) FROM oil WHERE cp LIKE '并发%'"));
+    if (Connection::next(q))
+        w.stored = q.value(0).toLongLong();
+    w.perSecond = double(w.added) / seconds;
+    return w;
 }
 
 } // namespace
@@ -264,6 +366,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--memory") == 0)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--writer") == 0)
+        return writerRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
     if (argc != 2) {
         std::fprintf(stderr, "usage: velmora-bench DATA_FOLDER\n");
         return 2;
@@ -352,6 +456,26 @@ int main(int argc, char *argv[])
     } catch (const AppError &e) {
         std::fprintf(stderr, "copy into PostgreSQL failed: %s\n", qPrintable(e.message()));
     }
+    double serverListing = -1, serverBare = -1;
+    WriterTimes writers;
+    const int writerSeconds = quick ? 10 : 30;
+    if (copyMs >= 0) {
+        const DatabaseSettings server = serverNamed(ServerBenchDatabase);
+        Database onServer(server);
+        FuelPage serverPage(onServer);
+        serverPage.resize(1000, 600);
+        serverPage.show();
+        serverBare = medianMs(runs, [&] { bareServerRead(server, HeavyPlate); });
+        serverListing = medianMs(runs, [&] {
+            child<QLabel>(serverPage, "plateLabel")->setText(HeavyPlate);
+            child<QPushButton>(serverPage, "listAllButton")->click();
+            QApplication::processEvents();
+        });
+        if (child<TextGrid>(serverPage, "recordGrid")->rowCount() - 2 != listedRows)
+            qFatal("the server listed another number of rows than the file");
+        writers = concurrentWriters(8, writerSeconds);
+        dropServerCopy();
+    }
 
     QProcess memory;
     memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), bigHome, HeavyPlate});
@@ -384,6 +508,13 @@ int main(int argc, char *argv[])
     if (copyMs >= 0) {
         line("copy into PostgreSQL, whole log (--copy-from, one run)", copyMs / 1000, "s");
         line("  rows copied per second", copiedRows / (copyMs / 1000), "rows");
+        line("list all on PostgreSQL, whole fleet (end to end)", serverListing, "ms");
+        line("  bare read of the vehicle's rows (libpq, connection included)", serverBare, "ms");
+        std::printf("%-58s %9.2f records/s\n",
+                    qPrintable(QStringLiteral("8 writers adding records for %1 s, together").arg(writerSeconds)),
+                    writers.perSecond);
+        std::printf("%-58s %lld said, %lld stored, %d failed\n", "  records added", qlonglong(writers.added),
+                    qlonglong(writers.stored), writers.failed);
     } else {
         std::printf("%-58s %12s\n", "copy into PostgreSQL, whole log", "no server");
     }
@@ -403,6 +534,11 @@ int main(int argc, char *argv[])
     target("memory_while_listing_over_idle_mb", peakMb - idleMb, 25);
     target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
     target("import_vs_prepared_insert", imported.importMs / imported.floorMs, 3);
+    if (copyMs >= 0) {
+        target("server_listing_vs_libpq_read", serverListing / serverBare, 3);
+        // Every record a writer was told it added is stored once, and no writer failed.
+        target("writers_lost_or_doubled_rows", double(std::abs(writers.stored - writers.added) + writers.failed), 0);
+    }
     QFile::remove(xls);
     QFile::remove(html);
     return 0;

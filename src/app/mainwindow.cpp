@@ -20,6 +20,7 @@
 #include "core/backgroundsetting.h"
 #include "core/backups.h"
 #include "core/database.h"
+#include "core/databasecopy.h"
 #include "core/login.h"
 #include "core/textforms.h"
 #include "core/userrules.h"
@@ -344,10 +345,9 @@ void MainWindow::showCheckRunning(bool running)
 
 void MainWindow::startDailyBackup()
 {
-    // A shared database on a server is backed up on the server.
-    if (m_dailyBackup || m_settings.backupKeepDays == 0 || m_settings.database.onServer())
+    if (m_dailyBackup || m_settings.backupKeepDays == 0)
         return;
-    m_dailyBackup = new DailyBackup(m_database.path(), m_settings.backupFolder, m_settings.backupKeepDays, this);
+    m_dailyBackup = new DailyBackup(m_database, m_settings.backupFolder, m_settings.backupKeepDays, this);
     connect(m_dailyBackup, &DailyBackup::progressed, this, [this](int done, int total) {
         if (m_versionCheck->isRunning())
             return; // the turning bar of the version check has the place
@@ -399,11 +399,6 @@ void MainWindow::editPetrolStations()
 
 void MainWindow::backUpByHand()
 {
-    if (m_settings.database.onServer()) {
-        Desktop::instance().message(
-            QStringLiteral("数据库在 PostgreSQL 服务器上，请用服务器的备份工具备份；这里只能备份本机的数据库文件"));
-        return;
-    }
     const QString suggested =
         QDir(m_settings.backupFolder).filePath(Backups::fileNameFor(QDateTime::currentDateTime()));
     const QString file = Desktop::instance().saveFile(QStringLiteral("数据备份"), suggested,
@@ -411,7 +406,13 @@ void MainWindow::backUpByHand()
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = runGuarded([&] { Backups::copyDatabase(m_database.path(), file); });
+    const bool done = runGuarded([&] {
+        // A shared database's rows go to a file of this program's, like any backup.
+        if (m_database.settings().onServer())
+            DatabaseCopy::backUp(m_database, file);
+        else
+            Backups::copyDatabase(m_database.path(), file);
+    });
     QApplication::restoreOverrideCursor();
     if (done)
         Desktop::instance().message(QStringLiteral("数据库已备份到 %1").arg(QDir::toNativeSeparators(file)));
@@ -420,10 +421,6 @@ void MainWindow::backUpByHand()
 void MainWindow::restoreByHand()
 {
     Desktop &desktop = Desktop::instance();
-    if (m_settings.database.onServer()) {
-        desktop.message(QStringLiteral("数据库在 PostgreSQL 服务器上，请用服务器的备份工具恢复"));
-        return;
-    }
     if (!m_loggedInAdministrator) {
         desktop.message(QStringLiteral("只有系统管理员才能恢复数据库"));
         return;
@@ -449,7 +446,10 @@ void MainWindow::restoreByHand()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString kept;
     const bool done = runGuarded([&] {
-        kept = Backups::restore(file, m_database.path(), m_settings.backupFolder, QDateTime::currentDateTime());
+        const QDateTime now = QDateTime::currentDateTime();
+        kept = m_database.settings().onServer()
+                   ? DatabaseCopy::restore(file, m_database, m_settings.backupFolder, now)
+                   : Backups::restore(file, m_database.path(), m_settings.backupFolder, now);
     });
     QApplication::restoreOverrideCursor();
     if (!done)

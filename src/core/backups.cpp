@@ -216,6 +216,12 @@ QString problemWith(const QString &path)
 Daily takeDaily(const QString &database, const QString &folder, int keepDays, const QDateTime &now,
                 const Progress &progress)
 {
+    return takeDaily([&](const QString &target, const Progress &p) { copyDatabase(database, target, p); }, folder,
+                     keepDays, now, progress);
+}
+
+Daily takeDaily(const Copier &copy, const QString &folder, int keepDays, const QDateTime &now, const Progress &progress)
+{
     Daily daily;
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("无法建立备份文件夹 %1").arg(folder));
@@ -227,7 +233,7 @@ Daily takeDaily(const QString &database, const QString &folder, int keepDays, co
     QStringList names = present;
     if (!doneToday) {
         daily.written = QDir(folder).filePath(fileNameFor(now));
-        copyDatabase(database, daily.written, progress);
+        copy(daily.written, progress);
         names << fileNameFor(now);
     }
     for (const QString &name : toDelete(names, now.date(), keepDays))

@@ -45,6 +45,10 @@ struct Daily {
 };
 Daily takeDaily(const QString &database, const QString &folder, int keepDays, const QDateTime &now,
                 const Progress &progress = {});
+// The same with another way of writing the copy to `target` (a shared database's rows).
+using Copier = std::function<void(const QString &target, const Progress &progress)>;
+Daily takeDaily(const Copier &copy, const QString &folder, int keepDays, const QDateTime &now,
+                const Progress &progress = {});
 
 // Puts the backup `backup` in the database's place after checking it, keeping the database as it
 // was as a backup in `folder` first; the file the old database went to. Throws AppError with the

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void failedDailyBackupIsToldOnce();
     void backupByHand();
     void restoreByHand();
+    void sharedDatabaseBackedUpAndRestored();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
     void exitAsksFirst();
@@ -355,6 +356,41 @@ void TstMainWindow::restoreByHand()
     QVERIFY(!child<QGroupBox>(adminForm, "loginPanel")->isHidden());
     QCOMPARE(adminForm.currentPage(), MainWindow::Page::Home);
     QCOMPARE(child<QComboBox>(adminForm, "userNameBox")->count(), 1); // the clerk came after the backup
+}
+
+// On a shared database the day's backup, 数据备份 and 数据恢复 go through a file of the same rows.
+void TstMainWindow::sharedDatabaseBackedUpAndRestored()
+{
+    const QString problem = TestHome::serverProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    m_home.reset(); // each home puts back the environment it found
+    m_home = std::make_unique<TestHome>(TestBackend::PostgreSql);
+    m_home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
+    const QString folder = m_home->path() + QStringLiteral("备份/");
+    Database database;
+    MainWindow form(database);
+    form.startDailyBackup();
+    QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    QCOMPARE(Backups::problemWith(folder + QDir(folder).entryList(QDir::Files).constFirst()), QString());
+
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    const QString file = m_home->path() + QStringLiteral("手动备份.mdb");
+    m_desktop->files.enqueue(file);
+    child<QAction>(form, "backupAction")->trigger();
+    QCOMPARE(m_desktop->texts(), QStringList{QStringLiteral("数据库已备份到 %1").arg(file)});
+
+    m_home->exec(QStringLiteral("DELETE FROM oil"));
+    m_desktop->shown.clear();
+    m_desktop->passwords.enqueue(QStringLiteral("admin"));
+    m_desktop->files.enqueue(file);
+    m_desktop->answers.enqueue(true);
+    child<QAction>(form, "restoreAction")->trigger();
+    QVERIFY2(m_desktop->texts().last().startsWith(QStringLiteral("数据库已恢复；")),
+             qPrintable(m_desktop->texts().join(u'|')));
+    QCOMPARE(m_home->count("oil"), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2); // the emptied log was kept first
 }
 
 // A selector naming an object that was renamed away styles nothing, silently.

@@ -2,6 +2,8 @@
 // The day's backup, taken on a thread of its own so that the window never waits for it.
 #pragma once
 
+#include "core/database.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,7 +14,7 @@ class QThread;
 class DailyBackup : public QObject {
     Q_OBJECT
 public:
-    DailyBackup(QString database, QString folder, int keepDays, QObject *parent = nullptr);
+    DailyBackup(Database database, QString folder, int keepDays, QObject *parent = nullptr);
     // A backup still running is stopped; its unfinished copy goes, nothing is left half-written.
     ~DailyBackup() override;
 
@@ -25,7 +27,8 @@ Q_SIGNALS:
     void finished(const QString &problem, const QString &written);
 
 private:
-    QString m_database, m_folder;
+    Database m_database;
+    QString m_folder;
     int m_keepDays;
     std::atomic<bool> m_stop{false};
     QThread *m_thread = nullptr;
