@@ -6,6 +6,7 @@
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
+#include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/petrolstationsdialog.h"
@@ -17,6 +18,7 @@
 #include "app/users/useradmindialog.h"
 #include "core/appsettings.h"
 #include "core/database.h"
+#include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
@@ -30,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +43,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
@@ -54,12 +58,14 @@ public:
     void message(const QString &, const QString &) override {}
     bool question(const QString &, const QString &) override { return false; }
     void errorBox(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &, const QString &) override { return fileToOpen; }
     QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
     QString askPassword(const QString &, const QString &) override { return {}; }
     int runModal(QDialog &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
     void showHelp(const QString &) override {}
+
+    QString fileToOpen;
 };
 
 QString outDir;
@@ -215,6 +221,49 @@ int main(int argc, char *argv[])
         save(*picker->calendarWidget()->window(), "19-calendar");
         picker->calendarWidget()->window()->close();
         record.close();
+    }
+    {
+        // A file of a vehicle not registered yet, and two rows of a registered one that are older
+        // than its log: a preview with rows to add, a new vehicle and refusals.
+        QList<FuelRecord> rows;
+        const QDate first = QDate::currentDate().addDays(-140);
+        for (int i = 0; i < 10; ++i) {
+            FuelRecord r;
+            r.plate = QStringLiteral("粤B77889");
+            r.date = first.addDays(i * 14);
+            r.time = QTime(8, 15);
+            r.odometer = FixedDecimal::parse(QString::number(61200 + i * 530));
+            r.fuelType = QStringLiteral("柴油");
+            r.unitPrice = FixedDecimal::parse(QStringLiteral("7.36"));
+            r.litres = FixedDecimal::parse(QString::number(38 + i % 3 * 4));
+            r.amount = FixedDecimal::parse(QString::number((38 + i % 3 * 4) * 7.36, 'f', 2));
+            r.setFull(i % 4 != 2);
+            r.station = i % 2 ? QStringLiteral("中石化南山站") : QStringLiteral("中石油科技园站");
+            rows << r;
+        }
+        for (int i = 0; i < 2; ++i) {
+            FuelRecord r = rows[i];
+            r.plate = QStringLiteral("京A12345");
+            r.date = QDate(2024, 5, 10 + i * 9);
+            r.odometer = FixedDecimal::parse(QString::number(20100 + i * 420));
+            r.fuelType = QStringLiteral("93＃汽油");
+            rows << r;
+        }
+        const QString file = home.path() + QStringLiteral("/车队加油记录.csv");
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(fuelCsv(rows));
+        out.close();
+        quiet.fileToOpen = file;
+        FuelImportDialog import(database, QStringLiteral("京A12345"), &form);
+        if (import.chooseFile()) {
+            auto *vehicles = child<QTableWidget>(import, "vehicleTable");
+            for (int row = 0; row < vehicles->rowCount(); ++row)
+                if (vehicles->item(row, 0)->text() == QStringLiteral("粤B77889"))
+                    qobject_cast<QComboBox *>(vehicles->cellWidget(row, 1))->setEditText(QStringLiteral("粤B77889"));
+            shoot(import, "20-fuel-import-dialog");
+        }
+        quiet.fileToOpen.clear();
     }
     Desktop::install(nullptr);
     return 0;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelpage.h"
 
+#include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/apppaths.h"
 #include "core/database.h"
+#include "core/fuelimport.h"
 #include "core/fuellog.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
@@ -114,13 +117,18 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_deleteButton = new QPushButton(QStringLiteral("删除选定行"));
     m_reportButton = new QPushButton(QStringLiteral("生成报告"));
     m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
+    m_exportCsvButton = new QPushButton(QStringLiteral("存为CSV"));
+    m_importButton = new QPushButton(QStringLiteral("导入加油记录"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_editButton->setObjectName(QStringLiteral("editButton"));
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportCsvButton->setObjectName(QStringLiteral("exportCsvButton"));
+    m_importButton->setObjectName(QStringLiteral("importButton"));
     auto *buttonBar = new QHBoxLayout;
-    for (QPushButton *button : {m_addButton, m_editButton, m_deleteButton, m_reportButton, m_exportButton})
+    for (QPushButton *button :
+         {m_addButton, m_editButton, m_deleteButton, m_reportButton, m_exportButton, m_exportCsvButton, m_importButton})
         buttonBar->addWidget(button);
     buttonBar->addStretch();
 
@@ -186,6 +194,8 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     connect(m_deleteButton, &QPushButton::clicked, this, guarded([this] { deleteSelectedRecord(); }));
     connect(m_reportButton, &QPushButton::clicked, this, guarded([this] { openReport(); }));
     connect(m_exportButton, &QPushButton::clicked, this, guarded([this] { exportXls(); }));
+    connect(m_exportCsvButton, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
+    connect(m_importButton, &QPushButton::clicked, this, guarded([this] { importRecords(); }));
     connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
 }
 
@@ -265,6 +275,38 @@ void FuelPage::exportXls()
     writeXls(file, listing());
     QCoreApplication::processEvents();
     Desktop::instance().message(QStringLiteral("保存完毕"));
+}
+
+void FuelPage::exportCsv()
+{
+    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
+                                                      QStringLiteral("*.csv (*.csv)"), QStringLiteral("csv"));
+    if (file.isEmpty())
+        return;
+    // The stored records the listing was worked out from, not its texts: the file imports back.
+    writeFuelCsv(file, listing().log().records);
+    Desktop::instance().message(QStringLiteral("保存完毕"));
+}
+
+void FuelPage::importRecords()
+{
+    FuelImportDialog dialog(m_database, selectedPlate(), window());
+    if (!dialog.chooseFile())
+        return;
+    Desktop::instance().runModal(dialog);
+    if (!dialog.imported())
+        return;
+    // Vehicles the file brought join the list; the highlighted plate stays without being listed anew.
+    const QString plate = selectedPlate();
+    {
+        const QSignalBlocker quiet(m_vehicleList);
+        m_vehicleList->reload();
+        const QList<QTreeWidgetItem *> shown = m_vehicleList->findItems(plate, Qt::MatchFixedString);
+        if (!plate.isEmpty() && !shown.isEmpty())
+            m_vehicleList->setCurrentItem(shown.first());
+    }
+    if (!plate.isEmpty())
+        relist();
 }
 
 void FuelPage::queryDateRange()

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void deleteSelectedRecord();
     void openReport();
     void exportXls();
+    void exportCsv();
+    void importRecords();
 
 private:
     void listDateRange(const QString &plate);
@@ -80,6 +82,8 @@ private:
     QPushButton *m_deleteButton;
     QPushButton *m_reportButton;
     QPushButton *m_exportButton;
+    QPushButton *m_exportCsvButton;
+    QPushButton *m_importButton;
     QTabWidget *m_statisticsTabs;
     MonthlyChart *m_monthlyChart;
     QLabel *m_totalDistanceLabel;

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The dialog "导入加油记录": reads another program's fuel log (or our own CSV), lets the user say
+// which vehicle each of the file's vehicles is, shows what would be added and what not, and adds
+// it all in one transaction on a thread of its own, under a progress box that can cancel.
+#pragma once
+
+#include "core/fuelimport.h"
+#include "core/fuelimportplan.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class Database;
+class TextGrid;
+
+class FuelImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `selectedPlate`: the fuel page's vehicle, which a file of one vehicle goes to by default.
+    FuelImportDialog(Database &database, const QString &selectedPlate, QWidget *parent = nullptr);
+
+    // Asks for the file and reads it; false when the user chose none. Throws AppError.
+    bool chooseFile();
+    // Whether records were added.
+    bool imported() const { return m_imported; }
+
+Q_SIGNALS:
+    // On the window's thread, each time the progress box moves on.
+    void importProgressed(qsizetype done, qsizetype total);
+
+private Q_SLOTS:
+    void readWithChosenFormat();
+    void updatePreview();
+    void importRecords();
+
+private:
+    // One row per vehicle name of the file; a name still there keeps the plate chosen for it.
+    void fillVehicleRows();
+    PlateChoice plateChoice() const;
+    // Whether the plate is in the register, letter case aside.
+    bool isRegistered(const QString &plate) const;
+    VehicleHistory historyOf(const QString &plate);
+    void showSummary(const QString &text);
+
+    Database &m_database;
+    QString m_selectedPlate;
+    QString m_file;
+    QByteArray m_bytes;
+    std::optional<ImportFormat> m_format;
+    ImportResult m_read;
+    QStringList m_vehicleNames; // in the order the file names them
+    QStringList m_registeredPlates;
+    QHash<QString, VehicleHistory> m_histories; // by plate in upper case, for the preview only
+    bool m_imported = false;
+
+    QLabel *m_fileLabel;
+    QComboBox *m_formatBox;
+    QLabel *m_formatHint;
+    QTableWidget *m_vehicleTable;
+    TextGrid *m_previewGrid;
+    QLabel *m_previewNote;
+    QLabel *m_countsLabel;
+    QListWidget *m_noteList;
+    QPushButton *m_importButton;
+    QPushButton *m_cancelButton;
+};
