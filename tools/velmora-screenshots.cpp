@@ -143,6 +143,9 @@ int main(int argc, char *argv[])
     save(form, "03-fuel-statistics");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
     save(form, "04-fuel-chart");
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
+    save(form, "04-fuel-trend");
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
     form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
     form.resize(designed);
@@ -153,12 +156,15 @@ int main(int argc, char *argv[])
     save(form, "06-drivers");
     child<QAction>(form, "calculationMethodAction")->trigger();
     save(form, "07-calculation-method");
+    child<QAction>(form, "driverReportToolAction")->trigger();
+    save(form, "08-driver-report");
 
     {
         Vehicle shown;
         shown.plate = QStringLiteral("京A12345");
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
+        shown.norm = FixedDecimal::parse(QStringLiteral("8.5"));
         VehicleDialog vehicle(database, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
@@ -174,6 +180,7 @@ int main(int argc, char *argv[])
         stored.plate = QStringLiteral("京A12345");
         FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
         record.loadStations();
+        record.loadDrivers();
         shoot(record, "12-fuel-record-dialog");
     }
     {

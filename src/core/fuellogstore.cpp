@@ -4,6 +4,7 @@
 #include "core/fuellogstore.h"
 
 #include "core/columns.h"
+#include "core/registerrows.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
@@ -17,30 +18,57 @@ namespace F = Column::Fuel;
 
 namespace {
 
-enum Field { Id, Plate, Date, Odometer, FuelType, UnitPrice, Litres, Amount, FullMark, Station, Notes, Missed };
+enum Field {
+    Id,
+    Plate,
+    Date,
+    Odometer,
+    FuelType,
+    UnitPrice,
+    Litres,
+    Amount,
+    FullMark,
+    Station,
+    Notes,
+    Missed,
+    DriverId
+};
 
-// A database not yet migrated has no missed fill-ups: the column reads as its default there.
+// A database not yet migrated has no missed fill-ups (before version 2) and no drivers (before
+// version 3): those columns read as their defaults there.
 const QString &selectColumns(const Connection &c)
 {
-    static const auto sql = [](const char *missed) -> QString {
+    static const auto sql = [](const char *later) -> QString {
         return QLatin1String("SELECT ")
                + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres,
                              F::Amount, F::FullMark, F::Station, F::Notes})
-               + u',' + QLatin1String(missed) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
+               + u',' + QLatin1String(later) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
                + QLatin1String(" WHERE ");
     };
-    static const QString current = sql("\"missed\""), older = sql("0");
-    return c.schemaVersion() >= 2 ? current : older;
+    static const QString current = sql("\"missed\",\"sid\""), second = sql("\"missed\",NULL"), first = sql("0,NULL");
+    return c.schemaVersion() >= 3 ? current : c.schemaVersion() == 2 ? second : first;
 }
 
-// The refusal to store a missed fill-up where it cannot be kept.
-void checkMissedKept(const Connection &c, const FuelRecord &r)
+void refuseOlderLayout(const Connection &c, const char *what)
+{
+    throw AppError(QStringLiteral("数据库 %1 还是旧的结构，无法保存“%2”；请让有权限的用户用本程序打开一次"
+                                  "（会自动升级），或请系统管理员检查该数据库文件是否可写")
+                       .arg(c.path(), QString::fromUtf8(what)));
+}
+
+// The refusal to store a missed fill-up or a driver where it cannot be kept.
+void checkLayoutKeeps(const Connection &c, const FuelRecord &r)
 {
     if (r.missed && c.schemaVersion() < 2)
-        throw AppError(
-            QStringLiteral("数据库 %1 还是旧的结构，无法保存“前次加油未记录”；请让有权限的用户用本程序打开一次"
-                           "（会自动升级），或请系统管理员检查该数据库文件是否可写")
-                .arg(c.path()));
+        refuseOlderLayout(c, "前次加油未记录");
+    if (!r.driverId.isEmpty() && c.schemaVersion() < 3)
+        refuseOlderLayout(c, "驾驶员");
+}
+
+// No driver is stored as null, never as an empty text.
+QVariant storedDriver(const FuelRecord &r)
+{
+    return r.driverId.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.driverId);
 }
 
 QString col(const char *name)
@@ -94,6 +122,7 @@ FuelRecord readRecord(const StoredRow &row)
     r.station = row.text(Station);
     r.notes = row.text(Notes);
     r.missed = row.integer(Missed) != 0;
+    r.driverId = row.text(DriverId);
     return r;
 }
 
@@ -220,18 +249,28 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
         return std::nullopt;
     if (!trimText(r.station).isEmpty())
         StationStore::registerName(c, r.station);
-    checkMissedKept(c, r);
-    // A record without the mark leaves the column to its default, as on a database not yet migrated.
+    checkLayoutKeeps(c, r);
+    // A record without the mark or a driver leaves those columns to their defaults, as on a
+    // database not yet migrated.
+    QString columns = columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
+                                  F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
+    QVariantList values{Stored::fromText(r.plate),       storedWhen(r),
+                        Stored::fromDecimal(r.odometer), 0,
+                        Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
+                        Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
+                        Stored::fromText(r.fullMark),    Stored::fromText(r.station),
+                        Stored::fromText(r.notes)};
+    if (r.missed) {
+        columns += u',' + col(F::Missed);
+        values << 1;
+    }
+    if (!r.driverId.isEmpty()) {
+        columns += u',' + col(F::DriverId);
+        values << storedDriver(r);
+    }
     const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                                   + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
-                                                 F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                                   + QLatin1String(r.missed ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,1)"
-                                                            : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                               {Stored::fromText(r.plate), storedWhen(r), Stored::fromDecimal(r.odometer), 0,
-                                Stored::fromText(r.fuelType), Stored::fromDecimal(r.unitPrice),
-                                Stored::fromDecimal(r.litres), Stored::fromDecimal(r.amount),
-                                Stored::fromText(r.fullMark), Stored::fromText(r.station), Stored::fromText(r.notes)},
-                               Table::FuelRecords);
+                                   + columns + QLatin1String(") VALUES (") + placeholders(values.size()) + u')',
+                               values, Table::FuelRecords);
     t.commit();
     return id;
 }
@@ -249,7 +288,7 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
         return true;
     });
     for (const FuelRecord &r : std::as_const(records))
-        checkMissedKept(c, r);
+        checkLayoutKeeps(c, r);
 
     // Each name once, as first written; names match without letter case, as the tables compare.
     QMap<QString, QString> vehicles, stations;
@@ -266,23 +305,31 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
     QSqlQuery insert(c.handle());
+    // The columns the database has: the missed mark from version 2, the driver from version 3.
+    const int count = c.schemaVersion() >= 3 ? 13 : c.schemaVersion() == 2 ? 12 : 11;
     const QString sql = QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
                         + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                        + QLatin1String(c.schemaVersion() >= 2 ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"
-                                                               : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes, F::Missed, F::DriverId})
+                              .section(u',', 0, count - 1)
+                        + QLatin1String(") VALUES (") + placeholders(count) + u')';
     if (!insert.prepare(sql))
         c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
         const FuelRecord &r = records[i];
-        const QVariant values[] = {Stored::fromText(r.plate),       storedWhen(r),
-                                   Stored::fromDecimal(r.odometer), 0,
-                                   Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
-                                   Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
-                                   Stored::fromText(r.fullMark),    Stored::fromText(r.station),
-                                   Stored::fromText(r.notes),       r.missed ? 1 : 0};
-        const int count = c.schemaVersion() >= 2 ? 12 : 11;
+        const QVariant values[] = {Stored::fromText(r.plate),
+                                   storedWhen(r),
+                                   Stored::fromDecimal(r.odometer),
+                                   0,
+                                   Stored::fromText(r.fuelType),
+                                   Stored::fromDecimal(r.unitPrice),
+                                   Stored::fromDecimal(r.litres),
+                                   Stored::fromDecimal(r.amount),
+                                   Stored::fromText(r.fullMark),
+                                   Stored::fromText(r.station),
+                                   Stored::fromText(r.notes),
+                                   r.missed ? 1 : 0,
+                                   storedDriver(r)};
         for (int v = 0; v < count; ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
@@ -340,8 +387,11 @@ FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, cons
     set(&FuelRecord::station, F::Station, text);
     set(&FuelRecord::notes, F::Notes, text);
     if (changed.missed != original.missed)
-        checkMissedKept(c, changed);
+        checkLayoutKeeps(c, changed);
     set(&FuelRecord::missed, F::Missed, [](bool v) { return QVariant(v ? 1 : 0); });
+    if (changed.driverId != original.driverId)
+        checkLayoutKeeps(c, changed);
+    set(&FuelRecord::driverId, F::DriverId, [&](const QString &) { return storedDriver(changed); });
     if (changedMeanwhile)
         return ChangeResult::ChangedMeanwhile;
     binds << original.id;
