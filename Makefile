@@ -60,9 +60,12 @@ fuzz:
 
 # Random clicks, keys and texts over the demo database; stops on a crash, a sanitizer report or a
 # hang and prints the seed and the last actions.
+# LeakSanitizer's own thread walk crashes at the monkey's exit on a dynamic-TLS entry of the main
+# thread (GCC 12's libsanitizer with glibc 2.36); leaks are looked for by `make test SANITIZE=1`.
 monkey: build
 	@cmake --build $(BUILD) --target velmora-monkey
-	$(BUILD)/velmora-monkey --seconds $(MONKEY_SECONDS) $(if $(SEED),--seed $(SEED))
+	ASAN_OPTIONS=$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}detect_leaks=0 \
+	  $(BUILD)/velmora-monkey --seconds $(MONKEY_SECONDS) $(if $(SEED),--seed $(SEED))
 
 # Pictures of every page and dialog on a demo database, under Xvfb, into docs/screenshots.
 screenshots: build

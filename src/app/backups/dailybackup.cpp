@@ -10,7 +10,8 @@
 #include <QThread>
 
 DailyBackup::DailyBackup(Database database, QString folder, int keepDays, QObject *parent)
-    : QObject(parent), m_database(std::move(database)), m_folder(std::move(folder)), m_keepDays(keepDays)
+    : QObject(parent), m_database(std::move(database)), m_onServer(m_database.settings().onServer()),
+      m_folder(std::move(folder)), m_keepDays(keepDays)
 {}
 
 DailyBackup::~DailyBackup()
@@ -36,7 +37,7 @@ void DailyBackup::start()
         try {
             // A file is copied page by page; a shared database's rows go to a file of their own.
             const Backups::Copier copy = [this](const QString &target, const Backups::Progress &progress) {
-                if (!m_database.settings().onServer()) {
+                if (!m_onServer) {
                     Backups::copyDatabase(m_database.path(), target, progress);
                     return;
                 }

@@ -28,6 +28,7 @@ Q_SIGNALS:
 
 private:
     Database m_database;
+    bool m_onServer;
     QString m_folder;
     int m_keepDays;
     std::atomic<bool> m_stop{false};
