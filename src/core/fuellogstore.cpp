@@ -153,6 +153,33 @@ QVariant storedWhen(const FuelRecord &r)
     return storedDateTime(r.date, r.time.isValid() ? r.time : QTime(0, 0));
 }
 
+// Adding one record; the missed mark only where the database has its column.
+QString insertSql(const Connection &c)
+{
+    static const auto sql = [](bool withMissed) -> QString {
+        return QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
+               + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres,
+                             F::Amount, F::FullMark, F::Station, F::Notes})
+               + QLatin1String(withMissed ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"
+                                          : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    };
+    static const QString current = sql(true), older = sql(false);
+    return c.schemaVersion() >= 2 ? current : older;
+}
+
+QVariantList insertValues(const Connection &c, const FuelRecord &r)
+{
+    QVariantList values{Stored::fromText(r.plate),       storedWhen(r),
+                        Stored::fromDecimal(r.odometer), 0,
+                        Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
+                        Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
+                        Stored::fromText(r.fullMark),    Stored::fromText(r.station),
+                        Stored::fromText(r.notes)};
+    if (c.schemaVersion() >= 2)
+        values << (r.missed ? 1 : 0);
+    return values;
+}
+
 } // namespace
 
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
@@ -221,17 +248,7 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
     if (!trimText(r.station).isEmpty())
         StationStore::registerName(c, r.station);
     checkMissedKept(c, r);
-    // A record without the mark leaves the column to its default, as on a database not yet migrated.
-    const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                                   + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType,
-                                                 F::UnitPrice, F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                                   + QLatin1String(r.missed ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,1)"
-                                                            : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                               {Stored::fromText(r.plate), storedWhen(r), Stored::fromDecimal(r.odometer), 0,
-                                Stored::fromText(r.fuelType), Stored::fromDecimal(r.unitPrice),
-                                Stored::fromDecimal(r.litres), Stored::fromDecimal(r.amount),
-                                Stored::fromText(r.fullMark), Stored::fromText(r.station), Stored::fromText(r.notes)},
-                               Table::FuelRecords);
+    const qint64 id = c.insert(insertSql(c), insertValues(c, r), Table::FuelRecords);
     t.commit();
     return id;
 }
@@ -266,24 +283,13 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
     QSqlQuery insert(c.handle());
-    const QString sql = QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                        + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes})
-                        + QLatin1String(c.schemaVersion() >= 2 ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"
-                                                               : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    const QString sql = insertSql(c);
     if (!insert.prepare(sql))
         c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
-        const FuelRecord &r = records[i];
-        const QVariant values[] = {Stored::fromText(r.plate),       storedWhen(r),
-                                   Stored::fromDecimal(r.odometer), 0,
-                                   Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
-                                   Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
-                                   Stored::fromText(r.fullMark),    Stored::fromText(r.station),
-                                   Stored::fromText(r.notes),       r.missed ? 1 : 0};
-        const int count = c.schemaVersion() >= 2 ? 12 : 11;
-        for (int v = 0; v < count; ++v)
+        const QVariantList values = insertValues(c, records[i]);
+        for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
             throw AppError(databaseFailure(insert.lastError().text()));
