@@ -16,7 +16,6 @@
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
-#include "core/safefile.h"
 #include "core/textforms.h"
 #include "core/xlswriter.h"
 
@@ -104,12 +103,8 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     try {
-        QByteArray bytes;
-        const FileOutcome read = SafeFile::read(file, bytes, MaxImportBytes);
-        if (!read.ok())
-            throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(file, read.reason()));
-        std::optional<ImportFormat> format =
-            formatGiven.isEmpty() ? detectFormat(bytes.left(64 * 1024)) : formatFromName(formatGiven);
+        const QByteArray bytes = readImportFile(file);
+        std::optional<ImportFormat> format = formatGiven.isEmpty() ? detectFormat(bytes) : formatFromName(formatGiven);
         if (!format) {
             QStringList names;
             for (ImportFormat f : importFormats())

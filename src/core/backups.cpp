@@ -74,6 +74,14 @@ QString fileNameFor(const QDateTime &taken)
     return taken.toString(NameForm);
 }
 
+QString freePathIn(const QString &folder, const QDateTime &now)
+{
+    QString path = QDir(folder).filePath(fileNameFor(now));
+    for (int second = 1; QFileInfo::exists(path); ++second)
+        path = QDir(folder).filePath(fileNameFor(now.addSecs(second)));
+    return path;
+}
+
 std::optional<QDateTime> takenAt(const QString &fileName)
 {
     const QDateTime taken = QDateTime::fromString(fileName, NameForm);
@@ -251,9 +259,7 @@ QString restore(const QString &backup, const QString &database, const QString &f
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("未恢复数据库：无法建立备份文件夹 %1").arg(folder));
     // The database as it is now goes to the backups first, under a name no other backup has.
-    QString kept = QDir(folder).filePath(fileNameFor(now));
-    for (int second = 1; QFileInfo::exists(kept); ++second)
-        kept = QDir(folder).filePath(fileNameFor(now.addSecs(second)));
+    const QString kept = freePathIn(folder, now);
     copyDatabase(database, kept);
     // The backup is copied beside the database, checked again there, then renamed over it: the
     // database is either wholly the old one or wholly the backup.

@@ -15,6 +15,8 @@ namespace Backups {
 
 // "syslib-2026-12-13-200512.mdb": sorts by name in the order taken.
 QString fileNameFor(const QDateTime &taken);
+// A backup's path in `folder` for `now`, a second later for each one already there.
+QString freePathIn(const QString &folder, const QDateTime &now);
 // When a backup of that name was taken; nothing for any other name.
 std::optional<QDateTime> takenAt(const QString &fileName);
 

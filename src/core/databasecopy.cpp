@@ -514,9 +514,7 @@ QString restore(const QString &file, const Database &database, const QString &fo
             c.exec(QLatin1String("LOCK TABLE ") + tables.join(QLatin1String(", "))
                    + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
         // The rows as they are go to the backups first, under a name no other backup has.
-        QString kept = QDir(folder).filePath(Backups::fileNameFor(now));
-        for (int second = 1; QFileInfo::exists(kept); ++second)
-            kept = QDir(folder).filePath(Backups::fileNameFor(now.addSecs(second)));
+        const QString kept = Backups::freePathIn(folder, now);
         writeFile(c.handle(), kept);
         for (const TableDef &table : allTables())
             c.exec(QLatin1String("DELETE FROM ") + quotedName(table.name));

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // This program's own CSV, written and read back: the stored values as they are, no computed
 // columns, so a file imports back into the same records.
-#include "core/error.h"
 #include "core/importrows.h"
 #include "core/textforms.h"
 #include "core/xlswriter.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -71,13 +68,7 @@ QByteArray fuelCsv(const QList<FuelRecord> &records)
 
 void writeFuelCsv(const QString &path, const QList<FuelRecord> &records)
 {
-    FileOutcome outcome;
-    writeExportFile(path, fuelCsv(records), outcome);
-    if (outcome.ok())
-        return;
-    if (outcome.step == QLatin1String("create"))
-        throw AppError(QStringLiteral("无法写入文件夹 %1：%2").arg(QFileInfo(path).absolutePath(), outcome.reason()));
-    throw AppError(QStringLiteral("无法保存文件 %1：%2").arg(path, outcome.reason()));
+    saveExportFile(path, fuelCsv(records));
 }
 
 ImportResult readVelmoraCsv(QStringView text)

@@ -2,8 +2,12 @@
 // The formats by name, telling them apart by their first line, and handing a file to its reader.
 #include "core/fuelimport.h"
 
+#include "core/error.h"
 #include "core/importrows.h"
+#include "core/safefile.h"
 #include "core/textforms.h"
+
+#include <QDir>
 
 namespace {
 
@@ -72,9 +76,20 @@ QString formatTitle(ImportFormat format)
     return QString::fromUtf8(namesOf(format).title);
 }
 
-std::optional<ImportFormat> detectFormat(const QByteArray &head)
+QByteArray readImportFile(const QString &path)
 {
-    // Whole lines only, so a character cut at the end of the head cannot spoil the decoding.
+    QByteArray bytes;
+    const FileOutcome read = SafeFile::read(path, bytes, MaxImportBytes);
+    if (!read.ok())
+        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(path), read.reason()));
+    return bytes;
+}
+
+std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
+{
+    // The first 64 KiB show it; whole lines only, so a character cut at the end cannot spoil the
+    // decoding.
+    const QByteArray head = bytes.left(64 * 1024);
     const qsizetype lastBreak = head.lastIndexOf('\n');
     const QString text = fileText(lastBreak < 0 ? head : head.left(lastBreak + 1), true);
     const QStringList fields = firstRowFields(text);

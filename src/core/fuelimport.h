@@ -44,7 +44,7 @@ std::optional<ImportFormat> formatFromName(const QString &name);
 QString formatTitle(ImportFormat format);
 
 // The format a file's first bytes show (header row, section title, separator); empty when none.
-std::optional<ImportFormat> detectFormat(const QByteArray &head);
+std::optional<ImportFormat> detectFormat(const QByteArray &bytes);
 
 // A row number with what was found there; line 0 speaks of the whole file.
 struct ImportNote {
@@ -63,6 +63,8 @@ struct ImportResult {
 
 // The largest file read for an import: decades of a large fleet's refuellings fit many times over.
 inline constexpr qint64 MaxImportBytes = 256LL * 1024 * 1024;
+// A file to import, whole (at most MaxImportBytes). Throws AppError naming the file and the reason.
+QByteArray readImportFile(const QString &path);
 
 // Reads a whole file as the given format. Bad content never throws: it is refused row by row, and
 // a file that is not of that format at all gives one refusal saying so.

@@ -182,6 +182,39 @@ QVariant storedWhen(const FuelRecord &r)
     return storedDateTime(r.date, r.time.isValid() ? r.time : QTime(0, 0));
 }
 
+// Adding one record; the missed mark and the driver only where the database has their columns.
+QString insertSql(const Connection &c)
+{
+    static const auto sql = [](int version) -> QString {
+        QString columns = columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
+                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
+        int count = 11;
+        // The columns each later version added, in order: 2 the missed mark, 3 the driver.
+        const char *const added[] = {F::Missed, F::DriverId};
+        for (int v = 2; v <= version; ++v, ++count)
+            columns += u',' + quotedName(added[v - 2]);
+        return QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (") + columns
+               + QLatin1String(") VALUES (") + placeholders(count) + u')';
+    };
+    static const QString statements[] = {sql(1), sql(2), sql(3)};
+    return statements[std::clamp(c.schemaVersion(), 1, 3) - 1];
+}
+
+QVariantList insertValues(const Connection &c, const FuelRecord &r)
+{
+    QVariantList values{Stored::fromText(r.plate),       storedWhen(r),
+                        Stored::fromDecimal(r.odometer), 0,
+                        Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
+                        Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
+                        Stored::fromText(r.fullMark),    Stored::fromText(r.station),
+                        Stored::fromText(r.notes)};
+    if (c.schemaVersion() >= 2)
+        values << (r.missed ? 1 : 0);
+    if (c.schemaVersion() >= 3)
+        values << storedDriver(r);
+    return values;
+}
+
 } // namespace
 
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
@@ -250,27 +283,7 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
     if (!trimText(r.station).isEmpty())
         StationStore::registerName(c, r.station);
     checkLayoutKeeps(c, r);
-    // A record without the mark or a driver leaves those columns to their defaults, as on a
-    // database not yet migrated.
-    QString columns = columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                  F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
-    QVariantList values{Stored::fromText(r.plate),       storedWhen(r),
-                        Stored::fromDecimal(r.odometer), 0,
-                        Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
-                        Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
-                        Stored::fromText(r.fullMark),    Stored::fromText(r.station),
-                        Stored::fromText(r.notes)};
-    if (r.missed) {
-        columns += u',' + col(F::Missed);
-        values << 1;
-    }
-    if (!r.driverId.isEmpty()) {
-        columns += u',' + col(F::DriverId);
-        values << storedDriver(r);
-    }
-    const qint64 id = c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                                   + columns + QLatin1String(") VALUES (") + placeholders(values.size()) + u')',
-                               values, Table::FuelRecords);
+    const qint64 id = c.insert(insertSql(c), insertValues(c, r), Table::FuelRecords);
     t.commit();
     return id;
 }
@@ -305,32 +318,13 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
     QSqlQuery insert(c.handle());
-    // The columns the database has: the missed mark from version 2, the driver from version 3.
-    const int count = c.schemaVersion() >= 3 ? 13 : c.schemaVersion() == 2 ? 12 : 11;
-    const QString sql = QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-                        + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes, F::Missed, F::DriverId})
-                              .section(u',', 0, count - 1)
-                        + QLatin1String(") VALUES (") + placeholders(count) + u')';
+    const QString sql = insertSql(c);
     if (!insert.prepare(sql))
         c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
-        const FuelRecord &r = records[i];
-        const QVariant values[] = {Stored::fromText(r.plate),
-                                   storedWhen(r),
-                                   Stored::fromDecimal(r.odometer),
-                                   0,
-                                   Stored::fromText(r.fuelType),
-                                   Stored::fromDecimal(r.unitPrice),
-                                   Stored::fromDecimal(r.litres),
-                                   Stored::fromDecimal(r.amount),
-                                   Stored::fromText(r.fullMark),
-                                   Stored::fromText(r.station),
-                                   Stored::fromText(r.notes),
-                                   r.missed ? 1 : 0,
-                                   storedDriver(r)};
-        for (int v = 0; v < count; ++v)
+        const QVariantList values = insertValues(c, records[i]);
+        for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
             throw AppError(databaseFailure(insert.lastError().text()));

@@ -461,8 +461,13 @@ void writeXls(const QString &path, const TextTable &grid)
     const QByteArray file = compoundFile(stream, why);
     if (file.isEmpty())
         throw AppError(QStringLiteral("无法保存文件 %1%2").arg(path, why.isEmpty() ? QString() : u'：' + why));
+    saveExportFile(path, file);
+}
+
+void saveExportFile(const QString &path, const QByteArray &bytes)
+{
     FileOutcome outcome;
-    writeExportFile(path, file, outcome);
+    writeExportFile(path, bytes, outcome);
     if (outcome.ok())
         return;
     if (outcome.step == QLatin1String("create"))

@@ -41,3 +41,6 @@ void writeXls(const QString &path, const TextTable &grid);
 // AppError for what is never replaced: the open database, what is not a regular file, a file
 // the user may not write. Any other failure is left in `outcome` for the caller's own message.
 void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome);
+// writeExportFile() with every failure raised as AppError: the folder, or the file, that could not
+// be written.
+void saveExportFile(const QString &path, const QByteArray &bytes);

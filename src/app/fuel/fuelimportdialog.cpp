@@ -6,7 +6,6 @@
 #include "core/error.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
-#include "core/safefile.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
 #include "core/xlswriter.h"
@@ -17,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -178,12 +176,8 @@ bool FuelImportDialog::chooseFile()
                                                       QStringLiteral("加油记录 (*.csv *.txt);;所有文件 (*)"));
     if (file.isEmpty())
         return false;
-    QByteArray bytes;
-    const FileOutcome read = SafeFile::read(file, bytes, MaxImportBytes);
-    if (!read.ok())
-        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(file), read.reason()));
+    m_bytes = readImportFile(file);
     m_file = file;
-    m_bytes = std::move(bytes);
     m_fileLabel->setText(QDir::toNativeSeparators(file));
     m_registeredPlates.clear();
     for (const Vehicle &vehicle : VehicleStore(m_database).all())
@@ -191,7 +185,7 @@ bool FuelImportDialog::chooseFile()
             m_registeredPlates << trimText(vehicle.plate);
     m_drivers = driverNamesOf(DriverStore(m_database).all());
 
-    const std::optional<ImportFormat> detected = detectFormat(m_bytes.left(64 * 1024));
+    const std::optional<ImportFormat> detected = detectFormat(m_bytes);
     {
         const QSignalBlocker quiet(m_formatBox);
         m_formatBox->setCurrentIndex(detected ? int(importFormats().indexOf(*detected)) : -1);
@@ -429,16 +423,8 @@ void FuelImportDialog::showSummary(const QString &text)
                     QStringLiteral("保存说明"), QString(), QStringLiteral("*.txt (*.txt)"), QStringLiteral("txt"));
                 if (file.isEmpty())
                     return;
-                FileOutcome outcome;
-                writeExportFile(file, text.toUtf8(), outcome);
-                if (outcome.ok()) {
-                    Desktop::instance().message(QStringLiteral("保存完毕"));
-                    return;
-                }
-                if (outcome.step == QLatin1String("create"))
-                    throw AppError(
-                        QStringLiteral("无法写入文件夹 %1：%2").arg(QFileInfo(file).absolutePath(), outcome.reason()));
-                throw AppError(QStringLiteral("无法保存文件 %1：%2").arg(file, outcome.reason()));
+                saveExportFile(file, text.toUtf8());
+                Desktop::instance().message(QStringLiteral("保存完毕"));
             }));
     Desktop::instance().runModal(box);
 }
