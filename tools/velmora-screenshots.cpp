@@ -22,6 +22,7 @@
 #include "core/fuellogstore.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
+#include "core/vehiclestore.h"
 #include "support/children.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -143,12 +144,23 @@ int main(int argc, char *argv[])
     save(form, "03-fuel-statistics");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
     save(form, "04-fuel-chart");
-    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
-    save(form, "04-fuel-trend");
-    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
     form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
     form.resize(designed);
+
+    // The demonstration fleet has no norms; with them the tanks above show in red, on the trend
+    // and in the driver report.
+    const std::pair<const char *, const char *> norms[] = {{"京A12345", "8"}, {"京B67890", "28"}, {"沪C24680", "20"}};
+    for (const auto &[plate, norm] : norms) {
+        Vehicle v = *VehicleStore(database).find(QString::fromUtf8(plate));
+        v.norm = FixedDecimal::parse(QString::fromUtf8(norm));
+        VehicleStore(database).change(v);
+    }
+    child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
+    save(form, "03-fuel-statistics-norm");
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
+    save(form, "04-fuel-trend");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");
@@ -156,7 +168,7 @@ int main(int argc, char *argv[])
     save(form, "06-drivers");
     child<QAction>(form, "calculationMethodAction")->trigger();
     save(form, "07-calculation-method");
-    child<QAction>(form, "driverReportToolAction")->trigger();
+    child<QAction>(form, "driverReportAction")->trigger();
     save(form, "08-driver-report");
 
     {

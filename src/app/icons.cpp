@@ -110,19 +110,6 @@ void vehicle(QPainter &p)
     p.drawEllipse(QRectF(14.5, 14.5, 5, 5));
 }
 
-// Bars of different heights on a base line: figures set side by side.
-void bars(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(Emerald);
-    p.drawRect(QRectF(4, 12, 4, 8));
-    p.drawRect(QRectF(10, 5, 4, 15));
-    p.setBrush(Slate);
-    p.drawRect(QRectF(16, 9, 4, 11));
-    p.setPen(QPen(Slate, 1.5));
-    p.drawLine(QPointF(2.5, 20.5), QPointF(21.5, 20.5));
-}
-
 } // namespace
 
 QIcon toolbarPicture(int index)
@@ -140,9 +127,6 @@ QIcon toolbarPicture(int index)
         break;
     case 2:
         people(p);
-        break;
-    case 3:
-        bars(p);
         break;
     case 7:
         fuel(p);

@@ -136,7 +136,6 @@ void MainWindow::buildToolBar()
         {"油耗管理", 7, "fuelLogAction", &MainWindow::showFuelLog},
         {"车辆管理", 20, "vehiclesAction", &MainWindow::showVehicles},
         {"人员管理", 2, "driversAction", &MainWindow::showDrivers},
-        {"驾驶油耗", 3, "driverReportToolAction", &MainWindow::showDriverReport},
         {"使用帮助", 11, "helpToolAction", &MainWindow::showHelp},
         {"升级检测", 1, "updateCheckAction", &MainWindow::checkForUpdates},
         {"关于软件", 2, "aboutToolAction", &MainWindow::showAbout},

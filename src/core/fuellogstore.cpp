@@ -5,6 +5,7 @@
 
 #include "core/columns.h"
 #include "core/registerrows.h"
+#include "core/schema.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
@@ -49,20 +50,13 @@ const QString &selectColumns(const Connection &c)
     return c.schemaVersion() >= 3 ? current : c.schemaVersion() == 2 ? second : first;
 }
 
-void refuseOlderLayout(const Connection &c, const char *what)
-{
-    throw AppError(QStringLiteral("数据库 %1 还是旧的结构，无法保存“%2”；请让有权限的用户用本程序打开一次"
-                                  "（会自动升级），或请系统管理员检查该数据库文件是否可写")
-                       .arg(c.path(), QString::fromUtf8(what)));
-}
-
 // The refusal to store a missed fill-up or a driver where it cannot be kept.
 void checkLayoutKeeps(const Connection &c, const FuelRecord &r)
 {
     if (r.missed && c.schemaVersion() < 2)
-        refuseOlderLayout(c, "前次加油未记录");
+        refuseOlderLayout(c, QStringLiteral("前次加油未记录"));
     if (!r.driverId.isEmpty() && c.schemaVersion() < 3)
-        refuseOlderLayout(c, "驾驶员");
+        refuseOlderLayout(c, QStringLiteral("驾驶员"));
 }
 
 // No driver is stored as null, never as an empty text.

@@ -144,13 +144,6 @@ void fillDemo(QSqlDatabase &db, QDate today)
              full ? QStringLiteral("是") : QStringLiteral("否"), stations[next(stations.size())],
              next(10) == 0 ? QStringLiteral("高速途中加油") : QString(), driverOf(p.v)});
     }
-    // The norms, litres per 100 km × 10000: the sedan's is tight enough to be passed now and then.
-    const std::pair<const char *, qint64> norms[] = {{"京A12345", 80000}, {"京B67890", 280000}, {"沪C24680", 200000}};
-    for (const auto &[plate, norm] : norms)
-        run(q,
-            QLatin1String("UPDATE ") + quotedName(Table::Vehicles) + QLatin1String(" SET ") + quotedName(V::Norm)
-                + QLatin1String(" = ? WHERE ") + quotedName(V::Plate) + QLatin1String(" = ?"),
-            {norm, QString::fromUtf8(plate)});
 }
 
 // The tables, the administrator and the demonstration fleet, inside the caller's transaction.

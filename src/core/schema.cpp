@@ -425,3 +425,10 @@ int prepareSchema(Connection &connection)
 {
     return connection.onServer() ? prepareServer(connection) : prepareFile(connection);
 }
+
+void refuseOlderLayout(const Connection &connection, const QString &what)
+{
+    throw AppError(QStringLiteral("数据库 %1 还是旧的结构，无法保存“%2”；请让有权限的用户用本程序打开一次"
+                                  "（会自动升级），或请系统管理员检查该数据库文件是否可写")
+                       .arg(connection.path(), what));
+}

@@ -48,3 +48,7 @@ inline constexpr int SchemaVersion = 3;
 // changed (a read-only file, a server user without the right): the stores then read the newer
 // columns as their defaults. A database of a newer version is refused (AppError).
 int prepareSchema(Connection &connection);
+
+// Refuses to store `what` (a field's caption) in a database still at an older layout, with the
+// way out in the message; throws AppError.
+[[noreturn]] void refuseOlderLayout(const Connection &connection, const QString &what);

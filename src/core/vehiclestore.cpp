@@ -3,6 +3,7 @@
 
 #include "core/columns.h"
 #include "core/registerrows.h"
+#include "core/schema.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ bool keepsNorm(const Connection &c)
 void checkNormKept(const Connection &c, const Vehicle &v)
 {
     if (v.norm && !keepsNorm(c))
-        throw AppError(
-            QStringLiteral("数据库 %1 还是旧的结构，无法保存“百公里油耗定额”；请让有权限的用户用本程序打开一次"
-                           "（会自动升级），或请系统管理员检查该数据库文件是否可写")
-                .arg(c.path()));
+        refuseOlderLayout(c, QStringLiteral("百公里油耗定额"));
 }
 
 QString fieldList(const Connection &c)

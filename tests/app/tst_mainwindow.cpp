@@ -69,7 +69,7 @@ private Q_SLOTS:
     void homeButtonLeavesTheToolbarWhole();
     void fuelEntryWithoutVehicles();
     void fuelEntryAndVehiclePick();
-    void driverReportFromTheToolbarAndTheMenu();
+    void driverReportFromTheMenuAfterLogin();
     void closingEndsTheProgram();
     // Last: it leaves Qt's Chinese texts installed.
     void standardWidgetsSpeakChinese();
@@ -101,7 +101,7 @@ void TstMainWindow::startsLoggedOut()
     QVERIFY(!child<QMenu>(form, "settingsMenu")->isEnabled());
     QVERIFY(!child<QAction>(form, "userAdminAction")->isEnabled());
     QVERIFY(!child<QAction>(form, "backgroundAction")->isEnabled());
-    QVERIFY(!child<QAction>(form, "driverReportAction")->isEnabled()); // as the fuel log's toolbar
+    QVERIFY(!child<QAction>(form, "driverReportAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled()
             && child<QAction>(form, "petrolStationsAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "userCentreMenu")->isEnabled() && child<QAction>(form, "vendorSiteAction")->isEnabled());
@@ -446,14 +446,14 @@ void TstMainWindow::homeButtonLeavesTheToolbarWhole()
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "驾驶油耗", "使用帮助",
+    const QStringList expected{"计算方法", "油耗管理", "车辆管理", "人员管理", "使用帮助",
                                "升级检测", "关于软件", "返回主页", "",         ""};
     QCOMPARE(captions(), expected);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
     child<QToolBar>(form, "toolBar")->setEnabled(true);        // as after a login
     child<QToolBar>(form, "toolBar")->actions()[2]->trigger(); // 车辆管理
     QCOMPARE(form.currentPage(), MainWindow::Page::Management);
-    QAction *home = child<QToolBar>(form, "toolBar")->actions()[8];
+    QAction *home = child<QToolBar>(form, "toolBar")->actions()[7];
     home->trigger(); // 返回主页
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -479,7 +479,7 @@ void TstMainWindow::fuelEntryWithoutVehicles()
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
 }
 
-void TstMainWindow::driverReportFromTheToolbarAndTheMenu()
+void TstMainWindow::driverReportFromTheMenuAfterLogin()
 {
     m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
     Database database;
@@ -488,12 +488,9 @@ void TstMainWindow::driverReportFromTheToolbarAndTheMenu()
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
     QVERIFY(child<QAction>(form, "driverReportAction")->isEnabled());
-    for (const char *action : {"driverReportToolAction", "driverReportAction"}) {
-        child<QAction>(form, "homeAction")->trigger();
-        child<QAction>(form, action)->trigger();
-        QCOMPARE(form.currentPage(), MainWindow::Page::DriverReport);
-        QCOMPARE(child<QComboBox>(*form.driverReportPage(), "vehicleBox")->count(), 2);
-    }
+    child<QAction>(form, "driverReportAction")->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::DriverReport);
+    QCOMPARE(child<QComboBox>(*form.driverReportPage(), "vehicleBox")->count(), 2);
 }
 
 void TstMainWindow::fuelEntryAndVehiclePick()

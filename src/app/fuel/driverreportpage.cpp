@@ -111,8 +111,9 @@ DriverReportPage::DriverReportPage(Database &database, QWidget *parent) : QWidge
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
-    // Every column in sight at the window's designed width.
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its caption and figures, the last taking what is left.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setAlternatingRowColors(true);
 
     m_chart = new QChart;
@@ -195,9 +196,8 @@ void DriverReportPage::fillTable()
     m_rows->clear();
     m_rows->setColumnCount(m_report.columnCount());
     for (int c = 0; c < m_report.columnCount(); ++c)
-        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.text(c, 0)));
-    // The long numbers keep their room.
-    m_table->horizontalHeader()->setSectionResizeMode(DriverCol::IdentityCard, QHeaderView::ResizeToContents);
+        // The unit on a line of its own keeps the columns narrow enough to show them all.
+        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.text(c, 0).replace(u'(', QLatin1String("\n("))));
     for (int row = 1; row < m_report.rowCount(); ++row) {
         const DriverFigures &f = m_report.rows()[std::size_t(row - 1)];
         QList<QStandardItem *> cells;
