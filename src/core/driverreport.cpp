@@ -11,16 +11,6 @@
 
 namespace {
 
-// Identity-card numbers match without the case of ASCII letters, as the database compares them.
-QString idKey(const QString &id)
-{
-    QString key = trimText(id);
-    for (QChar &ch : key)
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() - u'A' + u'a');
-    return key;
-}
-
 DecimalSum valueOr0(const StoredDecimal &value)
 {
     return value ? DecimalSum(*value) : DecimalSum();
@@ -29,9 +19,9 @@ DecimalSum valueOr0(const StoredDecimal &value)
 // The driver every record of the span names; empty when they differ or one names none.
 QString soleDriver(const FuelLog &log, const ClosedSpan &span)
 {
-    const QString first = idKey(log.records[span.firstRow].driverId);
+    const QString first = matchKey(log.records[span.firstRow].driverId);
     for (qsizetype r = span.firstRow + 1; r <= span.lastRow; ++r)
-        if (idKey(log.records[r].driverId) != first)
+        if (matchKey(log.records[r].driverId) != first)
             return {};
     return first;
 }
@@ -80,7 +70,7 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
         const FuelLog log = computeFuelLog(vehicle.records);
         for (qsizetype i = 0; i < log.records.size(); ++i) {
             const FuelRecord &r = log.records[i];
-            DriverFigures &f = figuresOf(idKey(r.driverId), r.driverId);
+            DriverFigures &f = figuresOf(matchKey(r.driverId), r.driverId);
             ++f.refuellings;
             const FuelLogRow &row = log.rows[std::size_t(i)];
             if (row.distanceKnown)
@@ -107,7 +97,7 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
     std::vector<DriverFigures> rows;
     QSet<QString> placed;
     for (const Driver &d : drivers) {
-        const QString key = idKey(d.identityCard);
+        const QString key = matchKey(d.identityCard);
         if (key.isEmpty() || placed.contains(key) || !byId.contains(key))
             continue;
         placed.insert(key);

@@ -12,15 +12,6 @@ qint64 rawReading(const StoredDecimal &value)
     return value ? value->raw() : 0;
 }
 
-QString driverKey(const QString &name)
-{
-    QString key = trimText(name);
-    for (QChar &ch : key)
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() - u'A' + u'a');
-    return key;
-}
-
 FuelRecord recordOf(const ImportedFill &fill, const QString &plate, const DriverNames &drivers)
 {
     FuelRecord r;
@@ -38,7 +29,7 @@ FuelRecord recordOf(const ImportedFill &fill, const QString &plate, const Driver
     r.notes = fill.notes;
     r.driverId = !fill.driverId.isEmpty() ? fill.driverId
                  : fill.driver.isEmpty()  ? QString()
-                                          : drivers.value(driverKey(fill.driver));
+                                          : drivers.value(matchKey(fill.driver));
     return r;
 }
 
@@ -48,7 +39,7 @@ DriverNames driverNamesOf(const QList<Driver> &drivers)
 {
     DriverNames names;
     for (const Driver &d : drivers) {
-        const QString key = driverKey(d.name);
+        const QString key = matchKey(d.name);
         if (!key.isEmpty() && !trimText(d.identityCard).isEmpty() && !names.contains(key))
             names.insert(key, d.identityCard);
     }
