@@ -22,6 +22,7 @@
 #include "core/fuellogstore.h"
 #include "core/mkdb.h"
 #include "core/passwords.h"
+#include "core/vehiclestore.h"
 #include "support/children.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -146,6 +147,20 @@ int main(int argc, char *argv[])
     form.setGeometry(screen);
     save(form, "04-fuel-chart-maximised");
     form.resize(designed);
+
+    // The demonstration fleet has no norms; with them the tanks above show in red, on the trend
+    // and in the driver report.
+    const std::pair<const char *, const char *> norms[] = {{"京A12345", "8"}, {"京B67890", "28"}, {"沪C24680", "20"}};
+    for (const auto &[plate, norm] : norms) {
+        Vehicle v = *VehicleStore(database).find(QString::fromUtf8(plate));
+        v.norm = FixedDecimal::parse(QString::fromUtf8(norm));
+        VehicleStore(database).change(v);
+    }
+    child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
+    save(form, "03-fuel-statistics-norm");
+    child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
+    save(form, "04-fuel-trend");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");
@@ -153,12 +168,15 @@ int main(int argc, char *argv[])
     save(form, "06-drivers");
     child<QAction>(form, "calculationMethodAction")->trigger();
     save(form, "07-calculation-method");
+    child<QAction>(form, "driverReportAction")->trigger();
+    save(form, "08-driver-report");
 
     {
         Vehicle shown;
         shown.plate = QStringLiteral("京A12345");
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
+        shown.norm = FixedDecimal::parse(QStringLiteral("8.5"));
         VehicleDialog vehicle(database, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
@@ -174,6 +192,7 @@ int main(int argc, char *argv[])
         stored.plate = QStringLiteral("京A12345");
         FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
         record.loadStations();
+        record.loadDrivers();
         shoot(record, "12-fuel-record-dialog");
     }
     {

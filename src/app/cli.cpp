@@ -7,6 +7,8 @@
 #include "core/backups.h"
 #include "core/database.h"
 #include "core/databasecopy.h"
+#include "core/driverreport.h"
+#include "core/driverstore.h"
 #include "core/error.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
@@ -30,6 +32,7 @@ const char *usage =
     "usage: velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME] [--dry-run]\n"
+    "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n";
 
@@ -116,13 +119,14 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
                 vehicles.insert(fill.vehicle, plate);
         Database database;
         FuelLogStore store(database);
+        const DriverNames drivers = driverNamesOf(DriverStore(database).all());
         ImportPlan plan;
         if (dryRun)
             plan = planImport(
                 result, vehicles, [&](const QString &p) { return VehicleHistory::of(store.records(p)); },
-                QDate::currentDate());
+                QDate::currentDate(), drivers);
         else
-            plan = importFills(store, result, vehicles, QDate::currentDate()).plan;
+            plan = importFills(store, result, vehicles, QDate::currentDate(), {}, drivers).plan;
         out << QStringLiteral("文件格式：%1\n").arg(formatTitle(*format)) << importSummary(plan, dryRun);
         return plan.records.isEmpty() ? 2 : 0;
     } catch (const AppError &e) {
@@ -140,13 +144,117 @@ QString cellText(QString text)
     return text;
 }
 
+// A listing that did not reach its reader (a full disk, a closed pipe) is no success.
+bool delivered(QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return true;
+    const QFileDevice *device = qobject_cast<const QFileDevice *>(out.device());
+    err << "velmora: " << QStringLiteral("列表未能完整写出，请检查输出的去处（例如磁盘是否已满）")
+        << (device && !device->errorString().isEmpty() ? QStringLiteral("：") + device->errorString() : QString())
+        << "\n";
+    return false;
+}
+
+void printTable(const TextTable &table, QTextStream &out)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells << cellText(table.text(column, row));
+        out << cells.join(u'\t') << "\n";
+    }
+}
+
+// The database the command line works on, or the reason there is none.
+QString databaseProblem()
+{
+    const DatabaseSettings where = Database().settings();
+    if (!where.problem.isEmpty())
+        return where.problem;
+    const QString file = Database::defaultPath();
+    if (!where.onServer() && !QFileInfo(file).isFile())
+        return QStringLiteral("no database at ") + file;
+    return {};
+}
+
+// `drivers --from … --to … [--plate P] [--xls F]`: consumption by driver over those days.
+int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QString from, to, plate, xlsFile;
+    bool plateGiven = false, xlsGiven = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (option == QLatin1String("--from") && hasValue)
+            from = arguments[++i];
+        else if (option == QLatin1String("--to") && hasValue)
+            to = arguments[++i];
+        else if (option == QLatin1String("--plate") && hasValue) {
+            plate = trimText(arguments[++i]);
+            plateGiven = true;
+        } else if (option == QLatin1String("--xls") && hasValue) {
+            xlsFile = arguments[++i];
+            xlsGiven = true;
+        } else {
+            err << usage;
+            return 2;
+        }
+    }
+    if (from.isNull() || to.isNull()) {
+        err << usage;
+        return 2;
+    }
+    const QDate first = QDate::fromString(from, QLatin1String(DateFormat));
+    const QDate last = QDate::fromString(to, QLatin1String(DateFormat));
+    if (!first.isValid() || !last.isValid()) {
+        err << "velmora: dates are written yyyy-mm-dd\n";
+        return 2;
+    }
+    if (last < first) {
+        err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
+        return 2;
+    }
+    if (plateGiven && plate.isEmpty()) {
+        err << "velmora: no plate given\n" << usage;
+        return 2;
+    }
+    if (xlsGiven && xlsFile.isEmpty()) {
+        err << "velmora: " << QStringLiteral("--xls 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名")
+            << "\n";
+        return 2;
+    }
+    if (const QString problem = databaseProblem(); !problem.isEmpty()) {
+        err << "velmora: " << problem << "\n";
+        return 2;
+    }
+    DriverReportTable report;
+    try {
+        Database database;
+        const QList<VehicleRecords> vehicles = vehicleRecords(database, first, last, plate);
+        if (plateGiven && vehicles.isEmpty())
+            throw AppError(QStringLiteral("没有车牌号为 %1 的车辆").arg(plate));
+        report = DriverReportTable(
+            computeDriverReport(vehicles, DriverStore(database).all(), AppSettings::load().normTolerancePercent));
+        if (xlsGiven)
+            writeXls(xlsFile, report);
+    } catch (const AppError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 2;
+    }
+    printTable(report, out);
+    return delivered(out, err) ? 0 : 2;
+}
+
 } // namespace
 
 bool isCommandLine(int argc, char *argv[])
 {
     return argc > 1
            && (std::strcmp(argv[1], "list") == 0 || std::strcmp(argv[1], "backup") == 0
-               || std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "import") == 0);
+               || std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "import") == 0
+               || std::strcmp(argv[1], "drivers") == 0);
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -155,6 +263,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return runBackupCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("import"))
         return runImportCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("drivers"))
+        return runDriversCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {
         err << usage;
@@ -252,12 +362,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err << "velmora: " << e.message() << "\n";
         return 2;
     }
-    for (int row = 0; row < listing.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < listing.columnCount(); ++column)
-            cells << cellText(listing.text(column, row));
-        out << cells.join(u'\t') << "\n";
-    }
+    printTable(listing, out);
     const StatisticsTexts s = statisticsTexts(listing.log().statistics);
     out << "\n"
         << "TotalKM\t" << s.totalKm << "\n"
@@ -270,14 +375,5 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         << "AvgMoney\t" << s.moneyPerKm << "\n\n";
     for (int month = 0; month < months.labels.size(); ++month)
         out << months.labels[month] << '\t' << months.litres[month].toText() << "\n";
-    // A listing that did not reach its reader (a full disk, a closed pipe) is no success.
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
-        const QFileDevice *device = qobject_cast<const QFileDevice *>(out.device());
-        err << "velmora: " << QStringLiteral("列表未能完整写出，请检查输出的去处（例如磁盘是否已满）")
-            << (device && !device->errorString().isEmpty() ? QStringLiteral("：") + device->errorString() : QString())
-            << "\n";
-        return 2;
-    }
-    return 0;
+    return delivered(out, err) ? 0 : 2;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora backup
-// FILE`, `velmora restore FILE`.
+// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora drivers
+// --from … --to …`, `velmora backup FILE`, `velmora restore FILE`.
 #pragma once
 
 #include <QStringList>

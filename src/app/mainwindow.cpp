@@ -6,6 +6,7 @@
 #include "app/backups/dailybackup.h"
 #include "app/calculationpage.h"
 #include "app/fleet/fleetpage.h"
+#include "app/fuel/driverreportpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/petrolstationsdialog.h"
 #include "app/fuel/vehiclelist.h"
@@ -105,6 +106,8 @@ void MainWindow::buildMenus()
     m_otherSettingsMenu->setObjectName(QStringLiteral("otherSettingsMenu"));
     m_petrolStationsAction =
         action(m_otherSettingsMenu, "常用加油站名称维护", "petrolStationsAction", &MainWindow::editPetrolStations);
+    m_driverReportAction =
+        action(m_otherSettingsMenu, "驾驶员油耗统计", "driverReportAction", &MainWindow::showDriverReport);
     m_userCentreMenu = bar->addMenu(QStringLiteral("用户中心"));
     m_userCentreMenu->setObjectName(QStringLiteral("userCentreMenu"));
     m_vendorSiteAction = action(m_userCentreMenu, "访问开发商网站", "vendorSiteAction", &MainWindow::openVendorSite);
@@ -159,6 +162,7 @@ void MainWindow::buildPages()
     m_homePage = new HomePage;
     m_fuelPage = new FuelPage(m_database);
     m_fleetPage = new FleetPage(m_database);
+    m_driverReportPage = new DriverReportPage(m_database);
     auto *calculationPage = new QWidget;
     calculationPage->setObjectName(QStringLiteral("calculationPage"));
     m_calculationBrowser = new PageBrowser(calculationPage);
@@ -167,7 +171,8 @@ void MainWindow::buildPages()
     calculationLayout->setContentsMargins(0, 0, 0, 0);
     calculationLayout->addWidget(m_calculationBrowser);
     // In the order of Page.
-    for (QWidget *page : std::initializer_list<QWidget *>{m_homePage, m_fuelPage, m_fleetPage, calculationPage})
+    for (QWidget *page :
+         std::initializer_list<QWidget *>{m_homePage, m_fuelPage, m_fleetPage, calculationPage, m_driverReportPage})
         m_pages->addWidget(page);
     setCentralWidget(m_pages);
 
@@ -245,6 +250,8 @@ void MainWindow::setLoggedIn(bool loggedIn)
     m_backgroundAction->setEnabled(loggedIn);
     m_backupAction->setEnabled(loggedIn);
     m_restoreAction->setEnabled(loggedIn);
+    // Whoever may open the fuel log (the toolbar) may see its figures by driver.
+    m_driverReportAction->setEnabled(loggedIn);
 }
 
 void MainWindow::logIn()
@@ -313,6 +320,12 @@ void MainWindow::showFuelLog()
     showPage(Page::FuelLog);
     m_fuelPage->enterPage();
     m_fuelPage->vehicleList()->reload();
+}
+
+void MainWindow::showDriverReport()
+{
+    showPage(Page::DriverReport);
+    m_driverReportPage->enterPage();
 }
 
 void MainWindow::showVehicles()

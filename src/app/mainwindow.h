@@ -10,6 +10,7 @@
 #include <array>
 
 class Database;
+class DriverReportPage;
 class FleetPage;
 class FuelPage;
 class HomePage;
@@ -31,12 +32,13 @@ public:
     explicit MainWindow(Database &database, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    enum class Page { Home, FuelLog, Management, CalculationMethod };
+    enum class Page { Home, FuelLog, Management, CalculationMethod, DriverReport };
     Page currentPage() const;
 
     HomePage *homePage() const { return m_homePage; }
     FuelPage *fuelPage() const { return m_fuelPage; }
     FleetPage *fleetPage() const { return m_fleetPage; }
+    DriverReportPage *driverReportPage() const { return m_driverReportPage; }
     const AppSettings &settings() const { return m_settings; }
     // Backs the database up into the backup folder when no backup of today is there, without
     // making the window wait; a failure is told once and stops nothing.
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void showHomePage();
     void showCalculationMethod();
     void showFuelLog();
+    void showDriverReport();
     void showVehicles();
     void showDrivers();
     void showHelp();
@@ -91,6 +94,7 @@ private:
     QAction *m_restoreAction;
     QMenu *m_otherSettingsMenu;
     QAction *m_petrolStationsAction;
+    QAction *m_driverReportAction;
     QMenu *m_userCentreMenu;
     QAction *m_vendorSiteAction;
     QAction *m_helpAction;
@@ -102,6 +106,7 @@ private:
     FuelPage *m_fuelPage;
     FleetPage *m_fleetPage;
     PageBrowser *m_calculationBrowser;
+    DriverReportPage *m_driverReportPage;
 
     QLabel *m_hintPanel;
     QLabel *m_progressPanel;

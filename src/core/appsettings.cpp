@@ -85,6 +85,10 @@ AppSettings AppSettings::load()
     const int days = ini.value(QStringLiteral("backup/keep_days")).toString().trimmed().toInt(&number);
     if (number && days >= 0)
         s.backupKeepDays = days;
+    const double tolerance =
+        ini.value(QStringLiteral("fuel/norm_tolerance_percent")).toString().trimmed().toDouble(&number);
+    if (number && tolerance >= 0 && tolerance <= 1000)
+        s.normTolerancePercent = tolerance;
     s.database = DatabaseSettings::read(ini, path);
     return s;
 }

@@ -39,6 +39,9 @@ struct AppSettings {
     // how many days of them are kept (`[backup] keep_days`, default 10; 0 takes no daily backup).
     QString backupFolder;
     int backupKeepDays = 10;
+    // How far above its vehicle's norm a tank's consumption may go before it counts as above it
+    // (`[fuel] norm_tolerance_percent`, default 10).
+    double normTolerancePercent = 10;
     // Set when velmora.ini holds a password key that is not six ASCII digits; the default is used.
     QString problem;
     DatabaseSettings database;

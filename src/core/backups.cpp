@@ -214,7 +214,7 @@ QString problemWith(const QString &path)
             return QStringLiteral("文件 %1 不是本程序的数据库：没有数据表“%2”").arg(path, QLatin1String(table.name));
         for (const ColumnDef &c : table.columns)
             if (!columns->contains(QLatin1String(c.name), Qt::CaseInsensitive)
-                && !(schema < 2 && qstrcmp(c.name, Column::Fuel::Missed) == 0)) // migrated when opened
+                && schema >= c.since) // a later version's column is added when the file is opened
                 return QStringLiteral("文件 %1 不是本程序的数据库：数据表“%2”缺少字段“%3”")
                     .arg(path, QLatin1String(table.name), QLatin1String(c.name));
     }

@@ -42,6 +42,7 @@ inline constexpr char Insurance[] = "bj";
 inline constexpr char Organisation[] = "carper";
 inline constexpr char AnnualInspection[] = "yj";
 inline constexpr char Remarks[] = "dem";
+inline constexpr char Norm[] = "norm"; // litres per 100 km the vehicle is allowed; null: none
 } // namespace Vehicle
 
 namespace Driver {
@@ -80,6 +81,7 @@ inline constexpr char FullMark[] = "isfull";
 inline constexpr char Station[] = "oilstation";
 inline constexpr char Notes[] = "addoilmemo";
 inline constexpr char Missed[] = "missed"; // 1: the refuelling before this one was never recorded
+inline constexpr char DriverId[] = "sid";  // the driver's identity-card number; null: none named
 } // namespace Fuel
 
 namespace Station {

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Column { Plate, When, Odometer, FuelType, UnitPrice, Litres, Amount, Full, Missed, Station, Notes };
+enum Column { Plate, When, Odometer, FuelType, UnitPrice, Litres, Amount, Full, Missed, Station, Notes, DriverId };
 
 QString decimalText(const StoredDecimal &value)
 {
@@ -32,7 +32,7 @@ const QStringList &velmoraCsvHeader()
         QStringLiteral("车牌号"),   QStringLiteral("加油日期"), QStringLiteral("里程表读数"),
         QStringLiteral("燃油类型"), QStringLiteral("单价"),     QStringLiteral("加油量(升)"),
         QStringLiteral("金额"),     QStringLiteral("加满"),     QStringLiteral("前次加油未记录"),
-        QStringLiteral("加油站"),   QStringLiteral("备注")};
+        QStringLiteral("加油站"),   QStringLiteral("备注"),     QStringLiteral("驾驶员身份证号")};
     return header;
 }
 
@@ -54,7 +54,8 @@ QByteArray fuelCsv(const QList<FuelRecord> &records)
                                   r.isFull() ? FuelRecord::FullText : FuelRecord::PartialText,
                                   r.missed ? QStringLiteral("1") : QStringLiteral("0"),
                                   r.station,
-                                  r.notes};
+                                  r.notes,
+                                  r.driverId};
         for (qsizetype c = 0; c < qsizetype(std::size(fields)); ++c) {
             if (c > 0)
                 text += u',';
@@ -75,9 +76,10 @@ ImportResult readVelmoraCsv(QStringView text)
     FillRows out(ImportFormat::Velmora);
     CsvReader reader(text);
     CsvRow row;
-    int column[Notes + 1];
+    // Files written before drivers were kept end at the notes.
+    int column[DriverId + 1];
     const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
-    for (int c = Plate; c <= Notes; ++c)
+    for (int c = Plate; c <= DriverId; ++c)
         column[c] = h.find(QStringList{velmoraCsvHeader()[c]});
     if (column[Plate] < 0 || column[When] < 0 || column[Litres] < 0)
         return out.notThisFormat(QStringLiteral("首行不是“%1”").arg(velmoraCsvHeader().join(u',')));
@@ -104,6 +106,7 @@ ImportResult readVelmoraCsv(QStringView text)
         f.fuelType = stored(row, FuelType);
         f.station = stored(row, Station);
         f.notes = stored(row, Notes);
+        f.driverId = cell(row, column[DriverId]);
         out.add(std::move(f), {}, v.fault());
     }
     return out.take();

@@ -24,7 +24,9 @@ struct ImportedFill {
     StoredDecimal odometerKm, litres, unitPrice, amount;
     bool full = true;
     bool missed = false; // the refuelling before this one was not recorded
-    QString fuelType, station, notes, driver;
+    QString fuelType, station, notes;
+    QString driver;   // the driver's name, as other programs keep it
+    QString driverId; // the driver's identity-card number, as this program's CSV keeps it
 
     friend bool operator==(const ImportedFill &, const ImportedFill &) = default;
 };

@@ -12,7 +12,7 @@ qint64 rawReading(const StoredDecimal &value)
     return value ? value->raw() : 0;
 }
 
-FuelRecord recordOf(const ImportedFill &fill, const QString &plate)
+FuelRecord recordOf(const ImportedFill &fill, const QString &plate, const DriverNames &drivers)
 {
     FuelRecord r;
     r.plate = plate;
@@ -27,10 +27,24 @@ FuelRecord recordOf(const ImportedFill &fill, const QString &plate)
     r.missed = fill.missed;
     r.station = fill.station;
     r.notes = fill.notes;
+    r.driverId = !fill.driverId.isEmpty() ? fill.driverId
+                 : fill.driver.isEmpty()  ? QString()
+                                          : drivers.value(matchKey(fill.driver));
     return r;
 }
 
 } // namespace
+
+DriverNames driverNamesOf(const QList<Driver> &drivers)
+{
+    DriverNames names;
+    for (const Driver &d : drivers) {
+        const QString key = matchKey(d.name);
+        if (!key.isEmpty() && !trimText(d.identityCard).isEmpty() && !names.contains(key))
+            names.insert(key, d.identityCard);
+    }
+    return names;
+}
 
 VehicleHistory VehicleHistory::of(const QList<FuelRecord> &records)
 {
@@ -47,7 +61,8 @@ VehicleHistory VehicleHistory::of(const QList<FuelRecord> &records)
 }
 
 ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
-                      const std::function<VehicleHistory(const QString &plate)> &history, QDate today)
+                      const std::function<VehicleHistory(const QString &plate)> &history, QDate today,
+                      const DriverNames &drivers)
 {
     ImportPlan plan;
     plan.notFuel = read.notFuel;
@@ -109,7 +124,7 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
             }
             h.readings.insert(reading);
             h.highestReading = fill->odometerKm;
-            plan.records.append(recordOf(*fill, plate));
+            plan.records.append(recordOf(*fill, plate, drivers));
         }
     }
     std::stable_sort(plan.refused.begin(), plan.refused.end(),
@@ -118,7 +133,7 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
 }
 
 ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
-                          const FuelLogStore::Progress &progress)
+                          const FuelLogStore::Progress &progress, const DriverNames &drivers)
 {
     ImportOutcome outcome;
     QStringList chosen;
@@ -129,7 +144,8 @@ ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const P
         chosen,
         [&] {
             outcome.plan = planImport(
-                read, plates, [&](const QString &plate) { return VehicleHistory::of(store.records(plate)); }, today);
+                read, plates, [&](const QString &plate) { return VehicleHistory::of(store.records(plate)); }, today,
+                drivers);
             return outcome.plan.records;
         },
         progress);

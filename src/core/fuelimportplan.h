@@ -33,11 +33,18 @@ struct ImportPlan {
 // The file's vehicle names (empty: a file of one vehicle) and the plate each goes to.
 using PlateChoice = QMap<QString, QString>;
 
+// The driver register by name (trimmed, ASCII letters in lower case): the identity-card number of
+// the first driver registered under each name.
+using DriverNames = QMap<QString, QString>;
+DriverNames driverNamesOf(const QList<Driver> &drivers);
+
 // Each vehicle's rows in order of day and reading; a row already in the log (same plate, day and
 // reading) or earlier in the file is a duplicate; a row dated after `today`, before the vehicle's
 // latest record, or with a reading below one before it is refused, as the record dialog would.
+// A driver named in the file is recorded when `drivers` knows the name, else none is.
 ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
-                      const std::function<VehicleHistory(const QString &plate)> &history, QDate today);
+                      const std::function<VehicleHistory(const QString &plate)> &history, QDate today,
+                      const DriverNames &drivers = {});
 
 struct ImportOutcome {
     bool cancelled = false;
@@ -48,7 +55,7 @@ struct ImportOutcome {
 // vehicles and stations they name that are not registered yet): all or nothing. A cancel through
 // `progress` leaves the log as it was.
 ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
-                          const FuelLogStore::Progress &progress = {});
+                          const FuelLogStore::Progress &progress = {}, const DriverNames &drivers = {});
 
 // The summary shown, printed and saved at the end: counts, then every refusal and warning.
 QString importSummary(const ImportPlan &plan, bool dryRun = false);

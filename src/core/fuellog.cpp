@@ -5,6 +5,8 @@
 
 #include "core/textforms.h"
 
+#include <cmath>
+
 namespace {
 
 DecimalSum valueOr(const StoredDecimal &value, DecimalSum fallback)
@@ -170,4 +172,58 @@ FuelLog computeFuelLog(QList<FuelRecord> records)
         log.summary.money += valueOr(log.records[i].amount, Zero);
     }
     return log;
+}
+
+std::vector<ClosedSpan> closedSpans(const FuelLog &log)
+{
+    std::vector<ClosedSpan> spans;
+    qsizetype runStart = -1;
+    for (qsizetype i = 0; i < log.records.size(); ++i) {
+        const FuelLogRow &row = log.rows[std::size_t(i)];
+        if (row.estimateKind == FuelLogRow::Estimate::PerFill) {
+            spans.push_back(
+                {i, i, log.records[i].date, shownDistance(row), valueOr(log.records[i].litres, Zero), row.estimate});
+            runStart = -1;
+            continue;
+        }
+        if (row.estimateKind != FuelLogRow::Estimate::Stretch) {
+            runStart = -1;
+            continue;
+        }
+        if (runStart < 0)
+            runStart = i;
+        // The full fill ends the run; the partial fills before it share its value.
+        if (!log.records[i].isFull())
+            continue;
+        ClosedSpan span{runStart, i, log.records[i].date, {}, {}, row.estimate};
+        for (qsizetype r = runStart; r <= i; ++r) {
+            span.distance += shownDistance(log.rows[std::size_t(r)]);
+            span.litres += valueOr(log.records[r].litres, Zero);
+        }
+        spans.push_back(span);
+        runStart = -1;
+    }
+    return spans;
+}
+
+bool ConsumptionNorm::isExceededBy(double estimate) const
+{
+    // The estimate is a quotient in double precision: a value equal to the limit in decimals may
+    // come out a hair above it.
+    const double bound = limit();
+    return estimate > bound + 1e-9 * std::max(1.0, std::abs(bound));
+}
+
+bool isAboveNorm(const FuelLogRow &row, const ConsumptionNorm &norm)
+{
+    return (row.estimateKind == FuelLogRow::Estimate::PerFill || row.estimateKind == FuelLogRow::Estimate::Stretch)
+           && norm.isExceededBy(row.estimate);
+}
+
+int tanksAboveNorm(const FuelLog &log, const ConsumptionNorm &norm)
+{
+    int count = 0;
+    for (const ClosedSpan &span : closedSpans(log))
+        count += norm.isExceededBy(span.estimate) ? 1 : 0;
+    return count;
 }

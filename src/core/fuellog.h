@@ -50,6 +50,33 @@ struct FuelLog {
 
 FuelLog computeFuelLog(QList<FuelRecord> records);
 
+// A span the full-to-full rule closed with a value: a full fill after a full fill (PerFill), or a
+// run of partial fills with the full fill that ends it (Stretch). Its records are the fills whose
+// litres it holds, rows firstRow … lastRow of the log; the date is that of the closing fill.
+struct ClosedSpan {
+    qsizetype firstRow = 0, lastRow = 0;
+    QDate date;
+    DecimalSum distance, litres;
+    double estimate = 0; // litres per 100 km
+};
+std::vector<ClosedSpan> closedSpans(const FuelLog &log);
+
+// A vehicle's consumption norm in litres per 100 km, and how far above it (in percent) a tank may
+// go before it counts as above the norm.
+struct ConsumptionNorm {
+    double litresPer100Km = 0;
+    double tolerancePercent = 10;
+
+    double limit() const { return litresPer100Km * (1 + tolerancePercent / 100); }
+    // Above the limit; exactly at it (within the rounding of the division) is not.
+    bool isExceededBy(double estimate) const;
+};
+
+// Whether the row's estimate is a closed span's (PerFill or Stretch) above the norm.
+bool isAboveNorm(const FuelLogRow &row, const ConsumptionNorm &norm);
+// The tanks above the norm in the log: a Stretch counts once, however many rows it spans.
+int tanksAboveNorm(const FuelLog &log, const ConsumptionNorm &norm);
+
 // A distance as the listing reads it back from its shown text: exact within 15 significant
 // digits; beyond that the text is the rounded general form, and one it cannot read counts as 0.
 DecimalSum distanceAsShown(DecimalSum distance);

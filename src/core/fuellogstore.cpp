@@ -4,6 +4,8 @@
 #include "core/fuellogstore.h"
 
 #include "core/columns.h"
+#include "core/registerrows.h"
+#include "core/schema.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
@@ -17,30 +19,50 @@ namespace F = Column::Fuel;
 
 namespace {
 
-enum Field { Id, Plate, Date, Odometer, FuelType, UnitPrice, Litres, Amount, FullMark, Station, Notes, Missed };
+enum Field {
+    Id,
+    Plate,
+    Date,
+    Odometer,
+    FuelType,
+    UnitPrice,
+    Litres,
+    Amount,
+    FullMark,
+    Station,
+    Notes,
+    Missed,
+    DriverId
+};
 
-// A database not yet migrated has no missed fill-ups: the column reads as its default there.
+// A database not yet migrated has no missed fill-ups (before version 2) and no drivers (before
+// version 3): those columns read as their defaults there.
 const QString &selectColumns(const Connection &c)
 {
-    static const auto sql = [](const char *missed) -> QString {
+    static const auto sql = [](const char *later) -> QString {
         return QLatin1String("SELECT ")
                + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres,
                              F::Amount, F::FullMark, F::Station, F::Notes})
-               + u',' + QLatin1String(missed) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
+               + u',' + QLatin1String(later) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
                + QLatin1String(" WHERE ");
     };
-    static const QString current = sql("\"missed\""), older = sql("0");
-    return c.schemaVersion() >= 2 ? current : older;
+    static const QString current = sql("\"missed\",\"sid\""), second = sql("\"missed\",NULL"), first = sql("0,NULL");
+    return c.schemaVersion() >= 3 ? current : c.schemaVersion() == 2 ? second : first;
 }
 
-// The refusal to store a missed fill-up where it cannot be kept.
-void checkMissedKept(const Connection &c, const FuelRecord &r)
+// The refusal to store a missed fill-up or a driver where it cannot be kept.
+void checkLayoutKeeps(const Connection &c, const FuelRecord &r)
 {
     if (r.missed && c.schemaVersion() < 2)
-        throw AppError(
-            QStringLiteral("数据库 %1 还是旧的结构，无法保存“前次加油未记录”；请让有权限的用户用本程序打开一次"
-                           "（会自动升级），或请系统管理员检查该数据库文件是否可写")
-                .arg(c.path()));
+        refuseOlderLayout(c, QStringLiteral("前次加油未记录"));
+    if (!r.driverId.isEmpty() && c.schemaVersion() < 3)
+        refuseOlderLayout(c, QStringLiteral("驾驶员"));
+}
+
+// No driver is stored as null, never as an empty text.
+QVariant storedDriver(const FuelRecord &r)
+{
+    return r.driverId.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.driverId);
 }
 
 QString col(const char *name)
@@ -94,6 +116,7 @@ FuelRecord readRecord(const StoredRow &row)
     r.station = row.text(Station);
     r.notes = row.text(Notes);
     r.missed = row.integer(Missed) != 0;
+    r.driverId = row.text(DriverId);
     return r;
 }
 
@@ -153,18 +176,22 @@ QVariant storedWhen(const FuelRecord &r)
     return storedDateTime(r.date, r.time.isValid() ? r.time : QTime(0, 0));
 }
 
-// Adding one record; the missed mark only where the database has its column.
+// Adding one record; the missed mark and the driver only where the database has their columns.
 QString insertSql(const Connection &c)
 {
-    static const auto sql = [](bool withMissed) -> QString {
-        return QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (")
-               + columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres,
-                             F::Amount, F::FullMark, F::Station, F::Notes})
-               + QLatin1String(withMissed ? ",\"missed\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"
-                                          : ") VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    static const auto sql = [](int version) -> QString {
+        QString columns = columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
+                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
+        int count = 11;
+        // The columns each later version added, in order: 2 the missed mark, 3 the driver.
+        const char *const added[] = {F::Missed, F::DriverId};
+        for (int v = 2; v <= version; ++v, ++count)
+            columns += u',' + quotedName(added[v - 2]);
+        return QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (") + columns
+               + QLatin1String(") VALUES (") + placeholders(count) + u')';
     };
-    static const QString current = sql(true), older = sql(false);
-    return c.schemaVersion() >= 2 ? current : older;
+    static const QString statements[] = {sql(1), sql(2), sql(3)};
+    return statements[std::clamp(c.schemaVersion(), 1, 3) - 1];
 }
 
 QVariantList insertValues(const Connection &c, const FuelRecord &r)
@@ -177,6 +204,8 @@ QVariantList insertValues(const Connection &c, const FuelRecord &r)
                         Stored::fromText(r.notes)};
     if (c.schemaVersion() >= 2)
         values << (r.missed ? 1 : 0);
+    if (c.schemaVersion() >= 3)
+        values << storedDriver(r);
     return values;
 }
 
@@ -247,7 +276,7 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
         return std::nullopt;
     if (!trimText(r.station).isEmpty())
         StationStore::registerName(c, r.station);
-    checkMissedKept(c, r);
+    checkLayoutKeeps(c, r);
     const qint64 id = c.insert(insertSql(c), insertValues(c, r), Table::FuelRecords);
     t.commit();
     return id;
@@ -266,7 +295,7 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
         return true;
     });
     for (const FuelRecord &r : std::as_const(records))
-        checkMissedKept(c, r);
+        checkLayoutKeeps(c, r);
 
     // Each name once, as first written; names match without letter case, as the tables compare.
     QMap<QString, QString> vehicles, stations;
@@ -346,8 +375,11 @@ FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, cons
     set(&FuelRecord::station, F::Station, text);
     set(&FuelRecord::notes, F::Notes, text);
     if (changed.missed != original.missed)
-        checkMissedKept(c, changed);
+        checkLayoutKeeps(c, changed);
     set(&FuelRecord::missed, F::Missed, [](bool v) { return QVariant(v ? 1 : 0); });
+    if (changed.driverId != original.driverId)
+        checkLayoutKeeps(c, changed);
+    set(&FuelRecord::driverId, F::DriverId, [&](const QString &) { return storedDriver(changed); });
     if (changedMeanwhile)
         return ChangeResult::ChangedMeanwhile;
     binds << original.id;

@@ -112,5 +112,6 @@ FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, c
     take(r.station, shownAtLoad.station, shownNow.station);
     take(r.notes, shownAtLoad.notes, shownNow.notes);
     take(r.missed, shownAtLoad.missed, shownNow.missed);
+    take(r.driverId, shownAtLoad.driverId, shownNow.driverId);
     return r;
 }

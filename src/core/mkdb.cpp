@@ -114,7 +114,19 @@ void fillDemo(QSqlDatabase &db, QDate today)
     namespace F = Column::Fuel;
     const QString insertRecord =
         insertInto(Table::FuelRecords, {F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                        F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
+                                        F::Litres, F::Amount, F::FullMark, F::Station, F::Notes, F::DriverId});
+    // Each vehicle's regular driver; the other takes every fifth fill of the sedan, and every
+    // seventh of the bus names nobody. Counted, not drawn, so the fleet's numbers stay as they were.
+    const QString zhang = QStringLiteral("110101198205140031"), li = QStringLiteral("310104199009030528");
+    int fills[3] = {0, 0, 0};
+    auto driverOf = [&](int v) -> QVariant {
+        const int n = ++fills[v];
+        if (v == 0)
+            return n % 5 == 0 ? li : zhang;
+        if (v == 1)
+            return li;
+        return n % 7 == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(zhang);
+    };
     for (const Pending &p : days) {
         const Vehicle &v = vehicles[p.v];
         const qint64 driven = 260 + next(260) + (p.v == 1 ? 150 : 0);
@@ -130,7 +142,7 @@ void fillDemo(QSqlDatabase &db, QDate today)
             {QString::fromUtf8(v.plate), date, qint64(km[p.v] * 10000), 0, QString::fromUtf8(v.fuel),
              qint64(price * 100), qint64(litres * 100), qint64(money * 100),
              full ? QStringLiteral("是") : QStringLiteral("否"), stations[next(stations.size())],
-             next(10) == 0 ? QStringLiteral("高速途中加油") : QString()});
+             next(10) == 0 ? QStringLiteral("高速途中加油") : QString(), driverOf(p.v)});
     }
 }
 

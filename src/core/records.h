@@ -36,6 +36,8 @@ struct FuelRecord {
     // The refuelling before this one was never recorded: the distance since the previous record
     // holds fuel the log does not know of.
     bool missed = false;
+    // The identity-card number of the driver who refuelled; empty when none is named.
+    QString driverId;
 
     static inline const QString FullText = QStringLiteral("是");
     static inline const QString PartialText = QStringLiteral("否");
@@ -63,6 +65,8 @@ struct Vehicle {
     QString organisation;
     QString annualInspection;
     QString remarks;
+    // Litres per 100 km the vehicle is expected to use; empty: no norm.
+    StoredDecimal norm;
 
     friend bool operator==(const Vehicle &, const Vehicle &) = default;
 };

@@ -43,7 +43,7 @@ constexpr std::array carColumns{
     ColumnDef{V::PurchaseDate, K::Date},       ColumnDef{V::EngineNumber, K::Text}, ColumnDef{V::MakeAndModel, K::Text},
     ColumnDef{V::ChassisNumber, K::Text},      ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
     ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text},    ColumnDef{V::Organisation, K::Text},
-    ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText}};
+    ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText},  ColumnDef{V::Norm, K::Decimal, 3}};
 
 constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
                                    ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
@@ -71,7 +71,7 @@ constexpr std::array oilColumns{ColumnDef{Column::Id, K::AutoNumber},     Column
                                 ColumnDef{F::UnitPrice, K::Decimal},      ColumnDef{F::Litres, K::Decimal},
                                 ColumnDef{F::Amount, K::Decimal},         ColumnDef{F::FullMark, K::Text},
                                 ColumnDef{F::Station, K::Text},           ColumnDef{F::Notes, K::LongText},
-                                ColumnDef{F::Missed, K::Integer}};
+                                ColumnDef{F::Missed, K::Integer, 2},      ColumnDef{F::DriverId, K::Text, 3}};
 
 constexpr std::array youColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{Column::Station::Name, K::Text}};
 
@@ -101,7 +101,7 @@ const IndexDef indexes[] = {
     {"oil_vehicle",
      Table::FuelRecords,
      {F::Plate, Column::Id, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
-      F::FullMark, F::Station, F::Notes, F::Missed},
+      F::FullMark, F::Station, F::Notes, F::Missed, F::DriverId},
      2},
     // Ranges of days; with the litres, the twelve-month sums need no table row.
     {"oil_cp_date", Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
@@ -271,13 +271,66 @@ const IndexDef &indexNamed(const char *name)
     Q_UNREACHABLE();
 }
 
-// Version 1 to 2: the missed fill-up, and the listing's covering index with it.
-void addMissedColumn(QSqlDatabase &db, bool server)
+// A column a later version added that the database lacks.
+struct MissingColumn {
+    const TableDef *table;
+    const ColumnDef *column;
+};
+
+// The columns of later versions each table lacks; empty when the fuel records' table itself is
+// missing (not a database of this program's, which the stores report).
+QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
 {
-    const ColumnDef missed{Column::Fuel::Missed, K::Integer};
-    run(db, QLatin1String("ALTER TABLE ") + quotedName(Table::FuelRecords) + QLatin1String(" ADD COLUMN ")
-                + columnSql(missed, server));
-    if (!server) {
+    QList<MissingColumn> missing;
+    for (const TableDef &t : tables) {
+        QSqlQuery q(db);
+        const QString sql =
+            server
+                ? QLatin1String("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass('")
+                      + QLatin1String(t.name) + QLatin1String("') AND attnum > 0 AND NOT attisdropped")
+                : QLatin1String("SELECT name FROM pragma_table_info('") + QLatin1String(t.name) + QLatin1String("')");
+        if (!q.exec(sql))
+            throw AppError(databaseFailure(q.lastError().text()));
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString();
+        if (present.isEmpty()) {
+            if (qstrcmp(t.name, Table::FuelRecords) == 0)
+                return {};
+            continue;
+        }
+        for (const ColumnDef &c : t.columns)
+            if (c.since > 1 && !present.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+                missing.append({&t, &c});
+    }
+    return missing;
+}
+
+// The newest version whose columns are all there: what the stores may use without migrating.
+int versionOfColumns(const QList<MissingColumn> &missing)
+{
+    int version = SchemaVersion;
+    for (const MissingColumn &m : missing)
+        version = std::min(version, m.column->since - 1);
+    return version;
+}
+
+// The steps from one version to the next, in order: 1 to 2 adds the missed fill-up, 2 to 3 the
+// driver of a record and the vehicle's norm. Each column only when it is missing; on a file the
+// listing's covering index is made anew with the fuel records' columns.
+void addMissingColumns(QSqlDatabase &db, bool server)
+{
+    const QList<MissingColumn> missing = missingColumns(db, server);
+    bool fuelRecordsChanged = false;
+    for (int version = 2; version <= SchemaVersion; ++version)
+        for (const MissingColumn &m : missing) {
+            if (m.column->since != version)
+                continue;
+            run(db, QLatin1String("ALTER TABLE ") + quotedName(m.table->name) + QLatin1String(" ADD COLUMN ")
+                        + columnSql(*m.column, server));
+            fuelRecordsChanged |= qstrcmp(m.table->name, Table::FuelRecords) == 0;
+        }
+    if (fuelRecordsChanged && !server) {
         run(db, QStringLiteral("DROP INDEX IF EXISTS oil_vehicle"));
         createIndex(db, indexNamed("oil_vehicle"), false);
     }
@@ -291,7 +344,7 @@ void migrateFile(QSqlDatabase &db, const QString &path, int found)
     try {
         if (valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong() < SchemaVersion) {
             Backups::copyDatabase(path, path + QStringLiteral(".bak-v%1").arg(found), {}, Backups::Target::Replace);
-            addMissedColumn(db, false);
+            addMissingColumns(db, false);
             markVersion(db, false);
         }
         run(db, QStringLiteral("COMMIT"));
@@ -310,21 +363,11 @@ int prepareFile(Connection &c)
     if (version == SchemaVersion)
         return SchemaVersion;
     const int found = int(std::max<qint64>(version, 1));
-    QSqlQuery columns(db);
-    if (!columns.exec(QLatin1String("SELECT name FROM pragma_table_info('") + QLatin1String(Table::FuelRecords)
-                      + QLatin1String("')")))
-        throw AppError(databaseFailure(columns.lastError().text()));
-    bool anyColumn = false;
-    while (columns.next()) {
-        anyColumn = true;
-        if (columns.value(0).toString().compare(QLatin1String(Column::Fuel::Missed), Qt::CaseInsensitive) == 0)
-            return SchemaVersion;
-    }
-    // No fuel records at all: not a database of this program's, which the stores report.
-    if (!anyColumn)
+    const QList<MissingColumn> missing = missingColumns(db, false);
+    if (missing.isEmpty())
         return SchemaVersion;
     if (triedBefore(c.path()))
-        return found;
+        return versionOfColumns(missing);
     try {
         migrateFile(db, c.path(), found);
         return SchemaVersion;
@@ -332,7 +375,7 @@ int prepareFile(Connection &c)
         // A busy file may well be migrated with the next operation; anything else is not retried.
         if (!e.message().contains(QLatin1String("lock"), Qt::CaseInsensitive))
             rememberFailure(c.path());
-        return found;
+        return versionOfColumns(missing);
     }
 }
 
@@ -340,36 +383,29 @@ int prepareServer(Connection &c)
 {
     const QString key = c.path();
     QSqlDatabase db = c.handle();
-    const QString missedPresent = QLatin1String("EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('")
-                                  + QLatin1String(Table::FuelRecords) + QLatin1String("') AND attname = '")
-                                  + QLatin1String(Column::Fuel::Missed) + QLatin1String("' AND NOT attisdropped)");
-    QSqlQuery q(db);
-    if (!q.exec(QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
-                + QLatin1String("') IS NOT NULL, to_regclass('") + QLatin1String(Table::FuelRecords)
-                + QLatin1String("') IS NOT NULL, ") + missedPresent)
-        || !q.next())
-        throw AppError(databaseFailure(q.lastError().text()));
-    const bool marked = q.value(0).toBool(), hasRecords = q.value(1).toBool(), hasMissed = q.value(2).toBool();
-    q.finish();
     qint64 version = 1;
-    if (marked)
+    if (valueOf(db, QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
+                        + QLatin1String("') IS NOT NULL"))
+            .toBool())
         version =
             valueOf(db, QLatin1String("SELECT max(version) FROM ") + QLatin1String(ServerVersionTable)).toLongLong();
     if (version > SchemaVersion)
         throw AppError(newerVersion(key, version));
-    if (version == SchemaVersion || !hasRecords || hasMissed)
+    if (version == SchemaVersion)
+        return SchemaVersion;
+    const QList<MissingColumn> missing = missingColumns(db, true);
+    if (missing.isEmpty())
         return SchemaVersion;
     if (triedBefore(key))
-        return int(version);
-    // A lock on the fuel records orders the workstations that start at once: the later ones find
-    // the column there.
+        return versionOfColumns(missing);
+    // A lock on the tables that change orders the workstations that start at once: the later ones
+    // find the columns there.
     try {
         run(db, QStringLiteral("BEGIN"));
         try {
-            run(db, QLatin1String("LOCK TABLE ") + quotedName(Table::FuelRecords)
+            run(db, QLatin1String("LOCK TABLE ") + quotedName(Table::Vehicles) + u',' + quotedName(Table::FuelRecords)
                         + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
-            if (!valueOf(db, QLatin1String("SELECT ") + missedPresent).toBool())
-                addMissedColumn(db, true);
+            addMissingColumns(db, true);
             markVersion(db, true);
             run(db, QStringLiteral("COMMIT"));
         } catch (...) {
@@ -378,7 +414,7 @@ int prepareServer(Connection &c)
         }
     } catch (const AppError &) {
         rememberFailure(key); // a workstation's user may lack the right to change tables
-        return int(version);
+        return versionOfColumns(missing);
     }
     return SchemaVersion;
 }
@@ -388,4 +424,11 @@ int prepareServer(Connection &c)
 int prepareSchema(Connection &connection)
 {
     return connection.onServer() ? prepareServer(connection) : prepareFile(connection);
+}
+
+void refuseOlderLayout(const Connection &connection, const QString &what)
+{
+    throw AppError(QStringLiteral("数据库 %1 还是旧的结构，无法保存“%2”；请让有权限的用户用本程序打开一次"
+                                  "（会自动升级），或请系统管理员检查该数据库文件是否可写")
+                       .arg(connection.path(), what));
 }

@@ -18,6 +18,15 @@ QString trimText(QStringView text)
     return text.mid(b, e - b).toString();
 }
 
+QString matchKey(QStringView text)
+{
+    QString key = trimText(text);
+    for (QChar &ch : key)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() - u'A' + u'a');
+    return key;
+}
+
 std::optional<double> readNumber(QStringView text)
 {
     const QString t = trimText(text);

@@ -12,6 +12,9 @@
 
 // Leading and trailing blanks and control characters (everything up to U+0020) removed.
 QString trimText(QStringView text);
+// Trimmed, with ASCII letters in lower case: a key under which names and numbers match the way
+// the database compares them.
+QString matchKey(QStringView text);
 
 // A number typed with a decimal point: optional sign, digits, point, digits, optional exponent;
 // blanks around it are ignored. Empty for anything else, and for infinities and NaN.

@@ -3,6 +3,7 @@
 
 #include "core/columns.h"
 #include "core/registerrows.h"
+#include "core/schema.h"
 
 namespace {
 
@@ -25,6 +26,32 @@ QVariantList values(const Vehicle &v)
             Stored::fromText(v.remarks)};
 }
 
+// The norm came with version 3: an older database reads none and refuses to store one.
+bool keepsNorm(const Connection &c)
+{
+    return c.schemaVersion() >= 3;
+}
+
+void checkNormKept(const Connection &c, const Vehicle &v)
+{
+    if (v.norm && !keepsNorm(c))
+        refuseOlderLayout(c, QStringLiteral("百公里油耗定额"));
+}
+
+QString fieldList(const Connection &c)
+{
+    return joinedColumns(Fields) + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm)) : QString());
+}
+
+QVariantList values(const Connection &c, const Vehicle &v)
+{
+    checkNormKept(c, v);
+    QVariantList list = values(v);
+    if (keepsNorm(c))
+        list << Stored::fromDecimal(v.norm);
+    return list;
+}
+
 Vehicle readVehicle(const QSqlQuery &q)
 {
     Vehicle v;
@@ -42,12 +69,14 @@ Vehicle readVehicle(const QSqlQuery &q)
     v.organisation = Stored::text(q.value(11));
     v.annualInspection = Stored::text(q.value(12));
     v.remarks = Stored::text(q.value(13));
+    v.norm = Stored::decimal(q.value(14));
     return v;
 }
 
-QString selectVehicles()
+QString selectVehicles(const Connection &c)
 {
-    return QLatin1String("SELECT ") + quotedName(Column::Id) + u',' + joinedColumns(Fields) + QLatin1String(" FROM ")
+    return QLatin1String("SELECT ") + quotedName(Column::Id) + u',' + joinedColumns(Fields)
+           + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm)) : QStringLiteral(",NULL")) + QLatin1String(" FROM ")
            + quotedName(Table::Vehicles);
 }
 
@@ -62,7 +91,7 @@ QString firstWithPlate(const Connection &c)
 QList<Vehicle> VehicleStore::all() const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectVehicles() + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, Table::Vehicles);
+    QSqlQuery q = c.exec(selectVehicles(c) + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, Table::Vehicles);
     QList<Vehicle> vehicles;
     while (Connection::next(q))
         vehicles.append(readVehicle(q));
@@ -79,7 +108,7 @@ int VehicleStore::count() const
 std::optional<Vehicle> VehicleStore::find(const QString &plate) const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectVehicles() + firstWithPlate(c), {plate}, Table::Vehicles);
+    QSqlQuery q = c.exec(selectVehicles(c) + firstWithPlate(c), {plate}, Table::Vehicles);
     if (!Connection::next(q))
         return std::nullopt;
     return readVehicle(q);
@@ -96,9 +125,9 @@ qint64 VehicleStore::add(const Vehicle &vehicle, const std::optional<Photo> &pho
     Connection c(m_database);
     Transaction t(c);
     const qint64 id =
-        c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (")
-                     + joinedColumns(Fields) + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
-                 values(vehicle), Table::Vehicles);
+        c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + fieldList(c)
+                     + QLatin1String(") VALUES (") + placeholders(Fields.size() + (keepsNorm(c) ? 1 : 0)) + u')',
+                 values(c, vehicle), Table::Vehicles);
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);
     t.commit();
@@ -117,8 +146,9 @@ bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &ph
     const qint64 id = Stored::integer(first.value(0));
     first.finish();
     c.exec(QLatin1String("UPDATE ") + quotedName(Table::Vehicles) + QLatin1String(" SET ") + assignments(Fields)
+               + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm) + QLatin1String(" = ?")) : QString())
                + QLatin1String(" WHERE ") + quotedName(Column::Id) + QLatin1String(" = ?"),
-           values(vehicle) << id, Table::Vehicles);
+           values(c, vehicle) << id, Table::Vehicles);
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);
     t.commit();

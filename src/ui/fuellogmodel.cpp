@@ -5,10 +5,11 @@
 
 #include <QColor>
 
-void FuelLogModel::setLog(FuelLog log)
+void FuelLogModel::setLog(FuelLog log, std::optional<ConsumptionNorm> norm)
 {
     beginResetModel();
     m_table = FuelLogTable(std::move(log));
+    m_norm = norm;
     endResetModel();
 }
 
@@ -16,6 +17,7 @@ void FuelLogModel::clear()
 {
     beginResetModel();
     m_table = FuelLogTable();
+    m_norm.reset();
     endResetModel();
 }
 
@@ -45,6 +47,10 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.
         if (index.column() == FuelCol::Money && m_table.isSummaryRow(row))
+            return QColor(Qt::red);
+        // A tank above the vehicle's norm.
+        if (index.column() == FuelCol::Estimate && m_norm && m_table.recordAt(row)
+            && isAboveNorm(m_table.log().rows[std::size_t(row - 1)], *m_norm))
             return QColor(Qt::red);
         return {};
     case Qt::TextAlignmentRole:

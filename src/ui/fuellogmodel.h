@@ -7,14 +7,18 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+
 class FuelLogModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit FuelLogModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
     const FuelLogTable &table() const { return m_table; }
-    // A listing's log; clear() goes back to the header and one empty row.
-    void setLog(FuelLog log);
+    // A listing's log; clear() goes back to the header and one empty row. With a norm, the
+    // estimates of tanks above it show in red.
+    void setLog(FuelLog log, std::optional<ConsumptionNorm> norm = std::nullopt);
+    const std::optional<ConsumptionNorm> &norm() const { return m_norm; }
     void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -24,4 +28,5 @@ public:
 
 private:
     FuelLogTable m_table;
+    std::optional<ConsumptionNorm> m_norm;
 };

@@ -2,8 +2,10 @@
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
 #include "app/cli.h"
 #include "core/database.h"
+#include "core/driverstore.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
+#include "support/sheetreader.h"
 #include "support/testhome.h"
 
 #include <QtTest>
@@ -23,6 +25,55 @@ Run run(const QStringList &args)
     out.flush();
     err.flush();
     return r;
+}
+
+const QString FirstDriver = QStringLiteral("110101199001011111");
+const QString SecondDriver = QStringLiteral("110101199001012222");
+
+// Two drivers, A1 with a norm of 8 l/100 km and B2 without; 张三 keeps to it, 李四 goes a quarter
+// above it on A1, and one fill of B2 names nobody.
+void addDriversAndFills()
+{
+    Database database;
+    DriverStore drivers(database);
+    for (const auto &[name, id] :
+         {std::pair{QStringLiteral("张三"), FirstDriver}, std::pair{QStringLiteral("李四"), SecondDriver}}) {
+        Driver d;
+        d.name = name;
+        d.identityCard = id;
+        drivers.add(d);
+    }
+    VehicleStore vehicles(database);
+    Vehicle a1;
+    a1.plate = QStringLiteral("A1");
+    a1.norm = FixedDecimal::parse(QStringLiteral("8"));
+    vehicles.add(a1);
+    Vehicle b2;
+    b2.plate = QStringLiteral("B2");
+    vehicles.add(b2);
+    FuelLogStore store(database);
+    const struct {
+        const char *plate;
+        int day;
+        const char *km, *litres, *money;
+        QString driver;
+    } fills[] = {{"A1", 1, "100", "10", "75", FirstDriver},
+                 {"B2", 2, "200", "10", "75", QString()},
+                 {"A1", 5, "600", "40", "300", FirstDriver},
+                 {"B2", 6, "700", "30", "225", SecondDriver},
+                 {"A1", 10, "1100", "50", "375", SecondDriver}};
+    for (const auto &f : fills) {
+        FuelRecord r;
+        r.plate = QLatin1String(f.plate);
+        r.date = QDate(2026, 1, f.day);
+        r.time = QTime(22, 20, 58);
+        r.odometer = FixedDecimal::parse(QString::fromLatin1(f.km));
+        r.litres = FixedDecimal::parse(QString::fromLatin1(f.litres));
+        r.amount = FixedDecimal::parse(QString::fromLatin1(f.money));
+        r.setFull(true);
+        r.driverId = f.driver;
+        store.add(r);
+    }
 }
 
 } // namespace
@@ -46,6 +97,11 @@ private Q_SLOTS:
     void csvExportImportsBackIdentically();
     void importRefusesWhatItCannotDo_data();
     void importRefusesWhatItCannotDo();
+    void listingIsTheSameWithANorm();
+    void driversReport_data();
+    void driversReport();
+    void driversRefusesMalformedArguments_data();
+    void driversRefusesMalformedArguments();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -303,12 +359,16 @@ void TstCli::csvExportImportsBackIdentically()
         home.makeDatabase(QStringLiteral("admin"), QStringLiteral("00"), true, QDate::currentDate());
         home.exec(QStringLiteral("UPDATE oil SET missed = 1 WHERE ID = (SELECT min(ID) + 5 FROM oil WHERE cp = '%1')")
                       .arg(plate));
+        home.exec(
+            QStringLiteral("UPDATE oil SET sid = (SELECT min(sid) FROM us) WHERE cp = '%1' AND ID % 3 = 0").arg(plate));
         const Run r = run({"list", plate, "--all", "--csv", csv});
         QCOMPARE(r.status, 0);
         listing = r.out;
         Database database;
         exported = FuelLogStore(database).records(plate);
         QVERIFY(std::any_of(exported.cbegin(), exported.cend(), [](const FuelRecord &f) { return f.missed; }));
+        QVERIFY(
+            std::any_of(exported.cbegin(), exported.cend(), [](const FuelRecord &f) { return !f.driverId.isEmpty(); }));
     }
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -377,6 +437,103 @@ void TstCli::importRefusesWhatItCannotDo()
     const QString all = r.out + r.err;
     QVERIFY2(all.contains(said), qPrintable(all));
     QCOMPARE(home.count("oil"), 0);
+}
+
+// The norm marks tanks on the page only: the listing's text stays byte for byte as it was.
+void TstCli::listingIsTheSameWithANorm()
+{
+    TestHome home;
+    addDriversAndFills();
+    const Run before = run({"list", "A1", "--all"});
+    QCOMPARE(before.status, 0);
+    Database database;
+    Vehicle a1 = *VehicleStore(database).find(QStringLiteral("A1"));
+    a1.norm = FixedDecimal::parse(QStringLiteral("5"));
+    QVERIFY(VehicleStore(database).change(a1));
+    QCOMPARE(run({"list", "A1", "--all"}).out, before.out);
+    a1.norm.reset();
+    QVERIFY(VehicleStore(database).change(a1));
+    QCOMPARE(run({"list", "A1", "--all"}).out, before.out);
+}
+
+void TstCli::driversReport_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("options"); // after "drivers --from 2026-01-01"
+    QTest::addColumn<QStringList>("rows");    // after the header
+    QTest::newRow("every vehicle")
+        << QStringList{"--to", "2026-01-31"}
+        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0",
+                       "李四\t" + SecondDriver + "\t2\t1000\t80\t600\t8.00\t8.00\t+25.00\t1",
+                       "未指定/多人\t\t1\t0\t10\t75\t\t\t\t"};
+    QTest::newRow("one vehicle")
+        << QStringList{"--to", "2026-01-31", "--plate", "a1"}
+        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0",
+                       "李四\t" + SecondDriver + "\t1\t500\t50\t375\t10.00\t8.00\t+25.00\t1"};
+    QTest::newRow("a range that ends before 李四 drove A1")
+        << QStringList{"--to", "2026-01-09", "--plate", "A1"}
+        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0"};
+    QTest::newRow("no fills in the range") << QStringList{"--to", "2026-01-01", "--plate", "B2"} << QStringList{};
+    // clang-format on
+}
+
+// The report as text and as a workbook that an independent reader shows the same.
+void TstCli::driversReport()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, rows);
+    TestHome home;
+    addDriversAndFills();
+    const QString xls = home.path() + QStringLiteral("drivers.xls");
+    const Run r = run(QStringList{"drivers", "--from", "2026-01-01"} + options + QStringList{"--xls", xls});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.status, 0);
+    const QStringList expected =
+        QStringList{QStringLiteral("驾驶员\t身份证号\t加油次数\t行驶里程(公里)\t加油量(升)\t金额\t"
+                                   "平均油耗(升/百公里)\t定额(升/百公里)\t超出定额(%)\t超定额次数")}
+        + rows;
+    QCOMPARE(r.out, expected.join(u'\n') + u'\n');
+    QString error;
+    const QList<QStringList> sheet = shownRows(readSheet(xls, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QList<QStringList> printed;
+    for (const QString &line : expected)
+        printed << line.split(u'\t');
+    QCOMPARE(sheet, printed);
+}
+
+void TstCli::driversRefusesMalformedArguments_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no range") << QStringList{"drivers"} << "usage:";
+    QTest::newRow("no end") << QStringList{"drivers", "--from", "2026-01-01"} << "usage:";
+    QTest::newRow("a day in another form") << QStringList{"drivers", "--from", "2026/01/01", "--to", "2026-01-31"}
+                                           << "yyyy-mm-dd";
+    QTest::newRow("the end before the start") << QStringList{"drivers", "--from", "2026-02-01", "--to", "2026-01-31"}
+                                              << "起始日期不能大于结束日期";
+    QTest::newRow("an unknown option") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--all"}
+                                       << "usage:";
+    QTest::newRow("an empty plate") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--plate", ""}
+                                    << "no plate";
+    QTest::newRow("an unknown plate") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--plate", "Z9"}
+                                      << "没有车牌号为 Z9 的车辆";
+    QTest::newRow("an empty workbook name") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", ""}
+                                            << "--xls 后面的文件名是空的";
+    // clang-format on
+}
+
+void TstCli::driversRefusesMalformedArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    TestHome home;
+    addDriversAndFills();
+    const Run r = run(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -2,6 +2,7 @@
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
+#include "app/fuel/driverreportpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void homeButtonLeavesTheToolbarWhole();
     void fuelEntryWithoutVehicles();
     void fuelEntryAndVehiclePick();
+    void driverReportFromTheMenuAfterLogin();
     void closingEndsTheProgram();
     // Last: it leaves Qt's Chinese texts installed.
     void standardWidgetsSpeakChinese();
@@ -99,6 +101,7 @@ void TstMainWindow::startsLoggedOut()
     QVERIFY(!child<QMenu>(form, "settingsMenu")->isEnabled());
     QVERIFY(!child<QAction>(form, "userAdminAction")->isEnabled());
     QVERIFY(!child<QAction>(form, "backgroundAction")->isEnabled());
+    QVERIFY(!child<QAction>(form, "driverReportAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled()
             && child<QAction>(form, "petrolStationsAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "userCentreMenu")->isEnabled() && child<QAction>(form, "vendorSiteAction")->isEnabled());
@@ -474,6 +477,20 @@ void TstMainWindow::fuelEntryWithoutVehicles()
     QCOMPARE(m_desktop->texts(), QStringList{"请先点车辆管理添加一下车辆"});
     QCOMPARE(dialogTitle, QStringLiteral("新增车辆信息"));
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
+}
+
+void TstMainWindow::driverReportFromTheMenuAfterLogin()
+{
+    m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
+    Database database;
+    MainWindow form(database);
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(child<QAction>(form, "driverReportAction")->isEnabled());
+    child<QAction>(form, "driverReportAction")->trigger();
+    QCOMPARE(form.currentPage(), MainWindow::Page::DriverReport);
+    QCOMPARE(child<QComboBox>(*form.driverReportPage(), "vehicleBox")->count(), 2);
 }
 
 void TstMainWindow::fuelEntryAndVehiclePick()

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void ownCsvReadsBackTheSameValues();
     void plansWhatTheLogAccepts_data();
     void plansWhatTheLogAccepts();
+    void namesDriversFromTheRegister_data();
+    void namesDriversFromTheRegister();
 };
 
 void TstFuelImport::readsEachFormat_data()
@@ -429,14 +431,17 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
         record("沪C24680", {2024, 3, 20}, {0, 0}, nullptr, "柴油", "7.2", "0.5", "3.6", "", "", "=SUM(A1)"),
         record("沪C24680", {2024, 3, 21}, {6, 5, 4}, "30700", "柴油", "7.2", "60", "432", "否 ", "站", "")};
     const QList<bool> missed{false, false, true};
-    for (qsizetype i = 0; i < records.size(); ++i)
+    const QStringList drivers{QStringLiteral("11010119900101123X"), QStringLiteral("a,\"1\""), QString()};
+    for (qsizetype i = 0; i < records.size(); ++i) {
         records[i].missed = missed.value(i);
+        records[i].driverId = drivers.value(i);
+    }
 
     const QByteArray csv = fuelCsv(records);
     const QByteArray firstLines =
         "\xEF\xBB\xBF"
-        "车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\r\n"
-        "京A12345,2024-03-01 08:30:00,48210,93＃汽油,7.85,40,314,是,0,中石化＃1,\r\n";
+        "车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注,驾驶员身份证号\r\n"
+        "京A12345,2024-03-01 08:30:00,48210,93＃汽油,7.85,40,314,是,0,中石化＃1,,11010119900101123X\r\n";
     QVERIFY2(csv.startsWith(firstLines), csv.constData());
     QCOMPARE(detectFormat(csv), std::optional(ImportFormat::Velmora));
 
@@ -460,9 +465,11 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
         QCOMPARE(f.fuelType, r.fuelType);
         QCOMPARE(f.station, r.station);
         QCOMPARE(f.notes, r.notes);
+        QCOMPARE(f.driverId, r.driverId);
         FuelRecord copy = r;
         copy.setFull(f.full);
         copy.missed = f.missed;
+        copy.driverId = f.driverId;
         again << copy;
     }
     QCOMPARE(fuelCsv(again), csv);
@@ -544,6 +551,50 @@ void TstFuelImport::plansWhatTheLogAccepts()
         const QString note = QString::number(plan.refused[i].line) + u':' + plan.refused[i].text;
         QVERIFY2(note.startsWith(refused[i]), qPrintable(note));
     }
+}
+
+void TstFuelImport::namesDriversFromTheRegister_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("name");     // as another program's file names the driver
+    QTest::addColumn<QString>("number");   // as this program's CSV carries it
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("a registered name") << "李四" << "" << "220";
+    QTest::newRow("letter case and blanks aside") << " ana  " << "" << "330";
+    QTest::newRow("a name the register lacks") << "王五" << "" << "";
+    QTest::newRow("two drivers of one name: the first registered") << "张三" << "" << "110";
+    QTest::newRow("a number is kept as it is") << "李四" << "999" << "999";
+    QTest::newRow("no driver") << "" << "" << "";
+    // clang-format on
+}
+
+void TstFuelImport::namesDriversFromTheRegister()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, number);
+    QFETCH(QString, recorded);
+    QList<Driver> registered;
+    for (const auto &[driverName, id] :
+         {std::pair{"张三", "110"}, std::pair{"李四", "220"}, std::pair{"Ana", "330"}, std::pair{"张三", "111"}}) {
+        Driver d;
+        d.name = QString::fromUtf8(driverName);
+        d.identityCard = QString::fromUtf8(id);
+        registered << d;
+    }
+    ImportResult read;
+    ImportedFill f;
+    f.line = 2;
+    f.date = QDate(2024, 3, 1);
+    f.odometerKm = FixedDecimal::parse(QStringLiteral("100"));
+    f.litres = FixedDecimal::parse(QStringLiteral("30"));
+    f.driver = name;
+    f.driverId = number;
+    read.fills << f;
+    const ImportPlan plan = planImport(
+        read, {{QString(), QStringLiteral("A1")}}, [](const QString &) { return VehicleHistory(); },
+        QDate(2026, 12, 13), driverNamesOf(registered));
+    QCOMPARE(plan.records.size(), 1);
+    QCOMPARE(plan.records[0].driverId, recorded);
 }
 
 QTEST_GUILESS_MAIN(TstFuelImport)

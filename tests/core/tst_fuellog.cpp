@@ -68,6 +68,8 @@ private Q_SLOTS:
     void missedFillUp_data();
     void missedFillUp();
     void summaryRow();
+    void tanksAboveTheNorm_data();
+    void tanksAboveTheNorm();
     void initialLabels();
     void editWritesOnlyWhatTheUserChanged_data();
     void editWritesOnlyWhatTheUserChanged();
@@ -88,6 +90,64 @@ void TstFuelLog::workedExample()
     for (int c = 0; c < t.columnCount(); ++c)
         summary << t.text(c, last);
     QCOMPARE(summary, (QStringList{"汇总", "", "", "1900", "180", "", "1350", "", "", "", "", ""}));
+}
+
+void TstFuelLog::tanksAboveTheNorm_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<double>("norm");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<QString>("marked");      // per row: x above the norm, - not
+    QTest::addColumn<QStringList>("spans");   // "first-last distance litres" per closed span
+    QTest::addColumn<int>("tanks");
+    const QStringList fullToFull{"- 100 10 - 是", "- 600 44 - 是"}; // 8.80 l/100 km
+    QTest::newRow("exactly at the limit is not above") << fullToFull << 8.0 << 10.0 << "--"
+                                                       << QStringList{"1-1 500 44"} << 0;
+    QTest::newRow("a hair above the limit")
+        << QStringList{"- 100 10 - 是", "- 600 44.01 - 是"} << 8.0 << 10.0 << "-x" << QStringList{"1-1 500 44.01"} << 1;
+    QTest::newRow("a hair below the limit")
+        << QStringList{"- 100 10 - 是", "- 600 43.99 - 是"} << 8.0 << 10.0 << "--" << QStringList{"1-1 500 43.99"} << 0;
+    QTest::newRow("no tolerance: above the norm itself")
+        << QStringList{"- 100 10 - 是", "- 600 40.05 - 是"} << 8.0 << 0.0 << "-x" << QStringList{"1-1 500 40.05"} << 1;
+    QTest::newRow("a wide tolerance") << fullToFull << 8.0 << 25.0 << "--" << QStringList{"1-1 500 44"} << 0;
+    QTest::newRow("a stretch is marked on every row and counts once")
+        << QStringList{"- 100 10 - 是", "- 400 20 - 否", "- 700 25 - 否", "- 1100 35 - 是"} << 7.0 << 10.0 << "-xxx"
+        << QStringList{"1-3 1000 80"} << 1;
+    QTest::newRow("two stretches count twice")
+        << QStringList{"- 100 10 - 是", "- 400 25 - 否", "- 700 25 - 是", "- 1000 20 - 否", "- 1300 30 - 是"}
+        << 7.0 << 10.0 << "-xxxx" << QStringList{"1-2 600 50", "3-4 600 50"} << 2;
+    QTest::newRow("an open run and a provisional value are never marked")
+        << QStringList{"- 100 40 - 是", "- 200 10 - 否", "- 100 5 - 是", "- 400 90 - 否"} << 1.0 << 10.0 << "----"
+        << QStringList{} << 0;
+    QTest::newRow("a missed fill-up closes no span")
+        << QStringList{"- 100 10 - 是", "- 600 60 - 是 漏", "- 1100 60 - 是"} << 8.0 << 10.0 << "--x"
+        << QStringList{"2-2 500 60"} << 1;
+    // clang-format on
+}
+
+void TstFuelLog::tanksAboveTheNorm()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(double, norm);
+    QFETCH(double, tolerance);
+    QFETCH(QString, marked);
+    QFETCH(QStringList, spans);
+    QFETCH(int, tanks);
+    const FuelLog log = computeFuelLog(recordsOf(rows));
+    const ConsumptionNorm limit{norm, tolerance};
+    QString shown;
+    for (const FuelLogRow &row : log.rows)
+        shown += isAboveNorm(row, limit) ? u'x' : u'-';
+    QCOMPARE(shown, marked);
+    QStringList closed;
+    for (const ClosedSpan &span : closedSpans(log))
+        closed << QStringLiteral("%1-%2 %3 %4")
+                      .arg(span.firstRow)
+                      .arg(span.lastRow)
+                      .arg(span.distance.toText(), span.litres.toText());
+    QCOMPARE(closed, spans);
+    QCOMPARE(tanksAboveNorm(log, limit), tanks);
 }
 
 void TstFuelLog::distanceAndEstimateColumns_data()

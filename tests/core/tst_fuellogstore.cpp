@@ -192,7 +192,7 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
         {"admin", adminColumns()},
         {"car",
          {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT", "per TEXT",
-          "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT"}},
+          "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT", "norm INTEGER"}},
         {"carpic", {"ID INTEGER", "cp TEXT", "pic BLOB", "ext TEXT"}},
         {"us",
          {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT", "lda TEXT",
@@ -201,7 +201,7 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
         {"oil",
          {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
           "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT", "addoilmemo TEXT",
-          "missed INTEGER"}},
+          "missed INTEGER", "sid TEXT"}},
         {"you", {"ID INTEGER", "name TEXT"}},
     };
     auto tables = schema;

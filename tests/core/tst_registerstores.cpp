@@ -184,7 +184,8 @@ void TstRegisterStores::vehiclesStoredFoundAndChanged()
                     QStringLiteral("全险"),
                     QStringLiteral("一分公司"),
                     QStringLiteral("已检"),
-                    QStringLiteral("第一行\n第二行")};
+                    QStringLiteral("第一行\n第二行"),
+                    FixedDecimal::parse(QStringLiteral("8.25"))};
     Vehicle b;
     b.plate = QStringLiteral("B2");
     b.type = QStringLiteral("客车");
@@ -205,6 +206,7 @@ void TstRegisterStores::vehiclesStoredFoundAndChanged()
     Vehicle changed = storedB;
     changed.type = QStringLiteral("轿车");
     changed.purchaseDate = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    changed.norm = FixedDecimal::parse(QStringLiteral("12.5"));
     QVERIFY(store.change(changed));
     QCOMPARE(store.find(QStringLiteral("B2")), std::optional<Vehicle>(changed));
     Vehicle stranger = changed;

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/fuellogstore.h"
 #include "core/schema.h"
+#include "core/vehiclestore.h"
 #include "support/testhome.h"
 
 #include <QtTest>
@@ -13,19 +14,30 @@ namespace {
 
 const QString Plate = QStringLiteral("京A12345");
 
-// Turns the fresh database back into the first version's layout.
-void makeFirstVersion(const TestHome &home)
+// Turns the fresh database back into an earlier version's layout: 2 lacks the driver of a record
+// and the vehicle's norm, 1 the missed fill-up too and the version mark.
+void makeVersion(const TestHome &home, int version)
 {
     if (home.onServer()) {
-        home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
-        home.exec(QStringLiteral("DROP TABLE velmora_schema"));
+        home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN sid"));
+        home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN norm"));
+        if (version == 1) {
+            home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
+            home.exec(QStringLiteral("DROP TABLE velmora_schema"));
+        } else {
+            home.exec(QStringLiteral("UPDATE velmora_schema SET version = %1").arg(version));
+        }
         return;
     }
     home.exec(QStringLiteral("DROP INDEX oil_vehicle"));
-    home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
+    home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN sid"));
+    home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN norm"));
+    if (version == 1)
+        home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN missed"));
     home.exec(QStringLiteral("CREATE INDEX oil_vehicle ON oil(cp, ID, addoildate, curkm, gokm, oiltype, oilprice, oil, "
-                             "money, isfull, oilstation, addoilmemo)"));
-    home.exec(QStringLiteral("PRAGMA user_version = 0"));
+                             "money, isfull, oilstation, addoilmemo%1)")
+                  .arg(version == 1 ? QString() : QStringLiteral(", missed")));
+    home.exec(QStringLiteral("PRAGMA user_version = %1").arg(version == 1 ? 0 : version));
 }
 
 void markVersion(const TestHome &home, int version)
@@ -34,15 +46,22 @@ void markVersion(const TestHome &home, int version)
                               : QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-bool hasMissedColumn(const TestHome &home)
+bool hasColumn(const TestHome &home, const char *table, const char *column)
 {
     Database database;
     Connection c(database);
     QSqlQuery q = c.exec(home.onServer() ? QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
-                                                          "table_name = 'oil' AND column_name = 'missed'")
-                                         : QStringLiteral("SELECT count(*) FROM pragma_table_info('oil') WHERE "
-                                                          "name = 'missed'"));
+                                                          "table_name = '%1' AND column_name = '%2'")
+                                               .arg(QLatin1String(table), QLatin1String(column))
+                                         : QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE "
+                                                          "name = '%2'")
+                                               .arg(QLatin1String(table), QLatin1String(column)));
     return Connection::next(q) && q.value(0).toInt() == 1;
+}
+
+bool hasLaterColumns(const TestHome &home)
+{
+    return hasColumn(home, "oil", "missed") && hasColumn(home, "oil", "sid") && hasColumn(home, "car", "norm");
 }
 
 // A value read from a SQLite file as it is, not through the program's connection (which would
@@ -89,8 +108,10 @@ private Q_SLOTS:
     void initTestCase_data() { TestHome::addBackendRows(); }
     void initTestCase() { QVERIFY2(TestHome::serverProblem().isEmpty(), qPrintable(TestHome::serverProblem())); }
     void freshDatabaseIsCurrent();
+    void olderDatabaseIsMigratedOnceKeepingACopy_data();
     void olderDatabaseIsMigratedOnceKeepingACopy();
     void newerDatabaseIsNeverOpened();
+    void fileThatCannotBeMigratedIsReadAsItIs_data();
     void fileThatCannotBeMigratedIsReadAsItIs();
     void backupsOfOlderVersionsMayBeRestored_data();
     void backupsOfOlderVersionsMayBeRestored();
@@ -104,26 +125,47 @@ void TstSchemaVersion::freshDatabaseIsCurrent()
     QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
     if (!home.onServer())
         QCOMPARE(userVersion(home.databasePath()), qint64(SchemaVersion));
-    QVERIFY(hasMissedColumn(home));
+    QVERIFY(hasLaterColumns(home));
+}
+
+void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("from the first version") << 1;
+    QTest::newRow("from the second version") << 2;
 }
 
 void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
 {
+    QFETCH(int, version);
     TestHome home(false);
     home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
     Database database;
     FuelLogStore store(database);
-    const QList<FuelRecord> before = store.records(Plate);
+    QList<FuelRecord> before = store.records(Plate);
     QVERIFY(before.size() > 10);
-    makeFirstVersion(home);
+    if (version == 2) {
+        // The missed mark a second version holds survives the step to the third.
+        FuelRecord marked = before[5];
+        marked.missed = true;
+        QCOMPARE(store.change(before[5], marked), FuelLogStore::ChangeResult::Written);
+        before[5] = marked;
+    }
+    Vehicle vehicleBefore = *VehicleStore(database).find(Plate);
+    makeVersion(home, version);
+    // The demonstration's drivers and norm went with the columns.
+    for (FuelRecord &r : before)
+        r.driverId.clear();
+    vehicleBefore.norm.reset();
 
     QCOMPARE(store.records(Plate), before);
-    QVERIFY(hasMissedColumn(home));
+    QCOMPARE(*VehicleStore(database).find(Plate), vehicleBefore);
+    QVERIFY(hasLaterColumns(home));
     QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
     if (!home.onServer()) {
-        const QString kept = home.databasePath() + QStringLiteral(".bak-v1");
+        const QString kept = home.databasePath() + QStringLiteral(".bak-v%1").arg(version);
         QVERIFY(QFileInfo::exists(kept));
-        QCOMPARE(userVersion(kept), 0);
+        QCOMPARE(userVersion(kept), version == 1 ? 0 : version);
         QCOMPARE(userVersion(home.databasePath()), qint64(SchemaVersion));
         QCOMPARE(peek(kept, "SELECT count(*) FROM oil WHERE cp = '京A12345'").toInt(), before.size());
         // Once: later connections find it current and keep no further copy.
@@ -131,8 +173,15 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
         QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
         QVERIFY(!QFileInfo::exists(kept));
     }
-    const qint64 id = store.add(missedFill(before.last()));
+    FuelRecord next = missedFill(before.last());
+    next.driverId = QStringLiteral("110101199001011234");
+    const qint64 id = store.add(next);
     QVERIFY(store.record(id)->missed);
+    QCOMPARE(store.record(id)->driverId, next.driverId);
+    Vehicle withNorm = vehicleBefore;
+    withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
+    QVERIFY(VehicleStore(database).change(withNorm));
+    QCOMPARE(VehicleStore(database).find(Plate)->norm, withNorm.norm);
 }
 
 void TstSchemaVersion::newerDatabaseIsNeverOpened()
@@ -162,29 +211,57 @@ void TstSchemaVersion::newerDatabaseIsNeverOpened()
     }
 }
 
+void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("the first version") << 1;
+    QTest::newRow("the second version") << 2;
+}
+
 // Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
-// read and written as before; only a missed fill-up, which it cannot hold, is refused.
+// read and written as before; only what it cannot hold (a missed fill-up before version 2, a
+// driver or a norm before version 3) is refused.
 void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
 {
+    QFETCH(int, version);
     TestHome home(false);
     if (home.onServer())
         QSKIP("a file's own case");
     home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
     Database database;
     FuelLogStore store(database);
-    const QList<FuelRecord> before = store.records(Plate);
-    makeFirstVersion(home);
-    QVERIFY(QDir().mkpath(home.databasePath() + QStringLiteral(".bak-v1")));
+    VehicleStore vehicles(database);
+    QList<FuelRecord> before = store.records(Plate);
+    Vehicle vehicle = *vehicles.find(Plate);
+    makeVersion(home, version);
+    for (FuelRecord &r : before)
+        r.driverId.clear();
+    vehicle.norm.reset();
+    QVERIFY(QDir().mkpath(home.databasePath() + QStringLiteral(".bak-v%1").arg(version)));
+    const qint64 stored = version == 1 ? 0 : version;
 
     QCOMPARE(store.records(Plate), before);
-    QCOMPARE(userVersion(home.databasePath()), 0);
+    QCOMPARE(*vehicles.find(Plate), vehicle);
+    QCOMPARE(userVersion(home.databasePath()), stored);
     FuelRecord next = missedFill(before.last());
+    next.driverId = QStringLiteral("110101199001011234");
     QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
-    next.missed = false;
+    next.driverId.clear();
+    if (version == 1) {
+        QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
+        next.missed = false;
+    }
     const qint64 id = store.add(next);
     QCOMPARE(store.records(Plate).size(), before.size() + 1);
-    QVERIFY(!store.record(id)->missed);
-    QCOMPARE(userVersion(home.databasePath()), 0);
+    QCOMPARE(store.record(id)->missed, version >= 2);
+    Vehicle withNorm = vehicle;
+    withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
+    QVERIFY_THROWS_EXCEPTION(AppError, vehicles.change(withNorm));
+    withNorm.remarks = QStringLiteral("改过");
+    withNorm.norm.reset();
+    QVERIFY(vehicles.change(withNorm));
+    QCOMPARE(vehicles.find(Plate)->remarks, withNorm.remarks);
+    QCOMPARE(userVersion(home.databasePath()), stored);
 }
 
 void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored_data()
@@ -192,6 +269,7 @@ void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QString>("problem");
     QTest::newRow("the first version") << 1 << QString();
+    QTest::newRow("the second version") << 2 << QString();
     QTest::newRow("this version") << SchemaVersion << QString();
     QTest::newRow("a newer version") << SchemaVersion + 1 << QStringLiteral("是较新版本的程序建立的");
 }
@@ -204,8 +282,8 @@ void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored()
     if (home.onServer())
         QSKIP("restoring a file");
     home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"), true, QDate(2026, 12, 13));
-    if (version == 1)
-        makeFirstVersion(home);
+    if (version < SchemaVersion)
+        makeVersion(home, version);
     else if (version != SchemaVersion)
         markVersion(home, version);
     const QString backup = home.path() + QStringLiteral("backup.mdb");

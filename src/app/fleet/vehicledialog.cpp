@@ -3,6 +3,7 @@
 
 #include "app/fleet/registerframe.h"
 #include "core/database.h"
+#include "core/fuelrecordrules.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
 #include "ui/datepicker.h"
@@ -47,6 +48,8 @@ VehicleDialog::VehicleDialog(Database &database, const Vehicle &vehicle, Mode mo
     m_insuranceEdit = edit("insuranceEdit");
     m_organisationEdit = edit("organisationEdit");
     m_annualInspectionEdit = edit("annualInspectionEdit");
+    m_normEdit = edit("normEdit");
+    m_normEdit->setToolTip(QStringLiteral("留空：没有定额"));
     m_photoExtensionEdit = edit("photoExtensionEdit");
     m_photoExtensionEdit->setEnabled(false);
     m_remarksEdit = new QPlainTextEdit;
@@ -69,7 +72,8 @@ VehicleDialog::VehicleDialog(Database &database, const Vehicle &vehicle, Mode mo
          {QStringLiteral("使用人或单位："), m_userOrOrganisationEdit},
          {QStringLiteral("保险情况："), m_insuranceEdit},
          {QStringLiteral("车辆所在单位："), m_organisationEdit},
-         {QStringLiteral("年度检审情况："), m_annualInspectionEdit}},
+         {QStringLiteral("年度检审情况："), m_annualInspectionEdit},
+         {QStringLiteral("百公里油耗定额(升)："), m_normEdit}},
         QStringLiteral("备注："), m_remarksEdit, QStringLiteral("车辆照片："), m_photo, m_photoExtensionEdit);
 
     connect(frame.newButton, &QToolButton::clicked, this, guardedSlot(this, &VehicleDialog::startNewVehicle));
@@ -96,6 +100,7 @@ void VehicleDialog::load(const Vehicle &vehicle, Mode mode)
     m_organisationEdit->setText(vehicle.organisation);
     m_annualInspectionEdit->setText(vehicle.annualInspection);
     m_remarksEdit->setPlainText(vehicle.remarks);
+    m_normEdit->setText(vehicle.norm ? vehicle.norm->toText() : QString());
     showBeginnings(*this);
     setMode(mode);
     setWindowTitle(mode == Mode::Edit ? QStringLiteral("车辆信息维护") : QStringLiteral("新增车辆信息"));
@@ -118,6 +123,7 @@ Vehicle VehicleDialog::vehicle() const
     v.organisation = trimText(m_organisationEdit->text());
     v.annualInspection = trimText(m_annualInspectionEdit->text());
     v.remarks = trimText(m_remarksEdit->toPlainText());
+    v.norm = readDecimalBox(m_normEdit->text());
     return v;
 }
 
@@ -146,7 +152,7 @@ void VehicleDialog::clearFields()
     m_plateEdit->setEnabled(true);
     for (QLineEdit *e : {m_plateEdit, m_typeEdit, m_engineNumberEdit, m_makeAndModelEdit, m_chassisNumberEdit,
                          m_loadCapacityEdit, m_driverEdit, m_userOrOrganisationEdit, m_insuranceEdit,
-                         m_organisationEdit, m_annualInspectionEdit, m_photoExtensionEdit})
+                         m_organisationEdit, m_annualInspectionEdit, m_normEdit, m_photoExtensionEdit})
         e->clear();
     m_remarksEdit->clear();
     m_photo->clearPicture();
@@ -162,6 +168,16 @@ void VehicleDialog::startNewVehicle()
 
 void VehicleDialog::save()
 {
+    // The norm may be left empty; what is typed must be litres above zero.
+    if (const QString norm = trimText(m_normEdit->text()); !norm.isEmpty()) {
+        const auto value = readDecimalBox(norm);
+        if (!value || value->raw() <= 0) {
+            Desktop::instance().message(value ? QStringLiteral("百公里油耗定额应大于 0；没有定额时请留空")
+                                              : badNumberMessage(QStringLiteral("百公里油耗定额"), norm));
+            m_normEdit->setFocus();
+            return;
+        }
+    }
     const Vehicle typed = vehicle();
     VehicleStore store(m_database);
     const VehicleCheck check =

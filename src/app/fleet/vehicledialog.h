@@ -60,6 +60,7 @@ private:
     QLineEdit *m_insuranceEdit;
     QLineEdit *m_organisationEdit;
     QLineEdit *m_annualInspectionEdit;
+    QLineEdit *m_normEdit;
     QLineEdit *m_photoExtensionEdit;
     QPlainTextEdit *m_remarksEdit;
     PhotoBox *m_photo;

@@ -2,6 +2,7 @@
 #include "app/fuel/fuelimportdialog.h"
 
 #include "core/database.h"
+#include "core/driverstore.h"
 #include "core/error.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
@@ -182,6 +183,7 @@ bool FuelImportDialog::chooseFile()
     for (const Vehicle &vehicle : VehicleStore(m_database).all())
         if (!trimText(vehicle.plate).isEmpty())
             m_registeredPlates << trimText(vehicle.plate);
+    m_drivers = driverNamesOf(DriverStore(m_database).all());
 
     const std::optional<ImportFormat> detected = detectFormat(m_bytes);
     {
@@ -287,7 +289,7 @@ void FuelImportDialog::updatePreview()
     ImportPlan plan;
     if (m_format)
         plan = planImport(
-            m_read, plates, [this](const QString &plate) { return historyOf(plate); }, QDate::currentDate());
+            m_read, plates, [this](const QString &plate) { return historyOf(plate); }, QDate::currentDate(), m_drivers);
     CellGrid grid = emptyPreview();
     for (qsizetype i = 0; i < plan.records.size() && i < PreviewRows; ++i)
         grid.appendRow(previewRow(plan.records[i]));
@@ -325,6 +327,7 @@ void FuelImportDialog::importRecords()
     const ImportResult read = m_read;
     const PlateChoice plates = plateChoice();
     const QDate today = QDate::currentDate();
+    const DriverNames drivers = m_drivers;
     Database database = m_database;
 
     QProgressDialog progress(QStringLiteral("正在导入加油记录……"), QStringLiteral("取消"), 0, 0, this);
@@ -353,12 +356,15 @@ void FuelImportDialog::importRecords()
     QThread *worker = QThread::create([&] {
         try {
             FuelLogStore store(database);
-            outcome = importFills(store, read, plates, today, [&](qsizetype done, qsizetype total) {
-                bool keepGoing = false;
-                QMetaObject::invokeMethod(
-                    this, [&] { keepGoing = goOn(done, total); }, Qt::BlockingQueuedConnection);
-                return keepGoing;
-            });
+            outcome = importFills(
+                store, read, plates, today,
+                [&](qsizetype done, qsizetype total) {
+                    bool keepGoing = false;
+                    QMetaObject::invokeMethod(
+                        this, [&] { keepGoing = goOn(done, total); }, Qt::BlockingQueuedConnection);
+                    return keepGoing;
+                },
+                drivers);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -58,6 +58,7 @@ private:
     ImportResult m_read;
     QStringList m_vehicleNames; // in the order the file names them
     QStringList m_registeredPlates;
+    DriverNames m_drivers;                      // the register as the file was opened
     QHash<QString, VehicleHistory> m_histories; // by plate in upper case, for the preview only
     bool m_imported = false;
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelpage.h"
 
+#include "app/fuel/consumptiontrendchart.h"
 #include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/apppaths.h"
+#include "core/appsettings.h"
 #include "core/database.h"
 #include "core/fuelimport.h"
 #include "core/fuellog.h"
@@ -13,6 +15,7 @@
 #include "core/fuelrecordrules.h"
 #include "core/htmlreport.h"
 #include "core/textforms.h"
+#include "core/vehiclestore.h"
 #include "core/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -143,6 +146,9 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_totalAmountLabel = valueLabel("totalAmountLabel");
     m_pricePerLitreLabel = valueLabel("pricePerLitreLabel");
     m_amountPerKmLabel = valueLabel("amountPerKmLabel");
+    m_aboveNormLabel = valueLabel("aboveNormLabel");
+    m_aboveNormCaption = new QLabel(QStringLiteral("超定额次数："));
+    m_aboveNormCaption->setObjectName(QStringLiteral("aboveNormCaption"));
     auto *stats = new QGridLayout(statsPage);
     const struct {
         int row, col;
@@ -156,6 +162,10 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
         stats->addWidget(new QLabel(QString::fromUtf8(c.caption)), c.row, c.col, Qt::AlignRight);
         stats->addWidget(c.value, c.row, c.col + 1);
     }
+    stats->addWidget(m_aboveNormCaption, 1, 2, Qt::AlignRight);
+    stats->addWidget(m_aboveNormLabel, 1, 3);
+    m_aboveNormCaption->hide();
+    m_aboveNormLabel->hide();
     stats->setColumnStretch(1, 1);
     stats->setColumnStretch(3, 1);
     stats->setColumnStretch(5, 1);
@@ -163,6 +173,9 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_monthlyChart = new MonthlyChart;
     m_monthlyChart->setObjectName(QStringLiteral("monthlyChart"));
     m_statisticsTabs->addTab(m_monthlyChart, QStringLiteral("每月加油量统计图"));
+    m_trendChart = new ConsumptionTrendChart;
+    m_trendChart->setObjectName(QStringLiteral("trendChart"));
+    m_statisticsTabs->addTab(m_trendChart, QStringLiteral("油耗趋势图"));
     m_statisticsTabs->setMinimumHeight(180);
     showStatistics(StatisticsTexts::initial());
 
@@ -212,9 +225,18 @@ const FuelLogTable &FuelPage::listing() const
 void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>> range)
 {
     m_records->clear();
+    m_trendChart->clear();
     FuelLogStore store(m_database);
-    m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)));
+    std::optional<ConsumptionNorm> norm;
+    if (const auto vehicle = VehicleStore(m_database).find(plate); vehicle && vehicle->norm && vehicle->norm->raw() > 0)
+        norm = ConsumptionNorm{vehicle->norm->toDouble(), AppSettings::load().normTolerancePercent};
+    m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)),
+                      norm);
     showStatistics(statisticsTexts(listing().log().statistics));
+    m_aboveNormCaption->setVisible(norm.has_value());
+    m_aboveNormLabel->setVisible(norm.has_value());
+    m_aboveNormLabel->setText(norm ? QStringLiteral("%1 次").arg(tanksAboveNorm(listing().log(), *norm)) : QString());
+    m_trendChart->showTrend(consumptionTrend(listing().log(), norm));
     showMonthlyChart(selectedPlate());
 }
 
@@ -348,6 +370,9 @@ void FuelPage::selectVehicle(const QString &plate)
 void FuelPage::enterPage()
 {
     m_records->clear();
+    m_trendChart->clear();
+    m_aboveNormCaption->hide();
+    m_aboveNormLabel->hide();
     const QDate today = QDate::currentDate();
     m_toDate->setDate(today);
     m_fromDate->setDate(today.addDays(-90));
@@ -368,6 +393,7 @@ void FuelPage::addRecord()
     {
         FuelRecordDialog dialog(m_database, fresh, FuelRecordDialog::Mode::Add, window());
         dialog.loadStations();
+        dialog.loadDrivers();
         Desktop::instance().runModal(dialog);
     }
     relist();
@@ -395,6 +421,7 @@ void FuelPage::editRecord(const QString &id)
         shown.plate = selectedPlate();
         FuelRecordDialog dialog(m_database, shown, FuelRecordDialog::Mode::Edit, window());
         dialog.loadStations();
+        dialog.loadDrivers();
         Desktop::instance().runModal(dialog);
     }
     relist();

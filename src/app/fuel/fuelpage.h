@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class ConsumptionTrendChart;
 class DatePicker;
 class MonthlyChart;
 class QLabel;
@@ -86,6 +87,7 @@ private:
     QPushButton *m_importButton;
     QTabWidget *m_statisticsTabs;
     MonthlyChart *m_monthlyChart;
+    ConsumptionTrendChart *m_trendChart;
     QLabel *m_totalDistanceLabel;
     QLabel *m_totalLitresLabel;
     QLabel *m_totalAmountLabel;
@@ -94,4 +96,6 @@ private:
     QLabel *m_distancePerDayLabel;
     QLabel *m_litresPer100KmLabel;
     QLabel *m_amountPerKmLabel;
+    QLabel *m_aboveNormCaption;
+    QLabel *m_aboveNormLabel; // shown only for a vehicle with a norm
 };

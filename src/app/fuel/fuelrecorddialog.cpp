@@ -2,6 +2,7 @@
 #include "app/fuel/fuelrecorddialog.h"
 
 #include "core/database.h"
+#include "core/driverstore.h"
 #include "core/fixeddecimal.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -60,6 +62,8 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     m_stationBox = new QComboBox;
     m_stationBox->setEditable(true);
     m_stationBox->setInsertPolicy(QComboBox::NoInsert);
+    m_driverBox = new QComboBox;
+    m_driverBox->addItem(QString(), QString());
     m_notesEdit = new QPlainTextEdit;
     m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notesEdit->setFixedHeight(60);
@@ -77,7 +81,7 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     } named[] = {{"fillDate", m_fillDate},           {"odometerEdit", m_odometerEdit}, {"fuelTypeBox", m_fuelTypeBox},
                  {"unitPriceEdit", m_unitPriceEdit}, {"litresEdit", m_litresEdit},     {"amountEdit", m_amountEdit},
                  {"fullTankBox", m_fullTankBox},     {"missedBox", m_missedBox},       {"stationBox", m_stationBox},
-                 {"notesEdit", m_notesEdit},         {"plateEdit", m_plateEdit}};
+                 {"driverBox", m_driverBox},         {"notesEdit", m_notesEdit},       {"plateEdit", m_plateEdit}};
     for (const auto &n : named)
         n.widget->setObjectName(QLatin1String(n.name));
 
@@ -100,6 +104,7 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     add(QStringLiteral("是否加满：    "), m_fullTankBox);
     grid->addWidget(m_missedBox, row++, 1);
     add(QStringLiteral("加油站： "), m_stationBox);
+    add(QStringLiteral("驾驶员： "), m_driverBox);
     add(QStringLiteral("备注：   "), m_notesEdit);
 
     auto *note = new QLabel(QStringLiteral("说明：直接输入单价和总价额，即可自动计算出加油量"));
@@ -175,6 +180,7 @@ FuelRecord FuelRecordDialog::shownRecord() const
     r.missed = m_missedBox->isChecked();
     r.station = trimText(m_stationBox->currentText());
     r.notes = trimText(m_notesEdit->toPlainText());
+    r.driverId = m_driverBox->currentData().toString();
     return r;
 }
 
@@ -193,6 +199,40 @@ void FuelRecordDialog::loadStations()
         m_stationBox->addItem(station.name);
     m_stationBox->setCurrentIndex(-1);
     m_stationBox->setEditText(typed);
+}
+
+void FuelRecordDialog::loadDrivers()
+{
+    const QString chosen = m_mode == Mode::Edit ? m_stored.driverId : m_driverBox->currentData().toString();
+    const QList<Driver> drivers = DriverStore(m_database).all();
+    QMap<QString, int> names;
+    for (const Driver &d : drivers)
+        ++names[trimText(d.name)];
+    m_driverBox->clear();
+    m_driverBox->addItem(QString(), QString());
+    for (const Driver &d : drivers) {
+        const QString id = trimText(d.identityCard);
+        if (id.isEmpty())
+            continue;
+        // Two drivers of one name are told apart by their numbers.
+        const QString name = trimText(d.name);
+        const bool plain = names.value(name) == 1 && !name.isEmpty();
+        m_driverBox->addItem(plain ? name : QString(name + QStringLiteral("（") + id + u'）'), id);
+    }
+    int index = 0;
+    if (!chosen.isEmpty()) {
+        for (int i = 1; i < m_driverBox->count() && index == 0; ++i)
+            if (m_driverBox->itemData(i).toString().compare(chosen, Qt::CaseInsensitive) == 0)
+                index = i;
+        if (index == 0) {
+            m_driverBox->addItem(chosen, chosen);
+            index = m_driverBox->count() - 1;
+        }
+    }
+    m_driverBox->setCurrentIndex(index);
+    // Loading is no edit: an untouched box keeps the stored number as it is.
+    if (m_mode == Mode::Edit)
+        m_shownAtLoad.driverId = shownRecord().driverId;
 }
 
 bool FuelRecordDialog::isNumberKey(QChar key)

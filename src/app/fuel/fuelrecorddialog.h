@@ -27,6 +27,9 @@ public:
 
     // The station list from the database; what the station box shows stays.
     void loadStations();
+    // The driver register into the driver box, the record's driver chosen; a driver the register
+    // no longer holds is kept as its number.
+    void loadDrivers();
     // The record as the boxes now say; in edit mode every field the user left alone keeps its
     // stored value. Empty numbers where a box does not hold one.
     FuelRecord record() const;
@@ -69,6 +72,7 @@ private:
     QComboBox *m_fullTankBox;
     QCheckBox *m_missedBox;
     QComboBox *m_stationBox;
+    QComboBox *m_driverBox;
     QPlainTextEdit *m_notesEdit;
     QPushButton *m_saveButton;
     QPushButton *m_cancelButton;

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void refusesIncompleteOrDuplicateVehicle();
+    void normIsEmptyOrLitresAboveZero_data();
+    void normIsEmptyOrLitresAboveZero();
     void storesChosenPhotoWithVehicle();
     void editKeepsOrReplacesPhoto();
     void addButtonSwitchesToAddMode();
@@ -220,6 +222,38 @@ void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
     QCOMPARE(stored.remarks, QStringLiteral("备注"));
     QCOMPARE(stored.purchaseDate.date(), QDate::currentDate());
     QCOMPARE(d.vehicle().plate, QStringLiteral("京A123")); // the input stays
+}
+
+void TstFleetPage::normIsEmptyOrLitresAboveZero_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");   // empty: saved
+    QTest::addColumn<QString>("stored"); // the norm read back; empty: none
+    QTest::newRow("no norm") << " " << "" << "";
+    QTest::newRow("litres with decimals") << " 8.25 " << "" << "8.25";
+    QTest::newRow("zero") << "0" << "百公里油耗定额应大于 0；没有定额时请留空" << "";
+    QTest::newRow("not a number") << "8升" << "百公里油耗定额“8升”不是有效的数字（最多四位小数），请重新输入" << "";
+    // clang-format on
+}
+
+void TstFleetPage::normIsEmptyOrLitresAboveZero()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QFETCH(QString, stored);
+    VehicleDialog d(*database);
+    fillVehicle(d, QStringLiteral("京A123"), QStringLiteral("货车"));
+    lineEdit(d, "normEdit")->setText(typed);
+    press(d, "saveButton");
+    QCOMPARE(desktop->texts(), QStringList{said.isEmpty() ? QStringLiteral("添加完毕") : said});
+    QCOMPARE(home->count("car"), said.isEmpty() ? 1 : 0);
+    if (!said.isEmpty())
+        return;
+    const Vehicle saved = *VehicleStore(*database).find(QStringLiteral("京A123"));
+    QCOMPARE(saved.norm ? saved.norm->toText() : QString(), stored);
+    VehicleDialog again(*database, saved, VehicleDialog::Mode::Edit);
+    QCOMPARE(lineEdit(again, "normEdit")->text(), stored);
 }
 
 void TstFleetPage::storesChosenPhotoWithVehicle()

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The fuel page and the fuel record dialog on a real database: listings, modes, the record
 // dialog's rules and checks, deleting.
+#include "app/fuel/consumptiontrendchart.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "core/database.h"
+#include "core/driverstore.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/fuelrecordrules.h"
+#include "core/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
@@ -19,7 +22,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -153,6 +158,9 @@ private Q_SLOTS:
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
     void missedFillUpIsMarkedInTheDialog();
+    void tanksAboveTheNormShowInRed_data();
+    void tanksAboveTheNormShowInRed();
+    void driverChosenInTheDialog();
     void lostDatabaseKeepsWhatWasTyped();
     void changingADeletedRecordSaysSo();
     void changingARecordChangedMeanwhileSaysSo();
@@ -632,6 +640,116 @@ void TstFuelPage::missedFillUpIsMarkedInTheDialog()
     QCOMPARE(storedValue("missed", 4).toInt(), 0);
     click(page, "listAllButton");
     QCOMPARE(gridColumn(recordGrid(page), 8).value(3), QStringLiteral("6.67 升/百公里"));
+}
+
+void TstFuelPage::tanksAboveTheNormShowInRed_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("norm");      // empty: none
+    QTest::addColumn<QString>("tolerance"); // [fuel] norm_tolerance_percent; empty: the default 10
+    QTest::addColumn<QString>("marked");    // per data row: x in red
+    QTest::newRow("no norm") << "" << "" << "----";
+    QTest::newRow("a norm of 8") << "8" << "" << "---x";
+    QTest::newRow("a norm of 8 with room for 30 %") << "8" << "30" << "----";
+    QTest::newRow("a norm of 7") << "7" << "" << "-xxx";
+    // clang-format on
+}
+
+// Estimates of 8, 8 and 10 l/100 km against the vehicle's norm: the tanks above it in red and
+// counted, the trend tab with the norm; without a norm the page shows what it always showed.
+void TstFuelPage::tanksAboveTheNormShowInRed()
+{
+    QFETCH(QString, norm);
+    QFETCH(QString, tolerance);
+    QFETCH(QString, marked);
+    home->addFuel(threeRecords + QList<FuelRow>{{"A1", QDate(2012, 3, 25), "1300", "40", "300"}});
+    if (!tolerance.isEmpty()) {
+        QFile ini(home->path() + QStringLiteral("velmora.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("\n[fuel]\nnorm_tolerance_percent=" + tolerance.toLatin1() + "\n");
+    }
+    Vehicle a1;
+    a1.plate = QStringLiteral("A1");
+    a1.norm = FixedDecimal::parse(norm);
+    VehicleStore(*database).add(a1);
+    FuelPage page(*database);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+
+    const QAbstractItemModel *m = recordGrid(page)->model();
+    QString shown;
+    for (int row = 0; row < 4; ++row)
+        shown +=
+            m->index(row, FuelCol::Estimate).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red) ? u'x' : u'-';
+    QCOMPARE(shown, marked);
+    QVERIFY(!m->index(4, FuelCol::Estimate).data(Qt::ForegroundRole).isValid()); // the summary row
+    QCOMPARE(gridColumn(recordGrid(page), 8),
+             (QStringList{"不可计算", "8.00 升/百公里", "8.00 升/百公里", "10.00 升/百公里", ""}));
+    QCOMPARE(labelText(page, "litresPer100KmLabel"), QStringLiteral("8.66 升/百公里  "));
+    QCOMPARE(child<QLabel>(page, "aboveNormLabel")->isVisibleTo(&page), !norm.isEmpty());
+    QCOMPARE(child<QLabel>(page, "aboveNormCaption")->isVisibleTo(&page), !norm.isEmpty());
+    if (!norm.isEmpty())
+        QCOMPARE(labelText(page, "aboveNormLabel"), QStringLiteral("%1 次").arg(marked.count(u'x')));
+
+    auto *tabs = child<QTabWidget>(page, "statisticsTabs");
+    QCOMPARE(tabs->tabText(2), QStringLiteral("油耗趋势图"));
+    auto *trend = child<ConsumptionTrendChart>(page, "trendChart");
+    QCOMPARE(trend->pointCount(), 3);
+    QCOMPARE(trend->markedCount(), int(marked.count(u'x')));
+    QCOMPARE(trend->showsNorm(), !norm.isEmpty());
+    QCOMPARE(trend->textNear(QDate(2012, 3, 24).startOfDay()),
+             QStringLiteral("2012-03-25\n加油量：40.00 升\n行驶里程：400 公里\n油耗：10.00 升/百公里")
+                 + (marked.endsWith(u'x') ? QStringLiteral("（超定额）") : QString()));
+}
+
+// The record dialog names the driver from the register; an edit that leaves the box alone keeps a
+// number the register no longer holds.
+void TstFuelPage::driverChosenInTheDialog()
+{
+    home->addFuel(threeRecords);
+    for (const auto &[name, id] : {std::pair{"张三", "110"}, std::pair{"李四", "220"}}) {
+        Driver d;
+        d.name = QString::fromUtf8(name);
+        d.identityCard = QString::fromUtf8(id);
+        DriverStore(*database).add(d);
+    }
+    FuelPage page(*database);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    QStringList offered;
+    desktop->onModal = [&offered](QDialog &dialog) {
+        auto *drivers = child<QComboBox>(dialog, "driverBox");
+        for (int i = 0; i < drivers->count(); ++i)
+            offered << drivers->itemText(i);
+        drivers->setCurrentText(QStringLiteral("李四"));
+        child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
+        child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1500"));
+        child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
+        child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("300"));
+        click(dialog, "saveButton");
+        return dialog.result();
+    };
+    click(page, "addButton");
+    QCOMPARE(offered, (QStringList{"", "张三", "李四"}));
+    QCOMPARE(storedValue("sid", 4).toString(), QStringLiteral("220"));
+
+    home->exec(QStringLiteral("UPDATE oil SET sid = '999' WHERE \"ID\" = 1"));
+    for (const qint64 id : {1, 4}) {
+        FuelRecordDialog edit(*database, *FuelLogStore(*database).record(id), FuelRecordDialog::Mode::Edit);
+        edit.loadDrivers();
+        QCOMPARE(child<QComboBox>(edit, "driverBox")->currentText(),
+                 id == 1 ? QStringLiteral("999") : QStringLiteral("李四"));
+        child<QPlainTextEdit>(edit, "notesEdit")->setPlainText(QStringLiteral("改"));
+        click(edit, "saveButton");
+    }
+    QCOMPARE(storedValue("sid", 1).toString(), QStringLiteral("999"));
+    QCOMPARE(storedValue("sid", 4).toString(), QStringLiteral("220"));
+
+    FuelRecordDialog none(*database, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
+    none.loadDrivers();
+    child<QComboBox>(none, "driverBox")->setCurrentIndex(0);
+    click(none, "saveButton");
+    QVERIFY(storedValue("sid", 4).isNull());
 }
 
 // The database goes away while the dialog is open (the server stops answering; the file is moved

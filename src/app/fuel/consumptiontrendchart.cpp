@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#include "app/fuel/consumptiontrendchart.h"
+
+#include "core/textforms.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+
+qreal timeOf(QDate date)
+{
+    return qreal(date.startOfDay().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<ConsumptionNorm> &norm)
+{
+    ConsumptionTrend trend;
+    if (norm)
+        trend.norm = norm->litresPer100Km;
+    for (const ClosedSpan &span : closedSpans(log)) {
+        if (!span.date.isValid())
+            continue; // no place on a time axis
+        trend.points.append(
+            {span.date, span.litres, span.distance, span.estimate, norm && norm->isExceededBy(span.estimate)});
+    }
+    return trend;
+}
+
+QString trendPointText(const TrendPoint &point)
+{
+    return QStringLiteral("%1\n加油量：%2 升\n行驶里程：%3 公里\n油耗：%4 升/百公里%5")
+        .arg(dateText(point.date), point.litres.toTwoDecimals(), point.distance.toText(),
+             twoDecimalText(point.estimate), point.aboveNorm ? QStringLiteral("（超定额）") : QString());
+}
+
+ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
+{
+    m_chart = new QChart;
+    m_chart->setTitle(QStringLiteral("每箱油耗趋势（升/百公里）"));
+    m_chart->setMargins(QMargins(4, 2, 4, 2));
+    m_chart->setBackgroundRoundness(0);
+    QFont title = m_chart->titleFont();
+    title.setPixelSize(13);
+    title.setBold(true);
+    m_chart->setTitleFont(title);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+
+    m_estimates = new QLineSeries;
+    m_estimates->setName(QStringLiteral("油耗"));
+    m_estimates->setColor(QColor(0x2E, 0x8B, 0x57));
+    m_points = new QScatterSeries;
+    m_points->setMarkerSize(7);
+    m_points->setColor(QColor(0x2E, 0x8B, 0x57));
+    m_points->setBorderColor(QColor(0x2E, 0x8B, 0x57));
+    m_above = new QScatterSeries;
+    m_above->setName(QStringLiteral("超定额"));
+    m_above->setMarkerSize(10);
+    m_above->setColor(Qt::red);
+    m_above->setBorderColor(Qt::red);
+    m_norm = new QLineSeries;
+    m_norm->setName(QStringLiteral("定额"));
+    QPen dashed(QColor(0xB0, 0x00, 0x00));
+    dashed.setStyle(Qt::DashLine);
+    dashed.setWidth(2);
+    m_norm->setPen(dashed);
+
+    m_dateAxis = new QDateTimeAxis;
+    m_dateAxis->setFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dateAxis->setTickCount(5);
+    m_litresAxis = new QValueAxis;
+    m_litresAxis->setLabelFormat(QStringLiteral("%g"));
+    m_litresAxis->setTickCount(3); // the tab is low: more labels would not fit
+    QFont small;
+    small.setPixelSize(10);
+    m_dateAxis->setLabelsFont(small);
+    m_litresAxis->setLabelsFont(small);
+    m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_points, m_above}) {
+        m_chart->addSeries(series);
+        series->attachAxis(m_dateAxis);
+        series->attachAxis(m_litresAxis);
+    }
+    // The plain points only carry the hover; the legend names the line, the norm and the marks.
+    m_chart->legend()->markers(m_points).first()->setVisible(false);
+    connect(m_points, &QScatterSeries::hovered, this, &ConsumptionTrendChart::showPointText);
+    connect(m_above, &QScatterSeries::hovered, this, &ConsumptionTrendChart::showPointText);
+
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    clear();
+}
+
+void ConsumptionTrendChart::clear()
+{
+    m_trend = {};
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_points, m_above})
+        series->clear();
+    const QDate today = QDate::currentDate();
+    m_dateAxis->setRange(today.addMonths(-1).startOfDay(), today.startOfDay());
+    m_litresAxis->setRange(0, 1);
+    m_norm->setVisible(false);
+}
+
+void ConsumptionTrendChart::showTrend(const ConsumptionTrend &trend)
+{
+    clear();
+    m_trend = trend;
+    if (trend.points.isEmpty())
+        return;
+    QList<QPointF> line, above;
+    double top = trend.norm.value_or(0), bottom = trend.norm.value_or(trend.points.first().estimate);
+    QDate first = trend.points.first().date, last = first;
+    for (const TrendPoint &p : trend.points) {
+        line << QPointF(timeOf(p.date), p.estimate);
+        if (p.aboveNorm)
+            above << line.last();
+        top = std::max(top, p.estimate);
+        bottom = std::min(bottom, p.estimate);
+        first = std::min(first, p.date);
+        last = std::max(last, p.date);
+    }
+    // A single day still gets a span of time to stand in.
+    const QDate from = first.addDays(-3), to = last.addDays(3);
+    m_estimates->replace(line);
+    m_points->replace(line);
+    m_above->replace(above);
+    if (trend.norm) {
+        m_norm->replace({QPointF(timeOf(from), *trend.norm), QPointF(timeOf(to), *trend.norm)});
+        m_norm->setVisible(true);
+    }
+    m_dateAxis->setRange(from.startOfDay(), to.startOfDay());
+    // Near the values rather than from zero: a tank a tenth above the norm must stand out.
+    m_litresAxis->setRange(std::max(0.0, bottom * 0.8), top > 0 ? top * 1.1 : 1);
+    m_litresAxis->applyNiceNumbers();
+}
+
+int ConsumptionTrendChart::pointCount() const
+{
+    return int(m_points->count());
+}
+
+int ConsumptionTrendChart::markedCount() const
+{
+    return int(m_above->count());
+}
+
+bool ConsumptionTrendChart::showsNorm() const
+{
+    return m_norm->isVisible() && m_norm->count() == 2;
+}
+
+QString ConsumptionTrendChart::textNear(const QDateTime &when) const
+{
+    const qreal x = qreal(when.toMSecsSinceEpoch());
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < m_trend.points.size(); ++i)
+        if (best < 0 || std::abs(timeOf(m_trend.points[i].date) - x) < std::abs(timeOf(m_trend.points[best].date) - x))
+            best = i;
+    return best < 0 ? QString() : trendPointText(m_trend.points[best]);
+}
+
+void ConsumptionTrendChart::showPointText(const QPointF &point, bool entered)
+{
+    if (!entered) {
+        QToolTip::hideText();
+        return;
+    }
+    // The point under the cursor: same day and the nearest estimate (two spans may close one day).
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < m_trend.points.size(); ++i) {
+        const TrendPoint &p = m_trend.points[i];
+        if (timeOf(p.date) != point.x())
+            continue;
+        if (best < 0 || std::abs(p.estimate - point.y()) < std::abs(m_trend.points[best].estimate - point.y()))
+            best = i;
+    }
+    if (best >= 0)
+        QToolTip::showText(QCursor::pos(), trendPointText(m_trend.points[best]), m_view);
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// The consumption trend: the estimate of every closed span of a listing over time, the vehicle's
+// norm as a line, the tanks above it marked; and the chart that shows them.
+#pragma once
+
+#include "core/fuellog.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+
+struct TrendPoint {
+    QDate date; // of the fill that closed the span
+    DecimalSum litres, distance;
+    double estimate = 0; // litres per 100 km
+    bool aboveNorm = false;
+};
+
+struct ConsumptionTrend {
+    QList<TrendPoint> points; // in the order of the listing
+    std::optional<double> norm;
+};
+
+ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<ConsumptionNorm> &norm);
+// What hovering a point shows: its date, litres, distance and estimate.
+QString trendPointText(const TrendPoint &point);
+
+// A line of the estimates over a date axis; shows what it is given and computes nothing.
+class ConsumptionTrendChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConsumptionTrendChart(QWidget *parent = nullptr);
+
+    void clear();
+    void showTrend(const ConsumptionTrend &trend);
+
+    int pointCount() const;
+    int markedCount() const; // points drawn as above the norm
+    bool showsNorm() const;
+    // The text shown when hovering the point nearest that time.
+    QString textNear(const QDateTime &when) const;
+
+private:
+    void showPointText(const QPointF &point, bool entered);
+
+    ConsumptionTrend m_trend;
+    QChart *m_chart;
+    QChartView *m_view;
+    QLineSeries *m_estimates;
+    QScatterSeries *m_points;
+    QScatterSeries *m_above;
+    QLineSeries *m_norm;
+    QDateTimeAxis *m_dateAxis;
+    QValueAxis *m_litresAxis;
+};

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+#include "app/fuel/driverreportpage.h"
+
+#include "core/apppaths.h"
+#include "core/appsettings.h"
+#include "core/database.h"
+#include "core/driverstore.h"
+#include "core/htmlreport.h"
+#include "core/textforms.h"
+#include "core/vehiclestore.h"
+#include "core/xlswriter.h"
+#include "ui/datepicker.h"
+#include "ui/desktop.h"
+#include "ui/guard.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+// Sorting goes by this role: numbers as numbers, a blank below every number.
+constexpr int SortRole = Qt::UserRole + 1;
+
+QVariant sortValue(const DriverFigures &f, int column)
+{
+    using namespace DriverCol;
+    const auto optional = [](std::optional<double> v) { return v ? QVariant(*v) : QVariant(-1e300); };
+    switch (column) {
+    case Refuellings:
+        return f.refuellings;
+    case Distance:
+        return f.distance.toDouble();
+    case Litres:
+        return f.litres.toDouble();
+    case Amount:
+        return f.amount.toDouble();
+    case Average:
+        return optional(f.average());
+    case Norm:
+        return optional(f.weightedNorm());
+    case Difference:
+        return optional(f.differencePercent());
+    case AboveNorm:
+        return f.normedDistance.isZero() ? -1 : f.tanksAboveNorm;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+DriverReportPage::DriverReportPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
+{
+    setObjectName(QStringLiteral("driverReportPage"));
+
+    m_fromDate = new DatePicker;
+    m_fromDate->setObjectName(QStringLiteral("fromDate"));
+    m_toDate = new DatePicker;
+    m_toDate->setObjectName(QStringLiteral("toDate"));
+    m_vehicleBox = new QComboBox;
+    m_vehicleBox->setObjectName(QStringLiteral("vehicleBox"));
+    m_vehicleBox->setMinimumWidth(120);
+    m_showButton = new QPushButton(QStringLiteral("开始统计"));
+    m_showButton->setObjectName(QStringLiteral("showButton"));
+    m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_reportButton = new QPushButton(QStringLiteral("生成报告"));
+    m_reportButton->setObjectName(QStringLiteral("reportButton"));
+
+    auto *options = new QGroupBox(QStringLiteral("驾驶员油耗统计"));
+    auto *optionsLayout = new QHBoxLayout(options);
+    optionsLayout->addWidget(new QLabel(QStringLiteral("起始日期：")));
+    optionsLayout->addWidget(m_fromDate);
+    optionsLayout->addWidget(new QLabel(QStringLiteral("结束日期：")));
+    optionsLayout->addWidget(m_toDate);
+    optionsLayout->addWidget(new QLabel(QStringLiteral("车辆：")));
+    optionsLayout->addWidget(m_vehicleBox);
+    optionsLayout->addWidget(m_showButton);
+    optionsLayout->addStretch();
+    optionsLayout->addWidget(m_exportButton);
+    optionsLayout->addWidget(m_reportButton);
+
+    m_rows = new QStandardItemModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_rows);
+    m_sorted->setSortRole(SortRole);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("driverTable"));
+    m_table->setModel(m_sorted);
+    m_table->setSortingEnabled(true);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    // Each column as wide as its caption and figures, the last taking what is left.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setAlternatingRowColors(true);
+
+    m_chart = new QChart;
+    m_chart->setTitle(QStringLiteral("驾驶员平均油耗与定额（升/百公里）"));
+    m_chart->setMargins(QMargins(4, 2, 4, 2));
+    m_chart->setBackgroundRoundness(0);
+    auto *series = new QBarSeries;
+    m_averages = new QBarSet(QStringLiteral("平均油耗"));
+    m_averages->setColor(QColor(0x2E, 0x8B, 0x57));
+    m_averages->setLabelColor(Qt::black);
+    m_norms = new QBarSet(QStringLiteral("定额"));
+    m_norms->setColor(QColor(0xD0, 0x90, 0x30));
+    m_norms->setLabelColor(Qt::black);
+    series->append(m_averages);
+    series->append(m_norms);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(4);
+    m_chart->addSeries(series);
+    m_driverAxis = new QBarCategoryAxis;
+    m_litresAxis = new QValueAxis;
+    m_litresAxis->setLabelFormat(QStringLiteral("%g"));
+    m_chart->addAxis(m_driverAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
+    series->attachAxis(m_driverAxis);
+    series->attachAxis(m_litresAxis);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    auto *chartView = new QChartView(m_chart);
+    chartView->setObjectName(QStringLiteral("driverChart"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(m_table);
+    split->addWidget(chartView);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(options);
+    layout->addWidget(split, 1);
+
+    connect(m_showButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::showReport));
+    connect(m_exportButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::exportXls));
+    connect(m_reportButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::openHtmlReport));
+    fillTable();
+}
+
+void DriverReportPage::enterPage()
+{
+    const QDate today = QDate::currentDate();
+    m_fromDate->setDate(today.addDays(-90));
+    m_toDate->setDate(today);
+    m_vehicleBox->clear();
+    m_vehicleBox->addItem(QStringLiteral("全部车辆"), QString());
+    for (const Vehicle &v : VehicleStore(m_database).all())
+        if (const QString plate = trimText(v.plate); !plate.isEmpty() && m_vehicleBox->findData(plate) < 0)
+            m_vehicleBox->addItem(plate, plate);
+    showReport();
+}
+
+void DriverReportPage::showReport()
+{
+    const QDate from = m_fromDate->date(), to = m_toDate->date();
+    if (to < from) {
+        Desktop::instance().message(QStringLiteral("起始日期不能大于结束日期"));
+        return;
+    }
+    const QList<VehicleRecords> vehicles = vehicleRecords(m_database, from, to, m_vehicleBox->currentData().toString());
+    m_report = DriverReportTable(
+        computeDriverReport(vehicles, DriverStore(m_database).all(), AppSettings::load().normTolerancePercent));
+    fillTable();
+    fillChart();
+}
+
+void DriverReportPage::fillTable()
+{
+    m_table->setSortingEnabled(false);
+    m_rows->clear();
+    m_rows->setColumnCount(m_report.columnCount());
+    for (int c = 0; c < m_report.columnCount(); ++c)
+        // The unit on a line of its own keeps the columns narrow enough to show them all.
+        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.text(c, 0).replace(u'(', QLatin1String("\n("))));
+    for (int row = 1; row < m_report.rowCount(); ++row) {
+        const DriverFigures &f = m_report.rows()[std::size_t(row - 1)];
+        QList<QStandardItem *> cells;
+        for (int c = 0; c < m_report.columnCount(); ++c) {
+            auto *item = new QStandardItem(m_report.text(c, row));
+            const QVariant value = sortValue(f, c);
+            item->setData(value.isValid() ? value : QVariant(m_report.text(c, row)), SortRole);
+            if (c == DriverCol::AboveNorm && f.tanksAboveNorm > 0)
+                item->setForeground(QColor(Qt::red));
+            cells << item;
+        }
+        m_rows->appendRow(cells);
+    }
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(-1, Qt::AscendingOrder); // the report's own order until a header is clicked
+}
+
+void DriverReportPage::fillChart()
+{
+    m_averages->remove(0, m_averages->count());
+    m_norms->remove(0, m_norms->count());
+    m_driverAxis->clear();
+    double top = 0;
+    QStringList categories;
+    for (const DriverFigures &f : m_report.rows()) {
+        const auto average = f.average();
+        if (!average)
+            continue;
+        categories << (f.name.isEmpty() ? f.driverId : f.name);
+        const double norm = f.weightedNorm().value_or(0);
+        // The bars carry the table's figures, rounded as it shows them.
+        m_averages->append(twoDecimalText(*average).toDouble());
+        m_norms->append(twoDecimalText(norm).toDouble());
+        top = std::max({top, *average, norm});
+    }
+    m_driverAxis->append(categories);
+    m_litresAxis->setRange(0, top > 0 ? top * 1.2 : 1);
+    m_litresAxis->applyNiceNumbers();
+}
+
+QStringList DriverReportPage::chartCategories() const
+{
+    return m_driverAxis->categories();
+}
+
+QList<double> DriverReportPage::chartAverages() const
+{
+    QList<double> out;
+    for (int i = 0; i < m_averages->count(); ++i)
+        out << m_averages->at(i);
+    return out;
+}
+
+QList<double> DriverReportPage::chartNorms() const
+{
+    QList<double> out;
+    for (int i = 0; i < m_norms->count(); ++i)
+        out << m_norms->at(i);
+    return out;
+}
+
+void DriverReportPage::exportXls()
+{
+    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
+                                                      QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
+    if (file.isEmpty())
+        return;
+    writeXls(file, m_report);
+    Desktop::instance().message(QStringLiteral("保存完毕"));
+}
+
+void DriverReportPage::openHtmlReport()
+{
+    const QString file = AppPaths::dataFolder() + QLatin1String("drivers.htm");
+    writeReport(file, m_report);
+    if (!Desktop::instance().openUrl(QUrl::fromLocalFile(file)))
+        Desktop::instance().message(QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它")
+                                        .arg(QDir::toNativeSeparators(file)));
+}

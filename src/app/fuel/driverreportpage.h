@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// The page "驾驶员油耗统计": for a range of days and all vehicles or one, a row of figures per
+// driver, sortable, a bar chart of each driver's consumption against the norm, and the exports.
+#pragma once
+
+#include "core/driverreport.h"
+
+#include <QWidget>
+
+class DatePicker;
+class QBarCategoryAxis;
+class QBarSet;
+class QChart;
+class QComboBox;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class QValueAxis;
+class Database;
+
+class DriverReportPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DriverReportPage(Database &database, QWidget *parent = nullptr);
+
+    // Entering the page: the vehicles anew, the range of the last 90 days, the report of them.
+    void enterPage();
+    const DriverReportTable &report() const { return m_report; }
+    // What the chart shows: one category per driver with an average, and the two bar sets.
+    QStringList chartCategories() const;
+    QList<double> chartAverages() const;
+    QList<double> chartNorms() const;
+
+private Q_SLOTS:
+    void showReport();
+    void exportXls();
+    void openHtmlReport();
+
+private:
+    void fillTable();
+    void fillChart();
+
+    Database &m_database;
+    DriverReportTable m_report;
+
+    DatePicker *m_fromDate;
+    DatePicker *m_toDate;
+    QComboBox *m_vehicleBox;
+    QPushButton *m_showButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_reportButton;
+    QTableView *m_table;
+    QStandardItemModel *m_rows;
+    QSortFilterProxyModel *m_sorted;
+    QChart *m_chart;
+    QBarSet *m_averages;
+    QBarSet *m_norms;
+    QBarCategoryAxis *m_driverAxis;
+    QValueAxis *m_litresAxis;
+};

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// Consumption by driver: which spans a driver is given, and the figures of each row.
+#include "core/driverreport.h"
+
+#include <QtTest>
+
+namespace {
+
+// Vehicles and their records: "车 N" starts a vehicle whose norm is N ("-": none); then records
+// "reading litres mark driver [漏]", the driver an identity-card number or "-" for none.
+QList<VehicleRecords> vehiclesOf(const QStringList &rows)
+{
+    QList<VehicleRecords> vehicles;
+    qint64 id = 0;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(u' ');
+        if (f[0] == QStringLiteral("车")) {
+            VehicleRecords v;
+            v.plate = QStringLiteral("V%1").arg(vehicles.size() + 1);
+            if (f[1] != QLatin1String("-"))
+                v.norm = f[1].toDouble();
+            vehicles << v;
+            continue;
+        }
+        FuelRecord r;
+        r.id = ++id;
+        r.plate = vehicles.last().plate;
+        r.date = QDate(2026, 1, 1).addDays(int(id));
+        r.odometer = FixedDecimal::parse(f[0]);
+        r.litres = FixedDecimal::parse(f[1]);
+        r.fullMark = f[2];
+        r.driverId = f[3] == QLatin1String("-") ? QString() : f[3];
+        r.missed = f.value(4) == QStringLiteral("漏");
+        vehicles.last().records << r;
+    }
+    return vehicles;
+}
+
+QList<Driver> registered()
+{
+    Driver a, b;
+    a.name = QStringLiteral("张三");
+    a.identityCard = QStringLiteral("A");
+    b.name = QStringLiteral("李四");
+    b.identityCard = QStringLiteral("B");
+    return {a, b};
+}
+
+QStringList rowsOf(const DriverReportTable &table)
+{
+    QStringList rows;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columnCount(); ++c)
+            cells << table.text(c, r);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstDriverReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void figuresByDriver_data();
+    void figuresByDriver();
+};
+
+void TstDriverReport::figuresByDriver_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("rows"); // name|number|fills|km|litres|money|average|norm|difference|above
+    QTest::newRow("one driver")
+        << QStringList{"车 8", "100 10 是 A", "600 40 是 A", "1100 45 是 A"}
+        << QStringList{"张三|A|3|1000|95|0|8.50|8.00|+6.25|1"};
+    QTest::newRow("a stretch of two drivers goes to the shared row")
+        << QStringList{"车 8", "100 10 是 A", "400 20 否 A", "700 20 否 B", "1100 40 是 A"}
+        << QStringList{"张三|A|3|700|70|0||||", "李四|B|1|300|20|0||||", "未指定/多人||0|0|0|0|8.00|8.00|0.00|0"};
+    QTest::newRow("a fill naming no driver")
+        << QStringList{"车 8", "100 10 是 A", "600 40 是 -"}
+        << QStringList{"张三|A|1|0|10|0||||", "未指定/多人||1|500|40|0|8.00|8.00|0.00|0"};
+    QTest::newRow("a missed fill-up leaves its span to nobody")
+        << QStringList{"车 8", "100 10 是 A", "600 60 是 A 漏", "1100 40 是 A"}
+        << QStringList{"张三|A|3|1000|110|0|8.00|8.00|0.00|0"};
+    QTest::newRow("partial fills of one driver")
+        << QStringList{"车 8", "100 10 是 A", "400 30 否 A", "700 30 是 A"}
+        << QStringList{"张三|A|3|600|70|0|10.00|8.00|+25.00|1"};
+    QTest::newRow("the norm weighted by the distance of each vehicle")
+        << QStringList{"车 8", "100 10 是 A", "600 40 是 A", "车 12", "100 10 是 A", "1600 180 是 A"}
+        << QStringList{"张三|A|4|2000|240|0|11.00|11.00|0.00|0"};
+    QTest::newRow("a vehicle without a norm counts in the average only")
+        << QStringList{"车 8", "100 10 是 A", "600 44 是 A", "车 -", "100 10 是 A", "600 60 是 A"}
+        << QStringList{"张三|A|4|1000|124|0|10.40|8.00|+10.00|0"};
+    QTest::newRow("below the norm")
+        << QStringList{"车 10", "100 10 是 B", "600 40 是 B"}
+        << QStringList{"李四|B|2|500|50|0|8.00|10.00|-20.00|0"};
+    QTest::newRow("a number the register lacks, letter case aside")
+        << QStringList{"车 -", "100 10 是 x9", "600 40 是 X9", "1100 40 是 a"}
+        << QStringList{"张三|A|1|500|40|0|8.00|||", "|x9|2|500|50|0|8.00|||"};
+    // clang-format on
+}
+
+void TstDriverReport::figuresByDriver()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, rows);
+    const DriverReportTable table(computeDriverReport(vehiclesOf(records), registered(), 10));
+    QCOMPARE(rowsOf(table), rows);
+}
+
+QTEST_GUILESS_MAIN(TstDriverReport)
+#include "tst_driverreport.moc"
