@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QDateTimeAxis>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QToolTip>
@@ -62,10 +61,10 @@ ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
     m_estimates = new QLineSeries;
     m_estimates->setName(QStringLiteral("油耗"));
     m_estimates->setColor(QColor(0x2E, 0x8B, 0x57));
-    m_points = new QScatterSeries;
-    m_points->setMarkerSize(7);
-    m_points->setColor(QColor(0x2E, 0x8B, 0x57));
-    m_points->setBorderColor(QColor(0x2E, 0x8B, 0x57));
+    // The line draws its own points: a scatter series would make an item for each of them, and a
+    // vehicle's years hold thousands of tanks.
+    m_estimates->setPointsVisible(true);
+    m_estimates->setMarkerSize(4);
     m_above = new QScatterSeries;
     m_above->setName(QStringLiteral("超定额"));
     m_above->setMarkerSize(10);
@@ -90,14 +89,12 @@ ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
     m_litresAxis->setLabelsFont(small);
     m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
     m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
-    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_points, m_above}) {
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_above}) {
         m_chart->addSeries(series);
         series->attachAxis(m_dateAxis);
         series->attachAxis(m_litresAxis);
     }
-    // The plain points only carry the hover; the legend names the line, the norm and the marks.
-    m_chart->legend()->markers(m_points).first()->setVisible(false);
-    connect(m_points, &QScatterSeries::hovered, this, &ConsumptionTrendChart::showPointText);
+    connect(m_estimates, &QLineSeries::hovered, this, &ConsumptionTrendChart::showPointText);
     connect(m_above, &QScatterSeries::hovered, this, &ConsumptionTrendChart::showPointText);
 
     m_view = new QChartView(m_chart);
@@ -111,7 +108,8 @@ ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
 void ConsumptionTrendChart::clear()
 {
     m_trend = {};
-    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_points, m_above})
+    m_drawn = true;
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_above})
         series->clear();
     const QDate today = QDate::currentDate();
     m_dateAxis->setRange(today.addMonths(-1).startOfDay(), today.startOfDay());
@@ -123,6 +121,23 @@ void ConsumptionTrendChart::showTrend(const ConsumptionTrend &trend)
 {
     clear();
     m_trend = trend;
+    m_drawn = false;
+    if (isVisible())
+        draw();
+}
+
+void ConsumptionTrendChart::showEvent(QShowEvent *event)
+{
+    draw();
+    QWidget::showEvent(event);
+}
+
+void ConsumptionTrendChart::draw() const
+{
+    if (m_drawn)
+        return;
+    m_drawn = true;
+    const ConsumptionTrend &trend = m_trend;
     if (trend.points.isEmpty())
         return;
     QList<QPointF> line, above;
@@ -140,7 +155,6 @@ void ConsumptionTrendChart::showTrend(const ConsumptionTrend &trend)
     // A single day still gets a span of time to stand in.
     const QDate from = first.addDays(-3), to = last.addDays(3);
     m_estimates->replace(line);
-    m_points->replace(line);
     m_above->replace(above);
     if (trend.norm) {
         m_norm->replace({QPointF(timeOf(from), *trend.norm), QPointF(timeOf(to), *trend.norm)});
@@ -154,27 +168,44 @@ void ConsumptionTrendChart::showTrend(const ConsumptionTrend &trend)
 
 int ConsumptionTrendChart::pointCount() const
 {
-    return int(m_points->count());
+    draw();
+    return int(m_estimates->count());
 }
 
 int ConsumptionTrendChart::markedCount() const
 {
+    draw();
     return int(m_above->count());
 }
 
 bool ConsumptionTrendChart::showsNorm() const
 {
+    draw();
     return m_norm->isVisible() && m_norm->count() == 2;
 }
 
 QString ConsumptionTrendChart::textNear(const QDateTime &when) const
 {
-    const qreal x = qreal(when.toMSecsSinceEpoch());
+    const qsizetype nearest = nearestPoint(QPointF(qreal(when.toMSecsSinceEpoch()), 0), false);
+    return nearest < 0 ? QString() : trendPointText(m_trend.points[nearest]);
+}
+
+qsizetype ConsumptionTrendChart::nearestPoint(const QPointF &point, bool byEstimateToo) const
+{
+    // The nearest day; of the spans closed that day (there may be two), the nearest estimate.
     qsizetype best = -1;
-    for (qsizetype i = 0; i < m_trend.points.size(); ++i)
-        if (best < 0 || std::abs(timeOf(m_trend.points[i].date) - x) < std::abs(timeOf(m_trend.points[best].date) - x))
+    qreal bestDays = 0, bestLitres = 0;
+    for (qsizetype i = 0; i < m_trend.points.size(); ++i) {
+        const TrendPoint &p = m_trend.points[i];
+        const qreal days = std::abs(timeOf(p.date) - point.x());
+        const qreal litres = byEstimateToo ? std::abs(p.estimate - point.y()) : 0;
+        if (best < 0 || days < bestDays || (days == bestDays && litres < bestLitres)) {
             best = i;
-    return best < 0 ? QString() : trendPointText(m_trend.points[best]);
+            bestDays = days;
+            bestLitres = litres;
+        }
+    }
+    return best;
 }
 
 void ConsumptionTrendChart::showPointText(const QPointF &point, bool entered)
@@ -183,15 +214,6 @@ void ConsumptionTrendChart::showPointText(const QPointF &point, bool entered)
         QToolTip::hideText();
         return;
     }
-    // The point under the cursor: same day and the nearest estimate (two spans may close one day).
-    qsizetype best = -1;
-    for (qsizetype i = 0; i < m_trend.points.size(); ++i) {
-        const TrendPoint &p = m_trend.points[i];
-        if (timeOf(p.date) != point.x())
-            continue;
-        if (best < 0 || std::abs(p.estimate - point.y()) < std::abs(m_trend.points[best].estimate - point.y()))
-            best = i;
-    }
-    if (best >= 0)
-        QToolTip::showText(QCursor::pos(), trendPointText(m_trend.points[best]), m_view);
+    if (const qsizetype nearest = nearestPoint(point, true); nearest >= 0)
+        QToolTip::showText(QCursor::pos(), trendPointText(m_trend.points[nearest]), m_view);
 }

@@ -35,7 +35,8 @@ ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<Consum
 // What hovering a point shows: its date, litres, distance and estimate.
 QString trendPointText(const TrendPoint &point);
 
-// A line of the estimates over a date axis; shows what it is given and computes nothing.
+// A line of the estimates over a date axis; shows what it is given and computes nothing. It is
+// drawn when it comes into sight: a listing does not wait for a chart on a tab not shown.
 class ConsumptionTrendChart : public QWidget {
     Q_OBJECT
 public:
@@ -50,14 +51,20 @@ public:
     // The text shown when hovering the point nearest that time.
     QString textNear(const QDateTime &when) const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void draw() const;
+    // The index of the point nearest a place on the chart; -1 with none.
+    qsizetype nearestPoint(const QPointF &point, bool byEstimateToo) const;
     void showPointText(const QPointF &point, bool entered);
 
     ConsumptionTrend m_trend;
+    mutable bool m_drawn = true;
     QChart *m_chart;
     QChartView *m_view;
     QLineSeries *m_estimates;
-    QScatterSeries *m_points;
     QScatterSeries *m_above;
     QLineSeries *m_norm;
     QDateTimeAxis *m_dateAxis;
