@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Connections over SQLite or PostgreSQL through Qt SQL: one per operation, values always bound,
-// errors while stepping rows raised like any other.
+// Connections over SQLite or PostgreSQL through Qt SQL: one per operation (a server's kept open
+// half a minute for the next one), values always bound, errors while stepping rows raised like
+// any other.
 #include "core/database.h"
 
 #include "core/apppaths.h"
@@ -8,6 +9,9 @@
 #include "core/schema.h"
 #include "core/textforms.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -183,6 +187,102 @@ QString connectionValue(const QString &value)
     return u'\'' + quoted + u'\'';
 }
 
+// A server connection costs a login: the ones an operation leaves open wait here for the next
+// operation of the same thread (Qt's connections belong to the thread that opened them). Only
+// briefly: a connection left idle longer may have been cut by the network without a word, and a
+// statement on it would wait for TCP to give up.
+class IdleServerConnections {
+public:
+    static constexpr qint64 KeptMs = 30000;
+    static constexpr qsizetype Most = 4;
+
+    ~IdleServerConnections() { closeAll(); }
+
+    // The name of a connection with those settings, now the caller's; empty when none is kept.
+    QString take(const QString &settings)
+    {
+        QString found;
+        for (qsizetype i = m_idle.size() - 1; i >= 0; --i) {
+            const Idle &idle = m_idle[i];
+            if (idle.since.hasExpired(KeptMs)) {
+                closeConnection(idle.name);
+                m_idle.removeAt(i);
+            } else if (found.isEmpty() && idle.settings == settings) {
+                found = idle.name;
+                m_idle.removeAt(i);
+            }
+        }
+        return found;
+    }
+
+    void keep(const QString &settings, const QString &name)
+    {
+        if (m_idle.size() >= Most) {
+            closeConnection(m_idle.first().name);
+            m_idle.removeFirst();
+        }
+        Idle idle{settings, name, {}};
+        idle.since.start();
+        m_idle.append(idle);
+        // The main thread's are closed with the application, while Qt's drivers are still there.
+        static const bool closedAtQuit = [] {
+            qAddPostRoutine([] { idleServerConnections().closeAll(); });
+            return true;
+        }();
+        Q_UNUSED(closedAtQuit);
+    }
+
+    void closeAll()
+    {
+        for (const Idle &idle : std::as_const(m_idle))
+            closeConnection(idle.name);
+        m_idle.clear();
+    }
+
+    static void closeConnection(const QString &name)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static IdleServerConnections &idleServerConnections();
+
+private:
+    struct Idle {
+        QString settings, name;
+        QElapsedTimer since;
+    };
+    QList<Idle> m_idle;
+};
+
+IdleServerConnections &IdleServerConnections::idleServerConnections()
+{
+    thread_local IdleServerConnections idle;
+    return idle;
+}
+
+// What decides whether a kept connection serves: the server, the database, the user and the
+// password as they are now, with what libpq takes from the environment where they are not set
+// (by a digest: the password itself is not kept).
+QString serverKey(const DatabaseSettings &server, const QString &password)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const QString &part :
+         {server.host, QString::number(server.port), server.name, server.user, server.sslmode, password}) {
+        digest.addData(part.toUtf8());
+        digest.addData(QByteArrayView("", 1));
+    }
+    for (const char *variable : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGPASSFILE",
+                                 "PGSERVICE", "PGSSLMODE"}) {
+        digest.addData(qgetenv(variable));
+        digest.addData(QByteArrayView("", 1));
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
+
 } // namespace
 
 Connection::Connection(const Database &database) : m_name(QStringLiteral("velmora-%1").arg(++connectionSerial))
@@ -190,9 +290,11 @@ Connection::Connection(const Database &database) : m_name(QStringLiteral("velmor
     const DatabaseSettings settings = database.settings();
     if (!settings.problem.isEmpty())
         throw AppError(settings.problem);
-    if (settings.onServer())
+    if (settings.onServer()) {
+        if (takeKeptServer(settings))
+            return;
         openServer(settings);
-    else {
+    } else {
         m_path = database.path();
         openSqlite();
     }
@@ -201,6 +303,38 @@ Connection::Connection(const Database &database) : m_name(QStringLiteral("velmor
     } catch (...) {
         close(); // the destructor does not run for an object never made
         throw;
+    }
+    m_reusable = m_server;
+}
+
+bool Connection::takeKeptServer(const DatabaseSettings &server)
+{
+    m_server = true;
+    m_path = QStringLiteral("%1:%2/%3")
+                 .arg(server.host.isEmpty() ? QStringLiteral("(默认主机)") : server.host,
+                      server.port > 0 ? QString::number(server.port) : QStringLiteral("(默认端口)"),
+                      server.name.isEmpty() ? QStringLiteral("(默认数据库)") : server.name);
+    // Without a password file, no password is given: libpq then looks in PGPASSFILE, ~/.pgpass
+    // and PGPASSWORD itself.
+    const QString password = server.passwordFile.isEmpty() ? QString() : readPasswordFile(server.passwordFile);
+    m_serverKey = serverKey(server, password);
+    const QString kept = IdleServerConnections::idleServerConnections().take(m_serverKey);
+    if (kept.isEmpty()) {
+        m_password = password; // for openServer(), which hands it to the driver
+        return false;
+    }
+    // The schema's question doubles as the test that the server still answers on it; one that
+    // does not is closed and a new one opened.
+    const QString fresh = std::exchange(m_name, kept);
+    try {
+        m_schemaVersion = prepareSchema(*this);
+        m_reusable = true;
+        return true;
+    } catch (const AppError &) {
+        IdleServerConnections::closeConnection(kept);
+        m_name = fresh;
+        m_password = password;
+        return false;
     }
 }
 
@@ -231,23 +365,15 @@ void Connection::openSqlite()
 
 void Connection::openServer(const DatabaseSettings &server)
 {
-    m_server = true;
-    m_path = QStringLiteral("%1:%2/%3")
-                 .arg(server.host.isEmpty() ? QStringLiteral("(默认主机)") : server.host,
-                      server.port > 0 ? QString::number(server.port) : QStringLiteral("(默认端口)"),
-                      server.name.isEmpty() ? QStringLiteral("(默认数据库)") : server.name);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw AppError(databaseFailure(QStringLiteral("QPSQL driver not loaded")));
-    // Without a password file, no password is given: libpq then looks in PGPASSFILE, ~/.pgpass
-    // and PGPASSWORD itself.
-    const QString password = server.passwordFile.isEmpty() ? QString() : readPasswordFile(server.passwordFile);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     db.setHostName(server.host);
     if (server.port > 0)
         db.setPort(server.port);
     db.setDatabaseName(server.name);
     db.setUserName(server.user);
-    db.setPassword(password);
+    db.setPassword(std::exchange(m_password, QString()));
     QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=velmora")};
     if (!server.sslmode.isEmpty())
         options << QLatin1String("sslmode=") + connectionValue(server.sslmode);
@@ -270,11 +396,11 @@ Connection::~Connection()
 
 void Connection::close()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
+    if (m_reusable && !m_inTransaction && handle().isOpen()) {
+        IdleServerConnections::idleServerConnections().keep(m_serverKey, m_name);
+        return;
     }
-    QSqlDatabase::removeDatabase(m_name);
+    IdleServerConnections::closeConnection(m_name);
 }
 
 QSqlDatabase Connection::handle() const
@@ -349,6 +475,7 @@ void Connection::fail(const QSqlError &error, const QString &sql, const char *ta
 
 void Connection::fail(const QString &engineError, const QString &sql, const char *table, bool missingPart)
 {
+    m_reusable = false; // whatever went wrong, the next operation starts on a fresh connection
     // The server takes nothing more in a transaction after a failed statement: it is given up at
     // once, before the table's columns are asked for and the prepared statements are freed.
     if (m_server && m_inTransaction)
@@ -555,6 +682,7 @@ void Transaction::commit()
     QSqlDatabase db = m_connection.handle();
     if (!db.commit()) {
         const QString error = db.lastError().text();
+        m_connection.m_reusable = false;
         m_connection.rollback();
         m_done = true;
         throw AppError(databaseFailure(error));
@@ -566,7 +694,8 @@ void Transaction::commit()
 void Connection::rollback()
 {
     m_inTransaction = false;
-    handle().rollback();
+    if (!handle().rollback())
+        m_reusable = false;
 }
 
 namespace Stored {

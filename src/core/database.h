@@ -58,7 +58,8 @@ public:
 };
 
 // One operation's connection: opened on construction (the file must exist), closed when it goes
-// out of scope, so no file stays open between user actions. The statements it runs are the same
+// out of scope, so no file stays open between user actions; a server's is kept half a minute for
+// the next operation of the same thread, which spares it the login. The statements it runs are the same
 // on both engines but for the few pieces below that say how each engine spells them.
 class Connection {
 public:
@@ -98,6 +99,7 @@ private:
     [[noreturn]] void fail(const QSqlError &error, const QString &sql, const char *table);
     [[noreturn]] void fail(const QString &engineError, const QString &sql, const char *table, bool missingPart);
     void openSqlite();
+    bool takeKeptServer(const DatabaseSettings &server);
     void openServer(const DatabaseSettings &server);
     void selectSqlite(const QString &sql, const QVariantList &binds, const char *table,
                       const std::function<void(const StoredRow &)> &row);
@@ -110,6 +112,9 @@ private:
     QString m_path; // the SQLite file, or the server and database for messages
     bool m_server = false;
     bool m_inTransaction = false;
+    // A server connection that saw no failure is kept for the next operation when this one ends.
+    bool m_reusable = false;
+    QString m_serverKey, m_password;
     int m_schemaVersion = 0;
     sqlite3 *m_sqlite = nullptr; // the engine's own handle, for reading long listings directly
 };

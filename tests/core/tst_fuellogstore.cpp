@@ -162,6 +162,7 @@ private Q_SLOTS:
     void missingTableOrColumnIsNamed_data();
     void missingTableOrColumnIsNamed();
     void errorWhileSteppingIsAnError();
+    void keptServerConnectionCutMeanwhile();
     void sumThatOverflowsIsAnError();
     void fileTruncatedWhileListingIsAnError();
     void stationListFollowsNewRecords();
@@ -516,6 +517,31 @@ void TstFuelLogStore::fileTruncatedWhileListingIsAnError()
     });
     QVERIFY2(!error.isEmpty(), "listed to the end");
     QVERIFY(rows >= 100 && rows < 4000);
+}
+
+// The server connection an operation leaves open for the next one may be cut meanwhile (another
+// program ends it, the server restarts): the next operation opens a new one and goes on.
+void TstFuelLogStore::keptServerConnectionCutMeanwhile()
+{
+    TestHome home;
+    if (!home.onServer())
+        QSKIP("a file is opened anew for every operation");
+    Database database;
+    FuelLogStore store(database);
+    FuelRecord r;
+    r.plate = QStringLiteral("A1");
+    r.date = QDate(2012, 3, 1);
+    r.litres = FixedDecimal::parse(QStringLiteral("40"));
+    store.add(r);
+    {
+        Connection kept(database); // the one the add left open
+        QSqlQuery q = kept.exec(QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(Connection::next(q));
+        home.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(q.value(0).toLongLong()));
+    }
+    QCOMPARE(store.records(QStringLiteral("A1")).size(), 1);
+    store.add(r);
+    QCOMPARE(store.records(QStringLiteral("A1")).size(), 2);
 }
 
 void TstFuelLogStore::sumThatOverflowsIsAnError()
