@@ -176,6 +176,7 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     m_trendChart = new ConsumptionTrendChart;
     m_trendChart->setObjectName(QStringLiteral("trendChart"));
     m_statisticsTabs->addTab(m_trendChart, QStringLiteral("油耗趋势图"));
+    connect(m_statisticsTabs, &QTabWidget::currentChanged, this, [this] { showTrendIfInSight(); });
     m_statisticsTabs->setMinimumHeight(180);
     showStatistics(StatisticsTexts::initial());
 
@@ -226,6 +227,7 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
 {
     m_records->clear();
     m_trendChart->clear();
+    m_trendStale = false;
     FuelLogStore store(m_database);
     std::optional<ConsumptionNorm> norm;
     if (const auto vehicle = VehicleStore(m_database).find(plate); vehicle && vehicle->norm && vehicle->norm->raw() > 0)
@@ -236,8 +238,19 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());
     m_aboveNormLabel->setText(norm ? QStringLiteral("%1 次").arg(tanksAboveNorm(listing().log(), *norm)) : QString());
-    m_trendChart->showTrend(consumptionTrend(listing().log(), norm));
+    m_norm = norm;
+    m_trendStale = true;
+    showTrendIfInSight();
     showMonthlyChart(selectedPlate());
+}
+
+// The trend of a listing is worked out when its tab is looked at, not with every listing.
+void FuelPage::showTrendIfInSight()
+{
+    if (!m_trendStale || m_statisticsTabs->currentWidget() != m_trendChart)
+        return;
+    m_trendStale = false;
+    m_trendChart->showTrend(consumptionTrend(listing().log(), m_norm));
 }
 
 void FuelPage::listDateRange(const QString &plate)
@@ -371,6 +384,7 @@ void FuelPage::enterPage()
 {
     m_records->clear();
     m_trendChart->clear();
+    m_trendStale = false;
     m_aboveNormCaption->hide();
     m_aboveNormLabel->hide();
     const QDate today = QDate::currentDate();

@@ -63,6 +63,7 @@ private:
     // Lists the plate's records: those of the days in `range`, or all.
     void list(const QString &plate, std::optional<std::pair<QDate, QDate>> range);
     void relist();
+    void showTrendIfInSight();
     void showStatistics(const StatisticsTexts &texts);
     QString currentRowId() const;
     void editRecord(const QString &id);
@@ -88,6 +89,8 @@ private:
     QTabWidget *m_statisticsTabs;
     MonthlyChart *m_monthlyChart;
     ConsumptionTrendChart *m_trendChart;
+    std::optional<ConsumptionNorm> m_norm; // of the listed vehicle
+    bool m_trendStale = false;             // the listing's trend is not drawn yet
     QLabel *m_totalDistanceLabel;
     QLabel *m_totalLitresLabel;
     QLabel *m_totalAmountLabel;

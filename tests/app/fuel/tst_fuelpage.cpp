@@ -694,6 +694,8 @@ void TstFuelPage::tanksAboveTheNormShowInRed()
     auto *tabs = child<QTabWidget>(page, "statisticsTabs");
     QCOMPARE(tabs->tabText(2), QStringLiteral("油耗趋势图"));
     auto *trend = child<ConsumptionTrendChart>(page, "trendChart");
+    QCOMPARE(trend->pointCount(), 0); // worked out when its tab is looked at
+    tabs->setCurrentIndex(2);
     QCOMPARE(trend->pointCount(), 3);
     QCOMPARE(trend->markedCount(), int(marked.count(u'x')));
     QCOMPARE(trend->showsNorm(), !norm.isEmpty());
