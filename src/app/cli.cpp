@@ -25,6 +25,9 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -179,6 +182,34 @@ QString databaseProblem()
     return {};
 }
 
+// The days from … to, as yyyy-mm-dd; none, with the reason on `err`, when a date cannot be read or
+// the range runs backwards.
+std::optional<std::pair<QDate, QDate>> readDays(const QString &from, const QString &to, QTextStream &err)
+{
+    const QDate first = QDate::fromString(from, QLatin1String(DateFormat));
+    const QDate last = QDate::fromString(to, QLatin1String(DateFormat));
+    if (!first.isValid() || !last.isValid()) {
+        err << "velmora: dates are written yyyy-mm-dd\n";
+        return std::nullopt;
+    }
+    if (last < first) {
+        err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
+        return std::nullopt;
+    }
+    return std::pair{first, last};
+}
+
+// An empty name would write nothing where the caller expects a file: said on `err`.
+bool emptyFileName(QTextStream &err, bool given, const QString &name, const char *option)
+{
+    if (!given || !name.isEmpty())
+        return false;
+    err << "velmora: "
+        << QStringLiteral("%1 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名").arg(QLatin1String(option))
+        << "\n";
+    return true;
+}
+
 // `drivers --from … --to … [--plate P] [--xls F]`: consumption by driver over those days.
 int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -206,25 +237,16 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
         err << usage;
         return 2;
     }
-    const QDate first = QDate::fromString(from, QLatin1String(DateFormat));
-    const QDate last = QDate::fromString(to, QLatin1String(DateFormat));
-    if (!first.isValid() || !last.isValid()) {
-        err << "velmora: dates are written yyyy-mm-dd\n";
+    const auto days = readDays(from, to, err);
+    if (!days)
         return 2;
-    }
-    if (last < first) {
-        err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
-        return 2;
-    }
+    const auto [first, last] = *days;
     if (plateGiven && plate.isEmpty()) {
         err << "velmora: no plate given\n" << usage;
         return 2;
     }
-    if (xlsGiven && xlsFile.isEmpty()) {
-        err << "velmora: " << QStringLiteral("--xls 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名")
-            << "\n";
+    if (emptyFileName(err, xlsGiven, xlsFile, "--xls"))
         return 2;
-    }
     if (const QString problem = databaseProblem(); !problem.isEmpty()) {
         err << "velmora: " << problem << "\n";
         return 2;
@@ -306,42 +328,19 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (all && from.isNull() && to.isNull()) {
         // every record: no dates to read
     } else if (!all && !from.isNull() && !to.isNull()) {
-        first = QDate::fromString(from, QLatin1String(DateFormat));
-        last = QDate::fromString(to, QLatin1String(DateFormat));
-        if (!first.isValid() || !last.isValid()) {
-            err << "velmora: dates are written yyyy-mm-dd\n";
+        const auto days = readDays(from, to, err);
+        if (!days)
             return 2;
-        }
-        if (last < first) {
-            err << "velmora: " << QStringLiteral("起始日期不能大于结束日期") << "\n";
-            return 2;
-        }
+        std::tie(first, last) = *days;
     } else {
         err << usage;
         return 2;
     }
-    // An empty name would write nothing where the caller expects a file.
-    const auto emptyName = [&err](bool given, const QString &name, const char *option) {
-        if (!given || !name.isEmpty())
-            return false;
-        err << "velmora: "
-            << QStringLiteral("%1 后面的文件名是空的，没有写入任何文件；请给出要保存的文件名")
-                   .arg(QLatin1String(option))
-            << "\n";
-        return true;
-    };
-    if (emptyName(xlsGiven, xlsFile, "--xls") || emptyName(htmlGiven, htmlFile, "--html")
-        || emptyName(csvGiven, csvFile, "--csv"))
+    if (emptyFileName(err, xlsGiven, xlsFile, "--xls") || emptyFileName(err, htmlGiven, htmlFile, "--html")
+        || emptyFileName(err, csvGiven, csvFile, "--csv"))
         return 2;
-
-    const DatabaseSettings where = Database().settings();
-    if (!where.problem.isEmpty()) {
-        err << "velmora: " << where.problem << "\n";
-        return 2;
-    }
-    const QString file = Database::defaultPath();
-    if (!where.onServer() && !QFileInfo(file).isFile()) {
-        err << "velmora: no database at " << file << "\n";
+    if (const QString problem = databaseProblem(); !problem.isEmpty()) {
+        err << "velmora: " << problem << "\n";
         return 2;
     }
     FuelLogTable listing;
