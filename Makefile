@@ -5,6 +5,9 @@
 #   make fuzz              each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 #   make monkey            random use of the whole program for MONKEY_SECONDS (SEED=n repeats a run)
 BUILD_TYPE ?= RelWithDebInfo
+# The compiler cache matches objects across checkouts in other folders.
+export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
+export CCACHE_NOHASHDIR ?= 1
 JOBS ?= 2
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
