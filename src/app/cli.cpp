@@ -254,13 +254,13 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     DriverReportTable report;
     try {
         Database database;
-        const QList<VehicleRecords> vehicles = vehicleRecords(database, first, last, plate);
+        const QList<VehicleRecords> vehicles = vehicleRecords(database, plate);
         if (plateGiven && vehicles.isEmpty())
             throw AppError(QStringLiteral("没有车牌号为 %1 的车辆").arg(plate));
-        report = DriverReportTable(
-            computeDriverReport(vehicles, DriverStore(database).all(), AppSettings::load().normTolerancePercent));
+        report = DriverReportTable(computeDriverReport(vehicles, DriverStore(database).all(),
+                                                       AppSettings::load().normTolerancePercent, first, last));
         if (xlsGiven)
-            writeXls(xlsFile, report);
+            writeXls(xlsFile, report.forSheet());
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
@@ -349,7 +349,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         Database database;
         FuelLogStore store(database);
         const QList<FuelRecord> records = all ? store.records(plate) : store.records(plate, first, last);
-        listing = FuelLogTable(computeFuelLog(records));
+        listing = FuelLogTable(computeFuelLog(records, store.listingStart(plate, records)));
         months = monthlyLitres(database, plate, QDate::currentDate());
         if (xlsGiven)
             writeXls(xlsFile, listing);

@@ -30,27 +30,31 @@ QString soleDriver(const FuelLog &log, const ClosedSpan &span)
 
 std::optional<double> DriverFigures::average() const
 {
-    if (spanDistance.isZero())
+    if (distance.isZero())
         return std::nullopt;
-    return spanLitres.toDouble() * 100 / spanDistance.toDouble();
+    return litres.toDouble() * 100 / distance.toDouble();
 }
 
 std::optional<double> DriverFigures::weightedNorm() const
 {
-    if (normedDistance.isZero())
+    if (distance.isZero() || spans == 0 || normedSpans < spans)
         return std::nullopt;
-    return allowedLitres * 100 / normedDistance.toDouble();
+    return allowedLitres * 100 / distance.toDouble();
 }
 
 std::optional<double> DriverFigures::differencePercent() const
 {
-    if (normedDistance.isZero() || allowedLitres <= 0)
+    const auto avg = average(), norm = weightedNorm();
+    if (!avg || !norm)
         return std::nullopt;
-    return (normedLitres.toDouble() / allowedLitres - 1) * 100;
+    const double shownAverage = twoDecimalText(*avg).toDouble(), shownNorm = twoDecimalText(*norm).toDouble();
+    if (shownNorm <= 0)
+        return std::nullopt;
+    return (shownAverage - shownNorm) / shownNorm * 100;
 }
 
 std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehicles, const QList<Driver> &drivers,
-                                               double tolerancePercent)
+                                               double tolerancePercent, QDate from, QDate to)
 {
     QHash<QString, DriverFigures> byId;
     DriverFigures shared;
@@ -68,27 +72,23 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
 
     for (const VehicleRecords &vehicle : vehicles) {
         const FuelLog log = computeFuelLog(vehicle.records);
-        for (qsizetype i = 0; i < log.records.size(); ++i) {
-            const FuelRecord &r = log.records[i];
-            DriverFigures &f = figuresOf(matchKey(r.driverId), r.driverId);
-            ++f.refuellings;
-            const FuelLogRow &row = log.rows[std::size_t(i)];
-            if (row.distanceKnown)
-                f.distance += distanceAsShown(row.distance);
-            f.litres += valueOr0(r.litres);
-            f.amount += valueOr0(r.amount);
-        }
         const std::optional<ConsumptionNorm> norm =
             vehicle.norm ? std::optional(ConsumptionNorm{*vehicle.norm, tolerancePercent}) : std::nullopt;
         for (const ClosedSpan &span : closedSpans(log)) {
+            if (!span.date.isValid() || span.date < from || span.date > to)
+                continue;
             const QString key = soleDriver(log, span);
             DriverFigures &f = figuresOf(key, log.records[span.firstRow].driverId);
-            f.spanDistance += span.distance;
-            f.spanLitres += span.litres;
+            ++f.spans;
+            f.distance += span.distance;
+            f.litres += span.litres;
+            for (qsizetype r = span.firstRow; r <= span.lastRow; ++r) {
+                ++f.refuellings;
+                f.amount += valueOr0(log.records[r].amount);
+            }
             if (!norm)
                 continue;
-            f.normedDistance += span.distance;
-            f.normedLitres += span.litres;
+            ++f.normedSpans;
             f.allowedLitres += norm->litresPer100Km * span.distance.toDouble() / 100;
             f.tanksAboveNorm += norm->isExceededBy(span.estimate) ? 1 : 0;
         }
@@ -114,12 +114,12 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
     unknown.sort();
     for (const QString &key : std::as_const(unknown))
         rows.push_back(byId.value(key));
-    if (shared.refuellings > 0 || !shared.spanDistance.isZero())
+    if (shared.spans > 0)
         rows.push_back(shared);
     return rows;
 }
 
-QList<VehicleRecords> vehicleRecords(Database &database, QDate from, QDate to, const QString &plate)
+QList<VehicleRecords> vehicleRecords(Database &database, const QString &plate)
 {
     FuelLogStore store(database);
     QList<VehicleRecords> out;
@@ -131,7 +131,7 @@ QList<VehicleRecords> vehicleRecords(Database &database, QDate from, QDate to, c
         if (!plate.isEmpty() && shown.compare(trimText(plate), Qt::CaseInsensitive) != 0)
             continue;
         seen.insert(shown.toUpper());
-        VehicleRecords vehicle{shown, std::nullopt, store.records(shown, from, to)};
+        VehicleRecords vehicle{shown, std::nullopt, store.records(shown)};
         if (v.norm && v.norm->raw() > 0)
             vehicle.norm = v.norm->toDouble();
         out.append(vehicle);
@@ -188,10 +188,10 @@ QString DriverReportTable::text(int column, int row) const
         const QString text = twoDecimalText(*difference);
         if (text == QLatin1String("0.00") || text == QLatin1String("-0.00"))
             return QStringLiteral("0.00");
-        return *difference > 0 ? QString(u'+' + text) : text;
+        return *difference > 0 && m_signs == Signs::Shown ? QString(u'+' + text) : text;
     }
     case AboveNorm:
-        return f.normedDistance.isZero() ? QString() : QString::number(f.tanksAboveNorm);
+        return f.weightedNorm() ? QString::number(f.tanksAboveNorm) : QString();
     default:
         return {};
     }

@@ -16,42 +16,42 @@
 
 class Database;
 
-// One vehicle's listed records and its norm (litres per 100 km; none without one).
+// One vehicle's records and its norm (litres per 100 km; none without one).
 struct VehicleRecords {
     QString plate;
     std::optional<double> norm;
-    QList<FuelRecord> records; // in the order they were added
+    QList<FuelRecord> records; // the vehicle's whole history, in the order they were added
 };
 
+// One row's figures, all over the same tanks: the closed spans given to the row.
 struct DriverFigures {
     QString driverId; // empty: the row of spans with several drivers or none
     QString name;
-    // Over the refuellings that name the driver (or none, for the shared row).
-    int refuellings = 0;
+    int refuellings = 0; // the refuellings inside the spans
     DecimalSum distance, litres, amount;
-    // Over the closed spans given to the driver.
-    DecimalSum spanDistance, spanLitres;
-    // The spans of vehicles with a norm: their distance, litres, and the litres the norms allow.
-    DecimalSum normedDistance, normedLitres;
-    double allowedLitres = 0;
+    int spans = 0, normedSpans = 0;
+    double allowedLitres = 0; // what the norms allow over the spans of vehicles with a norm
     int tanksAboveNorm = 0;
 
     bool isShared() const { return driverId.isEmpty(); }
-    // Litres per 100 km over the given spans; none without any.
+    // Litres per 100 km; none without distance.
     std::optional<double> average() const;
-    // The norms of the vehicles driven, weighted by the distance of the spans; none without a norm.
+    // The norms weighted by the distance of each span; none unless every span has a norm.
     std::optional<double> weightedNorm() const;
-    // How far the spans of vehicles with a norm used more (or less) than the norms allow, in percent.
+    // (average − norm) ÷ norm × 100 of the two figures as shown, so that the row reads right.
     std::optional<double> differencePercent() const;
+    // Spans of vehicles without a norm keep the row's norm empty.
+    bool lacksNorm() const { return spans > 0 && normedSpans < spans; }
 };
 
 // The rows: registered drivers in register order, numbers the register lacks after them, the
-// shared row last; only drivers with a refuelling or a span.
+// shared row last; only rows with a span. A span belongs to the days `from` … `to` when the fill
+// that closes it does; the spans are those of each vehicle's whole history, never cut by the days.
 std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehicles, const QList<Driver> &drivers,
-                                               double tolerancePercent);
+                                               double tolerancePercent, QDate from, QDate to);
 
-// The registered vehicles (or the one with `plate`) with their records of the days from … to.
-QList<VehicleRecords> vehicleRecords(Database &database, QDate from, QDate to, const QString &plate = {});
+// The registered vehicles (or the one with `plate`) with their whole history.
+QList<VehicleRecords> vehicleRecords(Database &database, const QString &plate = {});
 
 inline const QString SharedDriverText = QStringLiteral("未指定/多人");
 
@@ -74,8 +74,12 @@ enum : int {
 // The report's texts, for the page, the command line and the exports.
 class DriverReportTable : public TextTable {
 public:
+    // A sheet's cells hold numbers: no plus sign before a positive difference there.
+    enum class Signs { Shown, Plain };
     DriverReportTable() = default;
-    explicit DriverReportTable(std::vector<DriverFigures> rows) : m_rows(std::move(rows)) {}
+    explicit DriverReportTable(std::vector<DriverFigures> rows, Signs signs = Signs::Shown)
+        : m_rows(std::move(rows)), m_signs(signs)
+    {}
 
     const std::vector<DriverFigures> &rows() const { return m_rows; }
     int rowCount() const override { return 1 + int(m_rows.size()); }
@@ -84,6 +88,9 @@ public:
 
     static QString header(int column);
 
+    DriverReportTable forSheet() const { return DriverReportTable(m_rows, Signs::Plain); }
+
 private:
     std::vector<DriverFigures> m_rows;
+    Signs m_signs = Signs::Shown;
 };

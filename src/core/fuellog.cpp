@@ -47,13 +47,15 @@ struct ClosedSpans {
     bool gapMarked = false;
 };
 
-ClosedSpans applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows)
+ClosedSpans applyFullToFullEstimates(const QList<FuelRecord> &records, std::vector<FuelLogRow> &rows,
+                                     ListingStart start)
 {
     const qsizetype n = records.size();
     ClosedSpans closed;
     bool open = false;
     // After a missed fill that did not fill the tank, its level is unknown until the next full fill.
-    bool levelUnknown = false;
+    // So is the level before a range's first row when that row is a partial fill.
+    bool levelUnknown = start == ListingStart::LaterRecord && n > 0 && !records[0].isFull();
     qsizetype runStart = 0;
     DecimalSum kmSum, litreSum;
     auto unknown = [&](qsizetype from, qsizetype to) {
@@ -158,13 +160,13 @@ DecimalSum distanceAsShown(DecimalSum distance)
     return reread ? DecimalSum(*reread) : Zero;
 }
 
-FuelLog computeFuelLog(QList<FuelRecord> records)
+FuelLog computeFuelLog(QList<FuelRecord> records, ListingStart start)
 {
     FuelLog log;
     log.records = std::move(records);
     log.rows.resize(std::size_t(std::max<qsizetype>(log.records.size(), 1)));
     fillDistancesAndEstimates(log.records, log.rows);
-    const ClosedSpans closed = applyFullToFullEstimates(log.records, log.rows);
+    const ClosedSpans closed = applyFullToFullEstimates(log.records, log.rows, start);
     log.statistics = statisticsOf(log.records, closed);
     for (qsizetype i = 0; i < log.records.size(); ++i) {
         log.summary.distance += shownDistance(log.rows[std::size_t(i)]);

@@ -48,7 +48,12 @@ struct FuelLog {
     FuelSummary summary;
 };
 
-FuelLog computeFuelLog(QList<FuelRecord> records);
+// Where a listing's first row stands in the vehicle's history. The vehicle's first record starts the
+// first interval whatever its mark; a later record, cut out of its history by a range, starts one only
+// when it is a full fill (the tank's level before a partial fill lies outside the listing).
+enum class ListingStart { VehicleFirstRecord, LaterRecord };
+
+FuelLog computeFuelLog(QList<FuelRecord> records, ListingStart start = ListingStart::VehicleFirstRecord);
 
 // A span the full-to-full rule closed with a value: a full fill after a full fill (PerFill), or a
 // run of partial fills with the full fill that ends it (Stretch). Its records are the fills whose

@@ -253,6 +253,19 @@ std::optional<FuelRecord> FuelLogStore::record(qint64 id) const
     return first(c, byId(), {id});
 }
 
+ListingStart FuelLogStore::listingStart(const QString &plate, const QList<FuelRecord> &records) const
+{
+    if (records.isEmpty())
+        return ListingStart::VehicleFirstRecord;
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
+    const bool earlier =
+        first(c, c.sameText(F::Plate) + QLatin1String(" AND ") + quotedName(Column::Id) + QLatin1String(" < ?"),
+              {plate, records.first().id})
+            .has_value();
+    return earlier ? ListingStart::LaterRecord : ListingStart::VehicleFirstRecord;
+}
+
 bool FuelLogStore::passes(Connection &writing, const Check &check) const
 {
     if (!check)

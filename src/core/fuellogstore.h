@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/database.h"
+#include "core/fuellog.h"
 #include "core/records.h"
 
 #include <QDate>
@@ -26,6 +27,8 @@ public:
     QList<FuelRecord> records(const QString &plate) const;
     QList<FuelRecord> records(const QString &plate, QDate from, QDate to) const;
     std::optional<FuelRecord> record(qint64 id) const;
+    // Whether a listing of `records` (in added order) starts at the vehicle's first record.
+    ListingStart listingStart(const QString &plate, const QList<FuelRecord> &records) const;
 
     // A rule asked inside a write, before anything is written; false leaves everything as it was.
     // While it runs, this store's questions answer from the write's own transaction, in which no

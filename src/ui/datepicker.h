@@ -8,4 +8,8 @@ class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget *parent = nullptr);
+
+protected:
+    // Tab leaves the box in one press; the arrow keys move between its year, month and day.
+    bool focusNextPrevChild(bool next) override;
 };

@@ -461,18 +461,18 @@ void TstCli::driversReport_data()
     // clang-format off
     QTest::addColumn<QStringList>("options"); // after "drivers --from 2026-01-01"
     QTest::addColumn<QStringList>("rows");    // after the header
+    // Every figure of a row over the same tanks: 李四's B2 tank has no norm, so his row has none.
     QTest::newRow("every vehicle")
         << QStringList{"--to", "2026-01-31"}
-        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0",
-                       "李四\t" + SecondDriver + "\t2\t1000\t80\t600\t8.00\t8.00\t+25.00\t1",
-                       "未指定/多人\t\t1\t0\t10\t75\t\t\t\t"};
+        << QStringList{"张三\t" + FirstDriver + "\t1\t500\t40\t300\t8.00\t8.00\t0.00\t0",
+                       "李四\t" + SecondDriver + "\t2\t1000\t80\t600\t8.00\t\t\t"};
     QTest::newRow("one vehicle")
         << QStringList{"--to", "2026-01-31", "--plate", "a1"}
-        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0",
+        << QStringList{"张三\t" + FirstDriver + "\t1\t500\t40\t300\t8.00\t8.00\t0.00\t0",
                        "李四\t" + SecondDriver + "\t1\t500\t50\t375\t10.00\t8.00\t+25.00\t1"};
     QTest::newRow("a range that ends before 李四 drove A1")
         << QStringList{"--to", "2026-01-09", "--plate", "A1"}
-        << QStringList{"张三\t" + FirstDriver + "\t2\t500\t50\t375\t8.00\t8.00\t0.00\t0"};
+        << QStringList{"张三\t" + FirstDriver + "\t1\t500\t40\t300\t8.00\t8.00\t0.00\t0"};
     QTest::newRow("no fills in the range") << QStringList{"--to", "2026-01-01", "--plate", "B2"} << QStringList{};
     // clang-format on
 }
@@ -496,10 +496,16 @@ void TstCli::driversReport()
     QString error;
     const QList<QStringList> sheet = shownRows(readSheet(xls, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The sheet holds numbers: a rise shows without its plus sign there.
     QList<QStringList> printed;
     for (const QString &line : expected)
-        printed << line.split(u'\t');
+        printed << QString(line).remove(u'+').split(u'\t');
     QCOMPARE(sheet, printed);
+    const QList<QList<SheetCell>> cells = readSheet(xls);
+    for (qsizetype row = 1; row < cells.size(); ++row)
+        for (int column : {2, 3, 4, 5, 6, 7, 8, 9})
+            if (!printed[row].value(column).isEmpty())
+                QCOMPARE(cells[row].value(column).type, SheetCell::Number);
 }
 
 void TstCli::driversRefusesMalformedArguments_data()

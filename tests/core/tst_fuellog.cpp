@@ -68,6 +68,9 @@ private Q_SLOTS:
     void missedFillUp_data();
     void missedFillUp();
     void summaryRow();
+    void rangeNeverCutsATankIntoAFalseFigure_data();
+    void rangeNeverCutsATankIntoAFalseFigure();
+    void rangeStartingWithAPartialFill();
     void tanksAboveTheNorm_data();
     void tanksAboveTheNorm();
     void initialLabels();
@@ -277,6 +280,78 @@ void TstFuelLog::missedFillUp()
     const FuelLogTable t = listingOf(rows);
     QCOMPARE(column(t, FuelCol::Estimate), estimate);
     QCOMPARE(statisticsTexts(t.log().statistics).litresPer100Km, average);
+}
+
+void TstFuelLog::rangeNeverCutsATankIntoAFalseFigure_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("worked example") << ::workedExample;
+    QTest::newRow("partial runs and per-fill tanks")
+        << QStringList{"- 100 40 - 否", "- 400 20 - 否", "- 700 25 - 是", "- 1000 30 - 是", "- 1300 10 - 否",
+                       "- 1500 12 - 否", "- 1900 40 - 是", "- 2300 30 - 是", "- 2500 8 - 否"};
+    QTest::newRow("missed fill-ups")
+        << QStringList{"- 100 10 - 是", "- 600 40 - 否 漏", "- 900 20 - 否", "- 1100 20 - 是", "- 1600 50 - 是",
+                       "- 1700 9 - 否", "- 2100 40 - 是 漏", "- 2400 20 - 否", "- 2800 35 - 是"};
+    QTest::newRow("zero distances and litres")
+        << QStringList{"- 100 10 - 是", "- 100 5 - 否", "- 500 30 - 是", "- 900 0 - 是", "- 900 3 - 否",
+                       "- 1300 33 - 是"};
+    // clang-format on
+}
+
+// Every row of a range shows what the same record shows in the whole listing, or "不可计算" where
+// the range cuts its tank; the first row of the vehicle's history keeps its place either way.
+void TstFuelLog::rangeNeverCutsATankIntoAFalseFigure()
+{
+    QFETCH(QStringList, rows);
+    const QList<FuelRecord> history = recordsOf(rows);
+    const FuelLogTable whole(computeFuelLog(history));
+    const QString unknown = QStringLiteral("不可计算");
+    for (qsizetype from = 0; from < history.size(); ++from) {
+        for (qsizetype to = from; to < history.size(); ++to) {
+            const ListingStart start = from == 0 ? ListingStart::VehicleFirstRecord : ListingStart::LaterRecord;
+            const FuelLog log = computeFuelLog(history.mid(from, to - from + 1), start);
+            const FuelLogTable range(log);
+            for (qsizetype r = 0; r <= to - from; ++r) {
+                const QString shown = range.text(FuelCol::Estimate, int(r) + 1);
+                const QString expected = whole.text(FuelCol::Estimate, int(from + r) + 1);
+                if (shown != unknown && shown != expected)
+                    QFAIL(qPrintable(QStringLiteral("rows %1-%2, record %3: %4 where the whole listing shows %5")
+                                         .arg(from + 1)
+                                         .arg(to + 1)
+                                         .arg(from + r + 1)
+                                         .arg(shown, expected)));
+            }
+            // The spans a range closes are the whole listing's spans, never a part of one.
+            for (const ClosedSpan &span : closedSpans(log)) {
+                const auto all = closedSpans(whole.log());
+                const bool found = std::any_of(all.begin(), all.end(), [&](const ClosedSpan &s) {
+                    return s.firstRow == span.firstRow + from && s.lastRow == span.lastRow + from
+                           && s.litres == span.litres && s.distance == span.distance;
+                });
+                QVERIFY2(
+                    found,
+                    qPrintable(
+                        QStringLiteral("rows %1-%2 close a span the whole listing lacks").arg(from + 1).arg(to + 1)));
+            }
+        }
+    }
+}
+
+void TstFuelLog::rangeStartingWithAPartialFill()
+{
+    // The partial fill opening the range and the run it belongs to up to its full fill are cut; the
+    // tank after it is whole again.
+    const QList<FuelRecord> history = recordsOf(
+        {"- 1000 40 - 是", "- 1300 20 - 否", "- 1600 25 - 是", "- 1800 15 - 否", "- 2100 24 - 是", "- 2500 36 - 是"});
+    const FuelLogTable cut(computeFuelLog(history.mid(1), ListingStart::LaterRecord));
+    QCOMPARE(column(cut, FuelCol::Estimate), (QStringList{"不可计算", "不可计算", "7.80", "7.80", "9.00 升/百公里"}));
+    // The same rows as the vehicle's own beginning start the first interval whatever the mark.
+    const FuelLogTable first(computeFuelLog(history.mid(1), ListingStart::VehicleFirstRecord));
+    QCOMPARE(column(first, FuelCol::Estimate),
+             (QStringList{"不可计算", "8.33 升/百公里", "7.80", "7.80", "9.00 升/百公里"}));
+    // The statistics stay over the listed rows.
+    QCOMPARE(statisticsTexts(cut.log().statistics).totalOil, statisticsTexts(first.log().statistics).totalOil);
 }
 
 void TstFuelLog::summaryRow()

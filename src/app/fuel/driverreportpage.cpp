@@ -61,7 +61,7 @@ QVariant sortValue(const DriverFigures &f, int column)
     case Difference:
         return optional(f.differencePercent());
     case AboveNorm:
-        return f.normedDistance.isZero() ? -1 : f.tanksAboveNorm;
+        return f.weightedNorm() ? f.tanksAboveNorm : -1;
     default:
         return {};
     }
@@ -146,8 +146,23 @@ DriverReportPage::DriverReportPage(Database &database, QWidget *parent) : QWidge
     chartView->setObjectName(QStringLiteral("driverChart"));
     chartView->setRenderHint(QPainter::Antialiasing);
 
+    auto *basis = new QLabel(QStringLiteral("按油箱统计：从一次加满到下一次加满为一箱，加满日在统计期内的油箱计入；"
+                                            "一箱内各次加油都记为同一驾驶员时计入该驾驶员，否则计入“未指定/多人”。"));
+    basis->setWordWrap(true);
+    m_normNote = new QLabel;
+    m_normNote->setObjectName(QStringLiteral("normNote"));
+    m_normNote->setWordWrap(true);
+    m_normNote->setStyleSheet(QStringLiteral("color: #A05000"));
+    m_normNote->hide();
+    auto *tableArea = new QWidget;
+    auto *tableLayout = new QVBoxLayout(tableArea);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_table, 1);
+    tableLayout->addWidget(basis);
+    tableLayout->addWidget(m_normNote);
+
     auto *split = new QSplitter(Qt::Vertical);
-    split->addWidget(m_table);
+    split->addWidget(tableArea);
     split->addWidget(chartView);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
@@ -183,11 +198,25 @@ void DriverReportPage::showReport()
         Desktop::instance().message(QStringLiteral("起始日期不能大于结束日期"));
         return;
     }
-    const QList<VehicleRecords> vehicles = vehicleRecords(m_database, from, to, m_vehicleBox->currentData().toString());
-    m_report = DriverReportTable(
-        computeDriverReport(vehicles, DriverStore(m_database).all(), AppSettings::load().normTolerancePercent));
+    const QList<VehicleRecords> vehicles = vehicleRecords(m_database, m_vehicleBox->currentData().toString());
+    m_report = DriverReportTable(computeDriverReport(vehicles, DriverStore(m_database).all(),
+                                                     AppSettings::load().normTolerancePercent, from, to));
     fillTable();
     fillChart();
+    m_normNote->setText(normNote());
+    m_normNote->setVisible(!m_normNote->text().isEmpty());
+}
+
+QString DriverReportPage::normNote() const
+{
+    QStringList names;
+    for (const DriverFigures &f : m_report.rows())
+        if (f.lacksNorm())
+            names << (f.name.isEmpty() ? f.driverId : f.name);
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("%1 的定额为空：其油箱中有的属于未设油耗定额的车辆，无法与定额比较。")
+        .arg(names.join(QStringLiteral("、")));
 }
 
 void DriverReportPage::fillTable()
@@ -265,7 +294,7 @@ void DriverReportPage::exportXls()
                                                       QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
     if (file.isEmpty())
         return;
-    writeXls(file, m_report);
+    writeXls(file, m_report.forSheet());
     Desktop::instance().message(QStringLiteral("保存完毕"));
 }
 

@@ -12,6 +12,7 @@ class QBarCategoryAxis;
 class QBarSet;
 class QChart;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -31,6 +32,8 @@ public:
     QStringList chartCategories() const;
     QList<double> chartAverages() const;
     QList<double> chartNorms() const;
+    // Why some rows show no norm; empty when every row with spans has one.
+    QString normNote() const;
 
 private Q_SLOTS:
     void showReport();
@@ -51,6 +54,7 @@ private:
     QPushButton *m_exportButton;
     QPushButton *m_reportButton;
     QTableView *m_table;
+    QLabel *m_normNote;
     QStandardItemModel *m_rows;
     QSortFilterProxyModel *m_sorted;
     QChart *m_chart;

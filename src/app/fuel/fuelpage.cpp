@@ -232,8 +232,8 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     std::optional<ConsumptionNorm> norm;
     if (const auto vehicle = VehicleStore(m_database).find(plate); vehicle && vehicle->norm && vehicle->norm->raw() > 0)
         norm = ConsumptionNorm{vehicle->norm->toDouble(), AppSettings::load().normTolerancePercent};
-    m_records->setLog(computeFuelLog(range ? store.records(plate, range->first, range->second) : store.records(plate)),
-                      norm);
+    const QList<FuelRecord> records = range ? store.records(plate, range->first, range->second) : store.records(plate);
+    m_records->setLog(computeFuelLog(records, store.listingStart(plate, records)), norm);
     showStatistics(statisticsTexts(listing().log().statistics));
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());

@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +35,14 @@ const QTime PickerTime(22, 20, 58);
 QLabel *unitLabel(const QString &text)
 {
     return new QLabel(text);
+}
+
+// A stored text the list does not offer (another program's, an older one) is shown as it is.
+void showChoice(QComboBox *box, const QString &text)
+{
+    if (box->findText(text) < 0)
+        box->addItem(text);
+    box->setCurrentText(text);
 }
 
 } // namespace
@@ -67,6 +77,7 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     m_notesEdit = new QPlainTextEdit;
     m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notesEdit->setFixedHeight(60);
+    m_notesEdit->setTabChangesFocus(true);
     m_plateEdit = new QLineEdit;
 
     const auto numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
@@ -130,7 +141,8 @@ FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record,
     // it at the first change of focus.
     m_saveButton->setDefault(true);
     connect(m_saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // 取消 is a decision of its own: it asks nothing.
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(m_amountEdit, &QLineEdit::textChanged, this, guarded([this] { updateLitresFromAmount(); }));
 
     showRecord(record);
@@ -140,12 +152,21 @@ void FuelRecordDialog::showRecord(const FuelRecord &record)
 {
     m_plateEdit->setText(record.plate);
     m_plateEdit->setEnabled(false);
+    const auto loaded = qScopeGuard([this] {
+        m_shownAtLoad = shownRecord();
+        m_priceWorkedOut = m_unitPriceEdit->text();
+        m_litresWorkedOut = m_litresEdit->text();
+    });
     if (m_mode == Mode::Add) {
         m_fillDate->setEnabled(true);
         m_fillDate->setDate(record.date);
-        m_shownAtLoad = shownRecord();
+        // The reading is what a new record is typed for; the day is rarely changed.
+        m_odometerEdit->setFocus();
+        m_odometerEdit->selectAll();
         return;
     }
+    // The stored values as they are: loading is no edit, so the quantity rule does not run.
+    const QSignalBlocker quiet(m_amountEdit);
     // Each field as far as it can be shown; the rest keeps its stored value (see record()).
     m_fillDate->setDate(QDate::currentDate());
     if (record.date.isValid())
@@ -153,15 +174,14 @@ void FuelRecordDialog::showRecord(const FuelRecord &record)
     m_fillDate->setEnabled(false);
     auto decimal = [](const StoredDecimal &v) { return v ? v->toText() : QString(); };
     m_odometerEdit->setText(decimal(record.odometer));
-    m_fuelTypeBox->setCurrentText(record.fuelType);
+    showChoice(m_fuelTypeBox, record.fuelType);
     m_unitPriceEdit->setText(decimal(record.unitPrice));
     m_litresEdit->setText(decimal(record.litres));
     m_amountEdit->setText(decimal(record.amount));
-    m_fullTankBox->setCurrentText(record.fullMark);
+    showChoice(m_fullTankBox, record.fullMark);
     m_missedBox->setChecked(record.missed);
     m_stationBox->setEditText(record.station);
     m_notesEdit->setPlainText(record.notes);
-    m_shownAtLoad = shownRecord();
 }
 
 FuelRecord FuelRecordDialog::shownRecord() const
@@ -176,7 +196,8 @@ FuelRecord FuelRecordDialog::shownRecord() const
     r.unitPrice = readDecimalBox(m_unitPriceEdit->text());
     r.litres = readDecimalBox(m_litresEdit->text());
     r.amount = readDecimalBox(m_amountEdit->text());
-    r.fullMark = trimText(m_fullTankBox->currentText());
+    // As it stands: only exactly "否" marks a partial fill, so a stored "否 " is another mark.
+    r.fullMark = m_fullTankBox->currentText();
     r.missed = m_missedBox->isChecked();
     r.station = trimText(m_stationBox->currentText());
     r.notes = trimText(m_notesEdit->toPlainText());
@@ -248,7 +269,8 @@ bool FuelRecordDialog::eventFilter(QObject *watched, QEvent *event)
         if (!text.isEmpty() && text[0].isPrint() && !isNumberKey(text[0]))
             return true;
     } else if (event->type() == QEvent::FocusOut && (watched == m_unitPriceEdit || watched == m_litresEdit)) {
-        runGuarded([this] { updateAmountFromLitres(); });
+        if (m_unitPriceEdit->text() != m_priceWorkedOut || m_litresEdit->text() != m_litresWorkedOut)
+            runGuarded([this] { updateAmountFromLitres(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -272,6 +294,8 @@ void FuelRecordDialog::updateLitresFromAmount()
 
 void FuelRecordDialog::updateAmountFromLitres()
 {
+    m_priceWorkedOut = m_unitPriceEdit->text();
+    m_litresWorkedOut = m_litresEdit->text();
     if (m_unitPriceEdit->text().isEmpty() || m_litresEdit->text().isEmpty())
         return;
     const auto price = readNumber(m_unitPriceEdit->text());
@@ -279,6 +303,14 @@ void FuelRecordDialog::updateAmountFromLitres()
     if (!price || !litres)
         return;
     m_amountEdit->setText(shortestText(*price * *litres));
+}
+
+void FuelRecordDialog::reject()
+{
+    if (!(shownRecord() == m_shownAtLoad)
+        && !Desktop::instance().question(QStringLiteral("放弃已输入的内容吗？"), windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 bool FuelRecordDialog::numbersReadable()

@@ -36,6 +36,10 @@ public:
     // Whether the record being edited was found gone when saving.
     bool recordWasGone() const { return m_recordGone; }
 
+public Q_SLOTS:
+    // Escape and the window's close button: after something was typed, only when the user agrees.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,6 +64,9 @@ private:
     Mode m_mode;
     FuelRecord m_stored; // editing: the record as loaded
     FuelRecord m_shownAtLoad;
+    // The price and litres texts the amount was last worked out from (or loaded with): leaving a
+    // box the user did not change works nothing out.
+    QString m_priceWorkedOut, m_litresWorkedOut;
     bool m_recordGone = false;
 
     QLineEdit *m_plateEdit;

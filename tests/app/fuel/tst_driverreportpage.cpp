@@ -98,18 +98,19 @@ void TstDriverReportPage::rowsChartAndExports()
     DriverReportPage page(database);
     page.enterPage();
 
-    QCOMPARE(shownRows(page), (QStringList{"张三|110|2|500|50|0|8.00|8.00|0.00|0",
-                                           "李四|220|2|1000|80|0|8.00|8.00|+25.00|1", "未指定/多人||1|0|10|0||||"}));
+    // 李四's tanks include one of B2, which has no norm: his row has none, and the page says why.
+    QCOMPARE(shownRows(page), (QStringList{"张三|110|1|500|40|0|8.00|8.00|0.00|0", "李四|220|2|1000|80|0|8.00|||"}));
     QCOMPARE(page.chartCategories(), (QStringList{"张三", "李四"}));
     QCOMPARE(page.chartAverages(), (QList<double>{8, 8}));
-    QCOMPARE(page.chartNorms(), (QList<double>{8, 8}));
+    QCOMPARE(page.chartNorms(), (QList<double>{8, 0}));
+    QVERIFY(page.normNote().startsWith(QStringLiteral("李四 的定额为空")));
 
     // Sorted by a number column as numbers: 1000 above 500, and back.
     auto *table = child<QTableView>(page, "driverTable");
     table->sortByColumn(DriverCol::Distance, Qt::DescendingOrder);
     QVERIFY(shownRows(page).first().startsWith(QStringLiteral("李四")));
     table->sortByColumn(DriverCol::Distance, Qt::AscendingOrder);
-    QVERIFY(shownRows(page).first().startsWith(QStringLiteral("未指定/多人")));
+    QVERIFY(shownRows(page).first().startsWith(QStringLiteral("张三")));
 
     // One vehicle: A1 alone, where 李四 used 10 l/100 km.
     auto *vehicles = child<QComboBox>(page, "vehicleBox");
@@ -118,6 +119,7 @@ void TstDriverReportPage::rowsChartAndExports()
     click(page, "showButton");
     QCOMPARE(page.chartCategories(), (QStringList{"张三", "李四"}));
     QCOMPARE(page.chartAverages(), (QList<double>{8, 10}));
+    QVERIFY(page.normNote().isEmpty());
 
     const QString xls = home.path() + QStringLiteral("drivers.xls");
     desktop.files.enqueue(xls);
@@ -126,7 +128,7 @@ void TstDriverReportPage::rowsChartAndExports()
     const QList<QStringList> sheet = shownRows(readSheet(xls, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(sheet.size(), 3);
-    QCOMPARE(sheet[2], (QStringList{"李四", "220", "1", "500", "50", "0", "10.00", "8.00", "+25.00", "1"}));
+    QCOMPARE(sheet[2], (QStringList{"李四", "220", "1", "500", "50", "0", "10.00", "8.00", "25.00", "1"}));
     click(page, "reportButton");
     QCOMPARE(desktop.opened.size(), 1);
     QFile html(desktop.opened.first().toLocalFile());

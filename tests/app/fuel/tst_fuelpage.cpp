@@ -157,6 +157,10 @@ private Q_SLOTS:
     void deleteAsksAndRelists();
     void summaryRowOpensNothing();
     void changeKeepsWhatTheUserLeftAlone();
+    void editShowsWhatIsStored();
+    void keyboardNeverChangesTheDayUnasked();
+    void escapeAfterTypingAsksFirst_data();
+    void escapeAfterTypingAsksFirst();
     void missedFillUpIsMarkedInTheDialog();
     void tanksAboveTheNormShowInRed_data();
     void tanksAboveTheNormShowInRed();
@@ -609,6 +613,87 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     click(again, "saveButton");
     QCOMPARE(storedValue("isfull", 2).toString(), QStringLiteral("否"));
     QCOMPARE(storedValue("oiltype", 2).toString(), QStringLiteral("E85"));
+}
+
+// A stored quantity the amount ÷ price rule would give otherwise (300.02 ÷ 8.05 = 37.2695…) shows as
+// stored, and passing through the boxes works nothing out.
+void TstFuelPage::editShowsWhatIsStored()
+{
+    home->addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}});
+    home->addFuel({{"A1", QDate(2012, 3, 10), "600", "37.27", "300.02", "是", "", "8.05"}});
+    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    auto *litres = child<QLineEdit>(dialog, "litresEdit");
+    auto *amount = child<QLineEdit>(dialog, "amountEdit");
+    QCOMPARE(litres->text(), QStringLiteral("37.27"));
+    QCOMPARE(amount->text(), QStringLiteral("300.02"));
+    leave(child<QLineEdit>(dialog, "unitPriceEdit"));
+    leave(litres);
+    QCOMPARE(amount->text(), QStringLiteral("300.02"));
+    click(dialog, "saveButton");
+    QCOMPARE(storedValue("oil", 2).toLongLong(), 372700);
+    QCOMPARE(storedValue("money", 2).toLongLong(), 3000200);
+
+    // The rule runs once the user changes the amount.
+    FuelRecordDialog again(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    child<QLineEdit>(again, "amountEdit")->setText(QStringLiteral("161"));
+    QCOMPARE(child<QLineEdit>(again, "litresEdit")->text(), QStringLiteral("20"));
+}
+
+void TstFuelPage::keyboardNeverChangesTheDayUnasked()
+{
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *odometer = child<QLineEdit>(dialog, "odometerEdit");
+    QCOMPARE(QApplication::focusWidget(), odometer);
+
+    // From the day, one Tab reaches the reading, and what is typed there leaves the day alone.
+    auto *day = child<DatePicker>(dialog, "fillDate");
+    day->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), odometer);
+    QTest::keyClicks(odometer, QStringLiteral("1300"));
+    QCOMPARE(day->date(), QDate::currentDate());
+    QVERIFY(odometer->text().endsWith(QStringLiteral("1300")));
+
+    // Tab in the notes moves on instead of typing a tab.
+    auto *notes = child<QPlainTextEdit>(dialog, "notesEdit");
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_Tab);
+    QVERIFY(!notes->toPlainText().contains(u'\t'));
+    QVERIFY(QApplication::focusWidget() != notes);
+    dialog.hide();
+}
+
+void TstFuelPage::escapeAfterTypingAsksFirst_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed closes without asking") << false << false << true;
+    QTest::newRow("typed, the user keeps it") << true << false << false;
+    QTest::newRow("typed, the user lets it go") << true << true << true;
+}
+
+void TstFuelPage::escapeAfterTypingAsksFirst()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, answer);
+    QFETCH(bool, closed);
+    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    dialog.show();
+    if (typed)
+        child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1300"));
+    desktop->answers.enqueue(answer);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(desktop->texts(), typed ? QStringList{"放弃已输入的内容吗？"} : QStringList{});
+    QCOMPARE(dialog.isVisible(), !closed);
+    // The window's close button asks the same.
+    if (!closed) {
+        desktop->answers.enqueue(true);
+        QVERIFY(dialog.close());
+    }
 }
 
 // A record marked as following an unrecorded refuelling estimates nothing, nor charges the span
