@@ -438,6 +438,15 @@ void MainWindow::restoreByHand()
         desktop.message(QStringLiteral("只有系统管理员才能恢复数据库"));
         return;
     }
+    // Every workstation of a shared database loses what it sees: said before anything is asked.
+    if (m_database.settings().onServer()) {
+        const int others = otherServerSessions(m_database);
+        if (!desktop.question(QStringLiteral("这是多台工作站共用的数据库，恢复将替换所有工作站的数据。"
+                                             "目前另有 %1 个连接正在使用它。确定要继续吗？")
+                                  .arg(others),
+                              QStringLiteral("数据恢复")))
+            return;
+    }
     // Replacing the whole log is asked for twice: the password again, then the file.
     const QString typed = desktop.askPassword(QStringLiteral("请再次输入系统管理员密码："), QStringLiteral("数据恢复"));
     if (typed.isEmpty())
@@ -467,7 +476,18 @@ void MainWindow::restoreByHand()
     QApplication::restoreOverrideCursor();
     if (!done)
         return;
-    // What the window shows and who is logged in belong to the database that is gone.
+    returnToLogin();
+    desktop.message(
+        QStringLiteral("数据库已恢复；恢复前的数据库已备份到 %1。请重新登录。").arg(QDir::toNativeSeparators(kept)));
+}
+
+void MainWindow::returnToLogin()
+{
+    // What the windows show and who is logged in belong to the login that ended: a window left
+    // open would go on writing with nobody logged in.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
     m_loginRights = {};
     m_loggedInAdministrator = false;
     m_userPanel->clear();
@@ -475,8 +495,6 @@ void MainWindow::restoreByHand()
     showPage(Page::Home);
     m_homePage->showLoginPanel();
     runGuarded([this] { listUserNames(); });
-    desktop.message(
-        QStringLiteral("数据库已恢复；恢复前的数据库已备份到 %1。请重新登录。").arg(QDir::toNativeSeparators(kept)));
 }
 
 void MainWindow::openUserAdministration()

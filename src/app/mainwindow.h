@@ -79,6 +79,8 @@ private:
     void applyBackground();
     void listUserNames();
     void setLoggedIn(bool loggedIn);
+    // Back to the login panel: every other window of the login that ended closes.
+    void returnToLogin();
     void showPage(Page page);
     void showCheckRunning(bool running);
 

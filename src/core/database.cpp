@@ -790,3 +790,13 @@ QString columnList(std::initializer_list<const char *> columns)
     }
     return list;
 }
+
+int otherServerSessions(const Database &database)
+{
+    Connection c(database);
+    if (!c.onServer())
+        return 0;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                        "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    return Connection::next(q) ? q.value(0).toInt() : 0;
+}

@@ -41,6 +41,9 @@ private:
     std::optional<DatabaseSettings> m_server;
 };
 
+// How many sessions other than this one the server holds on the database; 0 for a file.
+int otherServerSessions(const Database &database);
+
 // What the user is told when the database engine refuses: a Chinese sentence on what happened and
 // what to do, then the engine's own words. `otherwise` is the sentence when no known cause fits.
 QString databaseFailure(const QString &engineText, const QString &otherwise = {});

@@ -53,6 +53,23 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
+// Several of the program's windows stay on top of others: a prompt beneath one of them would
+// look like a frozen program.
+void aboveEverything(QWidget &prompt)
+{
+    prompt.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+int showBox(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, titleOr(title), text, buttons, parentWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    aboveEverything(box);
+    return box.exec();
+}
+
 } // namespace
 
 Desktop &Desktop::instance()
@@ -73,13 +90,12 @@ Desktop *Desktop::install(Desktop *desktop)
 
 void RealDesktop::message(const QString &text, const QString &title)
 {
-    QMessageBox::information(parentWindow(), titleOr(title), text);
+    showBox(QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 bool RealDesktop::question(const QString &text, const QString &title)
 {
-    return QMessageBox::question(parentWindow(), titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 
@@ -87,11 +103,12 @@ void useChineseColumns(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    aboveEverything(dialog);
 }
 
 void RealDesktop::errorBox(const QString &text)
 {
-    QMessageBox::critical(parentWindow(), titleOr({}), text);
+    showBox(QMessageBox::Critical, {}, text, QMessageBox::Ok);
 }
 
 QString RealDesktop::openFile(const QString &title, const QString &startDir, const QString &filter)
@@ -118,10 +135,12 @@ QString RealDesktop::saveFile(const QString &title, const QString &startDir, con
 
 QString RealDesktop::askPassword(const QString &prompt, const QString &title)
 {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parentWindow(), titleOr(title), prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? typed : QString();
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    aboveEverything(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 int RealDesktop::runModal(QDialog &dialog)

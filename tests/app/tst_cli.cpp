@@ -83,6 +83,8 @@ class TstCli : public QObject {
 private Q_SLOTS:
     void listsGridAndStatistics();
     void listsOnlyTheDateRange();
+    void rangeCutsNoTank_data();
+    void rangeCutsNoTank();
     void writesMonthlyLitresAndFiles();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
@@ -138,6 +140,37 @@ void TstCli::listsOnlyTheDateRange()
     QVERIFY(lines[1].startsWith(QLatin1String("1\t2012-03-01\t100")));
     QVERIFY(lines[2].startsWith(QLatin1String("2\t2012-03-10\t600")));
     QVERIFY(lines[3].startsWith(QStringLiteral("汇总")));
+}
+
+void TstCli::rangeCutsNoTank_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("estimates");
+    // clang-format off
+    QTest::newRow("from the vehicle's first record") << "2012-03-01"
+        << QStringList{"不可计算", "8.00", "8.00", "9.00 升/百公里"};
+    QTest::newRow("from a partial fill: its tank began before the range") << "2012-03-05"
+        << QStringList{"不可计算", "不可计算", "9.00 升/百公里"};
+    QTest::newRow("from the full fill closing that tank") << "2012-03-10"
+        << QStringList{"不可计算", "9.00 升/百公里"};
+    // clang-format on
+}
+
+void TstCli::rangeCutsNoTank()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, estimates);
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"},
+                  {"A1", QDate(2012, 3, 5), "400", "20", "150", "否"},
+                  {"A1", QDate(2012, 3, 10), "600", "20", "150"},
+                  {"A1", QDate(2012, 3, 11), "1100", "45", "300"}});
+    const Run r = run({"list", "A1", "--from", from, "--to", "2012-03-31"});
+    QCOMPARE(r.status, 0);
+    QStringList shown;
+    for (const QString &line : r.out.split(u'\n').mid(1, estimates.size()))
+        shown << line.split(u'\t').value(8);
+    QCOMPARE(shown, estimates);
 }
 
 void TstCli::writesMonthlyLitresAndFiles()

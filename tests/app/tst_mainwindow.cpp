@@ -62,6 +62,7 @@ private Q_SLOTS:
     void failedDailyBackupIsToldOnce();
     void backupByHand();
     void restoreByHand();
+    void promptsOpenAboveEveryWindow();
     void sharedDatabaseBackedUpAndRestored();
     void styleNamesWidgetsThatExist();
     void exitAsksFirst_data();
@@ -347,12 +348,15 @@ void TstMainWindow::restoreByHand()
     QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("question"));
     QCOMPARE(m_home->count("oil"), 0);
 
+    // A window of the login stays open up to the restore, then closes with it.
+    adminForm.fleetPage()->driverDialog().show();
     m_desktop->shown.clear();
     m_desktop->passwords.enqueue(QStringLiteral("admin"));
     m_desktop->files.enqueue(backup);
     m_desktop->answers.enqueue(true);
     child<QAction>(adminForm, "restoreAction")->trigger();
     QCOMPARE(m_home->count("oil"), 1);
+    QVERIFY(!adminForm.fleetPage()->driverDialog().isVisible());
     QVERIFY2(m_desktop->texts().last().startsWith(QStringLiteral("数据库已恢复；")),
              qPrintable(m_desktop->texts().last()));
     QVERIFY(!child<QToolBar>(adminForm, "toolBar")->isEnabled());
@@ -385,7 +389,17 @@ void TstMainWindow::sharedDatabaseBackedUpAndRestored()
     QCOMPARE(m_desktop->texts(), QStringList{QStringLiteral("数据库已备份到 %1").arg(file)});
 
     m_home->exec(QStringLiteral("DELETE FROM oil"));
+    // Before the password: what a restore does to the other workstations, and how many there are.
     m_desktop->shown.clear();
+    child<QAction>(form, "restoreAction")->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QVERIFY2(
+        m_desktop->texts().first().startsWith(QStringLiteral("这是多台工作站共用的数据库，恢复将替换所有工作站的数据。"
+                                                             "目前另有 ")),
+        qPrintable(m_desktop->texts().first()));
+    QVERIFY(m_desktop->passwords.isEmpty());
+    m_desktop->shown.clear();
+    m_desktop->answers.enqueue(true);
     m_desktop->passwords.enqueue(QStringLiteral("admin"));
     m_desktop->files.enqueue(file);
     m_desktop->answers.enqueue(true);
@@ -516,6 +530,28 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     QCOMPARE(form.fuelPage()->listingMode(), FuelPage::ListingMode::DateRange);
     QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 4); // two records and the summary
     QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->cell(3, 2), QStringLiteral("500"));
+}
+
+// Each prompt of the real desktop stays above the program's windows that stay on top.
+void TstMainWindow::promptsOpenAboveEveryWindow()
+{
+    RealDesktop real;
+    bool onTop[3] = {};
+    int seen = 0;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, &watcher, [&] {
+        if (auto *prompt = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            onTop[seen++] = prompt->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            prompt->reject();
+        }
+    });
+    watcher.start(10);
+    real.message(QStringLiteral("消息"), QString());
+    real.question(QStringLiteral("问题"), QStringLiteral("标题"));
+    real.askPassword(QStringLiteral("密码："), QStringLiteral("标题"));
+    watcher.stop();
+    QCOMPARE(seen, 3);
+    QVERIFY(onTop[0] && onTop[1] && onTop[2]);
 }
 
 void TstMainWindow::closingEndsTheProgram()
