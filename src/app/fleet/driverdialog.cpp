@@ -151,7 +151,7 @@ void DriverDialog::setMode(Mode mode)
     m_identityCardEdit->setEnabled(mode != Mode::Edit);
 }
 
-void DriverDialog::forgetShownDriver()
+void DriverDialog::forgetShownDriver(Memo memo)
 {
     m_id = 0;
     for (QLineEdit *e :
@@ -160,21 +160,20 @@ void DriverDialog::forgetShownDriver()
         e->clear();
     m_photo->clearPicture();
     m_identityCardEdit->setEnabled(true);
-    m_descriptionEdit->clear();
+    if (memo == Memo::Clear)
+        m_descriptionEdit->clear();
 }
 
 void DriverDialog::clearFields()
 {
     forgetShownDriver();
-    m_sexBox->setCurrentIndex(0);
-    m_birthDate->setDate(StartDate);
-    m_licenceIssuedDate->setDate(StartDate);
 }
 
+// "新增人员": the introduction, the sex and the dates stay, often shared by the next driver typed.
 void DriverDialog::startNewDriver()
 {
     setMode(Mode::Add);
-    clearFields();
+    forgetShownDriver(Memo::Keep);
     setWindowTitle(QStringLiteral("新增驾驶人员"));
 }
 

@@ -33,8 +33,8 @@ public:
     // Edit mode keeps the identity-card number, the driver's key, out of reach.
     void setMode(Mode mode);
     void showPhoto(const std::optional<Photo> &photo);
-    // A new driver starts from nothing: every field empty, the identity-card number free, the sex
-    // box and the pickers as when the dialog was made.
+    // Empties every text, the memo and the photo and frees the identity-card number; the sex box,
+    // the pickers, the mode and the caption keep what they show.
     void clearFields();
 
 protected:
@@ -49,8 +49,9 @@ private:
     bool m_placed = false;
 
     // Forgets the driver shown and frees the identity-card number before another is loaded; the
-    // sex box and the pickers keep what they show.
-    void forgetShownDriver();
+    // sex box and the pickers keep what they show, and so does the memo when asked to.
+    enum class Memo { Clear, Keep };
+    void forgetShownDriver(Memo memo = Memo::Clear);
 
     // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
     std::optional<Photo> photoToSave() const;

@@ -67,7 +67,10 @@ MonthlyChart::MonthlyChart(QWidget *parent) : QWidget(parent)
     m_litresAxis->setTickCount(3);
     QFont small;
     small.setPixelSize(10);
-    m_monthAxis->setLabelsFont(small);
+    // "2026.10" fits under its bar at the designed window size only a pixel smaller.
+    QFont months = small;
+    months.setPixelSize(9);
+    m_monthAxis->setLabelsFont(months);
     m_litresAxis->setLabelsFont(small);
     m_bars->setLabelFont(small);
     m_chart->addAxis(m_monthAxis, Qt::AlignBottom);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -63,7 +62,9 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     m_actionBox = new QGroupBox(QStringLiteral("操作选项："));
     m_actionBox->setObjectName(QStringLiteral("actionBox"));
     m_actionButtons = new QButtonGroup(this);
-    auto *actionLayout = new QVBoxLayout(m_actionBox);
+    // Two by two, so that the delete box fits beneath within the dialog's designed size.
+    auto *actionLayout = new QGridLayout(m_actionBox);
+    actionLayout->setContentsMargins(6, 4, 6, 4);
     const struct {
         Action action;
         const char *caption;
@@ -72,11 +73,13 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
                    {Action::DeleteUser, "删除选定行用户", "deleteUserOption"},
                    {Action::ChangePassword, "修改密码", "changePasswordOption"},
                    {Action::SetRights, "用户权限设置", "setRightsOption"}};
+    int placed = 0;
     for (const auto &option : options) {
         auto *button = new QRadioButton(QString::fromUtf8(option.caption));
         button->setObjectName(QLatin1String(option.name));
         m_actionButtons->addButton(button, int(option.action));
-        actionLayout->addWidget(button);
+        actionLayout->addWidget(button, placed / 2, placed % 2);
+        ++placed;
     }
     m_actionButtons->button(int(Action::AddUser))->setChecked(true);
 
@@ -88,19 +91,20 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     m_cancelDeleteButton = new QPushButton(QStringLiteral("取消"));
     m_cancelDeleteButton->setObjectName(QStringLiteral("cancelDeleteButton"));
     auto *deleteLayout = new QGridLayout(m_deleteBox);
-    deleteLayout->addWidget(new QLabel(QStringLiteral("请输入系统管理员密码：")), 0, 0, 1, 2);
-    deleteLayout->addWidget(m_deletePasswordEdit, 1, 0, 1, 2);
-    deleteLayout->addWidget(m_confirmDeleteButton, 2, 0);
-    deleteLayout->addWidget(m_cancelDeleteButton, 2, 1);
-    deleteLayout->setRowStretch(3, 1);
-    deleteLayout->setColumnStretch(2, 1);
+    deleteLayout->setContentsMargins(6, 4, 6, 4);
+    deleteLayout->addWidget(new QLabel(QStringLiteral("请输入系统管理员密码：")), 0, 0, 1, 3);
+    deleteLayout->addWidget(m_deletePasswordEdit, 1, 0);
+    deleteLayout->addWidget(m_confirmDeleteButton, 1, 1);
+    deleteLayout->addWidget(m_cancelDeleteButton, 1, 2);
+    deleteLayout->setColumnStretch(0, 1);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(listBox, 3);
+    top->addWidget(listBox, 2);
     auto *actions = new QVBoxLayout;
     actions->addWidget(m_actionBox);
+    actions->addWidget(m_deleteBox);
     actions->addStretch();
-    top->addLayout(actions, 2);
+    top->addLayout(actions, 3);
 
     // Bottom: the two pages.
     m_pages = new QTabWidget;
@@ -134,8 +138,8 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     userLayout->addWidget(m_newPasswordLabel, 1, 2);
     userLayout->addWidget(m_newPasswordEdit, 1, 3);
     userLayout->addWidget(m_adminPasswordLabel, 2, 0, 1, 2);
-    userLayout->addWidget(m_adminPasswordEdit, 2, 2, 1, 2);
-    userLayout->addWidget(m_saveUserButton, 3, 3);
+    userLayout->addWidget(m_adminPasswordEdit, 2, 2);
+    userLayout->addWidget(m_saveUserButton, 2, 3);
     m_pages->addTab(userPage, QStringLiteral("用户信息设置"));
 
     auto *rightsPage = new QWidget;
@@ -147,6 +151,8 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     m_saveRightsButton->setObjectName(QStringLiteral("saveRightsButton"));
     auto *flags = new QGroupBox(QStringLiteral("用户权限："));
     auto *flagLayout = new QGridLayout(flags);
+    flagLayout->setContentsMargins(4, 2, 4, 2);
+    flagLayout->setSpacing(0);
     for (int i = 0; i < int(m_rightBoxes.size()); ++i) {
         QCheckBox *&box = m_rightBoxes[std::size_t(i)];
         box = new QCheckBox(QStringLiteral("本项暂未使用"));
@@ -154,6 +160,7 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
         flagLayout->addWidget(box, i / 4, i % 4);
     }
     auto *rightsLayout = new QGridLayout(rightsPage);
+    rightsLayout->setContentsMargins(6, 6, 6, 6);
     rightsLayout->addWidget(new QLabel(QStringLiteral("当前选定用户：")), 0, 0);
     rightsLayout->addWidget(m_rightsUserEdit, 0, 1);
     rightsLayout->addWidget(new QLabel(QStringLiteral("用户权限：")), 0, 2);
@@ -162,19 +169,14 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     rightsLayout->addWidget(flags, 1, 0, 1, 5);
     m_pages->addTab(rightsPage, QStringLiteral("用户权限设置"));
 
-    // The delete box takes the place of the pages, whose boxes a deletion does not use: the
-    // dialog keeps its size and shows one administrator-password box.
-    m_lowerPart = new QStackedWidget;
-    m_lowerPart->addWidget(m_pages);
-    m_lowerPart->addWidget(m_deleteBox);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(m_lowerPart);
+    layout->addWidget(m_pages);
 
     // Boxes that come and go with the action keep their room, so the dialog never changes size.
+    m_deleteBox->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{m_newPasswordLabel, m_newPasswordEdit, m_adminPasswordLabel,
-                                                       m_adminPasswordEdit}) {
+                                                       m_adminPasswordEdit, m_deleteBox}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
@@ -197,7 +199,7 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
 
 void UserAdminDialog::showDeleteBox(bool shown)
 {
-    m_lowerPart->setCurrentWidget(shown ? static_cast<QWidget *>(m_deleteBox) : m_pages);
+    m_deleteBox->setVisible(shown);
 }
 
 UserAdminDialog::Action UserAdminDialog::action() const
@@ -269,9 +271,6 @@ void UserAdminDialog::showActionFields()
         m_passwordLabel->setText(QStringLiteral("密  码:"));
         m_newPasswordLabel->hide();
         m_newPasswordEdit->hide();
-        // The delete box asks for the administrator password itself: one box for it, not two.
-        m_adminPasswordEdit->hide();
-        m_adminPasswordLabel->hide();
         showDeleteBox(true);
         m_confirmDeleteButton->setDefault(true);
         m_deletePasswordEdit->setFocus();
@@ -288,7 +287,7 @@ void UserAdminDialog::showActionFields()
         m_nameEdit->setText(selectedUser());
         break;
     case Action::SetRights:
-        showDeleteBox(false);
+        // The delete box, if shown, stays: confirming a deletion still works from here.
         m_pages->setCurrentIndex(1);
         m_saveRightsButton->setDefault(true);
         break;

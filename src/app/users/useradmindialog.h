@@ -20,7 +20,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 class Database;
 class TextGrid;
@@ -79,7 +78,6 @@ private:
     QPushButton *m_confirmDeleteButton;
     QPushButton *m_cancelDeleteButton;
     QTabWidget *m_pages;
-    QStackedWidget *m_lowerPart; // the pages, or the delete box in their place
     QLineEdit *m_nameEdit;
     QLabel *m_passwordLabel;
     QLineEdit *m_passwordEdit; // the old password while changing one

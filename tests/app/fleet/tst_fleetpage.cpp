@@ -541,26 +541,26 @@ void TstFleetPage::driverDialogPersists()
     d.close();
     QVERIFY(!d.isVisible());
 
-    // "新增人员" starts from nothing: no text, memo, sex or dates of the driver shown before.
+    // "新增人员" empties the texts and the photo; the memo, the sex and the dates stay.
     press(d, "newButton");
     QCOMPARE(d.mode(), DriverDialog::Mode::Add);
     QCOMPARE(d.windowTitle(), QStringLiteral("新增驾驶人员"));
     QVERIFY(lineEdit(d, "nameEdit")->text().isEmpty());
     QVERIFY(lineEdit(d, "identityCardEdit")->text().isEmpty() && lineEdit(d, "identityCardEdit")->isEnabled());
-    QVERIFY(memo(d, "descriptionEdit")->toPlainText().isEmpty());
-    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("男"));
-    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(2009, 8, 6));
-    QCOMPARE(datePicker(d, "licenceIssuedDate")->date(), QDate(2009, 8, 6));
+    QCOMPARE(memo(d, "descriptionEdit")->toPlainText(), QStringLiteral("老司机"));
+    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("女"));
+    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(1980, 2, 3));
 
-    // "驾驶人员管理" after an edit: the same window, add mode, an empty editable number.
+    // "驾驶人员管理" after an edit: the same window, add mode, an empty editable number and memo;
+    // the sex and the dates still those last shown.
     doubleClickRow(driverGrid(page), 1);
     press(page, "driversButton");
     QCOMPARE(&page.driverDialog(), &d);
     QCOMPARE(d.mode(), DriverDialog::Mode::Add);
     QVERIFY(lineEdit(d, "identityCardEdit")->isEnabled() && lineEdit(d, "identityCardEdit")->text().isEmpty());
     QVERIFY(memo(d, "descriptionEdit")->toPlainText().isEmpty());
-    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("男"));
-    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(2009, 8, 6));
+    QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("女"));
+    QCOMPARE(datePicker(d, "birthDate")->date(), QDate(1980, 2, 3));
 }
 
 void TstFleetPage::refreshRereadsShownRegister()

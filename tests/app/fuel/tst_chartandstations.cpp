@@ -4,6 +4,7 @@
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/petrolstationsdialog.h"
+#include "app/style.h"
 #include "core/database.h"
 #include "core/xlswriter.h"
 #include "support/children.h"
@@ -11,8 +12,10 @@
 #include "support/testhome.h"
 #include "ui/textgrid.h"
 
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void monthBoundsAndLabels_data();
     void monthBoundsAndLabels();
     void chartFollowsListings();
+    void monthLabelsShowWhole();
     void addsStationsAndRefusesAnEmptyName();
     void enterAddsEvenAfterAMouseClick();
     void refusesDuplicateStationAndRemovesSelected();
@@ -141,6 +145,31 @@ void TstChartAndStations::chartFollowsListings()
     setSelectedPlate(page, QString());
     page.showMonthlyChart(QString());
     QCOMPARE(chart->barCount(), 0);
+}
+
+// At the size the chart has in the window, "2026.10" … "2026.12" are drawn whole, never cut short.
+void TstChartAndStations::monthLabelsShowWhole()
+{
+    const QFont before = QApplication::font();
+    applyProgramFont(*qApp);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    MonthlyChart chart;
+    chart.resize(725, 150);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    MonthlyLitres months;
+    for (int m = 1; m <= 12; ++m) {
+        months.labels << QStringLiteral("2026.%1").arg(m);
+        months.litres << DecimalSum(*FixedDecimal::parse(QStringLiteral("166.67")));
+    }
+    chart.showMonths(months);
+    QTest::qWait(200);
+    QStringList drawn;
+    for (QGraphicsItem *item : chart.findChild<QChartView *>()->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            drawn << text->toPlainText();
+    for (const QString &label : std::as_const(months.labels))
+        QVERIFY2(drawn.contains(label), qPrintable(label + QStringLiteral(" drawn as: ") + drawn.join(u' ')));
 }
 
 void TstChartAndStations::addsStationsAndRefusesAnEmptyName()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The user administration dialog: adding, deleting, passwords, rights, and what each action shows,
 // the same whether a password is stored enciphered (older files) or hashed.
+#include "app/style.h"
 #include "app/users/useradmindialog.h"
 #include "core/appsettings.h"
 #include "core/database.h"
@@ -510,11 +511,10 @@ void TstUserAdminDialog::eachActionShowsItsFields_data()
     QTest::addColumn<bool>("levelEnabled");
     QTest::addColumn<QString>("defaultButton");
     QTest::newRow("新增用户") << UserAdminDialog::Action::AddUser << 0 << "密  码:" << false << false << true << true << "saveUserButton";
-    // One administrator-password box: the delete box's own.
-    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << 0 << "密  码:" << false << true << false << true << "confirmDeleteButton";
+    QTest::newRow("删除选定行用户") << UserAdminDialog::Action::DeleteUser << 0 << "密  码:" << false << true << true << true << "confirmDeleteButton";
     QTest::newRow("修改密码") << UserAdminDialog::Action::ChangePassword << 0 << "旧密码:" << true << false << false << false << "saveUserButton";
-    // Coming from the delete action: the delete box goes, the rest is left as it was.
-    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << false << true << true << "saveRightsButton";
+    // Coming from the delete action: the delete box stays, the rest is left as it was.
+    QTest::newRow("用户权限设置") << UserAdminDialog::Action::SetRights << 1 << "密  码:" << false << true << true << true << "saveRightsButton";
     // clang-format on
 }
 
@@ -528,13 +528,23 @@ void TstUserAdminDialog::eachActionShowsItsFields()
     QFETCH(bool, adminPasswordShown);
     QFETCH(bool, levelEnabled);
     QFETCH(QString, defaultButton);
+    // The program's own font and style, which the designed size is for.
+    const QFont font = QApplication::font();
+    const QString sheet = qApp->styleSheet();
+    applyProgramFont(*qApp);
+    applyBuiltInStyle(*qApp);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(font);
+        qApp->setStyleSheet(sheet);
+    });
+    dialog = std::make_unique<UserAdminDialog>(*database, AppSettings::load().passwordKey);
     dialog->listUsers();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    const QSize size = dialog->size();
+    QCOMPARE(dialog->size(), QSize(457, 399));
     choose(*dialog, UserAdminDialog::Action::DeleteUser);
     choose(*dialog, action);
-    QCOMPARE(dialog->size(), size); // boxes coming and going never resize it
+    QCOMPARE(dialog->size(), QSize(457, 399)); // boxes coming and going never resize it
     QCOMPARE(child<QTabWidget>(*dialog, "pages")->currentIndex(), page);
     QCOMPARE(child<QLabel>(*dialog, "passwordLabel")->text(), passwordCaption);
     QCOMPARE(!edit(*dialog, "newPasswordEdit")->isHidden(), newPasswordShown);
