@@ -28,8 +28,11 @@ qreal timeOf(QDate date)
 ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<ConsumptionNorm> &norm)
 {
     ConsumptionTrend trend;
-    if (norm)
+    if (norm) {
         trend.norm = norm->litresPer100Km;
+        trend.limit = norm->limit();
+        trend.tolerancePercent = norm->tolerancePercent;
+    }
     for (const ClosedSpan &span : closedSpans(log)) {
         if (!span.date.isValid())
             continue; // no place on a time axis
@@ -76,6 +79,11 @@ ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
     dashed.setStyle(Qt::DashLine);
     dashed.setWidth(2);
     m_norm->setPen(dashed);
+    m_limit = new QLineSeries;
+    QPen dotted(QColor(0xE0, 0x80, 0x00));
+    dotted.setStyle(Qt::DotLine);
+    dotted.setWidth(2);
+    m_limit->setPen(dotted);
 
     m_dateAxis = new QDateTimeAxis;
     m_dateAxis->setFormat(QStringLiteral("yyyy-MM-dd"));
@@ -89,7 +97,7 @@ ConsumptionTrendChart::ConsumptionTrendChart(QWidget *parent) : QWidget(parent)
     m_litresAxis->setLabelsFont(small);
     m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
     m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
-    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_above}) {
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_limit, m_estimates, m_above}) {
         m_chart->addSeries(series);
         series->attachAxis(m_dateAxis);
         series->attachAxis(m_litresAxis);
@@ -109,12 +117,13 @@ void ConsumptionTrendChart::clear()
 {
     m_trend = {};
     m_drawn = true;
-    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_estimates, m_above})
+    for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_norm, m_limit, m_estimates, m_above})
         series->clear();
     const QDate today = QDate::currentDate();
     m_dateAxis->setRange(today.addMonths(-1).startOfDay(), today.startOfDay());
     m_litresAxis->setRange(0, 1);
     m_norm->setVisible(false);
+    m_limit->setVisible(false);
 }
 
 void ConsumptionTrendChart::showTrend(const ConsumptionTrend &trend)
@@ -158,7 +167,16 @@ void ConsumptionTrendChart::draw() const
     m_above->replace(above);
     if (trend.norm) {
         m_norm->replace({QPointF(timeOf(from), *trend.norm), QPointF(timeOf(to), *trend.norm)});
+        m_norm->setName(QStringLiteral("定额 %1").arg(twoDecimalText(*trend.norm)));
         m_norm->setVisible(true);
+    }
+    // A point between the two lines is within the tolerance: green, not above the norm.
+    if (trend.limit) {
+        m_limit->replace({QPointF(timeOf(from), *trend.limit), QPointF(timeOf(to), *trend.limit)});
+        m_limit->setName(QStringLiteral("超定额界限 %1（定额+%2%）")
+                             .arg(twoDecimalText(*trend.limit), shortestText(trend.tolerancePercent)));
+        m_limit->setVisible(true);
+        top = std::max(top, *trend.limit);
     }
     m_dateAxis->setRange(from.startOfDay(), to.startOfDay());
     // Near the values rather than from zero: a tank a tenth above the norm must stand out.
@@ -182,6 +200,22 @@ bool ConsumptionTrendChart::showsNorm() const
 {
     draw();
     return m_norm->isVisible() && m_norm->count() == 2;
+}
+
+bool ConsumptionTrendChart::showsLimit() const
+{
+    draw();
+    return m_limit->isVisible() && m_limit->count() == 2;
+}
+
+QStringList ConsumptionTrendChart::legendNames() const
+{
+    draw();
+    QStringList names;
+    for (const QAbstractSeries *series : m_chart->series())
+        if (series->isVisible() && !m_chart->legend()->markers(const_cast<QAbstractSeries *>(series)).isEmpty())
+            names << series->name();
+    return names;
 }
 
 QString ConsumptionTrendChart::textNear(const QDateTime &when) const

@@ -29,6 +29,9 @@ struct TrendPoint {
 struct ConsumptionTrend {
     QList<TrendPoint> points; // in the order of the listing
     std::optional<double> norm;
+    // Above this line a tank counts as above the norm: the norm with its tolerance.
+    std::optional<double> limit;
+    double tolerancePercent = 0;
 };
 
 ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<ConsumptionNorm> &norm);
@@ -48,6 +51,9 @@ public:
     int pointCount() const;
     int markedCount() const; // points drawn as above the norm
     bool showsNorm() const;
+    bool showsLimit() const;
+    // The names of the lines drawn, as the legend shows them.
+    QStringList legendNames() const;
     // The text shown when hovering the point nearest that time.
     QString textNear(const QDateTime &when) const;
 
@@ -67,6 +73,7 @@ private:
     QLineSeries *m_estimates;
     QScatterSeries *m_above;
     QLineSeries *m_norm;
+    QLineSeries *m_limit;
     QDateTimeAxis *m_dateAxis;
     QValueAxis *m_litresAxis;
 };

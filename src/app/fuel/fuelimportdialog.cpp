@@ -337,6 +337,13 @@ void FuelImportDialog::importRecords()
     // Reaching the end must not forget a cancel, and the box goes when the work ends, not before.
     progress.setAutoReset(false);
     progress.setAutoClose(false);
+    // As large as its longest text from the start: 取消 must not move under a pointer aimed at it.
+    progress.setLabelText(QStringLiteral("正在导入加油记录：已写入 %1 条，共 %1 条").arg(99999999));
+    progress.setMaximum(1);
+    progress.adjustSize();
+    progress.setFixedSize(progress.size());
+    progress.setMaximum(0);
+    progress.setLabelText(QStringLiteral("正在导入加油记录……"));
     // Shown at once: while it is up, nothing in this dialog can be changed under the import.
     progress.setMinimumDuration(0);
     progress.show();

@@ -23,6 +23,7 @@
 #include "ui/guard.h"
 #include "ui/textgrid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -30,7 +31,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -340,8 +343,19 @@ void FuelPage::importRecords()
         if (!plate.isEmpty() && !shown.isEmpty())
             m_vehicleList->setCurrentItem(shown.first());
     }
-    if (!plate.isEmpty())
-        relist();
+    if (plate.isEmpty())
+        return;
+    // Years of records take a moment to list: say so rather than look frozen.
+    QProgressDialog busy(QStringLiteral("正在重新列出加油记录……"), QString(), 0, 0, window());
+    busy.setObjectName(QStringLiteral("relistProgress"));
+    busy.setWindowTitle(QStringLiteral("导入加油记录"));
+    busy.setWindowModality(Qt::WindowModal);
+    busy.setMinimumDuration(0);
+    busy.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    relist();
 }
 
 void FuelPage::queryDateRange()

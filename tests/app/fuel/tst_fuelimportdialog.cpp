@@ -370,13 +370,17 @@ void TstFuelImportDialog::interruptedImportChangesNothing()
     const QString file = home->path() + QStringLiteral("两车.csv");
     writeFile(file, twoVehicleFile());
     FuelPage page(*database);
-    bool stillOpen = false, progressSeen = false, offeredAgain = false;
+    bool stillOpen = false, progressSeen = false, offeredAgain = false, boxKeptItsSize = false;
     desktop->onModal = [&](QDialog &dialog) {
         if (dialog.objectName() == QLatin1String("importSummaryDialog"))
             return int(QDialog::Rejected); // only when the import went through after all
         auto &importing = static_cast<FuelImportDialog &>(dialog);
         connect(&importing, &FuelImportDialog::importProgressed, &importing, [&] {
             progressSeen = true;
+            // The box is as large as its longest text from the start: 取消 stays where it was.
+            auto *box = child<QProgressDialog>(importing, "importProgress");
+            boxKeptItsSize = box->minimumSize() == box->maximumSize() && box->size() == box->minimumSize()
+                             && box->sizeHint().width() <= box->width();
             if (cancel)
                 child<QProgressDialog>(importing, "importProgress")->findChild<QPushButton *>()->click();
         });
@@ -392,6 +396,7 @@ void TstFuelImportDialog::interruptedImportChangesNothing()
     QVERIFY(stillOpen);
     QVERIFY(offeredAgain); // nothing was added, so the same is offered again
     QCOMPARE(progressSeen, cancel);
+    QCOMPARE(boxKeptItsSize, cancel);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, shown.section(u':', 0, 0));
     QVERIFY2(desktop->shown[0].text.contains(shown.section(u':', 1)), qPrintable(desktop->shown[0].text));

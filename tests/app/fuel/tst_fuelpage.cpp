@@ -733,10 +733,12 @@ void TstFuelPage::tanksAboveTheNormShowInRed_data()
     QTest::addColumn<QString>("norm");      // empty: none
     QTest::addColumn<QString>("tolerance"); // [fuel] norm_tolerance_percent; empty: the default 10
     QTest::addColumn<QString>("marked");    // per data row: x in red
-    QTest::newRow("no norm") << "" << "" << "----";
-    QTest::newRow("a norm of 8") << "8" << "" << "---x";
-    QTest::newRow("a norm of 8 with room for 30 %") << "8" << "30" << "----";
-    QTest::newRow("a norm of 7") << "7" << "" << "-xxx";
+    QTest::addColumn<QStringList>("lines");  // the norm's lines in the trend's legend
+    QTest::newRow("no norm") << "" << "" << "----" << QStringList{};
+    QTest::newRow("a norm of 8") << "8" << "" << "---x" << QStringList{"定额 8.00", "超定额界限 8.80（定额+10%）"};
+    QTest::newRow("a norm of 8 with room for 30 %") << "8" << "30" << "----"
+                                                     << QStringList{"定额 8.00", "超定额界限 10.40（定额+30%）"};
+    QTest::newRow("a norm of 7") << "7" << "" << "-xxx" << QStringList{"定额 7.00", "超定额界限 7.70（定额+10%）"};
     // clang-format on
 }
 
@@ -747,6 +749,7 @@ void TstFuelPage::tanksAboveTheNormShowInRed()
     QFETCH(QString, norm);
     QFETCH(QString, tolerance);
     QFETCH(QString, marked);
+    QFETCH(QStringList, lines);
     home->addFuel(threeRecords + QList<FuelRow>{{"A1", QDate(2012, 3, 25), "1300", "40", "300"}});
     if (!tolerance.isEmpty()) {
         QFile ini(home->path() + QStringLiteral("velmora.ini"));
@@ -784,6 +787,9 @@ void TstFuelPage::tanksAboveTheNormShowInRed()
     QCOMPARE(trend->pointCount(), 3);
     QCOMPARE(trend->markedCount(), int(marked.count(u'x')));
     QCOMPARE(trend->showsNorm(), !norm.isEmpty());
+    QCOMPARE(trend->showsLimit(), !norm.isEmpty());
+    QCOMPARE(trend->legendNames().mid(0, lines.size()), lines);
+    QCOMPARE(trend->legendNames().size(), lines.size() + 2); // and the estimates, the tanks above
     QCOMPARE(trend->textNear(QDate(2012, 3, 24).startOfDay()),
              QStringLiteral("2012-03-25\n加油量：40.00 升\n行驶里程：400 公里\n油耗：10.00 升/百公里")
                  + (marked.endsWith(u'x') ? QStringLiteral("（超定额）") : QString()));
