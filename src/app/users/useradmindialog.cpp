@@ -55,7 +55,7 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     CellGrid header(3, 2);
     header.setRow(0, {QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("用户权限")});
     m_userGrid->setGrid(header);
-    m_userGrid->setColumnWidths({35, 90, 75});
+    m_userGrid->setColumnWidths({35, 66, 72});
     (new QVBoxLayout(listBox))->addWidget(m_userGrid);
 
     // Right: actions.
@@ -97,14 +97,18 @@ UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWi
     deleteLayout->addWidget(m_confirmDeleteButton, 1, 1);
     deleteLayout->addWidget(m_cancelDeleteButton, 1, 2);
     deleteLayout->setColumnStretch(0, 1);
+    // The list takes the width the actions do not need.
+    m_deletePasswordEdit->setMaximumWidth(80);
+    for (QWidget *box : {static_cast<QWidget *>(m_actionBox), static_cast<QWidget *>(m_deleteBox)})
+        box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(listBox, 2);
+    top->addWidget(listBox, 1);
     auto *actions = new QVBoxLayout;
     actions->addWidget(m_actionBox);
     actions->addWidget(m_deleteBox);
     actions->addStretch();
-    top->addLayout(actions, 3);
+    top->addLayout(actions, 0);
 
     // Bottom: the two pages.
     m_pages = new QTabWidget;
@@ -241,7 +245,7 @@ void UserAdminDialog::listUsers()
         grid.appendRow(
             {QString::number(++listed), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
     m_userGrid->setGrid(std::move(grid));
-    m_userGrid->setColumnWidths({35, 90, 75});
+    m_userGrid->setColumnWidths({35, 66, 72});
     if (listed > 0)
         m_userGrid->setCurrentIndex(m_userGrid->model()->index(0, 1));
 }
