@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 struct FormatNames {
@@ -25,6 +27,7 @@ constexpr FormatNames formatNames[] = {
     {ImportFormat::Drivvo, "drivvo", "Drivvo"},
     {ImportFormat::LubeLogger, "lubelogger", "LubeLogger"},
     {ImportFormat::FuelLog, "fuellog", "FuelLog（安卓）"},
+    {ImportFormat::Fuelio, "fuelio", "Fuelio（安卓）"},
     {ImportFormat::Velmora, "velmora", "本程序的 CSV"},
 };
 
@@ -37,6 +40,33 @@ QStringList firstRowFields(QStringView text)
     if (row.fields.size() == 1 && row.fields[0].contains(u';'))
         CsvReader(text, {u';'}).next(row);
     return row.fields;
+}
+
+struct UnitsNames {
+    ImportUnits units;
+    const char *name;
+    const char *title;
+};
+
+constexpr UnitsNames unitsNames[] = {
+    {ImportUnits::KilometresLitres, "km-l", "公里、升"},
+    {ImportUnits::MilesUsGallons, "mi-usgal", "英里、美制加仑"},
+    {ImportUnits::MilesUkGallons, "mi-ukgal", "英里、英制加仑"},
+};
+
+// The titles of the `##` sections among the first rows, in lower case without the marks: some
+// files open with a vehicle section before the one that tells them apart.
+QStringList sectionTitles(QStringView text)
+{
+    QStringList titles;
+    CsvReader reader(text);
+    CsvRow row;
+    for (int rows = 0; rows < 500 && reader.next(row); ++rows) {
+        const QString first = trimText(row.fields[0]);
+        if (row.fields.size() == 1 && first.startsWith(QLatin1String("##")))
+            titles << trimText(first.mid(2)).toLower();
+    }
+    return titles;
 }
 
 const FormatNames &namesOf(ImportFormat format)
@@ -76,6 +106,44 @@ QString formatTitle(ImportFormat format)
     return QString::fromUtf8(namesOf(format).title);
 }
 
+QList<ImportUnits> importUnits()
+{
+    QList<ImportUnits> units;
+    for (const UnitsNames &n : unitsNames)
+        units << n.units;
+    return units;
+}
+
+QString unitsName(ImportUnits units)
+{
+    for (const UnitsNames &n : unitsNames)
+        if (n.units == units)
+            return QString::fromLatin1(n.name);
+    return {};
+}
+
+std::optional<ImportUnits> unitsFromName(const QString &name)
+{
+    const QString wanted = trimText(name).toLower();
+    for (const UnitsNames &n : unitsNames)
+        if (wanted == QLatin1String(n.name))
+            return n.units;
+    return std::nullopt;
+}
+
+QString unitsTitle(ImportUnits units)
+{
+    for (const UnitsNames &n : unitsNames)
+        if (n.units == units)
+            return QString::fromUtf8(n.title);
+    return {};
+}
+
+bool formatNeedsUnits(ImportFormat format)
+{
+    return format == ImportFormat::LubeLogger;
+}
+
 QByteArray readImportFile(const QString &path)
 {
     QByteArray bytes;
@@ -90,7 +158,7 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
     // The first 64 KiB show it; whole lines only, so a character cut at the end cannot spoil the
     // decoding.
     const QByteArray head = bytes.left(64 * 1024);
-    const qsizetype lastBreak = head.lastIndexOf('\n');
+    const qsizetype lastBreak = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
     const QString text = fileText(lastBreak < 0 ? head : head.left(lastBreak + 1), true);
     const QStringList fields = firstRowFields(text);
     if (fields.isEmpty())
@@ -100,8 +168,16 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
         return ImportFormat::Velmora;
     if (fields.size() == 1) {
         if (first.startsWith(QLatin1String("##"))) {
-            static const QStringList drivvoSections{"refuelling", "expense", "service"};
-            return drivvoSections.contains(trimText(first.mid(2))) ? ImportFormat::Drivvo : ImportFormat::FuelLog;
+            const QStringList titles = sectionTitles(text);
+            auto any = [&titles](std::initializer_list<const char *> names) {
+                return std::any_of(names.begin(), names.end(),
+                                   [&titles](const char *name) { return titles.contains(QLatin1String(name)); });
+            };
+            if (any({"refuelling", "expense", "service"}))
+                return ImportFormat::Drivvo;
+            if (any({"log"}))
+                return ImportFormat::Fuelio;
+            return ImportFormat::FuelLog;
         }
         static const QStringList aCarSections{"metadata", "vehicles", "fill-up records", "event records",
                                               "trip records"};
@@ -123,7 +199,7 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
     return std::nullopt;
 }
 
-ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format)
+ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options)
 {
     const QString text = fileText(bytes, format == ImportFormat::Velmora);
     switch (format) {
@@ -138,9 +214,11 @@ ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format)
     case ImportFormat::Drivvo:
         return readDrivvo(text);
     case ImportFormat::LubeLogger:
-        return readLubeLogger(text);
+        return readLubeLogger(text, options);
     case ImportFormat::FuelLog:
         return readFuelLog(text);
+    case ImportFormat::Fuelio:
+        return readFuelio(text);
     case ImportFormat::Velmora:
         return readVelmoraCsv(text);
     }

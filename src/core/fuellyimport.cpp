@@ -5,7 +5,17 @@
 
 namespace {
 
-const QStringList fuellyDates{QStringLiteral("yyyy-M-d"), QStringLiteral("M-d-yyyy")};
+// A spreadsheet that saved the file again writes 3/14/2014 or 3/14/14.
+const QStringList fuellyDates{QStringLiteral("yyyy-M-d"), QStringLiteral("M-d-yyyy"), QStringLiteral("M/d/yyyy"),
+                              QStringLiteral("M/d/yy")};
+const QStringList fuellyTimes{QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP"), QStringLiteral("H:mm"),
+                              QStringLiteral("H:mm:ss")};
+
+bool hasTwoDigitYear(const QString &dateAndTime)
+{
+    const QString day = dateAndTime.section(u' ', 0, 0);
+    return day.count(u'/') == 2 && day.section(u'/', 2).size() == 2;
+}
 
 } // namespace
 
@@ -23,12 +33,15 @@ ImportResult readFuellyWeb(QStringView text)
     // Imperial accounts have miles and gallons columns; their odometer counts miles too.
     const FileUnits units{h.find({"miles"}) >= 0 ? Unit::Mile : Unit::Same,
                           h.find({"gallons"}) >= 0 ? Unit::UsGallon : Unit::Same};
+    bool twoDigitYears = false;
     while (reader.next(row)) {
         RowValues v;
         ImportedFill f;
         f.line = row.line;
         f.vehicle = cell(row, car);
-        f.date = v.date(cell(row, date), fuellyDates);
+        // Older exports add the time of day.
+        v.dateTime(cell(row, date), fuellyDates, fuellyTimes, f.date, f.time);
+        twoDigitYears = twoDigitYears || (f.date.isValid() && hasTwoDigitYear(cell(row, date)));
         f.odometerKm = v.number(cell(row, odometer), Caption::Odometer);
         f.litres = v.number(cell(row, volume), Caption::Litres);
         f.unitPrice = v.number(cell(row, price), Caption::UnitPrice);
@@ -38,6 +51,8 @@ ImportResult readFuellyWeb(QStringView text)
         f.notes = cell(row, notes);
         out.add(std::move(f), units, v.fault(), FillRows::ZeroOdometer::NotRecorded);
     }
+    if (twoDigitYears)
+        out.warn(0, QStringLiteral("日期的年份只有两位数，按 2000 年以后读取（如 3/14/14 为 2014-03-14）"));
     return out.take();
 }
 
@@ -82,8 +97,7 @@ ImportResult readFuellyApp(QStringView text)
         f.line = row.line;
         f.vehicle = cell(row, Vehicle);
         f.date = v.date(cell(row, Date), fuellyDates);
-        f.time = v.time(cell(row, Time), {QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP"),
-                                          QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")});
+        f.time = v.time(cell(row, Time), fuellyTimes);
         f.odometerKm = v.number(cell(row, Odometer), Caption::Odometer);
         f.full = cell(row, FilledUp).toLower() == QLatin1String("full");
         f.unitPrice = v.number(cell(row, Price), Caption::UnitPrice);

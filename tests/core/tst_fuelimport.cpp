@@ -141,6 +141,10 @@ class TstFuelImport : public QObject {
 private Q_SLOTS:
     void readsEachFormat_data();
     void readsEachFormat();
+    void readsTheUnitsTheUserGives_data();
+    void readsTheUnitsTheUserGives();
+    void keepsTheFilesDescriptionOfItsVehicle_data();
+    void keepsTheFilesDescriptionOfItsVehicle();
     void refusesAFileOfAnotherFormat_data();
     void refusesAFileOfAnotherFormat();
     void refusesRowsItCannotStore_data();
@@ -179,6 +183,17 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(3, "Civic", "2021-06-06", "", "16496.5807", "26.9711", "0.8451", "22.7929").partial()
                            .station("Costco")}
         << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelly web, older, time of day in 12 and 24 hours")
+        << "fuelly-web-time.csv" << ImportFormat::FuellyWeb
+        << QStringList{Fill(2, "Golf", "2013-03-11", "15:14:00", "10000", "40", "1.5", "60").station("Shell"),
+                       Fill(3, "Golf", "2013-03-18", "17:05:00", "10500", "35", "1.6", "56"),
+                       Fill(4, "Golf", "2013-03-25", "00:05:00", "11000", "30", "1.5", "45")}
+        << 0 << QStringList{"5:13:14 PM"} << QStringList{};
+    QTest::newRow("Fuelly web, saved by a spreadsheet: CR only, two-digit years, empty rows")
+        << "fuelly-web-spreadsheet.csv" << ImportFormat::FuellyWeb
+        << QStringList{Fill(2, "My SX4", "2014-03-14", "", "1000", "30", "1.2", "36"),
+                       Fill(5, "My SX4", "2014-03-21", "", "1400", "28", "1.25", "35").partial().station("Aral")}
+        << 0 << QStringList{} << QStringList{"0:2014-03-14"};
     QTest::newRow("Fuelly app, imperial, service row, 12-hour times")
         << "fuelly-app-us.csv" << ImportFormat::FuellyApp
         << QStringList{Fill(2, "Civic", "2021-05-30", "08:05:00", "16093.44", "45.4249", "0.8609", "39.11").type("87")
@@ -244,6 +259,20 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(4, "Hilux", "2024-05-09", "09:15:00", "88100", "20", "6.19", "123.8").partial()
                            .type("Diesel S10").station("Ipiranga").notes("meio tanque").driver("Bruno")}
         << 1 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, English, vehicle section first, blank lines")
+        << "drivvo-en.csv" << ImportFormat::Drivvo
+        << QStringList{Fill(7, "", "2024-02-10", "18:30:00", "12500", "30", "1.8", "54").partial().type("Gasoline")
+                           .station("Shell").notes("top-up").driver("Anna"),
+                       Fill(8, "", "2024-02-01", "08:05:00", "12000", "40", "1.75", "70").type("Gasoline")
+                           .station("BP").driver("Anna")}
+        << 2 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, older English: no driver column, a short row")
+        << "drivvo-en-old.csv" << ImportFormat::Drivvo
+        << QStringList{Fill(3, "", "2019-07-02", "17:45:00", "5300", "30", "1.4", "42").type("Diesel")
+                           .station("Esso").notes("after holiday"),
+                       Fill(4, "", "2019-06-20", "09:00:00", "5000", "40", "1.38", "55.2").type("Diesel")
+                           .station("Total")}
+        << 1 << QStringList{} << QStringList{"2:驾驶员", "4:备注"};
     QTest::newRow("Drivvo, names not in the table")
         << "drivvo-it.csv" << ImportFormat::Drivvo
         << QStringList{Fill(3, "", "2024-06-01", "08:00:00", "30500", "30", "1.859", "55.77").type("Benzina")
@@ -255,12 +284,12 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(3, "", "2024-01-27", "", "11350", "12.5", "2.2", "27.5").partial(),
                        Fill(4, "", "2024-02-10", "", "11900", "30", "2.14", "64.2").missed()
                            .notes("after trip, no receipts")}
-        << 0 << QStringList{"5:加油量“abc”"} << QStringList{};
+        << 0 << QStringList{"5:加油量“abc”"} << QStringList{"0:公里、升"};
     QTest::newRow("LubeLogger, German culture")
         << "lubelogger-de.csv" << ImportFormat::LubeLogger
         << QStringList{Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64"),
                        Fill(3, "", "2024-01-27", "", "11350", "12.5", "2.2", "27.5").partial().notes("Teilbetankung")}
-        << 0 << QStringList{"4:31.02.2024"} << QStringList{};
+        << 0 << QStringList{"4:31.02.2024"} << QStringList{"0:公里、升"};
     QTest::newRow("FuelLog, units per vehicle, half rounds away from zero")
         << "fuellog.csv" << ImportFormat::FuelLog
         << QStringList{Fill(9, "Skoda Octavia", "2024-01-20", "", "11000", "28", "2.13", "59.64"),
@@ -275,6 +304,18 @@ void TstFuelImport::readsEachFormat_data()
         << QStringList{Fill(6, "Dacia Logan", "2024-02-01", "", "60500", "41.3", "1.649", "68.1037")
                            .notes("Tankstelle; Ost")}
         << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelio, newest first, bare empty values, costs")
+        << "fuelio-km.csv" << ImportFormat::Fuelio
+        << QStringList{Fill(6, "", "2025-10-16", "14:50:00", "313901", "40.12", "1.757", "70.5")
+                           .station("Orlen Krakow"),
+                       Fill(7, "", "2025-10-09", "08:05:00", "313400", "20", "1.8", "36").partial().notes("half"),
+                       Fill(8, "", "2025-10-01", "19:30:00", "312900", "41.5", "1.76", "73.04").missed()
+                           .station("Shell").notes("after the trip")}
+        << 1 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelio, miles, second tank in kilograms")
+        << "fuelio-mi-cng.csv" << ImportFormat::Fuelio
+        << QStringList{Fill(7, "", "2024-03-05", "09:00:00", "1448.4096", "40", "1.5", "60").station("Eni")}
+        << 1 << QStringList{} << QStringList{"0:不以升计量"};
     QTest::newRow("own CSV")
         << "velmora.csv" << ImportFormat::Velmora
         << QStringList{Fill(2, "京A12345", "2024-03-01", "08:30:00", "48210", "40", "7.85", "314").type("93＃汽油")
@@ -308,6 +349,66 @@ void TstFuelImport::readsEachFormat()
     QCOMPARE(result.notFuel, notFuel);
     compareNotes(result.refused, refused, "refused");
     compareNotes(result.warnings, warnings, "warnings");
+}
+
+void TstFuelImport::readsTheUnitsTheUserGives_data()
+{
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("said");
+    // clang-format off
+    QTest::newRow("none given") << "" << QString(Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64")
+                                                     .notes("Shell")) << "公里、升";
+    QTest::newRow("km-l") << "km-l" << QString(Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64")
+                                                    .notes("Shell")) << "公里、升";
+    QTest::newRow("mi-usgal") << "mi-usgal" << QString(Fill(2, "", "2024-01-20", "", "17702.784", "105.9915", "0.5627",
+                                                            "59.64").notes("Shell")) << "英里、美制加仑";
+    QTest::newRow("mi-ukgal") << "mi-ukgal" << QString(Fill(2, "", "2024-01-20", "", "17702.784", "127.2905", "0.4685",
+                                                            "59.64").notes("Shell")) << "英里、英制加仑";
+    // clang-format on
+}
+
+void TstFuelImport::readsTheUnitsTheUserGives()
+{
+    QFETCH(QString, units);
+    QFETCH(QString, fill);
+    QFETCH(QString, said);
+    ReadOptions options;
+    if (!units.isEmpty()) {
+        options.units = unitsFromName(units);
+        QVERIFY(options.units);
+        QCOMPARE(unitsName(*options.units), units);
+    }
+    const ImportResult result =
+        readFuelFile(fixture(QStringLiteral("lubelogger-en.csv")), ImportFormat::LubeLogger, options);
+    QVERIFY(!result.fills.isEmpty());
+    QCOMPARE(fillText(result.fills[0]), fill);
+    compareNotes(result.warnings, {u"0:" + said}, "warnings");
+}
+
+void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ImportFormat>("format");
+    QTest::addColumn<QStringList>("description");
+    // clang-format off
+    QTest::newRow("Fuelio") << "fuelio-km.csv" << ImportFormat::Fuelio
+                            << QStringList{"Skoda Octavia", "2015", "TMBJJ7NE1F0123456", "AB-123", "daily car"};
+    QTest::newRow("Drivvo") << "drivvo-en.csv" << ImportFormat::Drivvo
+                            << QStringList{"Model X", "2009", "", "AB-1234", "family car"};
+    // clang-format on
+}
+
+void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle()
+{
+    QFETCH(QString, file);
+    QFETCH(ImportFormat, format);
+    QFETCH(QStringList, description);
+    const ImportResult result = readFuelFile(fixture(file), format);
+    // The rows name no vehicle, so the description is the file's one vehicle's.
+    QCOMPARE(result.vehicles.keys(), QStringList{QString()});
+    const VehicleDescription d = result.vehicles.value(QString());
+    QCOMPARE((QStringList{d.makeAndModel, d.year, d.vin, d.plate, d.notes}), description);
 }
 
 void TstFuelImport::refusesAFileOfAnotherFormat_data()
@@ -398,8 +499,8 @@ void TstFuelImport::readsCsvFields_data()
     QTest::newRow("line break in quotes")  << "\"x\ny\",z\nnext" << "," << false << QStringList{"1:x\ny|z", "3:next"};
     QTest::newRow("CRLF kept in quotes")   << "\"a\r\nb\"\r\nc" << "," << false << QStringList{"1:a\r\nb", "3:c"};
     QTest::newRow("CRLF and lone CR")      << "a\r\nb\rc" << "," << false << QStringList{"1:a", "2:b", "3:c"};
-    QTest::newRow("blank lines skipped, empty fields kept") << "a\n\n\"\"\n,\n" << "," << false
-                                           << QStringList{"1:a", "3:", "4:|"};
+    QTest::newRow("blank rows skipped, empty fields kept") << "a\n\n\"\"\n, \n \t\n,b\n" << "," << false
+                                           << QStringList{"1:a", "6:|b"};
     QTest::newRow("text after a closing quote") << "\"Полный бак\" 2,x" << "," << false
                                            << QStringList{"1:Полный бак 2|x"};
     QTest::newRow("quote inside a field")  << "ab\"c,d" << "," << false << QStringList{"1:ab\"c|d"};
