@@ -34,7 +34,8 @@ namespace {
 const char *usage =
     "usage: velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
-    "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME] [--dry-run]\n"
+    "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME]\n"
+    "                           [--units km-l|mi-usgal|mi-ukgal] [--dry-run]\n"
     "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n";
@@ -79,7 +80,7 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     const QString file = arguments[1];
-    QString plate, formatGiven;
+    QString plate, formatGiven, unitsGiven;
     PlateChoice vehicles;
     bool dryRun = false;
     const QStringList options = arguments.mid(2);
@@ -94,6 +95,8 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
             vehicles.insert(pair.left(equals), trimText(pair.mid(equals + 1)));
         } else if (option == QLatin1String("--format") && hasValue)
             formatGiven = options[++i];
+        else if (option == QLatin1String("--units") && hasValue)
+            unitsGiven = options[++i];
         else if (option == QLatin1String("--dry-run"))
             dryRun = true;
         else {
@@ -116,10 +119,33 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
                                                   : QStringLiteral("没有“%1”这种格式").arg(formatGiven))
                            + QStringLiteral("；请用 --format 指定：") + names.join(QStringLiteral("、")));
         }
-        const ImportResult result = readFuelFile(bytes, *format);
-        if (!plate.isEmpty())
+        ReadOptions read;
+        if (!unitsGiven.isNull()) {
+            read.units = unitsFromName(unitsGiven);
+            if (!read.units) {
+                QStringList names;
+                for (ImportUnits u : importUnits())
+                    names << unitsName(u);
+                throw AppError(QStringLiteral("没有“%1”这种单位；--units 可以是：").arg(unitsGiven)
+                               + names.join(QStringLiteral("、")));
+            }
+        }
+        const ImportResult result = readFuelFile(bytes, *format, read);
+        if (!plate.isEmpty()) {
+            // One plate for several vehicles would merge their logs into one that runs backwards.
+            QStringList names;
             for (const ImportedFill &fill : result.fills)
-                vehicles.insert(fill.vehicle, plate);
+                if (!names.contains(fill.vehicle))
+                    names << fill.vehicle;
+            if (names.size() > 1)
+                throw AppError(
+                    QStringLiteral("文件中有 %1 辆车：%2；--plate 只用于一辆车的文件，"
+                                   "请为每辆车给出车牌号：--vehicle NAME=PLATE")
+                        .arg(names.size())
+                        .arg(QStringLiteral("“") + names.join(QStringLiteral("”、“")) + QStringLiteral("”")));
+            for (const QString &name : std::as_const(names))
+                vehicles.insert(name, plate);
+        }
         Database database;
         FuelLogStore store(database);
         const DriverNames drivers = driverNamesOf(DriverStore(database).all());

@@ -103,6 +103,20 @@ ImportResult readACar(QStringView text)
             timeForm = cell(*s.rows[0], h.find({"time format"}));
         } else if (s.title == QLatin1String("fill-up records")) {
             fills = &s;
+        } else if (s.title == QLatin1String("vehicles") && s.header) {
+            const HeaderColumns h(s.header->fields);
+            const int name = h.find({"name"}), make = h.find({"make"}), model = h.find({"model"});
+            const int year = h.find({"year"}), vin = h.find({"vin"}), plate = h.find({"license plate", "plate"});
+            const int notes = h.find({"notes"});
+            for (const CsvRow *row : s.rows) {
+                VehicleDescription d;
+                d.makeAndModel = QStringList{cell(*row, make), cell(*row, model)}.join(u' ').trimmed();
+                d.year = cell(*row, year);
+                d.vin = cell(*row, vin);
+                d.plate = cell(*row, plate);
+                d.notes = cell(*row, notes);
+                out.describe(cell(*row, name), d);
+            }
         }
     }
     if (!fills || !fills->header)

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void csvExportImportsBackIdentically();
     void importRefusesWhatItCannotDo_data();
     void importRefusesWhatItCannotDo();
+    void importsTheFilesOfEachVariant_data();
+    void importsTheFilesOfEachVariant();
     void listingIsTheSameWithANorm();
     void driversReport_data();
     void driversReport();
@@ -414,6 +416,14 @@ void TstCli::importRefusesWhatItCannotDo_data()
         << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
                       "A1,2099-01-01 00:00:00,10,,7,5,35,是,0,,\n")
         << QStringList{"--plate", "A1"} << "第 2 行：加油日期 2099-01-01 晚于今天";
+    QTest::newRow("one plate for a file of two vehicles")
+        << QByteArray("car_name,fuelup_date,odometer,litres,price\n\"My SX4\",2024-01-03,1000,30,1.2\n"
+                      "Van,2024-01-04,2000,40,1.2\n")
+        << QStringList{"--plate", "A1"} << "文件中有 2 辆车：“My SX4”、“Van”；--plate 只用于一辆车的文件，"
+                                           "请为每辆车给出车牌号：--vehicle NAME=PLATE";
+    QTest::newRow("an unknown unit")
+        << QByteArray("Date,Odometer,FuelConsumed,Cost\n1/20/2024,11000,28,59.64\n")
+        << QStringList{"--plate", "A1", "--units", "mi-l"} << "没有“mi-l”这种单位；--units 可以是：km-l、mi-usgal、mi-ukgal";
     QTest::newRow("a dry run stores nothing")
         << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
                       "A1,2020-01-01 00:00:00,10,,7,5,35,是,0,,\n")
@@ -437,6 +447,57 @@ void TstCli::importRefusesWhatItCannotDo()
     const QString all = r.out + r.err;
     QVERIFY2(all.contains(said), qPrintable(all));
     QCOMPARE(home.count("oil"), 0);
+}
+
+// Each variant's file goes in whole through the command line, and a second time adds nothing; a
+// vehicle the import registers takes the file's description of it.
+void TstCli::importsTheFilesOfEachVariant_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("makeAndModel");
+    QTest::addColumn<QString>("remarks");
+    // clang-format off
+    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << QStringList{"--vehicle", "Golf=A1"} << 3 << ""
+                                       << "";
+    QTest::newRow("Fuelly from a spreadsheet") << "fuelly-web-spreadsheet.csv" << QStringList{"--plate", "A1"} << 2
+                                               << "" << "";
+    QTest::newRow("Drivvo in English") << "drivvo-en.csv" << QStringList{"--plate", "A1"} << 2 << "Model X"
+                                       << "年份：2009\n文件中的车牌号：AB-1234\nfamily car";
+    QTest::newRow("older Drivvo in English") << "drivvo-en-old.csv" << QStringList{"--plate", "A1"} << 2 << ""
+                                             << "";
+    QTest::newRow("Fuelio") << "fuelio-km.csv" << QStringList{"--plate", "AB-123"} << 3 << "Skoda Octavia"
+                            << "年份：2015\ndaily car";
+    QTest::newRow("Fuelio, second tank of gas") << "fuelio-mi-cng.csv" << QStringList{"--plate", "A1"} << 1
+                                                << "Fiat Punto" << "年份：2012";
+    QTest::newRow("LubeLogger in miles and US gallons") << "lubelogger-en.csv"
+                                                        << QStringList{"--plate", "A1", "--units", "mi-usgal"} << 3
+                                                        << "" << "";
+    // clang-format on
+}
+
+void TstCli::importsTheFilesOfEachVariant()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, added);
+    QFETCH(QString, makeAndModel);
+    QFETCH(QString, remarks);
+    TestHome home;
+    const QString path = QStringLiteral(IMPORT_FIXTURES "/") + file;
+    const Run first = run(QStringList{"import", path} + options);
+    QVERIFY2(first.out.contains(QStringLiteral("已导入：%1 条\n").arg(added)), qPrintable(first.out + first.err));
+    QCOMPARE(home.count("oil"), added);
+    const Run again = run(QStringList{"import", path} + options);
+    QCOMPARE(again.status, 2);
+    QCOMPARE(home.count("oil"), added);
+
+    Database database;
+    const QList<Vehicle> vehicles = VehicleStore(database).all();
+    QCOMPARE(vehicles.size(), 1);
+    QCOMPARE(vehicles[0].makeAndModel, makeAndModel);
+    QCOMPARE(vehicles[0].remarks, remarks);
 }
 
 // The norm marks tanks on the page only: the listing's text stays byte for byte as it was.

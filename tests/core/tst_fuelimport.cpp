@@ -390,12 +390,16 @@ void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<ImportFormat>("format");
+    QTest::addColumn<QString>("vehicle");
     QTest::addColumn<QStringList>("description");
     // clang-format off
-    QTest::newRow("Fuelio") << "fuelio-km.csv" << ImportFormat::Fuelio
+    // Rows that name no vehicle: the description is the file's one vehicle's.
+    QTest::newRow("Fuelio") << "fuelio-km.csv" << ImportFormat::Fuelio << ""
                             << QStringList{"Skoda Octavia", "2015", "TMBJJ7NE1F0123456", "AB-123", "daily car"};
-    QTest::newRow("Drivvo") << "drivvo-en.csv" << ImportFormat::Drivvo
+    QTest::newRow("Drivvo") << "drivvo-en.csv" << ImportFormat::Drivvo << ""
                             << QStringList{"Model X", "2009", "", "AB-1234", "family car"};
+    QTest::newRow("aCar, by name") << "acar-us.csv" << ImportFormat::ACar << "Leaf"
+                                   << QStringList{"Nissan Leaf", "2019", "", "", ""};
     // clang-format on
 }
 
@@ -403,11 +407,11 @@ void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle()
 {
     QFETCH(QString, file);
     QFETCH(ImportFormat, format);
+    QFETCH(QString, vehicle);
     QFETCH(QStringList, description);
     const ImportResult result = readFuelFile(fixture(file), format);
-    // The rows name no vehicle, so the description is the file's one vehicle's.
-    QCOMPARE(result.vehicles.keys(), QStringList{QString()});
-    const VehicleDescription d = result.vehicles.value(QString());
+    QVERIFY(result.vehicles.contains(vehicle));
+    const VehicleDescription d = result.vehicles.value(vehicle);
     QCOMPARE((QStringList{d.makeAndModel, d.year, d.vin, d.plate, d.notes}), description);
 }
 
