@@ -164,6 +164,8 @@ private Q_SLOTS:
     void cleanup();
     void importsTwoVehiclesAndAgainNothing();
     void unrecognisedFormatIsChosen();
+    void readsInTheUnitsChosen();
+    void newVehicleTakesTheFilesDescription();
     void refusedRowsCanBeLeftOut();
     void interruptedImportChangesNothing_data();
     void interruptedImportChangesNothing();
@@ -323,9 +325,74 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     QCOMPARE(
         states,
         (QStringList{QStringLiteral("/hint///0/"),
-                     lubeLogger + QStringLiteral("/hint/（文件中未写车辆）|A1|/A1 2024-01-20;A1 2024-01-27/0/import"),
+                     lubeLogger + QStringLiteral("/hint/（文件中未写车辆）|A1|/A1 2024-01-20;A1 2024-01-27/1/import"),
                      velmora + QStringLiteral("/hint///1/")}));
     QCOMPARE(home->count("oil"), 1);
+}
+
+// A file without units is read in the units chosen, which the notes repeat, and imported so.
+void TstFuelImportDialog::readsInTheUnitsChosen()
+{
+    const QString file = QStringLiteral(IMPORT_FIXTURES "/lubelogger-en.csv");
+    FuelPage page(*database);
+    child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
+    QStringList shown;
+    desktop->onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("importSummaryDialog")) {
+            click(dialog, "closeButton");
+            return dialog.result();
+        }
+        auto *units = child<QComboBox>(dialog, "unitsBox");
+        const auto state = [&] {
+            return QStringList{units->isHidden() ? QStringLiteral("hidden") : units->currentText(),
+                               child<TextGrid>(dialog, "previewGrid")->cell(2, 1),
+                               notes(dialog).filter(QStringLiteral("单位")).join(u';')}
+                .join(u'|');
+        };
+        shown << state();
+        units->setCurrentIndex(int(importUnits().indexOf(ImportUnits::MilesUsGallons)));
+        shown << state();
+        click(dialog, "importRecordsButton");
+        return dialog.result();
+    };
+    desktop->files << file;
+    click(page, "importButton");
+    QCOMPARE(shown, (QStringList{"公里、升|11000|文件中没有单位，按公里、升读取",
+                                 "英里、美制加仑|17702.784|文件中没有单位，按英里、美制加仑读取"}));
+    const QList<FuelRecord> records = FuelLogStore(*database).records(QStringLiteral("A1"));
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records[1].odometer, FixedDecimal::parse(QStringLiteral("17702.784")));
+    QCOMPARE(records[1].litres, FixedDecimal::parse(QStringLiteral("105.9915")));
+}
+
+// With no vehicle chosen on the page, a file's own plate is offered, and the vehicle made for it
+// takes the file's description; a file with units has no units to choose.
+void TstFuelImportDialog::newVehicleTakesTheFilesDescription()
+{
+    const QString file = QStringLiteral(IMPORT_FIXTURES "/fuelio-km.csv");
+    FuelPage page(*database);
+    QStringList rows;
+    bool unitsHidden = false;
+    desktop->onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("importSummaryDialog")) {
+            click(dialog, "closeButton");
+            return dialog.result();
+        }
+        rows = vehicleRows(dialog);
+        unitsHidden = child<QComboBox>(dialog, "unitsBox")->isHidden();
+        click(dialog, "importRecordsButton");
+        return dialog.result();
+    };
+    desktop->files << file;
+    click(page, "importButton");
+    QCOMPARE(rows, QStringList{"（文件中未写车辆）|AB-123|将新建车辆：Skoda Octavia"});
+    QVERIFY(unitsHidden);
+    const std::optional<Vehicle> made = VehicleStore(*database).find(QStringLiteral("AB-123"));
+    QVERIFY(made);
+    QCOMPARE(made->makeAndModel, QStringLiteral("Skoda Octavia"));
+    QCOMPARE(made->chassisNumber, QStringLiteral("TMBJJ7NE1F0123456"));
+    QCOMPARE(made->remarks, QStringLiteral("年份：2015\ndaily car"));
+    QCOMPARE(FuelLogStore(*database).records(QStringLiteral("AB-123")).size(), 3);
 }
 
 void TstFuelImportDialog::refusedRowsCanBeLeftOut()
