@@ -203,9 +203,14 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
         return;
     const QList<ImportFormat> formats = importFormats();
     const ImportFormat format = formats[data[0] % formats.size()];
+    // The higher part of the byte picks the units a user may declare, or none.
+    const QList<ImportUnits> units = importUnits();
+    ReadOptions options;
+    if (const int choice = data[0] / int(formats.size()) % (units.size() + 1); choice > 0)
+        options.units = units[choice - 1];
     const QByteArray file = bytes(data + 1, size - 1);
     (void)detectFormat(file.left(4096));
-    const ImportResult result = readFuelFile(file, format);
+    const ImportResult result = readFuelFile(file, format, options);
 
     const qsizetype lines = file.count('\n') + file.count('\r') + 1;
     int previous = 0;
