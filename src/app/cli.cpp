@@ -17,14 +17,15 @@
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
 #include "core/textforms.h"
+#include "core/version.h"
 #include "core/xlswriter.h"
 
+#include <QCommandLineParser>
 #include <QDate>
 #include <QDateTime>
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -32,13 +33,19 @@
 namespace {
 
 const char *usage =
-    "usage: velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "usage: velmora [-platform NAME] [-style NAME]   (the window)\n"
+    "       velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME]\n"
     "                           [--units km-l|mi-usgal|mi-ukgal] [--dry-run]\n"
     "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
     "       velmora backup FILE\n"
-    "       velmora restore FILE\n";
+    "       velmora restore FILE\n"
+    "       velmora --help | -h\n"
+    "       velmora --version | -v\n";
+
+const QStringList commands{QStringLiteral("list"), QStringLiteral("import"), QStringLiteral("drivers"),
+                           QStringLiteral("backup"), QStringLiteral("restore")};
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -297,12 +304,50 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
 
 } // namespace
 
-bool isCommandLine(int argc, char *argv[])
+Launch launchOf(const QStringList &arguments)
 {
-    return argc > 1
-           && (std::strcmp(argv[1], "list") == 0 || std::strcmp(argv[1], "backup") == 0
-               || std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "import") == 0
-               || std::strcmp(argv[1], "drivers") == 0);
+    // A command's own options are its business: everything from the command on is left alone.
+    if (!arguments.isEmpty() && commands.contains(arguments[0]))
+        return Launch::Command;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    // What QGuiApplication and QApplication take for themselves.
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "style", "stylesheet", "session", "display", "geometry", "qmljsdebugger", "title", "name", "visual"})
+        parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("value")});
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"})
+        parser.addOption({QString::fromLatin1(name), QString()});
+    if (!parser.parse(QStringList{QStringLiteral("velmora")} + arguments))
+        return Launch::Unknown;
+    if (parser.isSet(help))
+        return Launch::Help;
+    if (parser.isSet(version))
+        return Launch::Version;
+    return parser.positionalArguments().isEmpty() ? Launch::Window : Launch::Unknown;
+}
+
+int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err)
+{
+    switch (launch) {
+    case Launch::Help:
+        out << usage;
+        return 0;
+    case Launch::Version:
+        out << "velmora " << ProgramVersionText << "\n";
+        return 0;
+    case Launch::Window:
+    case Launch::Command:
+    case Launch::Unknown:
+        break;
+    }
+    err << usage;
+    return 2;
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)

@@ -3,11 +3,14 @@
 #include "app/cli.h"
 #include "core/database.h"
 #include "core/driverstore.h"
+#include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
+#include "core/version.h"
 #include "support/sheetreader.h"
 #include "support/testhome.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -99,6 +102,11 @@ private Q_SLOTS:
     void importRefusesWhatItCannotDo();
     void importsTheFilesOfEachVariant_data();
     void importsTheFilesOfEachVariant();
+    void decidesWhatTheArgumentsAskFor_data();
+    void decidesWhatTheArgumentsAskFor();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void completionOffersEveryFormatAndUnit();
     void listingIsTheSameWithANorm();
     void driversReport_data();
     void driversReport();
@@ -498,6 +506,99 @@ void TstCli::importsTheFilesOfEachVariant()
     QCOMPARE(vehicles.size(), 1);
     QCOMPARE(vehicles[0].makeAndModel, makeAndModel);
     QCOMPARE(vehicles[0].remarks, remarks);
+}
+
+void TstCli::decidesWhatTheArgumentsAskFor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Launch>("launch");
+    // clang-format off
+    QTest::newRow("nothing")                << QStringList{} << Launch::Window;
+    QTest::newRow("Qt's own options")       << QStringList{"-platform", "offscreen", "-reverse"} << Launch::Window;
+    QTest::newRow("Qt's option, two dashes") << QStringList{"--style", "fusion"} << Launch::Window;
+    QTest::newRow("a command")              << QStringList{"list", "A1", "--all"} << Launch::Command;
+    QTest::newRow("a command's own help")   << QStringList{"import", "--help"} << Launch::Command;
+    QTest::newRow("--help")                 << QStringList{"--help"} << Launch::Help;
+    QTest::newRow("-h after a Qt option")   << QStringList{"-platform", "offscreen", "-h"} << Launch::Help;
+    QTest::newRow("--version")              << QStringList{"--version"} << Launch::Version;
+    QTest::newRow("-v")                     << QStringList{"-v"} << Launch::Version;
+    QTest::newRow("unknown option")         << QStringList{"--all"} << Launch::Unknown;
+    QTest::newRow("unknown command")        << QStringList{"lsit", "A1"} << Launch::Unknown;
+    QTest::newRow("command after a Qt option") << QStringList{"-reverse", "list"} << Launch::Unknown;
+    QTest::newRow("Qt option without its value") << QStringList{"-platform"} << Launch::Unknown;
+    // clang-format on
+}
+
+void TstCli::decidesWhatTheArgumentsAskFor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Launch, launch);
+    QCOMPARE(launchOf(arguments), launch);
+}
+
+void TstCli::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = QStringLiteral("velmora %1\n").arg(QLatin1String(ProgramVersionText));
+    // clang-format off
+    QTest::newRow("--help")          << QStringList{"--help"} << 0 << "velmora import FILE" << "";
+    QTest::newRow("-h")              << QStringList{"-h"} << 0 << "velmora drivers --from" << "";
+    QTest::newRow("--version")       << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("unknown option")  << QStringList{"--frobnicate"} << 2 << "" << "usage: velmora";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "" << "usage: velmora";
+    // clang-format on
+}
+
+// The real program with no display at all: what it prints, and that it never tries to open one.
+void TstCli::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    TestHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess velmora;
+    velmora.setProcessEnvironment(environment);
+    velmora.start(QStringLiteral(VELMORA_PATH), arguments);
+    QVERIFY(velmora.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(velmora.readAllStandardOutput());
+    const QString complained = QString::fromUtf8(velmora.readAllStandardError());
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), status);
+    if (out.isEmpty())
+        QCOMPARE(printed, QString());
+    else
+        QVERIFY2(out.endsWith(u'\n') ? printed == out : printed.contains(out), qPrintable(printed));
+    if (err.isEmpty())
+        QCOMPARE(complained, QString());
+    else
+        QVERIFY2(complained.startsWith(err), qPrintable(complained));
+}
+
+// The shell's completion names exactly the formats and units the import takes.
+void TstCli::completionOffersEveryFormatAndUnit()
+{
+    QFile file(QStringLiteral(COMPLETION_PATH));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(file.readAll());
+    const auto words = [&script](const char *option) {
+        const QRegularExpression listed(
+            QStringLiteral("%1\\)\\s*\n\\s*COMPREPLY=\\(\\$\\(compgen -W \"([^\"]*)\"").arg(QLatin1String(option)));
+        return listed.match(script).captured(1).split(u' ');
+    };
+    QStringList formats, units;
+    for (ImportFormat format : importFormats())
+        formats << formatName(format);
+    for (ImportUnits u : importUnits())
+        units << unitsName(u);
+    QCOMPARE(words("--format"), formats);
+    QCOMPARE(words("--units"), units);
 }
 
 // The norm marks tanks on the page only: the listing's text stays byte for byte as it was.
