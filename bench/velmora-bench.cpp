@@ -10,6 +10,7 @@
 #include "core/backups.h"
 #include "core/database.h"
 #include "core/databasecopy.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellogstore.h"

@@ -5,6 +5,7 @@
 #include "core/backgroundsetting.h"
 #include "core/descipher.h"
 #include "core/fixeddecimal.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellog.h"
 #include "core/fuellogtable.h"

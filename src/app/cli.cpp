@@ -10,6 +10,7 @@
 #include "core/driverreport.h"
 #include "core/driverstore.h"
 #include "core/error.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellog.h"

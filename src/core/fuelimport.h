@@ -96,9 +96,3 @@ QByteArray readImportFile(const QString &path);
 // Reads a whole file as the given format. Bad content never throws: it is refused row by row, and
 // a file that is not of that format at all gives one refusal saying so.
 ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options = {});
-
-// This program's own CSV: UTF-8 with a byte-order mark, one header row, one row per record with
-// the stored values.
-QByteArray fuelCsv(const QList<FuelRecord> &records);
-// Writes it to `path`, replacing the file whole or not at all. Throws AppError.
-void writeFuelCsv(const QString &path, const QList<FuelRecord> &records);

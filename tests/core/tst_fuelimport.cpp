@@ -2,6 +2,7 @@
 // Reading other programs' fuel logs and our own CSV: small files of every format, each row compared
 // with what it must become in kilometres, litres and money.
 #include "core/csvreader.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 

@@ -6,6 +6,7 @@
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/database.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
