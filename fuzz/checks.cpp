@@ -246,7 +246,7 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
         r.missed = f.missed;
         records << r;
     }
-    const ImportResult back = readFuelFile(fuelCsv(records), ImportFormat::Velmora);
+    const ImportResult back = readFuelFile(fuelCsv(records), *formatFromName(QStringLiteral("velmora")));
     require(back.refused.isEmpty() && back.fills.size() == records.size(), "our CSV reads back whole");
     for (qsizetype i = 0; i < records.size(); ++i) {
         const FuelRecord &r = records[i];

@@ -87,11 +87,29 @@ UnitFactor volumeUnit(const QString &text, bool &known)
     return Unit::Same;
 }
 
+class ACarReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("acar"); }
+    QString title() const override { return QStringLiteral("aCar 导出 CSV"); }
+    bool recognises(const FileHead &head) const override
+    {
+        static const QStringList titles{"metadata", "vehicles", "fill-up records", "event records", "trip records"};
+        return head.fields.size() == 1 && titles.contains(head.first());
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readACar(QStringView text)
+const FuelFileReader &aCarReader()
 {
-    FillRows out(ImportFormat::ACar);
+    static const ACarReader reader;
+    return reader;
+}
+
+ImportResult ACarReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     const QList<CsvRow> rows = readCsv(text);
     const QList<Section> sections = sectionsOf(rows);
     QString dateForm, timeForm;

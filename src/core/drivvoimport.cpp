@@ -79,11 +79,29 @@ Section sectionOf(const QString &title)
     return Section::Other;
 }
 
+class DrivvoReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("drivvo"); }
+    QString title() const override { return QStringLiteral("Drivvo"); }
+    bool recognises(const FileHead &head) const override
+    {
+        // Newer versions open with a ##Vehicle section: any of these wherever it stands in the head.
+        return head.hasSection({"refuelling", "expense", "service"});
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readDrivvo(QStringView text)
+const FuelFileReader &drivvoReader()
 {
-    FillRows out(ImportFormat::Drivvo);
+    static const DrivvoReader reader;
+    return reader;
+}
+
+ImportResult DrivvoReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     Section section = Section::None;

@@ -33,7 +33,9 @@ struct ImportedFill {
 };
 Q_DECLARE_TYPEINFO(ImportedFill, Q_RELOCATABLE_TYPE);
 
-enum class ImportFormat { FuellyWeb, FuellyApp, ACar, Spritmonitor, Drivvo, LubeLogger, FuelLog, Fuelio, Velmora };
+// A format is its reader (core/fuelfilereader.h).
+class FuelFileReader;
+using ImportFormat = const FuelFileReader *;
 
 // Every format, in the order a chooser lists them.
 QList<ImportFormat> importFormats();

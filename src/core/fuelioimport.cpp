@@ -56,11 +56,25 @@ QList<Section> sectionsOf(const QList<CsvRow> &rows)
     return sections;
 }
 
+class FuelioReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("fuelio"); }
+    QString title() const override { return QStringLiteral("Fuelio（安卓）"); }
+    bool recognises(const FileHead &head) const override { return head.hasSection({"log"}); }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readFuelio(QStringView text)
+const FuelFileReader &fuelioReader()
 {
-    FillRows out(ImportFormat::Fuelio);
+    static const FuelioReader reader;
+    return reader;
+}
+
+ImportResult FuelioReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     const QList<CsvRow> rows = readCsv(text);
     const QList<Section> sections = sectionsOf(rows);
     const Section *vehicle = nullptr, *log = nullptr;

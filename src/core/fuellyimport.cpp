@@ -17,11 +17,45 @@ bool hasTwoDigitYear(const QString &dateAndTime)
     return day.count(u'/') == 2 && day.section(u'/', 2).size() == 2;
 }
 
+class FuellyWebReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("fuelly"); }
+    QString title() const override { return QStringLiteral("Fuelly 网站导出"); }
+    bool recognises(const FileHead &head) const override
+    {
+        return head.first() == QLatin1String("car_name") && HeaderColumns(head.fields).find({"fuelup_date"}) >= 0;
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
+class FuellyAppReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("fuelly-app"); }
+    QString title() const override { return QStringLiteral("Fuelly / aCar 手机应用 CSV"); }
+    bool recognises(const FileHead &head) const override
+    {
+        return head.first() == QLatin1String("type") && head.fields.size() >= 10;
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readFuellyWeb(QStringView text)
+const FuelFileReader &fuellyWebReader()
 {
-    FillRows out(ImportFormat::FuellyWeb);
+    static const FuellyWebReader reader;
+    return reader;
+}
+
+const FuelFileReader &fuellyAppReader()
+{
+    static const FuellyAppReader reader;
+    return reader;
+}
+
+ImportResult FuellyWebReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
@@ -56,7 +90,7 @@ ImportResult readFuellyWeb(QStringView text)
     return out.take();
 }
 
-ImportResult readFuellyApp(QStringView text)
+ImportResult FuellyAppReader::read(QStringView text, const ReadOptions &) const
 {
     enum Column {
         Type,
@@ -74,7 +108,7 @@ ImportResult readFuellyApp(QStringView text)
         Location
     };
     constexpr int Notes = 16;
-    FillRows out(ImportFormat::FuellyApp);
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     if (!reader.next(row) || row.fields.size() <= Location || cell(row, Type).toLower() != QLatin1String("type"))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/csvreader.h"
+#include "core/fuelfilereader.h"
 #include "core/fuelimport.h"
 
 #include <QStringList>
@@ -124,14 +125,3 @@ private:
     ImportFormat m_format;
     ImportResult m_result;
 };
-
-// One reader per family; the text is the whole file.
-ImportResult readFuellyWeb(QStringView text);
-ImportResult readFuellyApp(QStringView text);
-ImportResult readACar(QStringView text);
-ImportResult readSpritmonitor(QStringView text);
-ImportResult readDrivvo(QStringView text);
-ImportResult readLubeLogger(QStringView text, const ReadOptions &options);
-ImportResult readFuelLog(QStringView text);
-ImportResult readFuelio(QStringView text);
-ImportResult readVelmoraCsv(QStringView text);

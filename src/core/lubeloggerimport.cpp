@@ -19,11 +19,30 @@ FileUnits factorsOf(ImportUnits units)
     return {};
 }
 
+class LubeLoggerReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("lubelogger"); }
+    QString title() const override { return QStringLiteral("LubeLogger"); }
+    bool recognises(const FileHead &head) const override
+    {
+        return head.fields.size() > 1
+               && HeaderColumns(head.fields).find({"fuelconsumed", "isfilltofull", "missedfuelup"}) >= 0;
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+    bool needsUnits() const override { return true; }
+};
+
 } // namespace
 
-ImportResult readLubeLogger(QStringView text, const ReadOptions &options)
+const FuelFileReader &lubeLoggerReader()
 {
-    FillRows out(ImportFormat::LubeLogger);
+    static const LubeLoggerReader reader;
+    return reader;
+}
+
+ImportResult LubeLoggerReader::read(QStringView text, const ReadOptions &options) const
+{
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     const HeaderColumns h(reader.next(row) ? row.fields : QStringList());

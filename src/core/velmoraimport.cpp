@@ -9,11 +9,26 @@ namespace {
 
 enum Column { Plate, When, Odometer, FuelType, UnitPrice, Litres, Amount, Full, Missed, Station, Notes, DriverId };
 
+class VelmoraCsvReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("velmora"); }
+    QString title() const override { return QStringLiteral("本程序的 CSV"); }
+    bool recognises(const FileHead &head) const override { return head.first() == fuelCsvHeader().first(); }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+    bool readsCodePage936() const override { return true; }
+};
+
 } // namespace
 
-ImportResult readVelmoraCsv(QStringView text)
+const FuelFileReader &velmoraCsvReader()
 {
-    FillRows out(ImportFormat::Velmora);
+    static const VelmoraCsvReader reader;
+    return reader;
+}
+
+ImportResult VelmoraCsvReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     // Files written before drivers were kept end at the notes.

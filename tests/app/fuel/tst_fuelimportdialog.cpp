@@ -7,6 +7,7 @@
 #include "app/fuel/vehiclelist.h"
 #include "core/database.h"
 #include "core/fuelcsvwriter.h"
+#include "core/fuelfilereader.h"
 #include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
@@ -26,6 +27,12 @@
 #include <QtTest>
 
 namespace {
+
+// A format by its command-line name.
+ImportFormat format(const char *name)
+{
+    return *formatFromName(QString::fromLatin1(name));
+}
 
 void click(const QObject &window, const char *button)
 {
@@ -245,7 +252,7 @@ void TstFuelImportDialog::importsTwoVehiclesAndAgainNothing()
     desktop->files << file;
     click(page, "importButton");
 
-    QCOMPARE(shownFormat, formatTitle(ImportFormat::Velmora));
+    QCOMPARE(shownFormat, formatTitle(format("velmora")));
     QVERIFY(hintHidden);
     QCOMPARE(shownRows, (QStringList{"a1|A1|", "B2||未选定车牌号，不导入", "a1|A1|", "B2| C3 |将新建车辆"}));
     QCOMPARE(countsBefore, QStringLiteral("可以导入 2 条，已在记录中 0 条，不是加油记录 0 条，无法导入 2 条"));
@@ -309,11 +316,11 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
             .join(u'/');
     };
     desktop->onModal = [&](QDialog &dialog) {
-        auto *format = child<QComboBox>(dialog, "formatBox");
+        auto *formatBox = child<QComboBox>(dialog, "formatBox");
         states << state(dialog);
-        format->setCurrentIndex(int(importFormats().indexOf(ImportFormat::LubeLogger)));
+        formatBox->setCurrentIndex(int(importFormats().indexOf(format("lubelogger"))));
         states << state(dialog);
-        format->setCurrentIndex(int(importFormats().indexOf(ImportFormat::Velmora)));
+        formatBox->setCurrentIndex(int(importFormats().indexOf(format("velmora"))));
         states << state(dialog);
         return int(QDialog::Rejected);
     };
@@ -322,7 +329,7 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     QVERIFY2(desktop->shown.isEmpty(), qPrintable(desktop->texts().join(u'\n')));
     // Nothing recognised: no rows until the user chooses. A file of one vehicle goes to the page's
     // vehicle. Another format reads the file anew, and this file is not of that one.
-    const QString lubeLogger = formatTitle(ImportFormat::LubeLogger), velmora = formatTitle(ImportFormat::Velmora);
+    const QString lubeLogger = formatTitle(format("lubelogger")), velmora = formatTitle(format("velmora"));
     QCOMPARE(
         states,
         (QStringList{QStringLiteral("/hint///0/"),
@@ -490,7 +497,7 @@ void TstFuelImportDialog::csvExportReadsBackToTheListing()
     desktop->files << file;
     click(page, "exportCsvButton");
     QCOMPARE(desktop->texts(), QStringList{"保存完毕"});
-    const ImportResult read = readFuelFile(fileBytes(file), ImportFormat::Velmora);
+    const ImportResult read = readFuelFile(fileBytes(file), format("velmora"));
     QVERIFY(read.refused.isEmpty());
     QStringList expected, got;
     for (const FuelRecord &r : page.listing().log().records)
