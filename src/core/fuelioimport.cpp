@@ -22,7 +22,8 @@ std::optional<UnitFactor> volumeOf(const QString &unit)
     QString u = unit;
     u.remove(u' ').remove(u'.');
     static const QStringList litre{"", "l", "litre", "litres", "liter", "liters"};
-    static const QStringList usGallon{"gal", "galus", "usgal", "gallon", "gallons", "gallon(us)", "gal(us)"};
+    static const QStringList usGallon{"gal",     "galus",   "usgal",      "gallon",
+                                      "gallons", "gal(us)", "gallon(us)", "gallons(us)"};
     static const QStringList ukGallon{"galuk", "ukgal", "impgal", "gal(uk)", "gallon(uk)", "gallons(uk)"};
     if (litre.contains(u))
         return Unit::Same;

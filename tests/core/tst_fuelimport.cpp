@@ -282,6 +282,18 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(4, "", "2019-06-20", "09:00:00", "5000", "40", "1.38", "55.2").type("Diesel")
                            .station("Total")}
         << 1 << QStringList{} << QStringList{"2:驾驶员", "4:备注"};
+    QTest::newRow("Drivvo, Spanish")
+        << "drivvo-es.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-07-03", "12:10:00", "41000", "30", "1.65", "49.5").type("Gasolina 95")
+                           .station("Repsol").notes("viaje").driver("Lucía"),
+                       Fill(4, "", "2024-06-28", "08:00:00", "40500", "20", "1.6", "32").partial().type("Gasolina 95")
+                           .station("Cepsa").driver("Lucía")}
+        << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, German")
+        << "drivvo-de.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-09-01", "19:45:00", "88000", "50", "1.7", "85").type("Diesel")
+                           .station("Aral").notes("Urlaub").driver("Jonas")}
+        << 0 << QStringList{} << QStringList{};
     QTest::newRow("Drivvo, names not in the table")
         << "drivvo-it.csv" << format("drivvo")
         << QStringList{Fill(3, "", "2024-06-01", "08:00:00", "30500", "30", "1.859", "55.77").type("Benzina")
