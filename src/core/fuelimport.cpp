@@ -55,7 +55,7 @@ QStringList sectionTitles(QStringView text)
 } // namespace
 
 // Every reader, in the order a chooser lists them and the order they are asked whether they
-// know a file. A new format is its own file, and its line here.
+// know a file. A new format is its own file, its declaration here and its place in the list.
 const FuelFileReader &fuellyWebReader();
 const FuelFileReader &fuellyAppReader();
 const FuelFileReader &aCarReader();
