@@ -172,6 +172,8 @@ private Q_SLOTS:
     void cleanup();
     void importsTwoVehiclesAndAgainNothing();
     void unrecognisedFormatIsChosen();
+    void previewsEachVariant_data();
+    void previewsEachVariant();
     void readsInTheUnitsChosen();
     void newVehicleTakesTheFilesDescription();
     void refusedRowsCanBeLeftOut();
@@ -335,6 +337,46 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
         (QStringList{QStringLiteral("/hint///0/"),
                      lubeLogger + QStringLiteral("/hint/（文件中未写车辆）|A1|/A1 2024-01-20;A1 2024-01-27/1/import"),
                      velmora + QStringLiteral("/hint///1/")}));
+    QCOMPARE(home->count("oil"), 1);
+}
+
+void TstFuelImportDialog::previewsEachVariant_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("counts");
+    // clang-format off
+    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << "fuelly"
+        << "可以导入 3 条，已在记录中 0 条，不是加油记录 0 条，无法导入 1 条";
+    QTest::newRow("Fuelly from a spreadsheet") << "fuelly-web-spreadsheet.csv" << "fuelly"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 0 条，无法导入 0 条";
+    QTest::newRow("Drivvo, vehicle section first") << "drivvo-en.csv" << "drivvo"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 2 条，无法导入 0 条";
+    QTest::newRow("older Drivvo in English") << "drivvo-en-old.csv" << "drivvo"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 1 条，无法导入 0 条";
+    QTest::newRow("Fuelio, second tank of gas") << "fuelio-mi-cng.csv" << "fuelio"
+        << "可以导入 1 条，已在记录中 0 条，不是加油记录 1 条，无法导入 0 条";
+    // clang-format on
+}
+
+// Each variant's file is recognised and previewed as it would be imported, into a new vehicle.
+void TstFuelImportDialog::previewsEachVariant()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, counts);
+    FuelPage page(*database);
+    QString shownFormat, shownCounts;
+    desktop->onModal = [&](QDialog &dialog) {
+        shownFormat = child<QComboBox>(dialog, "formatBox")->currentText();
+        choosePlate(dialog, 0, QStringLiteral("Z9"));
+        shownCounts = child<QLabel>(dialog, "countsLabel")->text();
+        return int(QDialog::Rejected);
+    };
+    desktop->files << QStringLiteral(IMPORT_FIXTURES "/") + file;
+    click(page, "importButton");
+    QCOMPARE(shownFormat, formatTitle(*formatFromName(format)));
+    QCOMPARE(shownCounts, counts);
     QCOMPARE(home->count("oil"), 1);
 }
 
