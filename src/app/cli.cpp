@@ -353,6 +353,9 @@ int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err)
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    // `velmora import --help` asks for the usage, not for a file named --help.
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")))
+        return answerWithoutWindow(Launch::Help, out, err);
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("restore")))
         return runBackupCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("import"))

@@ -547,6 +547,7 @@ void TstCli::answersWithoutADisplay_data()
     QTest::newRow("--help")          << QStringList{"--help"} << 0 << "velmora import FILE" << "";
     QTest::newRow("-h")              << QStringList{"-h"} << 0 << "velmora drivers --from" << "";
     QTest::newRow("--version")       << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("a command's --help") << QStringList{"import", "--help"} << 0 << "velmora import FILE" << "";
     QTest::newRow("unknown option")  << QStringList{"--frobnicate"} << 2 << "" << "usage: velmora";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "" << "usage: velmora";
     // clang-format on
