@@ -59,7 +59,8 @@ ImportResult FuellyWebReader::read(QStringView text, const ReadOptions &) const
     CsvReader reader(text);
     CsvRow row;
     const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
-    const int car = h.find({"car_name"}), date = h.find({"fuelup_date"}), odometer = h.find({"odometer"});
+    const int car = h.find({"car_name"}), model = h.find({"model"}), date = h.find({"fuelup_date"});
+    const int odometer = h.find({"odometer"});
     const int volume = h.find({"litres", "gallons"}), price = h.find({"price"}), notes = h.find({"notes"});
     const int partial = h.find({"partial_fuelup"}), missed = h.find({"missed_fuelup"}), brand = h.find({"brand"});
     if (car < 0 || date < 0 || volume < 0 || price < 0)
@@ -73,6 +74,9 @@ ImportResult FuellyWebReader::read(QStringView text, const ReadOptions &) const
         ImportedFill f;
         f.line = row.line;
         f.vehicle = cell(row, car);
+        // The account's model of the car ("Suzuki SX4"), for a vehicle the import registers.
+        if (const QString makeAndModel = cell(row, model); !makeAndModel.isEmpty())
+            out.describe(f.vehicle, VehicleDescription{makeAndModel, {}, {}, {}, {}});
         // Older exports add the time of day.
         v.dateTime(cell(row, date), fuellyDates, fuellyTimes, f.date, f.time);
         twoDigitYears = twoDigitYears || (f.date.isValid() && hasTwoDigitYear(cell(row, date)));

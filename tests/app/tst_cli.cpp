@@ -467,10 +467,10 @@ void TstCli::importsTheFilesOfEachVariant_data()
     QTest::addColumn<QString>("makeAndModel");
     QTest::addColumn<QString>("remarks");
     // clang-format off
-    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << QStringList{"--vehicle", "Golf=A1"} << 3 << ""
-                                       << "";
+    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << QStringList{"--vehicle", "Golf=A1"} << 3
+                                       << "VW Golf" << "";
     QTest::newRow("Fuelly from a spreadsheet") << "fuelly-web-spreadsheet.csv" << QStringList{"--plate", "A1"} << 2
-                                               << "" << "";
+                                               << "Suzuki SX4" << "";
     QTest::newRow("Drivvo in English") << "drivvo-en.csv" << QStringList{"--plate", "A1"} << 2 << "Model X"
                                        << "年份：2009\n文件中的车牌号：AB-1234\nfamily car";
     QTest::newRow("older Drivvo in English") << "drivvo-en-old.csv" << QStringList{"--plate", "A1"} << 2 << ""

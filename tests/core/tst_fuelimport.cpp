@@ -419,6 +419,8 @@ void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle_data()
                             << QStringList{"Skoda Octavia", "2015", "TMBJJ7NE1F0123456", "AB-123", "daily car"};
     QTest::newRow("Drivvo") << "drivvo-en.csv" << format("drivvo") << ""
                             << QStringList{"Model X", "2009", "", "AB-1234", "family car"};
+    QTest::newRow("Fuelly, by name") << "fuelly-web-metric.csv" << format("fuelly") << "Van"
+                                     << QStringList{"Ford Transit", "", "", "", ""};
     QTest::newRow("aCar, by name") << "acar-us.csv" << format("acar") << "Leaf"
                                    << QStringList{"Nissan Leaf", "2019", "", "", ""};
     // clang-format on
