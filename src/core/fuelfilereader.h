@@ -17,7 +17,7 @@ struct FileHead {
 
     // The first field, trimmed, in lower case.
     QString first() const;
-    // Whether the first row is a `##` title and one of these titles stands in the head.
+    // Whether one of these `##` titles stands in the head.
     bool hasSection(std::initializer_list<const char *> titles) const;
 };
 

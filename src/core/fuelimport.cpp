@@ -38,7 +38,7 @@ constexpr UnitsNames unitsNames[] = {
 };
 
 // The titles of the `##` sections among the first rows, in lower case without the marks: some
-// files open with a vehicle section before the one that tells them apart.
+// files open with a vehicle section, or a line of their own, before the one that tells them apart.
 QStringList sectionTitles(QStringView text)
 {
     QStringList titles;
@@ -79,8 +79,6 @@ QString FileHead::first() const
 
 bool FileHead::hasSection(std::initializer_list<const char *> titles) const
 {
-    if (fields.size() != 1 || !first().startsWith(QLatin1String("##")))
-        return false;
     return std::any_of(titles.begin(), titles.end(),
                        [this](const char *title) { return sections.contains(QLatin1String(title)); });
 }
@@ -158,11 +156,9 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
     const QByteArray head = bytes.left(64 * 1024);
     const qsizetype lastBreak = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
     const QString text = fileText(lastBreak < 0 ? head : head.left(lastBreak + 1), true);
-    FileHead shown{firstRowFields(text), {}};
+    const FileHead shown{firstRowFields(text), sectionTitles(text)};
     if (shown.fields.isEmpty())
         return std::nullopt;
-    if (shown.fields.size() == 1 && shown.first().startsWith(QLatin1String("##")))
-        shown.sections = sectionTitles(text);
     for (ImportFormat format : importFormats())
         if (format->recognises(shown))
             return format;

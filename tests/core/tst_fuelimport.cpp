@@ -160,6 +160,7 @@ private Q_SLOTS:
     void refusesRowsItCannotStore();
     void detectsNothingInOtherFiles_data();
     void detectsNothingInOtherFiles();
+    void detectsSectionsAnywhereInTheHead();
     void readsCsvFields_data();
     void readsCsvFields();
     void ownCsvReadsBackTheSameValues();
@@ -517,7 +518,15 @@ void TstFuelImport::detectsNothingInOtherFiles_data()
     QTest::newRow("other CSV")      << QByteArray("name,phone\nAnn,123\n");
     QTest::newRow("title alone")    << QByteArray("Fuel\n");
     QTest::newRow("one column named Type") << QByteArray("Type,Date\nGas,2021-01-01\n");
+    QTest::newRow("a section no reader knows") << QByteArray("## notes\na,b\n");
     // clang-format on
+}
+
+void TstFuelImport::detectsSectionsAnywhereInTheHead()
+{
+    const QByteArray drivvo = "Drivvo\n##Vehicle\n\"Name\",\"Model\"\n\"Car\",\"X\"\n\n##Refuelling\n"
+                              "\"Odometer (km)\",\"Date\"\n";
+    QCOMPARE(detectFormat(drivvo), std::optional(format("drivvo")));
 }
 
 void TstFuelImport::detectsNothingInOtherFiles()
