@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Drivvo's export: sections (##Vehicle, ##Refuelling, ##Expense, ##Service), every field quoted,
-// column names in the user's language, newest rows first.
+// column names in the user's language with the units in them, newest rows first.
 #include "core/importrows.h"
 
 namespace {
@@ -67,6 +67,21 @@ HeaderColumns headerOf(const CsvRow &row)
     return HeaderColumns(columnNames);
 }
 
+// The units the header names: "Odometer (mi)" counts miles, "Price / gal" is per US gallon;
+// anything else is kilometres and litres.
+FileUnits unitsOf(const QString &odometerName, const QString &priceName)
+{
+    FileUnits units;
+    const qsizetype open = odometerName.indexOf(u'('), close = odometerName.indexOf(u')', open + 1);
+    if (open >= 0 && close > open
+        && odometerName.mid(open + 1, close - open - 1).trimmed().toLower() == QLatin1String("mi"))
+        units.distance = Unit::Mile;
+    const qsizetype slash = priceName.indexOf(u'/');
+    if (slash >= 0 && priceName.mid(slash + 1).trimmed().toLower().startsWith(QLatin1String("gal")))
+        units.volume = Unit::UsGallon;
+    return units;
+}
+
 enum class Section { None, Vehicle, Refuelling, Other };
 
 Section sectionOf(const QString &title)
@@ -107,6 +122,7 @@ ImportResult DrivvoReader::read(QStringView text, const ReadOptions &) const
     Section section = Section::None;
     bool header = false;
     int column[Col::Count] = {};
+    FileUnits units;
     int vehicleColumn[VehicleCol::Count] = {};
     while (reader.next(row)) {
         const QString first = cell(row, 0);
@@ -137,6 +153,7 @@ ImportResult DrivvoReader::read(QStringView text, const ReadOptions &) const
                         continue;
                     (column[f] >= 0 ? byPosition : missing) << captions[f];
                 }
+                units = unitsOf(cell(row, column[Col::Odometer]), cell(row, column[Col::Price]));
                 if (!byPosition.isEmpty())
                     out.warn(row.line, QStringLiteral("列名未能识别，按 Drivvo 的列顺序读取：%1")
                                            .arg(byPosition.join(QStringLiteral("、"))));
@@ -184,7 +201,7 @@ ImportResult DrivvoReader::read(QStringView text, const ReadOptions &) const
         f.driver = cell(row, column[Col::Driver]);
         f.notes = cell(row, column[Col::Note]);
         f.vehicle = cell(row, column[Col::Vehicle]);
-        out.add(std::move(f), {}, v.fault(), FillRows::ZeroOdometer::NotRecorded);
+        out.add(std::move(f), units, v.fault(), FillRows::ZeroOdometer::NotRecorded);
     }
     if (section == Section::None)
         return out.notThisFormat(QStringLiteral("未找到“##Refuelling”等段"));

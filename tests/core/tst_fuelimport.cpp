@@ -283,6 +283,11 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(4, "", "2019-06-20", "09:00:00", "5000", "40", "1.38", "55.2").type("Diesel")
                            .station("Total")}
         << 1 << QStringList{} << QStringList{"2:驾驶员", "4:备注"};
+    QTest::newRow("Drivvo, English, miles and gallons in the header")
+        << "drivvo-en-mi.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-03-02", "10:00:00", "1609.344", "37.8541", "0.9246", "35").type("Regular")
+                           .station("Costco")}
+        << 0 << QStringList{} << QStringList{};
     QTest::newRow("Drivvo, Spanish")
         << "drivvo-es.csv" << format("drivvo")
         << QStringList{Fill(3, "", "2024-07-03", "12:10:00", "41000", "30", "1.65", "49.5").type("Gasolina 95")
