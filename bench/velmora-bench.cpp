@@ -10,6 +10,7 @@
 #include "core/backups.h"
 #include "core/database.h"
 #include "core/databasecopy.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellogstore.h"
@@ -169,7 +170,7 @@ ImportTimes importBench(const QString &home, int rows, int runs)
         freshLog(home);
         QElapsedTimer t;
         t.start();
-        const ImportResult read = readFuelFile(csv, ImportFormat::Velmora);
+        const ImportResult read = readFuelFile(csv, *formatFromName(QStringLiteral("velmora")));
         Database database;
         FuelLogStore store(database);
         const ImportOutcome done =

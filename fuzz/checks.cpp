@@ -5,6 +5,7 @@
 #include "core/backgroundsetting.h"
 #include "core/descipher.h"
 #include "core/fixeddecimal.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellog.h"
 #include "core/fuellogtable.h"
@@ -203,9 +204,14 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
         return;
     const QList<ImportFormat> formats = importFormats();
     const ImportFormat format = formats[data[0] % formats.size()];
+    // The higher part of the byte picks the units a user may declare, or none.
+    const QList<ImportUnits> units = importUnits();
+    ReadOptions options;
+    if (const int choice = data[0] / int(formats.size()) % (units.size() + 1); choice > 0)
+        options.units = units[choice - 1];
     const QByteArray file = bytes(data + 1, size - 1);
     (void)detectFormat(file.left(4096));
-    const ImportResult result = readFuelFile(file, format);
+    const ImportResult result = readFuelFile(file, format, options);
 
     const qsizetype lines = file.count('\n') + file.count('\r') + 1;
     int previous = 0;
@@ -240,7 +246,7 @@ void checkFuelImport(const std::uint8_t *data, std::size_t size)
         r.missed = f.missed;
         records << r;
     }
-    const ImportResult back = readFuelFile(fuelCsv(records), ImportFormat::Velmora);
+    const ImportResult back = readFuelFile(fuelCsv(records), *formatFromName(QStringLiteral("velmora")));
     require(back.refused.isEmpty() && back.fills.size() == records.size(), "our CSV reads back whole");
     for (qsizetype i = 0; i < records.size(); ++i) {
         const FuelRecord &r = records[i];

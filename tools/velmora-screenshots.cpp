@@ -18,6 +18,7 @@
 #include "app/users/useradmindialog.h"
 #include "core/appsettings.h"
 #include "core/database.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/mkdb.h"

@@ -10,6 +10,7 @@
 #include "core/driverreport.h"
 #include "core/driverstore.h"
 #include "core/error.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellog.h"
@@ -17,14 +18,15 @@
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
 #include "core/textforms.h"
+#include "core/version.h"
 #include "core/xlswriter.h"
 
+#include <QCommandLineParser>
 #include <QDate>
 #include <QDateTime>
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -32,12 +34,19 @@
 namespace {
 
 const char *usage =
-    "usage: velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "usage: velmora [-platform NAME] [-style NAME]   (the window)\n"
+    "       velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
     "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
-    "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME] [--dry-run]\n"
+    "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME]\n"
+    "                           [--units km-l|mi-usgal|mi-ukgal] [--dry-run]\n"
     "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
     "       velmora backup FILE\n"
-    "       velmora restore FILE\n";
+    "       velmora restore FILE\n"
+    "       velmora --help | -h\n"
+    "       velmora --version | -v\n";
+
+const QStringList commands{QStringLiteral("list"), QStringLiteral("import"), QStringLiteral("drivers"),
+                           QStringLiteral("backup"), QStringLiteral("restore")};
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -79,7 +88,7 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     const QString file = arguments[1];
-    QString plate, formatGiven;
+    QString plate, formatGiven, unitsGiven;
     PlateChoice vehicles;
     bool dryRun = false;
     const QStringList options = arguments.mid(2);
@@ -94,6 +103,8 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
             vehicles.insert(pair.left(equals), trimText(pair.mid(equals + 1)));
         } else if (option == QLatin1String("--format") && hasValue)
             formatGiven = options[++i];
+        else if (option == QLatin1String("--units") && hasValue)
+            unitsGiven = options[++i];
         else if (option == QLatin1String("--dry-run"))
             dryRun = true;
         else {
@@ -116,10 +127,33 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
                                                   : QStringLiteral("没有“%1”这种格式").arg(formatGiven))
                            + QStringLiteral("；请用 --format 指定：") + names.join(QStringLiteral("、")));
         }
-        const ImportResult result = readFuelFile(bytes, *format);
-        if (!plate.isEmpty())
+        ReadOptions read;
+        if (!unitsGiven.isNull()) {
+            read.units = unitsFromName(unitsGiven);
+            if (!read.units) {
+                QStringList names;
+                for (ImportUnits u : importUnits())
+                    names << unitsName(u);
+                throw AppError(QStringLiteral("没有“%1”这种单位；--units 可以是：").arg(unitsGiven)
+                               + names.join(QStringLiteral("、")));
+            }
+        }
+        const ImportResult result = readFuelFile(bytes, *format, read);
+        if (!plate.isEmpty()) {
+            // One plate for several vehicles would merge their logs into one that runs backwards.
+            QStringList names;
             for (const ImportedFill &fill : result.fills)
-                vehicles.insert(fill.vehicle, plate);
+                if (!names.contains(fill.vehicle))
+                    names << fill.vehicle;
+            if (names.size() > 1)
+                throw AppError(
+                    QStringLiteral("文件中有 %1 辆车：%2；--plate 只用于一辆车的文件，"
+                                   "请为每辆车给出车牌号：--vehicle NAME=PLATE")
+                        .arg(names.size())
+                        .arg(QStringLiteral("“") + names.join(QStringLiteral("”、“")) + QStringLiteral("”")));
+            for (const QString &name : std::as_const(names))
+                vehicles.insert(name, plate);
+        }
         Database database;
         FuelLogStore store(database);
         const DriverNames drivers = driverNamesOf(DriverStore(database).all());
@@ -271,16 +305,57 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
 
 } // namespace
 
-bool isCommandLine(int argc, char *argv[])
+Launch launchOf(const QStringList &arguments)
 {
-    return argc > 1
-           && (std::strcmp(argv[1], "list") == 0 || std::strcmp(argv[1], "backup") == 0
-               || std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "import") == 0
-               || std::strcmp(argv[1], "drivers") == 0);
+    // A command's own options are its business: everything from the command on is left alone.
+    if (!arguments.isEmpty() && commands.contains(arguments[0]))
+        return Launch::Command;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    // What QGuiApplication and QApplication take for themselves.
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "style", "stylesheet", "session", "display", "geometry", "qmljsdebugger", "title", "name", "visual"})
+        parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("value")});
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"})
+        parser.addOption({QString::fromLatin1(name), QString()});
+    if (!parser.parse(QStringList{QStringLiteral("velmora")} + arguments))
+        return Launch::Unknown;
+    if (parser.isSet(help))
+        return Launch::Help;
+    if (parser.isSet(version))
+        return Launch::Version;
+    return parser.positionalArguments().isEmpty() ? Launch::Window : Launch::Unknown;
+}
+
+int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err)
+{
+    switch (launch) {
+    case Launch::Help:
+        out << usage;
+        return 0;
+    case Launch::Version:
+        out << "velmora " << ProgramVersionText << "\n";
+        return 0;
+    case Launch::Window:
+    case Launch::Command:
+    case Launch::Unknown:
+        break;
+    }
+    err << usage;
+    return 2;
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    // `velmora import --help` asks for the usage, not for a file named --help.
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")))
+        return answerWithoutWindow(Launch::Help, out, err);
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("restore")))
         return runBackupCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("import"))

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora drivers
-// --from … --to …`, `velmora backup FILE`, `velmora restore FILE`.
+// The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora import
+// FILE …`, `velmora drivers --from … --to …`, `velmora backup FILE`, `velmora restore FILE`,
+// `velmora --help`, `velmora --version`.
 #pragma once
 
 #include <QStringList>
 #include <QTextStream>
 
-// True when the arguments ask for a command rather than the window.
-bool isCommandLine(int argc, char *argv[]);
+// What the program's arguments (its own name left out) ask for, decided before any application
+// object exists, so that no display is needed for anything but the window.
+enum class Launch {
+    Window,  // none, or only Qt's own options (-platform NAME, -style NAME, -reverse …)
+    Command, // one of the commands
+    Help,    // --help or -h: the usage on standard output, status 0
+    Version, // --version or -v: the version on standard output, status 0
+    Unknown  // any other command or option: the usage on standard error, status 2
+};
+Launch launchOf(const QStringList &arguments);
+// Answers Help, Version and Unknown; the exit status.
+int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err);
 // Runs the command; the exit status. Listings go to `out`, complaints to `err`.
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);

@@ -16,7 +16,15 @@
 
 int main(int argc, char *argv[])
 {
-    if (isCommandLine(argc, argv)) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Launch launch = launchOf(arguments);
+    if (launch != Launch::Window && launch != Launch::Command) {
+        QTextStream out(stdout), err(stderr);
+        return answerWithoutWindow(launch, out, err);
+    }
+    if (launch == Launch::Command) {
         QCoreApplication app(argc, argv);
         AppPaths::prepareDataFolder();
         QTextStream out(stdout), err(stderr);

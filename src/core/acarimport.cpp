@@ -87,11 +87,29 @@ UnitFactor volumeUnit(const QString &text, bool &known)
     return Unit::Same;
 }
 
+class ACarReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("acar"); }
+    QString title() const override { return QStringLiteral("aCar 导出 CSV"); }
+    bool recognises(const FileHead &head) const override
+    {
+        static const QStringList titles{"metadata", "vehicles", "fill-up records", "event records", "trip records"};
+        return head.fields.size() == 1 && titles.contains(head.first());
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readACar(QStringView text)
+const FuelFileReader &aCarReader()
 {
-    FillRows out(ImportFormat::ACar);
+    static const ACarReader reader;
+    return reader;
+}
+
+ImportResult ACarReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     const QList<CsvRow> rows = readCsv(text);
     const QList<Section> sections = sectionsOf(rows);
     QString dateForm, timeForm;
@@ -103,6 +121,20 @@ ImportResult readACar(QStringView text)
             timeForm = cell(*s.rows[0], h.find({"time format"}));
         } else if (s.title == QLatin1String("fill-up records")) {
             fills = &s;
+        } else if (s.title == QLatin1String("vehicles") && s.header) {
+            const HeaderColumns h(s.header->fields);
+            const int name = h.find({"name"}), make = h.find({"make"}), model = h.find({"model"});
+            const int year = h.find({"year"}), vin = h.find({"vin"}), plate = h.find({"license plate", "plate"});
+            const int notes = h.find({"notes"});
+            for (const CsvRow *row : s.rows) {
+                VehicleDescription d;
+                d.makeAndModel = QStringList{cell(*row, make), cell(*row, model)}.join(u' ').trimmed();
+                d.year = cell(*row, year);
+                d.vin = cell(*row, vin);
+                d.plate = cell(*row, plate);
+                d.notes = cell(*row, notes);
+                out.describe(cell(*row, name), d);
+            }
         }
     }
     if (!fills || !fills->header)

@@ -21,7 +21,6 @@ bool CsvReader::next(CsvRow &row)
         QString field;
         bool quoted = false;    // inside quotes
         bool fieldStart = true; // nothing of the field read yet: a quote here opens quotes
-        bool rowQuoted = false; // a quote was seen, so an empty row is still a row
         bool rowEnded = false;
         while (m_at < n && !rowEnded) {
             const QChar c = m_text[m_at];
@@ -62,7 +61,7 @@ bool CsvReader::next(CsvRow &row)
                 fieldStart = true;
                 ++m_at;
             } else if (c == u'"' && fieldStart) {
-                quoted = rowQuoted = true;
+                quoted = true;
                 fieldStart = false;
                 ++m_at;
             } else if (escapes && c == u'\\' && m_at + 1 < n) {
@@ -85,8 +84,10 @@ bool CsvReader::next(CsvRow &row)
             }
         }
         row.fields << field;
-        if (row.fields.size() > 1 || !row.fields[0].isEmpty() || rowQuoted)
-            return true;
+        for (const QString &f : std::as_const(row.fields))
+            for (QChar ch : f)
+                if (!ch.isSpace())
+                    return true;
     }
     return false;
 }

@@ -19,7 +19,8 @@ struct CsvDialect {
     bool backslashEscapes = false; // "\;" stands for ";" (any character after a backslash is taken as is)
 };
 
-// Rows one at a time, blank lines left out. A quoted field may hold separators, doubled quotes and
+// Rows one at a time; a row with nothing but blanks, separators and empty quotes is left out (a
+// spreadsheet writes `,,,,` for an empty line). A quoted field may hold separators, doubled quotes and
 // line breaks; text after a closing quote is kept (one program writes `"Header" 2`); an unclosed
 // quote runs to the end. Line breaks are LF, CRLF or CR.
 class CsvReader {

@@ -1,32 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The formats by name, telling them apart by their first line, and handing a file to its reader.
+// The list of readers, telling formats apart by a file's head, and handing a file to its reader.
 #include "core/fuelimport.h"
 
 #include "core/error.h"
+#include "core/fuelfilereader.h"
 #include "core/importrows.h"
 #include "core/safefile.h"
 #include "core/textforms.h"
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
-
-struct FormatNames {
-    ImportFormat format;
-    const char *name;
-    const char *title;
-};
-
-constexpr FormatNames formatNames[] = {
-    {ImportFormat::FuellyWeb, "fuelly", "Fuelly 网站导出"},
-    {ImportFormat::FuellyApp, "fuelly-app", "Fuelly / aCar 手机应用 CSV"},
-    {ImportFormat::ACar, "acar", "aCar 导出 CSV"},
-    {ImportFormat::Spritmonitor, "spritmonitor", "Spritmonitor"},
-    {ImportFormat::Drivvo, "drivvo", "Drivvo"},
-    {ImportFormat::LubeLogger, "lubelogger", "LubeLogger"},
-    {ImportFormat::FuelLog, "fuellog", "FuelLog（安卓）"},
-    {ImportFormat::Velmora, "velmora", "本程序的 CSV"},
-};
 
 // The first row's fields, split at `,` or, when that leaves one field holding `;`, at `;`.
 QStringList firstRowFields(QStringView text)
@@ -39,41 +25,119 @@ QStringList firstRowFields(QStringView text)
     return row.fields;
 }
 
-const FormatNames &namesOf(ImportFormat format)
+struct UnitsNames {
+    ImportUnits units;
+    const char *name;
+    const char *title;
+};
+
+constexpr UnitsNames unitsNames[] = {
+    {ImportUnits::KilometresLitres, "km-l", "公里、升"},
+    {ImportUnits::MilesUsGallons, "mi-usgal", "英里、美制加仑"},
+    {ImportUnits::MilesUkGallons, "mi-ukgal", "英里、英制加仑"},
+};
+
+// The titles of the `##` sections among the first rows, in lower case without the marks: some
+// files open with a vehicle section, or a line of their own, before the one that tells them apart.
+QStringList sectionTitles(QStringView text)
 {
-    for (const FormatNames &n : formatNames)
-        if (n.format == format)
-            return n;
-    return formatNames[0];
+    QStringList titles;
+    CsvReader reader(text);
+    CsvRow row;
+    for (int rows = 0; rows < 500 && reader.next(row); ++rows) {
+        const QString first = trimText(row.fields[0]);
+        if (row.fields.size() == 1 && first.startsWith(QLatin1String("##")))
+            titles << trimText(first.mid(2)).toLower();
+    }
+    return titles;
 }
 
 } // namespace
 
+// Every reader, in the order a chooser lists them and the order they are asked whether they
+// know a file. A new format is its own file, its declaration here and its place in the list.
+const FuelFileReader &fuellyWebReader();
+const FuelFileReader &fuellyAppReader();
+const FuelFileReader &aCarReader();
+const FuelFileReader &spritmonitorReader();
+const FuelFileReader &drivvoReader();
+const FuelFileReader &lubeLoggerReader();
+const FuelFileReader &fuelLogReader();
+const FuelFileReader &fuelioReader();
+const FuelFileReader &velmoraCsvReader();
+
 QList<ImportFormat> importFormats()
 {
-    QList<ImportFormat> formats;
-    for (const FormatNames &n : formatNames)
-        formats << n.format;
-    return formats;
+    return {&fuellyWebReader(),  &fuellyAppReader(), &aCarReader(),   &spritmonitorReader(), &drivvoReader(),
+            &lubeLoggerReader(), &fuelLogReader(),   &fuelioReader(), &velmoraCsvReader()};
+}
+
+QString FileHead::first() const
+{
+    return fields.isEmpty() ? QString() : trimText(fields[0]).toLower();
+}
+
+bool FileHead::hasSection(std::initializer_list<const char *> titles) const
+{
+    return std::any_of(titles.begin(), titles.end(),
+                       [this](const char *title) { return sections.contains(QLatin1String(title)); });
 }
 
 QString formatName(ImportFormat format)
 {
-    return QString::fromLatin1(namesOf(format).name);
+    return format->name();
 }
 
 std::optional<ImportFormat> formatFromName(const QString &name)
 {
     const QString wanted = trimText(name).toLower();
-    for (const FormatNames &n : formatNames)
-        if (wanted == QLatin1String(n.name))
-            return n.format;
+    for (ImportFormat format : importFormats())
+        if (wanted == format->name())
+            return format;
     return std::nullopt;
 }
 
 QString formatTitle(ImportFormat format)
 {
-    return QString::fromUtf8(namesOf(format).title);
+    return format->title();
+}
+
+QList<ImportUnits> importUnits()
+{
+    QList<ImportUnits> units;
+    for (const UnitsNames &n : unitsNames)
+        units << n.units;
+    return units;
+}
+
+QString unitsName(ImportUnits units)
+{
+    for (const UnitsNames &n : unitsNames)
+        if (n.units == units)
+            return QString::fromLatin1(n.name);
+    return {};
+}
+
+std::optional<ImportUnits> unitsFromName(const QString &name)
+{
+    const QString wanted = trimText(name).toLower();
+    for (const UnitsNames &n : unitsNames)
+        if (wanted == QLatin1String(n.name))
+            return n.units;
+    return std::nullopt;
+}
+
+QString unitsTitle(ImportUnits units)
+{
+    for (const UnitsNames &n : unitsNames)
+        if (n.units == units)
+            return QString::fromUtf8(n.title);
+    return {};
+}
+
+bool formatNeedsUnits(ImportFormat format)
+{
+    return format->needsUnits();
 }
 
 QByteArray readImportFile(const QString &path)
@@ -90,59 +154,18 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
     // The first 64 KiB show it; whole lines only, so a character cut at the end cannot spoil the
     // decoding.
     const QByteArray head = bytes.left(64 * 1024);
-    const qsizetype lastBreak = head.lastIndexOf('\n');
+    const qsizetype lastBreak = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
     const QString text = fileText(lastBreak < 0 ? head : head.left(lastBreak + 1), true);
-    const QStringList fields = firstRowFields(text);
-    if (fields.isEmpty())
+    const FileHead shown{firstRowFields(text), sectionTitles(text)};
+    if (shown.fields.isEmpty())
         return std::nullopt;
-    const QString first = trimText(fields[0]).toLower();
-    if (first == QStringLiteral("车牌号"))
-        return ImportFormat::Velmora;
-    if (fields.size() == 1) {
-        if (first.startsWith(QLatin1String("##"))) {
-            static const QStringList drivvoSections{"refuelling", "expense", "service"};
-            return drivvoSections.contains(trimText(first.mid(2))) ? ImportFormat::Drivvo : ImportFormat::FuelLog;
-        }
-        static const QStringList aCarSections{"metadata", "vehicles", "fill-up records", "event records",
-                                              "trip records"};
-        if (aCarSections.contains(first))
-            return ImportFormat::ACar;
-        return std::nullopt;
-    }
-    const HeaderColumns header(fields);
-    const QString second = trimText(fields[1]).toLower();
-    if (first == QLatin1String("car_name") && header.find({"fuelup_date"}) >= 0)
-        return ImportFormat::FuellyWeb;
-    if ((first == QLatin1String("datum") && second == QLatin1String("km-stand"))
-        || (first == QLatin1String("date") && second == QLatin1String("odometer") && header.find({"trip"}) == 2))
-        return ImportFormat::Spritmonitor;
-    if (first == QLatin1String("type") && fields.size() >= 10)
-        return ImportFormat::FuellyApp;
-    if (header.find({"fuelconsumed", "isfilltofull", "missedfuelup"}) >= 0)
-        return ImportFormat::LubeLogger;
+    for (ImportFormat format : importFormats())
+        if (format->recognises(shown))
+            return format;
     return std::nullopt;
 }
 
-ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format)
+ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options)
 {
-    const QString text = fileText(bytes, format == ImportFormat::Velmora);
-    switch (format) {
-    case ImportFormat::FuellyWeb:
-        return readFuellyWeb(text);
-    case ImportFormat::FuellyApp:
-        return readFuellyApp(text);
-    case ImportFormat::ACar:
-        return readACar(text);
-    case ImportFormat::Spritmonitor:
-        return readSpritmonitor(text);
-    case ImportFormat::Drivvo:
-        return readDrivvo(text);
-    case ImportFormat::LubeLogger:
-        return readLubeLogger(text);
-    case ImportFormat::FuelLog:
-        return readFuelLog(text);
-    case ImportFormat::Velmora:
-        return readVelmoraCsv(text);
-    }
-    return {};
+    return format->read(fileText(bytes, format->readsCodePage936()), options);
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTime>
 
@@ -32,12 +33,14 @@ struct ImportedFill {
 };
 Q_DECLARE_TYPEINFO(ImportedFill, Q_RELOCATABLE_TYPE);
 
-enum class ImportFormat { FuellyWeb, FuellyApp, ACar, Spritmonitor, Drivvo, LubeLogger, FuelLog, Velmora };
+// A format is its reader (core/fuelfilereader.h).
+class FuelFileReader;
+using ImportFormat = const FuelFileReader *;
 
 // Every format, in the order a chooser lists them.
 QList<ImportFormat> importFormats();
 // A stable lower-case name for the command line: fuelly, fuelly-app, acar, spritmonitor, drivvo,
-// lubelogger, fuellog, velmora.
+// lubelogger, fuellog, fuelio, velmora.
 QString formatName(ImportFormat format);
 std::optional<ImportFormat> formatFromName(const QString &name);
 // What the user is shown.
@@ -54,11 +57,37 @@ struct ImportNote {
     friend bool operator==(const ImportNote &, const ImportNote &) = default;
 };
 
+// What a file says of one of its vehicles; a vehicle the import registers takes it.
+struct VehicleDescription {
+    QString makeAndModel, year, vin, plate, notes;
+
+    friend bool operator==(const VehicleDescription &, const VehicleDescription &) = default;
+};
+
 struct ImportResult {
     QList<ImportedFill> fills; // in file order
     int notFuel = 0;           // services, expenses, trips and the like, skipped
     QList<ImportNote> refused; // rows that cannot be read, with the reason
     QList<ImportNote> warnings;
+    QMap<QString, VehicleDescription> vehicles; // by the file's name for the vehicle, as in ImportedFill
+};
+
+// The units of a file that does not say them, as the user declares them.
+enum class ImportUnits { KilometresLitres, MilesUsGallons, MilesUkGallons };
+// In the order a chooser lists them.
+QList<ImportUnits> importUnits();
+// For the command line: km-l, mi-usgal, mi-ukgal.
+QString unitsName(ImportUnits units);
+std::optional<ImportUnits> unitsFromName(const QString &name);
+// What the user is shown: "公里、升" and the like.
+QString unitsTitle(ImportUnits units);
+// Whether files of the format carry no units, so the user is asked for them.
+bool formatNeedsUnits(ImportFormat format);
+
+struct ReadOptions {
+    // For a format whose files carry no units; empty: kilometres and litres unless a column's name
+    // says otherwise.
+    std::optional<ImportUnits> units;
 };
 
 // The largest file read for an import: decades of a large fleet's refuellings fit many times over.
@@ -68,10 +97,4 @@ QByteArray readImportFile(const QString &path);
 
 // Reads a whole file as the given format. Bad content never throws: it is refused row by row, and
 // a file that is not of that format at all gives one refusal saying so.
-ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format);
-
-// This program's own CSV: UTF-8 with a byte-order mark, one header row, one row per record with
-// the stored values.
-QByteArray fuelCsv(const QList<FuelRecord> &records);
-// Writes it to `path`, replacing the file whole or not at all. Throws AppError.
-void writeFuelCsv(const QString &path, const QList<FuelRecord> &records);
+ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options = {});

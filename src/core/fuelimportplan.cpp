@@ -132,6 +132,30 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
     return plan;
 }
 
+QMap<QString, Vehicle> describedVehicles(const ImportResult &read, const PlateChoice &plates)
+{
+    QMap<QString, Vehicle> vehicles;
+    for (auto d = read.vehicles.cbegin(); d != read.vehicles.cend(); ++d) {
+        const QString plate = trimText(plates.value(d.key()));
+        if (plate.isEmpty() || vehicles.contains(plate.toUpper()))
+            continue;
+        Vehicle v;
+        v.plate = plate;
+        v.makeAndModel = d->makeAndModel;
+        v.chassisNumber = d->vin;
+        QStringList remarks;
+        if (!d->year.isEmpty())
+            remarks << QStringLiteral("年份：%1").arg(d->year);
+        if (!d->plate.isEmpty() && d->plate.compare(plate, Qt::CaseInsensitive) != 0)
+            remarks << QStringLiteral("文件中的车牌号：%1").arg(d->plate);
+        if (!d->notes.isEmpty())
+            remarks << d->notes;
+        v.remarks = remarks.join(u'\n');
+        vehicles.insert(plate.toUpper(), v);
+    }
+    return vehicles;
+}
+
 ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
                           const FuelLogStore::Progress &progress, const DriverNames &drivers)
 {
@@ -148,7 +172,7 @@ ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const P
                 drivers);
             return outcome.plan.records;
         },
-        progress);
+        progress, describedVehicles(read, plates));
     outcome.cancelled = !added;
     return outcome;
 }

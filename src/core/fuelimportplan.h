@@ -46,6 +46,10 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
                       const std::function<VehicleHistory(const QString &plate)> &history, QDate today,
                       const DriverNames &drivers = {});
 
+// The vehicles the file describes, as registered under the plates chosen for them (by plate in
+// upper case): make and model, VIN as the chassis number, year and notes among the remarks.
+QMap<QString, Vehicle> describedVehicles(const ImportResult &read, const PlateChoice &plates);
+
 struct ImportOutcome {
     bool cancelled = false;
     ImportPlan plan; // what was added (all of plan.records unless cancelled)

@@ -44,11 +44,25 @@ VehicleUnits unitsOf(const QString &distance, const QString &volume)
     return v;
 }
 
+class FuelLogReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("fuellog"); }
+    QString title() const override { return QStringLiteral("FuelLog（安卓）"); }
+    bool recognises(const FileHead &head) const override { return head.hasSection({"fillups", "vehicles"}); }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readFuelLog(QStringView text)
+const FuelFileReader &fuelLogReader()
 {
-    FillRows out(ImportFormat::FuelLog);
+    static const FuelLogReader reader;
+    return reader;
+}
+
+ImportResult FuelLogReader::read(QStringView text, const ReadOptions &) const
+{
+    FillRows out(this);
     const QList<CsvRow> rows = readCsv(text, {separatorOf(text)});
     struct Section {
         QString title;

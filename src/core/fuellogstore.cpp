@@ -297,7 +297,7 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
 
 std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
                                                 const std::function<QList<FuelRecord>()> &prepare,
-                                                const Progress &progress)
+                                                const Progress &progress, const QMap<QString, Vehicle> &newVehicles)
 {
     Connection c(m_database);
     Transaction t(c, Transaction::Start::Serialised);
@@ -319,7 +319,7 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
             stations.insert(r.station.toUpper(), r.station);
     }
     for (const QString &plate : std::as_const(vehicles))
-        VehicleStore::registerPlate(c, plate);
+        VehicleStore::registerPlate(c, plate, newVehicles.value(plate.toUpper()));
     for (const QString &station : std::as_const(stations))
         StationStore::registerName(c, station);
 

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 
 #include <functional>
 #include <optional>
@@ -46,10 +47,10 @@ public:
     // Adds many records in one transaction: all of them or none. `prepare` runs first, inside it,
     // with this store's questions answered there as for a Check while no other workstation writes
     // records of `plates`; it returns the records to add, in order. Vehicles and stations the
-    // records name that are not registered yet are registered with them. The count added, or
-    // nothing when cancelled.
+    // records name that are not registered yet are registered with them, taking the fields of
+    // `newVehicles` (by plate in upper case). The count added, or nothing when cancelled.
     std::optional<qsizetype> addBatch(const QStringList &plates, const std::function<QList<FuelRecord>()> &prepare,
-                                      const Progress &progress = {});
+                                      const Progress &progress = {}, const QMap<QString, Vehicle> &newVehicles = {});
 
     enum class ChangeResult {
         Written,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/htmlreport.h"
 
-#include "core/xlswriter.h"
+#include "core/error.h"
+#include "core/exportfile.h"
 
 namespace {
 

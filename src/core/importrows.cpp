@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -106,7 +107,7 @@ struct PatternFields {
     int halfDay = -1; // 0 AM, 1 PM, -1 none
 };
 
-// Reads text by a Qt pattern made of yyyy, M, MM, d, dd, H, HH, h, hh, mm, ss, AP and other
+// Reads text by a Qt pattern made of yyyy, yy, M, MM, d, dd, H, HH, h, hh, mm, ss, AP and other
 // characters taken literally, without Qt's general parser (an import reads one or two per row).
 // Empty when the pattern holds anything else; false when the text does not fit it.
 std::optional<bool> readPattern(QStringView text, QStringView pattern, PatternFields &out)
@@ -129,7 +130,11 @@ std::optional<bool> readPattern(QStringView text, QStringView pattern, PatternFi
         bool fits = true;
         if (c == u'y' && run == 4)
             fits = number(4, 4, out.year);
-        else if ((c == u'M' || c == u'd' || c == u'H' || c == u'h') && run <= 2)
+        else if (c == u'y' && run == 2) {
+            // Qt would read 14 as 1914; the files that write two digits are of this century.
+            fits = number(2, 2, out.year);
+            out.year += 2000;
+        } else if ((c == u'M' || c == u'd' || c == u'H' || c == u'h') && run <= 2)
             fits = number(run, 2, c == u'M' ? out.month : c == u'd' ? out.day : out.hour);
         else if ((c == u'm' || c == u's') && run == 2)
             fits = number(2, 2, c == u'm' ? out.minute : out.second);
@@ -350,6 +355,21 @@ void FillRows::refuse(int line, const QString &reason)
 void FillRows::warn(int line, const QString &text)
 {
     m_result.warnings << ImportNote{line, text};
+}
+
+void FillRows::describe(const QString &name, const VehicleDescription &description)
+{
+    if (!m_result.vehicles.contains(name))
+        m_result.vehicles.insert(name, description);
+}
+
+ImportResult FillRows::take()
+{
+    const bool unnamed = std::all_of(m_result.fills.cbegin(), m_result.fills.cend(),
+                                     [](const ImportedFill &f) { return f.vehicle.isEmpty(); });
+    if (unnamed && m_result.vehicles.size() == 1 && !m_result.vehicles.contains(QString()))
+        m_result.vehicles = {{QString(), m_result.vehicles.first()}};
+    return std::move(m_result);
 }
 
 ImportResult FillRows::notThisFormat(const QString &why)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/csvreader.h"
+#include "core/fuelfilereader.h"
 #include "core/fuelimport.h"
 
 #include <QStringList>
@@ -13,12 +14,14 @@
 
 // How a reason names a value.
 namespace Caption {
+inline const QString Date = QStringLiteral("加油日期");
 inline const QString Odometer = QStringLiteral("里程表读数");
 inline const QString Litres = QStringLiteral("加油量");
 inline const QString UnitPrice = QStringLiteral("单价");
 inline const QString Amount = QStringLiteral("金额");
 inline const QString Full = QStringLiteral("加满标记");
 inline const QString Missed = QStringLiteral("前次未记录标记");
+inline const QString Station = QStringLiteral("加油站");
 } // namespace Caption
 
 // A file's unit as an exact ratio to the kilometre or the litre.
@@ -110,22 +113,15 @@ public:
     void refuse(int line, const QString &reason);
     void warn(int line, const QString &text);
     void skipNotFuel(int rows = 1) { m_result.notFuel += rows; }
+    // What the file says of its vehicle `name`; the first description of a name is kept.
+    void describe(const QString &name, const VehicleDescription &description);
     // The whole file is not of this format: one refusal, nothing else.
     ImportResult notThisFormat(const QString &why);
 
-    ImportResult take() { return std::move(m_result); }
+    // A file whose rows name no vehicle describes the one vehicle it holds under the empty name.
+    ImportResult take();
 
 private:
     ImportFormat m_format;
     ImportResult m_result;
 };
-
-// One reader per family; the text is the whole file.
-ImportResult readFuellyWeb(QStringView text);
-ImportResult readFuellyApp(QStringView text);
-ImportResult readACar(QStringView text);
-ImportResult readSpritmonitor(QStringView text);
-ImportResult readDrivvo(QStringView text);
-ImportResult readLubeLogger(QStringView text);
-ImportResult readFuelLog(QStringView text);
-ImportResult readVelmoraCsv(QStringView text);

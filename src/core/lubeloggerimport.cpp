@@ -4,9 +4,45 @@
 #include "core/importrows.h"
 #include "core/textforms.h"
 
-ImportResult readLubeLogger(QStringView text)
+namespace {
+
+FileUnits factorsOf(ImportUnits units)
 {
-    FillRows out(ImportFormat::LubeLogger);
+    switch (units) {
+    case ImportUnits::KilometresLitres:
+        break;
+    case ImportUnits::MilesUsGallons:
+        return {Unit::Mile, Unit::UsGallon};
+    case ImportUnits::MilesUkGallons:
+        return {Unit::Mile, Unit::UkGallon};
+    }
+    return {};
+}
+
+class LubeLoggerReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("lubelogger"); }
+    QString title() const override { return QStringLiteral("LubeLogger"); }
+    bool recognises(const FileHead &head) const override
+    {
+        return head.fields.size() > 1
+               && HeaderColumns(head.fields).find({"fuelconsumed", "isfilltofull", "missedfuelup"}) >= 0;
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+    bool needsUnits() const override { return true; }
+};
+
+} // namespace
+
+const FuelFileReader &lubeLoggerReader()
+{
+    static const LubeLoggerReader reader;
+    return reader;
+}
+
+ImportResult LubeLoggerReader::read(QStringView text, const ReadOptions &options) const
+{
+    FillRows out(this);
     CsvReader reader(text);
     CsvRow row;
     const HeaderColumns h(reader.next(row) ? row.fields : QStringList());
@@ -18,9 +54,16 @@ ImportResult readLubeLogger(QStringView text)
     const int missed = h.find({"missed_fuelup", "missedfuelup", "missed fill up"}), notes = h.find({"notes"});
     if (date < 0 || quantity < 0)
         return out.notThisFormat(QStringLiteral("首行缺少 Date 和 FuelConsumed 列"));
-    FileUnits units;
-    if (cell(row, quantity).toLower() == QLatin1String("gallons"))
+    // The file does not say its units: the user does, or they are kilometres and litres.
+    FileUnits units = factorsOf(options.units.value_or(ImportUnits::KilometresLitres));
+    if (!options.units && cell(row, quantity).toLower() == QLatin1String("gallons"))
         units.volume = Unit::UsGallon;
+    out.warn(
+        0, QStringLiteral("文件中没有单位，按%1、%2读取")
+               .arg(units.distance.numerator == Unit::Mile.numerator ? QStringLiteral("英里") : QStringLiteral("公里"),
+                    units.volume.numerator == Unit::UsGallon.numerator   ? QStringLiteral("美制加仑")
+                    : units.volume.numerator == Unit::UkGallon.numerator ? QStringLiteral("英制加仑")
+                                                                         : QStringLiteral("升")));
 
     while (reader.next(row)) {
         // The culture shows in the day: 20.01.2024 comes with decimal commas, 1/20/2024 (or

@@ -2,6 +2,7 @@
 // Spritmonitor's fuelings file: one vehicle, `;` between fields, `\` escapes, decimal comma, a
 // German or an English header with the same columns.
 #include "core/importrows.h"
+#include "core/textforms.h"
 
 namespace {
 
@@ -22,13 +23,33 @@ QString fuelName(const QString &code)
     return code;
 }
 
+class SpritmonitorReader final : public FuelFileReader {
+public:
+    QString name() const override { return QStringLiteral("spritmonitor"); }
+    QString title() const override { return QStringLiteral("Spritmonitor"); }
+    bool recognises(const FileHead &head) const override
+    {
+        const QString second = head.fields.size() > 1 ? trimText(head.fields[1]).toLower() : QString();
+        return (head.first() == QLatin1String("datum") && second == QLatin1String("km-stand"))
+               || (head.first() == QLatin1String("date") && second == QLatin1String("odometer")
+                   && HeaderColumns(head.fields).find({"trip"}) == 2);
+    }
+    ImportResult read(QStringView text, const ReadOptions &options) const override;
+};
+
 } // namespace
 
-ImportResult readSpritmonitor(QStringView text)
+const FuelFileReader &spritmonitorReader()
+{
+    static const SpritmonitorReader reader;
+    return reader;
+}
+
+ImportResult SpritmonitorReader::read(QStringView text, const ReadOptions &) const
 {
     enum Column { Date, Odometer, Trip, Quantity, Total, Currency, Type, Tires, Roads, Style, Fuel, Note };
     constexpr int Company = 16, Location = 19;
-    FillRows out(ImportFormat::Spritmonitor);
+    FillRows out(this);
     CsvReader reader(text, {u';', true});
     CsvRow row;
     const bool any = reader.next(row);

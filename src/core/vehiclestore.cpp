@@ -155,7 +155,7 @@ bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &ph
     return true;
 }
 
-void VehicleStore::registerPlate(Connection &c, const QString &plate)
+void VehicleStore::registerPlate(Connection &c, const QString &plate, const Vehicle &fields)
 {
     QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Vehicles) + firstWithPlate(c), {plate},
                              Table::Vehicles);
@@ -163,7 +163,8 @@ void VehicleStore::registerPlate(Connection &c, const QString &plate)
     known.finish();
     if (isKnown)
         return;
-    Vehicle v;
+    Vehicle v = fields;
+    v.id = 0;
     v.plate = plate;
     c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + joinedColumns(Fields)
                + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',

@@ -27,9 +27,9 @@ public:
     // photo when given: all or nothing. False when no vehicle has that plate.
     bool change(const Vehicle &vehicle, const std::optional<Photo> &photo = std::nullopt);
 
-    // Registers a vehicle known by its plate alone inside another store's write, unless one with
-    // that plate is registered already.
-    static void registerPlate(Connection &c, const QString &plate);
+    // Registers a vehicle known by its plate (and whatever else `fields` holds) inside another
+    // store's write, unless one with that plate is registered already.
+    static void registerPlate(Connection &c, const QString &plate, const Vehicle &fields = {});
 
 private:
     Database &m_database;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/error.h"
-#include "core/safefile.h"
 #include "core/texttable.h"
 
 #include <QByteArray>
@@ -36,11 +35,3 @@ QByteArray workbookStream(const TextTable &grid);
 // Writes the workbook to `path`, replacing it; a failure leaves no file behind and an earlier
 // file untouched. Raises AppError.
 void writeXls(const QString &path, const TextTable &grid);
-
-// Writes an export's bytes to `path` whole or not at all (SafeFile::writeAtomically). Raises
-// AppError for what is never replaced: the open database, what is not a regular file, a file
-// the user may not write. Any other failure is left in `outcome` for the caller's own message.
-void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome);
-// writeExportFile() with every failure raised as AppError: the folder, or the file, that could not
-// be written.
-void saveExportFile(const QString &path, const QByteArray &bytes);

@@ -3,11 +3,14 @@
 #include "app/cli.h"
 #include "core/database.h"
 #include "core/driverstore.h"
+#include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
+#include "core/version.h"
 #include "support/sheetreader.h"
 #include "support/testhome.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -99,6 +102,13 @@ private Q_SLOTS:
     void csvExportImportsBackIdentically();
     void importRefusesWhatItCannotDo_data();
     void importRefusesWhatItCannotDo();
+    void importsTheFilesOfEachVariant_data();
+    void importsTheFilesOfEachVariant();
+    void decidesWhatTheArgumentsAskFor_data();
+    void decidesWhatTheArgumentsAskFor();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void completionOffersEveryFormatAndUnit();
     void listingIsTheSameWithANorm();
     void driversReport_data();
     void driversReport();
@@ -447,6 +457,14 @@ void TstCli::importRefusesWhatItCannotDo_data()
         << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
                       "A1,2099-01-01 00:00:00,10,,7,5,35,是,0,,\n")
         << QStringList{"--plate", "A1"} << "第 2 行：加油日期 2099-01-01 晚于今天";
+    QTest::newRow("one plate for a file of two vehicles")
+        << QByteArray("car_name,fuelup_date,odometer,litres,price\n\"My SX4\",2024-01-03,1000,30,1.2\n"
+                      "Van,2024-01-04,2000,40,1.2\n")
+        << QStringList{"--plate", "A1"} << "文件中有 2 辆车：“My SX4”、“Van”；--plate 只用于一辆车的文件，"
+                                           "请为每辆车给出车牌号：--vehicle NAME=PLATE";
+    QTest::newRow("an unknown unit")
+        << QByteArray("Date,Odometer,FuelConsumed,Cost\n1/20/2024,11000,28,59.64\n")
+        << QStringList{"--plate", "A1", "--units", "mi-l"} << "没有“mi-l”这种单位；--units 可以是：km-l、mi-usgal、mi-ukgal";
     QTest::newRow("a dry run stores nothing")
         << QByteArray("车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注\n"
                       "A1,2020-01-01 00:00:00,10,,7,5,35,是,0,,\n")
@@ -470,6 +488,151 @@ void TstCli::importRefusesWhatItCannotDo()
     const QString all = r.out + r.err;
     QVERIFY2(all.contains(said), qPrintable(all));
     QCOMPARE(home.count("oil"), 0);
+}
+
+// Each variant's file goes in whole through the command line, and a second time adds nothing; a
+// vehicle the import registers takes the file's description of it.
+void TstCli::importsTheFilesOfEachVariant_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("makeAndModel");
+    QTest::addColumn<QString>("remarks");
+    // clang-format off
+    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << QStringList{"--vehicle", "Golf=A1"} << 3
+                                       << "VW Golf" << "";
+    QTest::newRow("Fuelly from a spreadsheet") << "fuelly-web-spreadsheet.csv" << QStringList{"--plate", "A1"} << 2
+                                               << "Suzuki SX4" << "";
+    QTest::newRow("Drivvo in English") << "drivvo-en.csv" << QStringList{"--plate", "A1"} << 2 << "Model X"
+                                       << "年份：2009\n文件中的车牌号：AB-1234\nfamily car";
+    QTest::newRow("older Drivvo in English") << "drivvo-en-old.csv" << QStringList{"--plate", "A1"} << 2 << ""
+                                             << "";
+    QTest::newRow("Fuelio") << "fuelio-km.csv" << QStringList{"--plate", "AB-123"} << 3 << "Skoda Octavia"
+                            << "年份：2015\ndaily car";
+    QTest::newRow("Fuelio, second tank of gas") << "fuelio-mi-cng.csv" << QStringList{"--plate", "A1"} << 1
+                                                << "Fiat Punto" << "年份：2012";
+    QTest::newRow("LubeLogger in miles and US gallons") << "lubelogger-en.csv"
+                                                        << QStringList{"--plate", "A1", "--units", "mi-usgal"} << 3
+                                                        << "" << "";
+    // clang-format on
+}
+
+void TstCli::importsTheFilesOfEachVariant()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, added);
+    QFETCH(QString, makeAndModel);
+    QFETCH(QString, remarks);
+    TestHome home;
+    const QString path = QStringLiteral(IMPORT_FIXTURES "/") + file;
+    const Run first = run(QStringList{"import", path} + options);
+    QVERIFY2(first.out.contains(QStringLiteral("已导入：%1 条\n").arg(added)), qPrintable(first.out + first.err));
+    QCOMPARE(home.count("oil"), added);
+    const Run again = run(QStringList{"import", path} + options);
+    QCOMPARE(again.status, 2);
+    QCOMPARE(home.count("oil"), added);
+
+    Database database;
+    const QList<Vehicle> vehicles = VehicleStore(database).all();
+    QCOMPARE(vehicles.size(), 1);
+    QCOMPARE(vehicles[0].makeAndModel, makeAndModel);
+    QCOMPARE(vehicles[0].remarks, remarks);
+}
+
+void TstCli::decidesWhatTheArgumentsAskFor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Launch>("launch");
+    // clang-format off
+    QTest::newRow("nothing")                << QStringList{} << Launch::Window;
+    QTest::newRow("Qt's own options")       << QStringList{"-platform", "offscreen", "-reverse"} << Launch::Window;
+    QTest::newRow("Qt's option, two dashes") << QStringList{"--style", "fusion"} << Launch::Window;
+    QTest::newRow("a command")              << QStringList{"list", "A1", "--all"} << Launch::Command;
+    QTest::newRow("a command's own help")   << QStringList{"import", "--help"} << Launch::Command;
+    QTest::newRow("--help")                 << QStringList{"--help"} << Launch::Help;
+    QTest::newRow("-h after a Qt option")   << QStringList{"-platform", "offscreen", "-h"} << Launch::Help;
+    QTest::newRow("--version")              << QStringList{"--version"} << Launch::Version;
+    QTest::newRow("-v")                     << QStringList{"-v"} << Launch::Version;
+    QTest::newRow("unknown option")         << QStringList{"--all"} << Launch::Unknown;
+    QTest::newRow("unknown command")        << QStringList{"lsit", "A1"} << Launch::Unknown;
+    QTest::newRow("command after a Qt option") << QStringList{"-reverse", "list"} << Launch::Unknown;
+    QTest::newRow("Qt option without its value") << QStringList{"-platform"} << Launch::Unknown;
+    // clang-format on
+}
+
+void TstCli::decidesWhatTheArgumentsAskFor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Launch, launch);
+    QCOMPARE(launchOf(arguments), launch);
+}
+
+void TstCli::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = QStringLiteral("velmora %1\n").arg(QLatin1String(ProgramVersionText));
+    // clang-format off
+    QTest::newRow("--help")          << QStringList{"--help"} << 0 << "velmora import FILE" << "";
+    QTest::newRow("-h")              << QStringList{"-h"} << 0 << "velmora drivers --from" << "";
+    QTest::newRow("--version")       << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("a command's --help") << QStringList{"import", "--help"} << 0 << "velmora import FILE" << "";
+    QTest::newRow("unknown option")  << QStringList{"--frobnicate"} << 2 << "" << "usage: velmora";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "" << "usage: velmora";
+    // clang-format on
+}
+
+// The real program with no display at all: what it prints, and that it never tries to open one.
+void TstCli::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    TestHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess velmora;
+    velmora.setProcessEnvironment(environment);
+    velmora.start(QStringLiteral(VELMORA_PATH), arguments);
+    QVERIFY(velmora.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(velmora.readAllStandardOutput());
+    const QString complained = QString::fromUtf8(velmora.readAllStandardError());
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), status);
+    if (out.isEmpty())
+        QCOMPARE(printed, QString());
+    else
+        QVERIFY2(out.endsWith(u'\n') ? printed == out : printed.contains(out), qPrintable(printed));
+    if (err.isEmpty())
+        QCOMPARE(complained, QString());
+    else
+        QVERIFY2(complained.startsWith(err), qPrintable(complained));
+}
+
+// The shell's completion names exactly the formats and units the import takes.
+void TstCli::completionOffersEveryFormatAndUnit()
+{
+    QFile file(QStringLiteral(COMPLETION_PATH));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(file.readAll());
+    const auto words = [&script](const char *option) {
+        const QRegularExpression listed(
+            QStringLiteral("%1\\)\\s*\n\\s*COMPREPLY=\\(\\$\\(compgen -W \"([^\"]*)\"").arg(QLatin1String(option)));
+        return listed.match(script).captured(1).split(u' ');
+    };
+    QStringList formats, units;
+    for (ImportFormat format : importFormats())
+        formats << formatName(format);
+    for (ImportUnits u : importUnits())
+        units << unitsName(u);
+    QCOMPARE(words("--format"), formats);
+    QCOMPARE(words("--units"), units);
 }
 
 // The norm marks tanks on the page only: the listing's text stays byte for byte as it was.

@@ -2,6 +2,8 @@
 // Reading other programs' fuel logs and our own CSV: small files of every format, each row compared
 // with what it must become in kilometres, litres and money.
 #include "core/csvreader.h"
+#include "core/fuelcsvwriter.h"
+#include "core/fuelfilereader.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 
@@ -9,6 +11,12 @@
 #include <QtTest>
 
 namespace {
+
+// A format by its command-line name.
+ImportFormat format(const char *name)
+{
+    return *formatFromName(QString::fromLatin1(name));
+}
 
 QByteArray fixture(const QString &name)
 {
@@ -141,12 +149,18 @@ class TstFuelImport : public QObject {
 private Q_SLOTS:
     void readsEachFormat_data();
     void readsEachFormat();
+    void readsTheUnitsTheUserGives_data();
+    void readsTheUnitsTheUserGives();
+    void keepsTheFilesDescriptionOfItsVehicle_data();
+    void keepsTheFilesDescriptionOfItsVehicle();
+    void namesEachFormatOnce();
     void refusesAFileOfAnotherFormat_data();
     void refusesAFileOfAnotherFormat();
     void refusesRowsItCannotStore_data();
     void refusesRowsItCannotStore();
     void detectsNothingInOtherFiles_data();
     void detectsNothingInOtherFiles();
+    void detectsSectionsAnywhereInTheHead();
     void readsCsvFields_data();
     void readsCsvFields();
     void ownCsvReadsBackTheSameValues();
@@ -167,20 +181,31 @@ void TstFuelImport::readsEachFormat_data()
     const char *gas = "Gasoline - Regular (87)";
     // clang-format off
     QTest::newRow("Fuelly web, two vehicles, partial, missed, odometer 0")
-        << "fuelly-web-metric.csv" << ImportFormat::FuellyWeb
+        << "fuelly-web-metric.csv" << format("fuelly")
         << QStringList{Fill(2, "My SX4", "2024-01-03", "", "222998", "31.139", "1.139", "35.4673"),
                        Fill(3, "My SX4", "2024-01-10", "", "223301.5", "12.5", "1.159", "14.4875").partial()
                            .station("Shell").notes("half tank, in a hurry"),
                        Fill(4, "Van", "2024-01-11", "", nullptr, "40.25", "1.2", "48.3").missed().station("BP")}
         << 0 << QStringList{"5:单价", "6:日期"} << QStringList{"4:里程表"};
     QTest::newRow("Fuelly web, miles and US gallons, month first")
-        << "fuelly-web-imperial.csv" << ImportFormat::FuellyWeb
+        << "fuelly-web-imperial.csv" << format("fuelly")
         << QStringList{Fill(2, "Civic", "2021-05-30", "", "16093.44", "37.8541", "0.8609", "32.59").station("Shell"),
                        Fill(3, "Civic", "2021-06-06", "", "16496.5807", "26.9711", "0.8451", "22.7929").partial()
                            .station("Costco")}
         << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelly web, older, time of day in 12 and 24 hours")
+        << "fuelly-web-time.csv" << format("fuelly")
+        << QStringList{Fill(2, "Golf", "2013-03-11", "15:14:00", "10000", "40", "1.5", "60").station("Shell"),
+                       Fill(3, "Golf", "2013-03-18", "17:05:00", "10500", "35", "1.6", "56"),
+                       Fill(4, "Golf", "2013-03-25", "00:05:00", "11000", "30", "1.5", "45")}
+        << 0 << QStringList{"5:13:14 PM"} << QStringList{};
+    QTest::newRow("Fuelly web, saved by a spreadsheet: CR only, two-digit years, empty rows")
+        << "fuelly-web-spreadsheet.csv" << format("fuelly")
+        << QStringList{Fill(2, "My SX4", "2014-03-14", "", "1000", "30", "1.2", "36"),
+                       Fill(5, "My SX4", "2014-03-21", "", "1400", "28", "1.25", "35").partial().station("Aral")}
+        << 0 << QStringList{} << QStringList{"0:2014-03-14"};
     QTest::newRow("Fuelly app, imperial, service row, 12-hour times")
-        << "fuelly-app-us.csv" << ImportFormat::FuellyApp
+        << "fuelly-app-us.csv" << format("fuelly-app")
         << QStringList{Fill(2, "Civic", "2021-05-30", "08:05:00", "16093.44", "45.4249", "0.8609", "39.11").type("87")
                            .station("Shell"),
                        Fill(4, "Civic", "2021-06-21", "17:40:00", "16674.4132", "24.6052", "0.8451", "20.7935")
@@ -189,14 +214,14 @@ void TstFuelImport::readsEachFormat_data()
                            .station("Chevron")}
         << 1 << QStringList{"5:里程表读数“1,200,5”"} << QStringList{};
     QTest::newRow("Fuelly app, metric labels, euro")
-        << "fuelly-app-metric.csv" << ImportFormat::FuellyApp
+        << "fuelly-app-metric.csv" << format("fuelly-app")
         << QStringList{Fill(2, "Golf", "2023-03-01", "18:20:00", "48210.5", "40", "1.789", "71.56").type("95")
                            .station("Aral"),
                        Fill(3, "Golf", "2023-03-09", "09:05:00", "48702", "20.5", "1.809", "37.08").partial().type("95")
                            .station("Aral")}
         << 1 << QStringList{} << QStringList{};
     QTest::newRow("aCar, M/d/yyyy, units per row, events and trips")
-        << "acar-us.csv" << ImportFormat::ACar
+        << "acar-us.csv" << format("acar")
         << QStringList{Fill(10, "Altima", "2023-07-15", "08:11:00", "171267.9978", "76.0906", "1.0485", "79.78")
                            .type(gas).station("Maverik"),
                        Fill(11, "Altima", "2023-07-22", "17:45:00", "171636.5376", "25.0035", "0.9019", "22.55")
@@ -206,16 +231,16 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(13, "Leaf", "2023-08-03", "10:00:00", "12000", "30", "1.5", "45").type("Gasoline")}
         << 3 << QStringList{"14:leagues", "15:日期"} << QStringList{};
     QTest::newRow("aCar, dd.MM.yyyy and h:mm a")
-        << "acar-eu.csv" << ImportFormat::ACar
+        << "acar-eu.csv" << format("acar")
         << QStringList{Fill(6, "Clio", "2024-03-05", "19:30:00", "45210", "38.2", "1.799", "68.72").type("Super 95")
                            .station("Total")}
         << 0 << QStringList{"7:加油量"} << QStringList{};
     QTest::newRow("aCar, month names and two-digit years")
-        << "acar-names.csv" << ImportFormat::ACar
+        << "acar-names.csv" << format("acar")
         << QStringList{Fill(6, "Zoe", "2024-03-05", "19:30:00", "1000", "10", "1.5", "15")}
         << 0 << QStringList{} << QStringList{};
     QTest::newRow("Spritmonitor, German, types 0 to 3, escapes, grouping")
-        << "spritmonitor-de.csv" << ImportFormat::Spritmonitor
+        << "spritmonitor-de.csv" << format("spritmonitor")
         << QStringList{Fill(2, "", "2024-03-14", "", "52000", "42.15", "1.6989", "71.61").type("95＃汽油")
                            .station("Aral München").notes("Autobahn A8; Stau"),
                        Fill(3, "", "2024-03-21", "", "52380", "20.5", "1.719", "35.24").partial().type("95＃汽油")
@@ -224,12 +249,12 @@ void TstFuelImport::readsEachFormat_data()
                            .station("Augsburg").notes("nach Urlaub")}
         << 1 << QStringList{"6:54,9x"} << QStringList{};
     QTest::newRow("Spritmonitor, English, Latin-1, no odometer")
-        << "spritmonitor-en.csv" << ImportFormat::Spritmonitor
+        << "spritmonitor-en.csv" << format("spritmonitor")
         << QStringList{Fill(2, "", "2024-02-01", "", nullptr, "35.5", "1.6901", "60").type("E10 乙醇汽油")
                            .station("Esso Lyon").notes("stop at café")}
         << 0 << QStringList{"3:类型"} << QStringList{"2:里程表"};
     QTest::newRow("Drivvo, Russian, newest first, expenses and services")
-        << "drivvo-ru.csv" << ImportFormat::Drivvo
+        << "drivvo-ru.csv" << format("drivvo")
         << QStringList{Fill(4, "", "2025-08-09", "18:20:00", "491606", "20", "225", "4500").partial()
                            .type("Бензин АИ92").station("Лукойл").driver("driver-1"),
                        Fill(5, "", "2025-08-05", "07:05:00", nullptr, "30", "240", "7200").type("Бензин АИ95")
@@ -238,31 +263,62 @@ void TstFuelImport::readsEachFormat_data()
                            .station("Газпром").driver("driver-1")}
         << 3 << QStringList{"3:时间"} << QStringList{"5:里程表"};
     QTest::newRow("Drivvo, Portuguese, two vehicles")
-        << "drivvo-pt.csv" << ImportFormat::Drivvo
+        << "drivvo-pt.csv" << format("drivvo")
         << QStringList{Fill(3, "Onix", "2024-05-10", "14:30:00", "15200", "40", "5.89", "235.6").type("Gasolina comum")
                            .station("Posto Shell").driver("Ana"),
                        Fill(4, "Hilux", "2024-05-09", "09:15:00", "88100", "20", "6.19", "123.8").partial()
                            .type("Diesel S10").station("Ipiranga").notes("meio tanque").driver("Bruno")}
         << 1 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, English, vehicle section first, blank lines")
+        << "drivvo-en.csv" << format("drivvo")
+        << QStringList{Fill(7, "", "2024-02-10", "18:30:00", "12500", "30", "1.8", "54").partial().type("Gasoline")
+                           .station("Shell").notes("top-up").driver("Anna"),
+                       Fill(8, "", "2024-02-01", "08:05:00", "12000", "40", "1.75", "70").type("Gasoline")
+                           .station("BP").driver("Anna")}
+        << 2 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, older English: no driver column, a short row")
+        << "drivvo-en-old.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2019-07-02", "17:45:00", "5300", "30", "1.4", "42").type("Diesel")
+                           .station("Esso").notes("after holiday"),
+                       Fill(4, "", "2019-06-20", "09:00:00", "5000", "40", "1.38", "55.2").type("Diesel")
+                           .station("Total")}
+        << 1 << QStringList{} << QStringList{"2:驾驶员", "4:备注"};
+    QTest::newRow("Drivvo, English, miles and gallons in the header")
+        << "drivvo-en-mi.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-03-02", "10:00:00", "1609.344", "37.8541", "0.9246", "35").type("Regular")
+                           .station("Costco")}
+        << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, Spanish")
+        << "drivvo-es.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-07-03", "12:10:00", "41000", "30", "1.65", "49.5").type("Gasolina 95")
+                           .station("Repsol").notes("viaje").driver("Lucía"),
+                       Fill(4, "", "2024-06-28", "08:00:00", "40500", "20", "1.6", "32").partial().type("Gasolina 95")
+                           .station("Cepsa").driver("Lucía")}
+        << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Drivvo, German")
+        << "drivvo-de.csv" << format("drivvo")
+        << QStringList{Fill(3, "", "2024-09-01", "19:45:00", "88000", "50", "1.7", "85").type("Diesel")
+                           .station("Aral").notes("Urlaub").driver("Jonas")}
+        << 0 << QStringList{} << QStringList{};
     QTest::newRow("Drivvo, names not in the table")
-        << "drivvo-it.csv" << ImportFormat::Drivvo
+        << "drivvo-it.csv" << format("drivvo")
         << QStringList{Fill(3, "", "2024-06-01", "08:00:00", "30500", "30", "1.859", "55.77").type("Benzina")
                            .station("Eni").notes("autostrada").driver("Marco")}
         << 0 << QStringList{} << QStringList{"2:列名"};
     QTest::newRow("LubeLogger, English culture")
-        << "lubelogger-en.csv" << ImportFormat::LubeLogger
+        << "lubelogger-en.csv" << format("lubelogger")
         << QStringList{Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64").notes("Shell"),
                        Fill(3, "", "2024-01-27", "", "11350", "12.5", "2.2", "27.5").partial(),
                        Fill(4, "", "2024-02-10", "", "11900", "30", "2.14", "64.2").missed()
                            .notes("after trip, no receipts")}
-        << 0 << QStringList{"5:加油量“abc”"} << QStringList{};
+        << 0 << QStringList{"5:加油量“abc”"} << QStringList{"0:公里、升"};
     QTest::newRow("LubeLogger, German culture")
-        << "lubelogger-de.csv" << ImportFormat::LubeLogger
+        << "lubelogger-de.csv" << format("lubelogger")
         << QStringList{Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64"),
                        Fill(3, "", "2024-01-27", "", "11350", "12.5", "2.2", "27.5").partial().notes("Teilbetankung")}
-        << 0 << QStringList{"4:31.02.2024"} << QStringList{};
+        << 0 << QStringList{"4:31.02.2024"} << QStringList{"0:公里、升"};
     QTest::newRow("FuelLog, units per vehicle, half rounds away from zero")
-        << "fuellog.csv" << ImportFormat::FuelLog
+        << "fuellog.csv" << format("fuellog")
         << QStringList{Fill(9, "Skoda Octavia", "2024-01-20", "", "11000", "28", "2.13", "59.64"),
                        Fill(10, "Ford F-150", "2024-01-21", "", "48280.32", "58.6739", "0.9138", "53.6145").partial()
                            .notes("half"),
@@ -271,12 +327,24 @@ void TstFuelImport::readsEachFormat_data()
                            .notes("a canister")}
         << 0 << QStringList{"12:单位", "13:Skoda Fabia"} << QStringList{};
     QTest::newRow("FuelLog, semicolons")
-        << "fuellog-semicolon.csv" << ImportFormat::FuelLog
+        << "fuellog-semicolon.csv" << format("fuellog")
         << QStringList{Fill(6, "Dacia Logan", "2024-02-01", "", "60500", "41.3", "1.649", "68.1037")
                            .notes("Tankstelle; Ost")}
         << 0 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelio, newest first, bare empty values, costs")
+        << "fuelio-km.csv" << format("fuelio")
+        << QStringList{Fill(6, "", "2025-10-16", "14:50:00", "313901", "40.12", "1.757", "70.5")
+                           .station("Orlen Krakow"),
+                       Fill(7, "", "2025-10-09", "08:05:00", "313400", "20", "1.8", "36").partial().notes("half"),
+                       Fill(8, "", "2025-10-01", "19:30:00", "312900", "41.5", "1.76", "73.04").missed()
+                           .station("Shell").notes("after the trip")}
+        << 1 << QStringList{} << QStringList{};
+    QTest::newRow("Fuelio, miles, second tank in kilograms")
+        << "fuelio-mi-cng.csv" << format("fuelio")
+        << QStringList{Fill(7, "", "2024-03-05", "09:00:00", "1448.4096", "40", "1.5", "60").station("Eni")}
+        << 1 << QStringList{} << QStringList{"0:不以升计量"};
     QTest::newRow("own CSV")
-        << "velmora.csv" << ImportFormat::Velmora
+        << "velmora.csv" << format("velmora")
         << QStringList{Fill(2, "京A12345", "2024-03-01", "08:30:00", "48210", "40", "7.85", "314").type("93＃汽油")
                            .station("中石化＃1"),
                        Fill(3, "京A12345", "2024-03-08", "17:05:10", "48690.5", "20.25", "7.9", "159.975").partial()
@@ -286,7 +354,7 @@ void TstFuelImport::readsEachFormat_data()
                        Fill(6, "沪C24680", "2024-03-21", "00:00:00", "30650", "60", "7.2", "432").type("柴油")}
         << 0 << QStringList{"7:3O700"} << QStringList{};
     QTest::newRow("own CSV saved again as GBK")
-        << "velmora-gbk.csv" << ImportFormat::Velmora
+        << "velmora-gbk.csv" << format("velmora")
         << QStringList{Fill(2, "粤B54321", "2024-04-02", "07:45:00", "1200", "30", "7.5", "225").partial().missed()
                            .type("92＃汽油").station("南山站").notes("表格另存")}
         << 0 << QStringList{} << QStringList{};
@@ -310,14 +378,93 @@ void TstFuelImport::readsEachFormat()
     compareNotes(result.warnings, warnings, "warnings");
 }
 
+void TstFuelImport::readsTheUnitsTheUserGives_data()
+{
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("said");
+    // clang-format off
+    QTest::newRow("none given") << "" << QString(Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64")
+                                                     .notes("Shell")) << "公里、升";
+    QTest::newRow("km-l") << "km-l" << QString(Fill(2, "", "2024-01-20", "", "11000", "28", "2.13", "59.64")
+                                                    .notes("Shell")) << "公里、升";
+    QTest::newRow("mi-usgal") << "mi-usgal" << QString(Fill(2, "", "2024-01-20", "", "17702.784", "105.9915", "0.5627",
+                                                            "59.64").notes("Shell")) << "英里、美制加仑";
+    QTest::newRow("mi-ukgal") << "mi-ukgal" << QString(Fill(2, "", "2024-01-20", "", "17702.784", "127.2905", "0.4685",
+                                                            "59.64").notes("Shell")) << "英里、英制加仑";
+    // clang-format on
+}
+
+void TstFuelImport::readsTheUnitsTheUserGives()
+{
+    QFETCH(QString, units);
+    QFETCH(QString, fill);
+    QFETCH(QString, said);
+    ReadOptions options;
+    if (!units.isEmpty()) {
+        options.units = unitsFromName(units);
+        QVERIFY(options.units);
+        QCOMPARE(unitsName(*options.units), units);
+    }
+    const ImportResult result =
+        readFuelFile(fixture(QStringLiteral("lubelogger-en.csv")), format("lubelogger"), options);
+    QVERIFY(!result.fills.isEmpty());
+    QCOMPARE(fillText(result.fills[0]), fill);
+    compareNotes(result.warnings, {u"0:" + said}, "warnings");
+}
+
+void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ImportFormat>("format");
+    QTest::addColumn<QString>("vehicle");
+    QTest::addColumn<QStringList>("description");
+    // clang-format off
+    // Rows that name no vehicle: the description is the file's one vehicle's.
+    QTest::newRow("Fuelio") << "fuelio-km.csv" << format("fuelio") << ""
+                            << QStringList{"Skoda Octavia", "2015", "TMBJJ7NE1F0123456", "AB-123", "daily car"};
+    QTest::newRow("Drivvo") << "drivvo-en.csv" << format("drivvo") << ""
+                            << QStringList{"Model X", "2009", "", "AB-1234", "family car"};
+    QTest::newRow("Fuelly, by name") << "fuelly-web-metric.csv" << format("fuelly") << "Van"
+                                     << QStringList{"Ford Transit", "", "", "", ""};
+    QTest::newRow("aCar, by name") << "acar-us.csv" << format("acar") << "Leaf"
+                                   << QStringList{"Nissan Leaf", "2019", "", "", ""};
+    // clang-format on
+}
+
+void TstFuelImport::keepsTheFilesDescriptionOfItsVehicle()
+{
+    QFETCH(QString, file);
+    QFETCH(ImportFormat, format);
+    QFETCH(QString, vehicle);
+    QFETCH(QStringList, description);
+    const ImportResult result = readFuelFile(fixture(file), format);
+    QVERIFY(result.vehicles.contains(vehicle));
+    const VehicleDescription d = result.vehicles.value(vehicle);
+    QCOMPARE((QStringList{d.makeAndModel, d.year, d.vin, d.plate, d.notes}), description);
+}
+
+// The command line and the chooser find each reader by its name and title: two alike would hide one.
+void TstFuelImport::namesEachFormatOnce()
+{
+    QSet<QString> names, titles;
+    for (ImportFormat each : importFormats()) {
+        QVERIFY2(!names.contains(formatName(each)), qPrintable(formatName(each)));
+        QVERIFY2(!titles.contains(formatTitle(each)), qPrintable(formatTitle(each)));
+        names.insert(formatName(each));
+        titles.insert(formatTitle(each));
+        QCOMPARE(formatFromName(formatName(each).toUpper()), std::optional(each));
+    }
+}
+
 void TstFuelImport::refusesAFileOfAnotherFormat_data()
 {
     QTest::addColumn<ImportFormat>("format");
     QTest::addColumn<QString>("file");
-    for (ImportFormat format : importFormats())
-        QTest::newRow(qPrintable(formatName(format)))
-            << format << (format == ImportFormat::Velmora ? "spritmonitor-de.csv" : "velmora.csv");
-    QTest::newRow("fuellog, a web page") << ImportFormat::FuelLog << "";
+    for (ImportFormat each : importFormats())
+        QTest::newRow(qPrintable(formatName(each)))
+            << each << (each == format("velmora") ? "spritmonitor-de.csv" : "velmora.csv");
+    QTest::newRow("fuellog, a web page") << format("fuellog") << "";
 }
 
 void TstFuelImport::refusesAFileOfAnotherFormat()
@@ -359,7 +506,7 @@ void TstFuelImport::refusesRowsItCannotStore()
     QFETCH(QString, row);
     QFETCH(QString, reason);
     const QString csv = QStringLiteral("date,odometer,%1,price,cost\n%2\n").arg(quantity, row);
-    const ImportResult result = readFuelFile(csv.toUtf8(), ImportFormat::LubeLogger);
+    const ImportResult result = readFuelFile(csv.toUtf8(), format("lubelogger"));
     QVERIFY(result.fills.isEmpty());
     QCOMPARE(result.refused.size(), 1);
     QCOMPARE(result.refused[0].line, 2);
@@ -376,7 +523,15 @@ void TstFuelImport::detectsNothingInOtherFiles_data()
     QTest::newRow("other CSV")      << QByteArray("name,phone\nAnn,123\n");
     QTest::newRow("title alone")    << QByteArray("Fuel\n");
     QTest::newRow("one column named Type") << QByteArray("Type,Date\nGas,2021-01-01\n");
+    QTest::newRow("a section no reader knows") << QByteArray("## notes\na,b\n");
     // clang-format on
+}
+
+void TstFuelImport::detectsSectionsAnywhereInTheHead()
+{
+    const QByteArray drivvo = "Drivvo\n##Vehicle\n\"Name\",\"Model\"\n\"Car\",\"X\"\n\n##Refuelling\n"
+                              "\"Odometer (km)\",\"Date\"\n";
+    QCOMPARE(detectFormat(drivvo), std::optional(format("drivvo")));
 }
 
 void TstFuelImport::detectsNothingInOtherFiles()
@@ -398,8 +553,8 @@ void TstFuelImport::readsCsvFields_data()
     QTest::newRow("line break in quotes")  << "\"x\ny\",z\nnext" << "," << false << QStringList{"1:x\ny|z", "3:next"};
     QTest::newRow("CRLF kept in quotes")   << "\"a\r\nb\"\r\nc" << "," << false << QStringList{"1:a\r\nb", "3:c"};
     QTest::newRow("CRLF and lone CR")      << "a\r\nb\rc" << "," << false << QStringList{"1:a", "2:b", "3:c"};
-    QTest::newRow("blank lines skipped, empty fields kept") << "a\n\n\"\"\n,\n" << "," << false
-                                           << QStringList{"1:a", "3:", "4:|"};
+    QTest::newRow("blank rows skipped, empty fields kept") << "a\n\n\"\"\n, \n \t\n,b\n" << "," << false
+                                           << QStringList{"1:a", "6:|b"};
     QTest::newRow("text after a closing quote") << "\"Полный бак\" 2,x" << "," << false
                                            << QStringList{"1:Полный бак 2|x"};
     QTest::newRow("quote inside a field")  << "ab\"c,d" << "," << false << QStringList{"1:ab\"c|d"};
@@ -443,9 +598,9 @@ void TstFuelImport::ownCsvReadsBackTheSameValues()
         "车牌号,加油日期,里程表读数,燃油类型,单价,加油量(升),金额,加满,前次加油未记录,加油站,备注,驾驶员身份证号\r\n"
         "京A12345,2024-03-01 08:30:00,48210,93＃汽油,7.85,40,314,是,0,中石化＃1,,11010119900101123X\r\n";
     QVERIFY2(csv.startsWith(firstLines), csv.constData());
-    QCOMPARE(detectFormat(csv), std::optional(ImportFormat::Velmora));
+    QCOMPARE(detectFormat(csv), std::optional(format("velmora")));
 
-    const ImportResult back = readFuelFile(csv, ImportFormat::Velmora);
+    const ImportResult back = readFuelFile(csv, format("velmora"));
     QVERIFY(back.refused.isEmpty());
     QCOMPARE(back.fills.size(), records.size());
     compareNotes(back.warnings, {"6:里程表"}, "warnings");

@@ -4,11 +4,11 @@
 #include "core/database.h"
 #include "core/driverstore.h"
 #include "core/error.h"
+#include "core/exportfile.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
-#include "core/xlswriter.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/textgrid.h"
@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -100,12 +101,22 @@ FuelImportDialog::FuelImportDialog(Database &database, const QString &selectedPl
     m_formatHint->setStyleSheet(QStringLiteral("color: #b00000;"));
     m_formatHint->hide();
 
+    m_unitsLabel = new QLabel(QStringLiteral("文件单位："));
+    m_unitsBox = new QComboBox;
+    m_unitsBox->setObjectName(QStringLiteral("unitsBox"));
+    for (ImportUnits units : importUnits())
+        m_unitsBox->addItem(unitsTitle(units));
+    m_unitsLabel->hide();
+    m_unitsBox->hide();
+
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("文件：")), 0, 0, Qt::AlignRight);
     top->addWidget(m_fileLabel, 0, 1, 1, 2);
     top->addWidget(new QLabel(QStringLiteral("文件格式：")), 1, 0, Qt::AlignRight);
     top->addWidget(m_formatBox, 1, 1);
     top->addWidget(m_formatHint, 1, 2);
+    top->addWidget(m_unitsLabel, 2, 0, Qt::AlignRight);
+    top->addWidget(m_unitsBox, 2, 1);
     top->setColumnStretch(2, 1);
 
     m_vehicleTable = new QTableWidget(0, 3);
@@ -166,6 +177,7 @@ FuelImportDialog::FuelImportDialog(Database &database, const QString &selectedPl
     layout->addLayout(buttons);
 
     connect(m_formatBox, &QComboBox::currentIndexChanged, this, guarded([this] { readWithChosenFormat(); }));
+    connect(m_unitsBox, &QComboBox::currentIndexChanged, this, guarded([this] { readWithChosenFormat(); }));
     connect(m_importButton, &QPushButton::clicked, this, guarded([this] { importRecords(); }));
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -199,7 +211,13 @@ void FuelImportDialog::readWithChosenFormat()
 {
     const int index = m_formatBox->currentIndex();
     m_format = index < 0 ? std::nullopt : std::optional(importFormats().at(index));
-    m_read = m_format ? readFuelFile(m_bytes, *m_format) : ImportResult{};
+    const bool askUnits = m_format && formatNeedsUnits(*m_format);
+    m_unitsLabel->setVisible(askUnits);
+    m_unitsBox->setVisible(askUnits);
+    ReadOptions options;
+    if (askUnits)
+        options.units = importUnits().at(std::max(0, m_unitsBox->currentIndex()));
+    m_read = m_format ? readFuelFile(m_bytes, *m_format, options) : ImportResult{};
     fillVehicleRows();
     updatePreview();
 }
@@ -231,13 +249,19 @@ void FuelImportDialog::fillVehicleRows()
                                 new QTableWidgetItem(name.isEmpty() ? QStringLiteral("（文件中未写车辆）") : name));
         m_vehicleTable->setItem(row, Note, new QTableWidgetItem);
 
+        // The plate the file gives goes first when it is registered, and before none at all.
+        const QString filePlate = trimText(m_read.vehicles.value(name).plate);
         QString plate;
         if (earlier.contains(name))
             plate = earlier.value(name);
         else if (isRegistered(trimText(name)))
             plate = trimText(name);
-        else if (m_vehicleNames.size() == 1)
+        else if (!filePlate.isEmpty() && isRegistered(filePlate))
+            plate = filePlate;
+        else if (m_vehicleNames.size() == 1 && !m_selectedPlate.isEmpty())
             plate = m_selectedPlate;
+        else
+            plate = filePlate;
         auto *box = new QComboBox;
         box->setObjectName(QStringLiteral("plateBox"));
         box->setEditable(true);
@@ -281,9 +305,12 @@ void FuelImportDialog::updatePreview()
     const PlateChoice plates = plateChoice();
     for (int row = 0; row < m_vehicleNames.size(); ++row) {
         const QString plate = plates.value(m_vehicleNames[row]);
+        const QString described = m_read.vehicles.value(m_vehicleNames[row]).makeAndModel;
         m_vehicleTable->item(row, Note)->setText(plate.isEmpty() ? QStringLiteral("未选定车牌号，不导入")
                                                  : isRegistered(plate) ? QString()
-                                                                       : QStringLiteral("将新建车辆"));
+                                                 : described.isEmpty()
+                                                     ? QStringLiteral("将新建车辆")
+                                                     : QStringLiteral("将新建车辆：%1").arg(described));
     }
 
     ImportPlan plan;

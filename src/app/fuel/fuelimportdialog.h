@@ -65,6 +65,8 @@ private:
     QLabel *m_fileLabel;
     QComboBox *m_formatBox;
     QLabel *m_formatHint;
+    QLabel *m_unitsLabel;
+    QComboBox *m_unitsBox; // for a format whose files carry no units
     QTableWidget *m_vehicleTable;
     TextGrid *m_previewGrid;
     QLabel *m_previewNote;

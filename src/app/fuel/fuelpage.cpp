@@ -9,6 +9,7 @@
 #include "core/apppaths.h"
 #include "core/appsettings.h"
 #include "core/database.h"
+#include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellog.h"
 #include "core/fuellogstore.h"

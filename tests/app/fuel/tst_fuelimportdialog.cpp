@@ -6,6 +6,8 @@
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/database.h"
+#include "core/fuelcsvwriter.h"
+#include "core/fuelfilereader.h"
 #include "core/fuelimport.h"
 #include "core/fuellogstore.h"
 #include "core/vehiclestore.h"
@@ -25,6 +27,12 @@
 #include <QtTest>
 
 namespace {
+
+// A format by its command-line name.
+ImportFormat format(const char *name)
+{
+    return *formatFromName(QString::fromLatin1(name));
+}
 
 void click(const QObject &window, const char *button)
 {
@@ -164,6 +172,10 @@ private Q_SLOTS:
     void cleanup();
     void importsTwoVehiclesAndAgainNothing();
     void unrecognisedFormatIsChosen();
+    void previewsEachVariant_data();
+    void previewsEachVariant();
+    void readsInTheUnitsChosen();
+    void newVehicleTakesTheFilesDescription();
     void refusedRowsCanBeLeftOut();
     void interruptedImportChangesNothing_data();
     void interruptedImportChangesNothing();
@@ -242,7 +254,7 @@ void TstFuelImportDialog::importsTwoVehiclesAndAgainNothing()
     desktop->files << file;
     click(page, "importButton");
 
-    QCOMPARE(shownFormat, formatTitle(ImportFormat::Velmora));
+    QCOMPARE(shownFormat, formatTitle(format("velmora")));
     QVERIFY(hintHidden);
     QCOMPARE(shownRows, (QStringList{"a1|A1|", "B2||未选定车牌号，不导入", "a1|A1|", "B2| C3 |将新建车辆"}));
     QCOMPARE(countsBefore, QStringLiteral("可以导入 2 条，已在记录中 0 条，不是加油记录 0 条，无法导入 2 条"));
@@ -306,11 +318,11 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
             .join(u'/');
     };
     desktop->onModal = [&](QDialog &dialog) {
-        auto *format = child<QComboBox>(dialog, "formatBox");
+        auto *formatBox = child<QComboBox>(dialog, "formatBox");
         states << state(dialog);
-        format->setCurrentIndex(int(importFormats().indexOf(ImportFormat::LubeLogger)));
+        formatBox->setCurrentIndex(int(importFormats().indexOf(format("lubelogger"))));
         states << state(dialog);
-        format->setCurrentIndex(int(importFormats().indexOf(ImportFormat::Velmora)));
+        formatBox->setCurrentIndex(int(importFormats().indexOf(format("velmora"))));
         states << state(dialog);
         return int(QDialog::Rejected);
     };
@@ -319,13 +331,118 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     QVERIFY2(desktop->shown.isEmpty(), qPrintable(desktop->texts().join(u'\n')));
     // Nothing recognised: no rows until the user chooses. A file of one vehicle goes to the page's
     // vehicle. Another format reads the file anew, and this file is not of that one.
-    const QString lubeLogger = formatTitle(ImportFormat::LubeLogger), velmora = formatTitle(ImportFormat::Velmora);
+    const QString lubeLogger = formatTitle(format("lubelogger")), velmora = formatTitle(format("velmora"));
     QCOMPARE(
         states,
         (QStringList{QStringLiteral("/hint///0/"),
-                     lubeLogger + QStringLiteral("/hint/（文件中未写车辆）|A1|/A1 2024-01-20;A1 2024-01-27/0/import"),
+                     lubeLogger + QStringLiteral("/hint/（文件中未写车辆）|A1|/A1 2024-01-20;A1 2024-01-27/1/import"),
                      velmora + QStringLiteral("/hint///1/")}));
     QCOMPARE(home->count("oil"), 1);
+}
+
+void TstFuelImportDialog::previewsEachVariant_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("counts");
+    // clang-format off
+    QTest::newRow("Fuelly with times") << "fuelly-web-time.csv" << "fuelly"
+        << "可以导入 3 条，已在记录中 0 条，不是加油记录 0 条，无法导入 1 条";
+    QTest::newRow("Fuelly from a spreadsheet") << "fuelly-web-spreadsheet.csv" << "fuelly"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 0 条，无法导入 0 条";
+    QTest::newRow("Drivvo, vehicle section first") << "drivvo-en.csv" << "drivvo"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 2 条，无法导入 0 条";
+    QTest::newRow("older Drivvo in English") << "drivvo-en-old.csv" << "drivvo"
+        << "可以导入 2 条，已在记录中 0 条，不是加油记录 1 条，无法导入 0 条";
+    QTest::newRow("Fuelio, second tank of gas") << "fuelio-mi-cng.csv" << "fuelio"
+        << "可以导入 1 条，已在记录中 0 条，不是加油记录 1 条，无法导入 0 条";
+    // clang-format on
+}
+
+// Each variant's file is recognised and previewed as it would be imported, into a new vehicle.
+void TstFuelImportDialog::previewsEachVariant()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, counts);
+    FuelPage page(*database);
+    QString shownFormat, shownCounts;
+    desktop->onModal = [&](QDialog &dialog) {
+        shownFormat = child<QComboBox>(dialog, "formatBox")->currentText();
+        choosePlate(dialog, 0, QStringLiteral("Z9"));
+        shownCounts = child<QLabel>(dialog, "countsLabel")->text();
+        return int(QDialog::Rejected);
+    };
+    desktop->files << QStringLiteral(IMPORT_FIXTURES "/") + file;
+    click(page, "importButton");
+    QCOMPARE(shownFormat, formatTitle(*formatFromName(format)));
+    QCOMPARE(shownCounts, counts);
+    QCOMPARE(home->count("oil"), 1);
+}
+
+// A file without units is read in the units chosen, which the notes repeat, and imported so.
+void TstFuelImportDialog::readsInTheUnitsChosen()
+{
+    const QString file = QStringLiteral(IMPORT_FIXTURES "/lubelogger-en.csv");
+    FuelPage page(*database);
+    child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
+    QStringList shown;
+    desktop->onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("importSummaryDialog")) {
+            click(dialog, "closeButton");
+            return dialog.result();
+        }
+        auto *units = child<QComboBox>(dialog, "unitsBox");
+        const auto state = [&] {
+            return QStringList{units->isHidden() ? QStringLiteral("hidden") : units->currentText(),
+                               child<TextGrid>(dialog, "previewGrid")->cell(2, 1),
+                               notes(dialog).filter(QStringLiteral("单位")).join(u';')}
+                .join(u'|');
+        };
+        shown << state();
+        units->setCurrentIndex(int(importUnits().indexOf(ImportUnits::MilesUsGallons)));
+        shown << state();
+        click(dialog, "importRecordsButton");
+        return dialog.result();
+    };
+    desktop->files << file;
+    click(page, "importButton");
+    QCOMPARE(shown, (QStringList{"公里、升|11000|文件中没有单位，按公里、升读取",
+                                 "英里、美制加仑|17702.784|文件中没有单位，按英里、美制加仑读取"}));
+    const QList<FuelRecord> records = FuelLogStore(*database).records(QStringLiteral("A1"));
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records[1].odometer, FixedDecimal::parse(QStringLiteral("17702.784")));
+    QCOMPARE(records[1].litres, FixedDecimal::parse(QStringLiteral("105.9915")));
+}
+
+// With no vehicle chosen on the page, a file's own plate is offered, and the vehicle made for it
+// takes the file's description; a file with units has no units to choose.
+void TstFuelImportDialog::newVehicleTakesTheFilesDescription()
+{
+    const QString file = QStringLiteral(IMPORT_FIXTURES "/fuelio-km.csv");
+    FuelPage page(*database);
+    QStringList rows;
+    bool unitsHidden = false;
+    desktop->onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("importSummaryDialog")) {
+            click(dialog, "closeButton");
+            return dialog.result();
+        }
+        rows = vehicleRows(dialog);
+        unitsHidden = child<QComboBox>(dialog, "unitsBox")->isHidden();
+        click(dialog, "importRecordsButton");
+        return dialog.result();
+    };
+    desktop->files << file;
+    click(page, "importButton");
+    QCOMPARE(rows, QStringList{"（文件中未写车辆）|AB-123|将新建车辆：Skoda Octavia"});
+    QVERIFY(unitsHidden);
+    const std::optional<Vehicle> made = VehicleStore(*database).find(QStringLiteral("AB-123"));
+    QVERIFY(made);
+    QCOMPARE(made->makeAndModel, QStringLiteral("Skoda Octavia"));
+    QCOMPARE(made->chassisNumber, QStringLiteral("TMBJJ7NE1F0123456"));
+    QCOMPARE(made->remarks, QStringLiteral("年份：2015\ndaily car"));
+    QCOMPARE(FuelLogStore(*database).records(QStringLiteral("AB-123")).size(), 3);
 }
 
 void TstFuelImportDialog::refusedRowsCanBeLeftOut()
@@ -427,7 +544,7 @@ void TstFuelImportDialog::csvExportReadsBackToTheListing()
     desktop->files << file;
     click(page, "exportCsvButton");
     QCOMPARE(desktop->texts(), QStringList{"保存完毕"});
-    const ImportResult read = readFuelFile(fileBytes(file), ImportFormat::Velmora);
+    const ImportResult read = readFuelFile(fileBytes(file), format("velmora"));
     QVERIFY(read.refused.isEmpty());
     QStringList expected, got;
     for (const FuelRecord &r : page.listing().log().records)
