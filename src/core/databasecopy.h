@@ -40,6 +40,10 @@ QList<TableRows> copyFile(const QString &file, const QSqlDatabase &target, const
 // file has it: a half-written copy never has that name, and an existing file is never replaced.
 QList<TableRows> writeFile(const QSqlDatabase &source, const QString &file, const Progress &progress = {});
 
+// writeFile() from the SQLite database file `from`, opened read-only: the program's tables made
+// anew and only the rows of the seven tables copied, whatever else `from` holds.
+QList<TableRows> writeFileFrom(const QString &from, const QString &file, const Progress &progress = {});
+
 // `velmora backup FILE` for a database on the server: writeFile() from one consistent view of it.
 QList<TableRows> backUp(const Database &database, const QString &file, const Progress &progress = {});
 

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct Run {
@@ -163,6 +166,8 @@ private Q_SLOTS:
     void progressReachesTheTotalAndCancelLeavesNothing();
     void restoreOnTheServer_data();
     void restoreOnTheServer();
+    void restoreWhileAnotherWorkstationAdds_data();
+    void restoreWhileAnotherWorkstationAdds();
 };
 
 void TstDatabaseCopy::initTestCase()
@@ -518,6 +523,75 @@ void TstDatabaseCopy::restoreOnTheServer()
     use(file);
     QCOMPARE(listing(QStringLiteral("京A12345")), listed);
     QVERIFY(listed != listedBefore);
+}
+
+void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds_data()
+{
+    QTest::addColumn<TestBackend>("backend");
+    QTest::newRow("a SQLite file") << TestBackend::Sqlite;
+    QTest::newRow("the server") << TestBackend::PostgreSql;
+}
+
+// `velmora restore` again and again while another workstation adds records two at a time: every
+// pair it was told was added is in the database at the end, or in the backup kept before one of
+// the restores.
+void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
+{
+    QFETCH(TestBackend, backend);
+    const TestHome file(TestBackend::Sqlite, false), home(backend);
+    makeLog(file, true, {});
+    use(home);
+    std::atomic<bool> stop{false};
+    QStringList told;
+    std::thread workstation([&] {
+        const Database database;
+        for (int pair = 1; !stop; ++pair) {
+            const QString station = QStringLiteral("pair-%1").arg(pair);
+            try {
+                Connection c(database);
+                Transaction t(c);
+                for (int i = 0; i < 2; ++i)
+                    c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oilstation) VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("京R00001"), QStringLiteral("2026-01-01 22:20:58"), qint64(pair * 2 + i),
+                            station},
+                           Table::FuelRecords);
+                t.commit();
+                told << station;
+            } catch (const AppError &) {
+                // Told it failed: nothing is owed.
+            }
+        }
+    });
+    QStringList kept, failures;
+    for (int restore = 0; restore < 15; ++restore) {
+        const Run r = velmora({QStringLiteral("restore"), file.databasePath()});
+        const qsizetype at = r.out.indexOf(QStringLiteral("已备份到 "));
+        if (r.status != 0 || at < 0)
+            failures << r.err;
+        else
+            kept << r.out.mid(at + 5).trimmed();
+        QThread::msleep(30);
+    }
+    stop = true;
+    workstation.join();
+    QCOMPARE(failures, QStringList());
+    auto stationsIn = [](const Database &database) {
+        Connection c(database);
+        QSqlQuery q = c.exec(QStringLiteral("SELECT DISTINCT oilstation FROM oil WHERE oilstation LIKE 'pair-%'"));
+        QSet<QString> stations;
+        while (Connection::next(q))
+            stations << q.value(0).toString();
+        return stations;
+    };
+    QSet<QString> found = stationsIn(Database());
+    for (const QString &backup : kept)
+        found += stationsIn(Database(backup));
+    QVERIFY(told.size() > 15);
+    QStringList lost;
+    for (const QString &station : told)
+        if (!found.contains(station))
+            lost << station;
+    QCOMPARE(lost, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseCopy)
