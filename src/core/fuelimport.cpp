@@ -125,6 +125,11 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
 
 ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format)
 {
+    if (const auto bad = badUtf8Byte(bytes)) {
+        ImportResult refused;
+        refused.refused << *bad;
+        return refused;
+    }
     const QString text = fileText(bytes, format == ImportFormat::Velmora);
     switch (format) {
     case ImportFormat::FuellyWeb:

@@ -277,6 +277,8 @@ void TstDatabaseCopy::sourceThatIsNoLogOfOursIsRefused_data()
     QTest::newRow("not a database") << "junk" << "不是本程序的数据库，或已损坏";
     QTest::newRow("another program's SQLite file") << "other" << "不是本程序的数据库：没有数据表“admin”";
     QTest::newRow("our tables but one") << "no stations" << "不是本程序的数据库：没有数据表“you”";
+    QTest::newRow("records without a plate, version 0") << "no plate" << "不是本程序的数据库：数据表“oil”缺少字段“cp”";
+    QTest::newRow("a photo above 20 MB") << "large photo" << "中车牌号为“京A12345”的车辆的照片有 20.5 MB";
     QTest::newRow("no such file") << "missing" << "无法读取文件";
     // clang-format on
 }
@@ -297,6 +299,13 @@ void TstDatabaseCopy::sourceThatIsNoLogOfOursIsRefused()
         source.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"));
     } else if (kind == QLatin1String("no stations")) {
         makeLog(source, true, {QStringLiteral("DROP TABLE you")});
+    } else if (kind == QLatin1String("no plate")) {
+        makeLog(source, true,
+                {QStringLiteral("DROP INDEX oil_vehicle"), QStringLiteral("DROP INDEX oil_cp_date"),
+                 QStringLiteral("ALTER TABLE oil DROP COLUMN cp"), QStringLiteral("PRAGMA user_version = 0")});
+    } else if (kind == QLatin1String("large photo")) {
+        makeLog(source, true,
+                {QStringLiteral("INSERT INTO carpic (cp, pic, ext) VALUES ('京A12345', zeroblob(21500000), '.jpg')")});
     }
     use(server);
     const Run r = mkdb({QStringLiteral("--copy-from"), file, QStringLiteral("--postgresql")});
