@@ -433,7 +433,7 @@ QString unreadable(const QString &path)
         if (check && check->value(0) == QLatin1String("ok"))
             why.clear();
         else if (check)
-            why = check->join(u'；');
+            why = check->size() > 1 ? check->first() + QStringLiteral("……") : check->first(); // may be a hundred
         if (why.isEmpty())
             for (const TableDef &table : allTables())
                 if (!column(db.get(), "SELECT \"ID\" FROM \"" + QByteArray(table.name) + "\" LIMIT 0", why))
