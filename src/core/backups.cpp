@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -40,6 +41,14 @@ const QString BeforeRestoreForm = QStringLiteral("'syslib-'yyyy-MM-dd-HHmmss'-ÊÅ
 // Files older than this were left by another run of the program.
 const QDateTime processStarted = QDateTime::currentDateTime();
 
+// Waits for a lock by asking again every millisecond, not after the engine's growing pauses: a
+// program writing batch after batch would otherwise take the lock back each time first. `most`
+// is how many times.
+int askEveryMillisecond(void *most, int tries)
+{
+    return tries < int(reinterpret_cast<quintptr>(most)) && ::usleep(1000) == 0 ? 1 : 0;
+}
+
 // An SQLite connection closed however the function using it ends.
 class Handle {
 public:
@@ -47,7 +56,7 @@ public:
     {
         m_status = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (m_db) {
-            sqlite3_busy_timeout(m_db, 3000);
+            sqlite3_busy_handler(m_db, askEveryMillisecond, reinterpret_cast<void *>(3000));
             // A damaged page is an error, never a short answer.
             sqlite3_exec(m_db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
         }
@@ -475,6 +484,10 @@ public:
             QSqlDatabase::removeDatabase(m_name);
             refuseRestore(databaseFailure(error));
         }
+        // The swap waits longer than a write: a few seconds of a busy log are no reason to give up.
+        if (const QVariant h = db.driver()->handle(); h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            if (auto *handle = *static_cast<sqlite3 *const *>(h.data()))
+                sqlite3_busy_handler(handle, askEveryMillisecond, reinterpret_cast<void *>(10000));
     }
     ~LiveDatabase()
     {

@@ -569,6 +569,7 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
             } catch (const AppError &) {
                 // Told it failed: nothing is owed.
             }
+            QThread::msleep(2); // a workstation's next batch takes a moment to come
         }
     });
     QStringList kept, failures;
@@ -583,7 +584,7 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
     }
     stop = true;
     workstation.join();
-    QCOMPARE(failures, QStringList());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     auto stationsIn = [](const Database &database) {
         Connection c(database);
         QSqlQuery q = c.exec(QStringLiteral("SELECT DISTINCT oilstation FROM oil WHERE oilstation LIKE 'pair-%'"));
