@@ -242,6 +242,7 @@ void copyDatabase(const QString &database, const QString &target, const Progress
     if (!SafeFile::checkReadable(database).ok())
         throw AppError(QStringLiteral("无法读取数据库文件 %1，未做备份").arg(database));
     removeLeftovers(QFileInfo(target).absolutePath());
+    removeLeftovers(QFileInfo(database).absolutePath()); // a killed restore's new database
     // Opened for writing when it may be: a hot journal a crash left is rolled back first, which a
     // read-only connection cannot do.
     const Handle source(database, writable(database) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
