@@ -49,7 +49,7 @@ QList<TableRows> backUp(const Database &database, const QString &file, const Pro
 
 // `velmora restore FILE` for a database on the server. The file must pass Backups::problemWith.
 // In one transaction, with the seven tables locked against every other workstation: the rows as
-// they are go to a new backup file in `folder` (named Backups::fileNameFor(now)), then every row
+// they are go to a new backup file in `folder` (named as taken before a restore), then every row
 // is deleted and the file's rows copied in. Returns the backup file; throws AppError with the
 // server's rows untouched.
 QString restore(const QString &file, const Database &database, const QString &folder, const QDateTime &now,
