@@ -676,7 +676,10 @@ void TstBackups::damagedPagesGiveAnErrorOrTheWholeListing()
     const QString plate = QStringLiteral("京Z00001");
     Database database(m_database);
     const qsizetype whole = FuelLogStore(database).records(plate).size();
+    const QDate from(2020, 3, 1), to(2020, 8, 31);
+    const qsizetype wholeRange = FuelLogStore(database).records(plate, from, to).size();
     QCOMPARE(whole, 2000);
+    QVERIFY(wholeRange > 500 && wholeRange < whole);
     const QStringList pages =
         valuesOf(m_database, "SELECT pageno FROM dbstat WHERE name IN ('oil', 'oil_vehicle', 'oil_cp_date') "
                              "AND pagetype = 'leaf' ORDER BY pageno")
@@ -698,6 +701,11 @@ void TstBackups::damagedPagesGiveAnErrorOrTheWholeListing()
             const qsizetype listed = FuelLogStore(database).records(plate).size();
             QVERIFY2(listed == whole,
                      qPrintable(QStringLiteral("round %1: %2 of %3 rows").arg(round).arg(listed).arg(whole)));
+            const qsizetype inRange = FuelLogStore(database).records(plate, from, to).size();
+            QVERIFY2(
+                inRange == wholeRange,
+                qPrintable(
+                    QStringLiteral("round %1: %2 of %3 rows in the range").arg(round).arg(inRange).arg(wholeRange)));
         } catch (const AppError &e) {
             ++errors;
             QVERIFY2(e.message().contains(QStringLiteral("“数据恢复”")), qPrintable(e.message()));
