@@ -137,13 +137,11 @@ QString damagedDatabase(const QString &engineText)
         }
     const QString sentence =
         newest.isEmpty()
-            ? QStringLiteral(
-                  "数据库文件已损坏，读到的记录不完整，操作未完成；请用“系统设置”菜单中的“数据恢复”从备份恢复数据库"
-                  "（备份文件夹 %1 中还没有备份）。")
+            ? QStringLiteral("数据库文件已损坏，操作未完成；请用“系统设置”菜单中的“数据恢复”从备份恢复数据库"
+                             "（备份文件夹 %1 中还没有备份）。")
                   .arg(QDir::toNativeSeparators(folder))
-            : QStringLiteral(
-                  "数据库文件已损坏，读到的记录不完整，操作未完成；请用“系统设置”菜单中的“数据恢复”从最新的备份 %1 "
-                  "恢复数据库。")
+            : QStringLiteral("数据库文件已损坏，操作未完成；请用“系统设置”菜单中的“数据恢复”从最新的备份 %1 "
+                             "恢复数据库。")
                   .arg(QDir::toNativeSeparators(QDir(folder).filePath(newest)));
     return sentence + QStringLiteral("（") + engineText + QStringLiteral("）");
 }

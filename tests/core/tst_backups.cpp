@@ -685,6 +685,8 @@ void TstBackups::damagedPagesGiveAnErrorOrTheWholeListing()
                              "AND pagetype = 'leaf' ORDER BY pageno")
             .split(u'|');
     QVERIFY2(pages.size() > 20, qPrintable(pages.join(u' ')));
+    const Backups::Daily newest =
+        Backups::takeDaily(m_database, m_dir->filePath(QStringLiteral("备份")), 10, QDateTime::currentDateTime());
     const QByteArray original = bytesOf(m_database);
     const int pageSize = valuesOf(m_database, "PRAGMA page_size").toInt();
     QRandomGenerator random(27);
@@ -708,7 +710,8 @@ void TstBackups::damagedPagesGiveAnErrorOrTheWholeListing()
                     QStringLiteral("round %1: %2 of %3 rows in the range").arg(round).arg(inRange).arg(wholeRange)));
         } catch (const AppError &e) {
             ++errors;
-            QVERIFY2(e.message().contains(QStringLiteral("“数据恢复”")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("“数据恢复”从最新的备份 %1 恢复").arg(newest.written)),
+                     qPrintable(e.message()));
         }
     }
     QVERIFY(errors > 0);
