@@ -52,6 +52,8 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
     // On the server, its rows go to a SQLite file of this program, and come back from one.
     const bool server = settings.database.onServer();
     try {
+        // What a killed backup or restore left among the backups goes with the next one of either.
+        Backups::removeLeftovers(settings.backupFolder);
         if (arguments[0] == QLatin1String("backup")) {
             if (server)
                 DatabaseCopy::backUp(Database(), file);

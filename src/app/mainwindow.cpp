@@ -420,6 +420,7 @@ void MainWindow::backUpByHand()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = runGuarded([&] {
+        Backups::removeLeftovers(m_settings.backupFolder);
         // A shared database's rows go to a file of this program's, like any backup.
         if (m_database.settings().onServer())
             DatabaseCopy::backUp(m_database, file);

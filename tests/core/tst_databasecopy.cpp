@@ -551,6 +551,7 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
     makeLog(file, true, {});
     use(home);
     std::atomic<bool> stop{false};
+    std::atomic<int> pairs{0};
     QStringList told;
     std::thread workstation([&] {
         const Database database;
@@ -566,6 +567,7 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
                            Table::FuelRecords);
                 t.commit();
                 told << station;
+                ++pairs;
             } catch (const AppError &) {
                 // Told it failed: nothing is owed.
             }
@@ -573,7 +575,8 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
         }
     });
     QStringList kept, failures;
-    for (int restore = 0; restore < 15; ++restore) {
+    // Until the two have met often enough, on a slow machine too.
+    for (int restore = 0; restore < 15 || (pairs < 20 && restore < 200); ++restore) {
         const Run r = velmora({QStringLiteral("restore"), file.databasePath()});
         const qsizetype at = r.out.indexOf(QStringLiteral("已备份到 "));
         if (r.status != 0 || at < 0)
@@ -596,7 +599,7 @@ void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
     QSet<QString> found = stationsIn(Database());
     for (const QString &backup : kept)
         found += stationsIn(Database(backup));
-    QVERIFY(told.size() > 15);
+    QVERIFY(told.size() >= 20);
     QStringList lost;
     for (const QString &station : told)
         if (!found.contains(station))
