@@ -617,6 +617,8 @@ Restored restore(const QString &backup, const QString &database, const QString &
     if (exists && !writable(database))
         refuseRestore(QStringLiteral("数据库文件 %1 不允许写入（%2），没有改动它；请检查它的写入权限")
                           .arg(database, systemError()));
+    if (!exists && !QDir().mkpath(current.absolutePath()))
+        refuseRestore(QStringLiteral("无法建立数据库所在的文件夹 %1").arg(current.absolutePath()));
     if (!writable(current.absolutePath()))
         refuseRestore(QStringLiteral("数据库所在的文件夹 %1 不允许写入（%2），没有改动数据库；请检查它的写入权限")
                           .arg(current.absolutePath(), systemError()));
