@@ -61,6 +61,8 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
     // On the server, its rows go to a SQLite file of this program, and come back from one.
     const bool server = settings.database.onServer();
     try {
+        // What a killed backup or restore left among the backups goes with the next one of either.
+        Backups::removeLeftovers(settings.backupFolder);
         if (arguments[0] == QLatin1String("backup")) {
             if (server)
                 DatabaseCopy::backUp(Database(), file);
@@ -69,9 +71,17 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
             out << QStringLiteral("已将数据库备份到 %1\n").arg(file);
         } else {
             const QDateTime now = QDateTime::currentDateTime();
-            const QString kept = server ? DatabaseCopy::restore(file, Database(), settings.backupFolder, now)
-                                        : Backups::restore(file, Database::defaultPath(), settings.backupFolder, now);
-            out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, kept);
+            const Backups::Restored restored =
+                server ? Backups::Restored{DatabaseCopy::restore(file, Database(), settings.backupFolder, now), {}, {}}
+                       : Backups::restore(file, Database::defaultPath(), settings.backupFolder, now);
+            if (!restored.kept.isEmpty())
+                out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, restored.kept);
+            else if (!restored.damaged.isEmpty())
+                out << QStringLiteral("已从 %1 恢复数据库；原来的数据库无法读取（%2），已原样移到 %3\n")
+                           .arg(file, restored.why, restored.damaged);
+            else
+                out << QStringLiteral("已从 %1 恢复数据库；原来没有数据库文件，已新建 %2\n")
+                           .arg(file, Database::defaultPath());
         }
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";

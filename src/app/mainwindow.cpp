@@ -420,6 +420,7 @@ void MainWindow::backUpByHand()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = runGuarded([&] {
+        Backups::removeLeftovers(m_settings.backupFolder);
         // A shared database's rows go to a file of this program's, like any backup.
         if (m_database.settings().onServer())
             DatabaseCopy::backUp(m_database, file);
@@ -466,19 +467,26 @@ void MainWindow::restoreByHand()
                           QStringLiteral("恢复确认")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString kept;
+    Backups::Restored restored;
     const bool done = runGuarded([&] {
         const QDateTime now = QDateTime::currentDateTime();
-        kept = m_database.settings().onServer()
-                   ? DatabaseCopy::restore(file, m_database, m_settings.backupFolder, now)
-                   : Backups::restore(file, m_database.path(), m_settings.backupFolder, now);
+        restored =
+            m_database.settings().onServer()
+                ? Backups::Restored{DatabaseCopy::restore(file, m_database, m_settings.backupFolder, now), {}, {}}
+                : Backups::restore(file, m_database.path(), m_settings.backupFolder, now);
     });
     QApplication::restoreOverrideCursor();
     if (!done)
         return;
     returnToLogin();
-    desktop.message(
-        QStringLiteral("数据库已恢复；恢复前的数据库已备份到 %1。请重新登录。").arg(QDir::toNativeSeparators(kept)));
+    if (!restored.kept.isEmpty())
+        desktop.message(QStringLiteral("数据库已恢复；恢复前的数据库已备份到 %1。请重新登录。")
+                            .arg(QDir::toNativeSeparators(restored.kept)));
+    else if (!restored.damaged.isEmpty())
+        desktop.message(QStringLiteral("数据库已恢复；原来的数据库无法读取（%1），已原样移到 %2。请重新登录。")
+                            .arg(restored.why, QDir::toNativeSeparators(restored.damaged)));
+    else
+        desktop.message(QStringLiteral("数据库已恢复。请重新登录。"));
 }
 
 void MainWindow::returnToLogin()

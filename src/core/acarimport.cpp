@@ -139,6 +139,17 @@ ImportResult ACarReader::read(QStringView text, const ReadOptions &) const
     }
     if (!fills || !fills->header)
         return out.notThisFormat(QStringLiteral("未找到“Fill-Up Records”段"));
+    // Every date is matched against the declared form: a form of any length would make each row
+    // cost as much as the whole form.
+    constexpr qsizetype MaxFormLength = 64;
+    for (const auto &[form, caption] : {std::pair{dateForm, "日期"}, std::pair{timeForm, "时间"}})
+        if (form.size() > MaxFormLength) {
+            out.refuse(0, QStringLiteral("文件声明的%1格式有 %2 个字符，超过了 %3 个字符，无法按它读取")
+                              .arg(QString::fromUtf8(caption))
+                              .arg(form.size())
+                              .arg(MaxFormLength));
+            return out.take();
+        }
     const HeaderColumns h(fills->header->fields);
     const int vehicle = h.find({"vehicle"}), date = h.find({"date"}), time = h.find({"time"});
     const int odometer = h.find({"odometer reading"}), distance = h.find({"distance unit"});

@@ -5,12 +5,14 @@
 #include "core/database.h"
 
 #include "core/apppaths.h"
+#include "core/backups.h"
 #include "core/columns.h"
 #include "core/schema.h"
 #include "core/textforms.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -103,7 +105,6 @@ QString databaseFailure(const QString &engineText, const QString &otherwise)
         {"readonly", "数据库文件只能读不能写，修改未保存；请检查数据库文件及其文件夹的写入权限。"},
         {"read-only", "数据库文件只能读不能写，修改未保存；请检查数据库文件及其文件夹的写入权限。"},
         {"full", "磁盘空间不足，修改未保存；请腾出磁盘空间后再试。"},
-        {"malformed", "数据库文件已损坏，操作未完成；请用备份恢复数据库。"},
         {"not a database", "这个文件不是本程序的数据库，或已损坏，操作未完成；请检查数据库文件。"},
         {"unable to open", "无法打开数据库文件；请确认文件存在、所在文件夹可以读写，并且没有被其他程序独占。"},
         {"i/o", "读写数据库文件时出错，操作未完成；请检查磁盘后再试。"},
@@ -113,12 +114,36 @@ QString databaseFailure(const QString &engineText, const QString &otherwise)
         !otherwise.isEmpty()
             ? otherwise
             : QStringLiteral("数据库操作失败，操作未完成；请稍后再试，若仍然出错，请把下面的说明告诉系统管理员。");
+    if (lower.contains(QLatin1String("malformed")))
+        return damagedDatabase(engineText);
     for (const Cause &c : causes)
         if (lower.contains(QLatin1String(c.words))) {
             sentence = QString::fromUtf8(c.sentence);
             break;
         }
     return engineText.isEmpty() ? sentence : sentence + QStringLiteral("（") + engineText + QStringLiteral("）");
+}
+
+QString damagedDatabase(const QString &engineText)
+{
+    const QString folder = AppSettings::load().backupFolder;
+    QString newest;
+    QDateTime newestTaken;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : names)
+        if (const auto taken = Backups::takenAt(name); taken && (!newestTaken.isValid() || *taken > newestTaken)) {
+            newest = name;
+            newestTaken = *taken;
+        }
+    const QString sentence =
+        newest.isEmpty()
+            ? QStringLiteral("数据库文件已损坏，操作未完成；请用“系统设置”菜单中的“数据恢复”从备份恢复数据库"
+                             "（备份文件夹 %1 中还没有备份）。")
+                  .arg(QDir::toNativeSeparators(folder))
+            : QStringLiteral("数据库文件已损坏，操作未完成；请用“系统设置”菜单中的“数据恢复”从最新的备份 %1 "
+                             "恢复数据库。")
+                  .arg(QDir::toNativeSeparators(QDir(folder).filePath(newest)));
+    return sentence + QStringLiteral("（") + engineText + QStringLiteral("）");
 }
 
 Database::Database(QString path) : m_path(std::move(path))
@@ -357,6 +382,8 @@ void Connection::openSqlite()
         if (auto *handle = *static_cast<sqlite3 *const *>(h.data())) {
             sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            // A cell that runs past its page is damage: an error, not the end of a listing.
+            sqlite3_exec(handle, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
             m_sqlite = handle;
         }
     // No memory-mapped reading: a vehicle's rows lie scattered among the whole fleet's, and each

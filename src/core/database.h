@@ -48,6 +48,10 @@ int otherServerSessions(const Database &database);
 // what to do, then the engine's own words. `otherwise` is the sentence when no known cause fits.
 QString databaseFailure(const QString &engineText, const QString &otherwise = {});
 
+// What the user is told when the engine finds a damaged page (databaseFailure() says it for
+// them): a Chinese sentence pointing to 数据恢复 and the newest backup, then the engine's words.
+QString damagedDatabase(const QString &engineText);
+
 // One row of a result, read by column position in the stored forms (see Stored:: below).
 class StoredRow {
 public:

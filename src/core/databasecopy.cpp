@@ -72,7 +72,7 @@ public:
         db.setDatabaseName(QLatin1String("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
                            + QLatin1String("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
-        if (!db.open() || !db.transaction()) {
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("PRAGMA cell_size_check = ON")) || !db.transaction()) {
             const QString error = db.lastError().text();
             db.close();
             db = QSqlDatabase();
@@ -444,6 +444,7 @@ QList<TableRows> writeFile(const QSqlDatabase &source, const QString &file, cons
     const QString exists = QStringLiteral("文件 %1 已经存在，未覆盖它").arg(file);
     if (target.exists() || target.isSymLink())
         throw AppError(exists);
+    Backups::removeLeftovers(target.absolutePath());
     FileOutcome outcome;
     const QString part = SafeFile::createTemporaryBeside(target.absoluteFilePath(), 0644, outcome);
     if (part.isEmpty())
@@ -465,8 +466,7 @@ QList<TableRows> writeFile(const QSqlDatabase &source, const QString &file, cons
         }
         syncToDisk(part);
     } catch (...) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
+        Backups::removeCopy(part);
         throw;
     }
     outcome = SafeFile::publishNew(part, target.absoluteFilePath());
@@ -477,6 +477,12 @@ QList<TableRows> writeFile(const QSqlDatabase &source, const QString &file, cons
                            : QStringLiteral("无法写入文件 %1：%2").arg(file, outcome.reason()));
     }
     return counts;
+}
+
+QList<TableRows> writeFileFrom(const QString &from, const QString &file, const Progress &progress)
+{
+    const ReadOnlyFile source(from);
+    return writeFile(source.handle(), file, progress);
 }
 
 QList<TableRows> backUp(const Database &database, const QString &file, const Progress &progress)
@@ -514,7 +520,7 @@ QString restore(const QString &file, const Database &database, const QString &fo
             c.exec(QLatin1String("LOCK TABLE ") + tables.join(QLatin1String(", "))
                    + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
         // The rows as they are go to the backups first, under a name no other backup has.
-        const QString kept = Backups::freePathIn(folder, now);
+        const QString kept = Backups::freePathIn(folder, now, Backups::Taken::BeforeRestore);
         writeFile(c.handle(), kept);
         for (const TableDef &table : allTables())
             c.exec(QLatin1String("DELETE FROM ") + quotedName(table.name));

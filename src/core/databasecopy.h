@@ -40,12 +40,16 @@ QList<TableRows> copyFile(const QString &file, const QSqlDatabase &target, const
 // file has it: a half-written copy never has that name, and an existing file is never replaced.
 QList<TableRows> writeFile(const QSqlDatabase &source, const QString &file, const Progress &progress = {});
 
+// writeFile() from the SQLite database file `from`, opened read-only: the program's tables made
+// anew and only the rows of the seven tables copied, whatever else `from` holds.
+QList<TableRows> writeFileFrom(const QString &from, const QString &file, const Progress &progress = {});
+
 // `velmora backup FILE` for a database on the server: writeFile() from one consistent view of it.
 QList<TableRows> backUp(const Database &database, const QString &file, const Progress &progress = {});
 
 // `velmora restore FILE` for a database on the server. The file must pass Backups::problemWith.
 // In one transaction, with the seven tables locked against every other workstation: the rows as
-// they are go to a new backup file in `folder` (named Backups::fileNameFor(now)), then every row
+// they are go to a new backup file in `folder` (named as taken before a restore), then every row
 // is deleted and the file's rows copied in. Returns the backup file; throws AppError with the
 // server's rows untouched.
 QString restore(const QString &file, const Database &database, const QString &folder, const QDateTime &now,

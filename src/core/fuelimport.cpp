@@ -167,5 +167,10 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
 
 ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options)
 {
+    if (const auto bad = badUtf8Byte(bytes)) {
+        ImportResult refused;
+        refused.refused << *bad;
+        return refused;
+    }
     return format->read(fileText(bytes, format->readsCodePage936()), options);
 }

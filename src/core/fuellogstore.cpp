@@ -233,17 +233,43 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate) const
 {
     Asked asked(m_database, m_writing);
     Connection &c = *asked;
-    return select(c, c.sameText(F::Plate), {plate});
+    return listing(c, c.sameText(F::Plate), {plate});
 }
 
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
     Asked asked(m_database, m_writing);
     Connection &c = *asked;
-    return select(c,
-                  c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
-                      + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
-                  {plate, dayBound(from), afterDay(to)});
+    return listing(c,
+                   c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ")
+                       + col(F::Date) + QLatin1String(" < ? AND ") + readableDate(),
+                   {plate, dayBound(from), afterDay(to)});
+}
+
+QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition, const QVariantList &binds) const
+{
+    if (c.onServer() || m_writing)
+        return select(c, condition, binds);
+    // A damaged page of the index a listing walks can end the walk early without an error. The same
+    // records counted through the other index (plate and date are in both), in the same snapshot,
+    // tell a short listing.
+    Transaction snapshot(c);
+    const QList<FuelRecord> found = select(c, condition, binds);
+    qint64 counted = found.size(); // a database made without that index is not checked
+    bool indexed = false;
+    c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'oil_cp_date'"), {},
+             nullptr, [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
+    if (indexed)
+        c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords)
+                     + QLatin1String(" INDEXED BY oil_cp_date WHERE ") + condition,
+                 binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
+    if (counted != found.size())
+        throw AppError(databaseFailure(QStringLiteral("database disk image is malformed: %1 records listed through "
+                                                      "index oil_vehicle, %2 counted through oil_cp_date")
+                                           .arg(found.size())
+                                           .arg(counted)));
+    snapshot.commit();
+    return found;
 }
 
 std::optional<FuelRecord> FuelLogStore::record(qint64 id) const

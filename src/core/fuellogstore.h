@@ -84,6 +84,8 @@ private:
     // Runs `check` with the questions answered on `writing`.
     bool passes(Connection &writing, const Check &check) const;
     static QList<FuelRecord> select(Connection &c, const QString &condition, const QVariantList &binds);
+    // select() for a listing, checked on a SQLite file against damage that would shorten it.
+    QList<FuelRecord> listing(Connection &c, const QString &condition, const QVariantList &binds) const;
     static std::optional<FuelRecord> first(Connection &c, const QString &condition, const QVariantList &binds,
                                            bool last = false);
 

@@ -53,8 +53,11 @@ struct NumberForm {
 };
 
 // The file's bytes as text: UTF-8 (a byte-order mark dropped); bytes that are not UTF-8 are read as
-// code page 936 when `chinese`, else as Latin-1.
+// code page 936 when `chinese`, else as Latin-1, unless the mark says UTF-8.
 QString fileText(const QByteArray &bytes, bool chinese = false);
+// In a file that starts with UTF-8's byte-order mark, the first line holding a byte that is no
+// UTF-8, as a refusal of the file; nothing when there is none.
+std::optional<ImportNote> badUtf8Byte(const QByteArray &bytes);
 
 // A header row's column names, matched without case or surrounding blanks.
 class HeaderColumns {

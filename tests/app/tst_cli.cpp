@@ -97,6 +97,7 @@ private Q_SLOTS:
     void damagedTableStopsTheListing_data();
     void damagedTableStopsTheListing();
     void backupThenRestoreGivesTheSameListing();
+    void restoreOverADamagedOrReadOnlyDatabase();
     void sameBytesFromBothEngines_data();
     void sameBytesFromBothEngines();
     void csvExportImportsBackIdentically();
@@ -337,6 +338,43 @@ void TstCli::backupThenRestoreGivesTheSameListing()
     const QStringList kept = QDir(home.path() + QStringLiteral("备份")).entryList(QDir::Files);
     QCOMPARE(kept.size(), 1);
     QVERIFY(restored.out.endsWith(kept.first() + u'\n'));
+}
+
+// A database that cannot be read is moved aside and named; one no one may write is refused.
+void TstCli::restoreOverADamagedOrReadOnlyDatabase()
+{
+    TestHome home;
+    home.addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}, {"A1", QDate(2012, 1, 11), "600", "40", "300"}});
+    const QString atBackup = run({"list", "A1", "--all"}).out;
+    const QString file = home.path() + QStringLiteral("copy.mdb");
+    QCOMPARE(run({"backup", file}).status, 0);
+    QFile database(home.databasePath());
+    QVERIFY(database.open(QIODevice::ReadWrite));
+    QVERIFY(database.write(QByteArray(100, '\0')) == 100);
+    database.close();
+
+    const Run listed = run({"list", "A1", "--all"});
+    QCOMPARE(listed.status, 2);
+    const Run restored = run({"restore", file});
+    QCOMPARE(restored.err, QString());
+    QCOMPARE(restored.status, 0);
+    const QStringList aside =
+        QDir(home.path() + QStringLiteral("syslib")).entryList({QStringLiteral("syslib.mdb.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(restored.out,
+             QStringLiteral("已从 %1 恢复数据库；原来的数据库无法读取（file is not a database），已原样移到 %2\n")
+                 .arg(file, home.path() + QStringLiteral("syslib/") + aside.first()));
+    QCOMPARE(run({"list", "A1", "--all"}).out, atBackup);
+
+    QVERIFY(QFile::setPermissions(home.databasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const Run refused = run({"restore", file});
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.out, QString());
+    QVERIFY2(refused.err.startsWith(
+                 QStringLiteral("velmora: 未恢复数据库：数据库文件 %1 不允许写入").arg(home.databasePath())),
+             qPrintable(refused.err));
+    QVERIFY(!(QFileInfo(home.databasePath()).permissions() & QFile::WriteOwner));
+    QFile::setPermissions(home.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TstCli::sameBytesFromBothEngines_data()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Backups: which ones age out, a copy taken while another connection writes, a cancelled copy,
-// and the checks a file must pass before it may take the database's place.
+// the checks a file must pass before its rows may take the database's, and restores over
+// databases that are damaged, missing, read-only or left with a journal.
 #include "core/backups.h"
 #include "core/error.h"
+#include "core/fuellogstore.h"
 #include "core/mkdb.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -47,6 +50,43 @@ void execute(const QString &path, const char *sql)
     sqlite3_close(db);
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The first column of every row of `sql`, joined by "|".
+QString valuesOf(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *s = nullptr;
+    QStringList values;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    else
+        values << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return values.join(u'|');
+}
+
+const char SchemaObjects[] = "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master ORDER BY name";
+
+QStringList partialCopiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 } // namespace
 
 class TstBackups : public QObject {
@@ -62,8 +102,19 @@ private Q_SLOTS:
     void fileMustBeOurs_data();
     void fileMustBeOurs();
     void oneDailyBackupADay();
+    void clockSetAheadOnceDeletesNothing();
+    void copiesTakenBeforeARestoreOutliveTheDay();
     void restoreKeepsTheDatabaseFirst();
+    void restoreCopiesRowsNeverSchema_data();
+    void restoreCopiesRowsNeverSchema();
+    void journalLeftBesideTheDatabaseIsNotReplayed();
+    void unreadableDatabaseIsMovedAside_data();
+    void unreadableDatabaseIsMovedAside();
+    void hotJournalIsRolledBackBeforeBackupAndRestore();
+    void readOnlyDatabaseIsNotReplaced();
     void killedBackupLeavesNoPartialFile();
+    void killedBackupsAndRestoresLeaveNothingBehind();
+    void damagedPagesGiveAnErrorOrTheWholeListing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -254,13 +305,70 @@ void TstBackups::oneDailyBackupADay()
     const Backups::Daily first = Backups::takeDaily(m_database, folder, 10, now);
     QCOMPARE(first.written, QDir(folder).filePath(QStringLiteral("syslib-2026-12-13-083000.mdb")));
     QCOMPARE(Backups::problemWith(first.written), QString());
-    // Ten days kept: today's and the nine latest before it, with November's newest among them.
-    QCOMPARE(first.deleted,
-             (QStringList{nameAt(QDate(2026, 11, 2)), nameAt(QDate(2026, 11, 3)), nameAt(QDate(2026, 11, 4))}));
+    // A month without copies may be a clock set ahead: the ten latest days up to the last copy are
+    // kept, and today's.
+    QCOMPARE(first.deleted, (QStringList{nameAt(QDate(2026, 11, 2)), nameAt(QDate(2026, 11, 3))}));
     const Backups::Daily again = Backups::takeDaily(m_database, folder, 10, now.addSecs(3600));
     QCOMPARE(again.written, QString());
     QVERIFY(again.deleted.isEmpty());
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("readme.txt"))));
+}
+
+// Daily copies for more than a year, the rotation run each day as the program does; once the
+// clock says 2099, once 2020. Nothing is deleted on those days, and afterwards the right clock keeps
+// what it keeps had they never been, the 2099 copy beside.
+void TstBackups::clockSetAheadOnceDeletesNothing()
+{
+    auto runOn = [](QStringList &folder, QDate day) {
+        folder << nameAt(day);
+        for (const QString &gone : Backups::toDelete(folder, day))
+            folder.removeOne(gone);
+    };
+    QStringList right, wrong;
+    const QDate last(2026, 12, 13);
+    for (QDate day = last.addDays(-400); day <= last; day = day.addDays(1)) {
+        runOn(right, day);
+        runOn(wrong, day);
+    }
+    const QStringList beforeTheWrongDays = wrong;
+    runOn(wrong, QDate(2099, 1, 1));
+    QCOMPARE(wrong, beforeTheWrongDays + QStringList{nameAt(QDate(2099, 1, 1))});
+    runOn(wrong, QDate(2020, 1, 1));
+    QCOMPARE(wrong.size(), beforeTheWrongDays.size() + 2);
+    for (QDate day = last.addDays(1); day <= last.addDays(45); day = day.addDays(1)) {
+        runOn(right, day);
+        runOn(wrong, day);
+    }
+    wrong.sort();
+    QCOMPARE(wrong, right + QStringList{nameAt(QDate(2099, 1, 1))});
+}
+
+// The day's copy, the day's work, a restore of the wrong file, a restore of the right one, the
+// next start: the day's work is still in a backup.
+void TstBackups::copiesTakenBeforeARestoreOutliveTheDay()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const QDate day(2026, 12, 13);
+    const Backups::Daily morning = Backups::takeDaily(m_database, folder, 10, QDateTime(day, QTime(8, 0)));
+    const QString wrongFile = m_dir->filePath(QStringLiteral("wrong.mdb"));
+    Backups::copyDatabase(m_database, wrongFile);
+    execute(wrongFile, "DELETE FROM oil");
+    execute(m_database, "INSERT INTO oil (cp, addoildate, curkm, oil) VALUES ('京A12345', '2026-12-13 22:20:58', "
+                        "999999, 10000)");
+    Backups::restore(wrongFile, m_database, folder, QDateTime(day, QTime(10, 0)));
+    Backups::restore(morning.written, m_database, folder, QDateTime(day, QTime(10, 5)));
+    for (int next = 1; next <= 3; ++next)
+        Backups::takeDaily(m_database, folder, 10, QDateTime(day.addDays(next), QTime(8, 0)));
+    QStringList holdingTheWork;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (valuesOf(QDir(folder).filePath(name), "SELECT count(*) FROM oil WHERE curkm = 999999") == "1")
+            holdingTheWork << name;
+    QCOMPARE(holdingTheWork,
+             QStringList{Backups::fileNameFor(QDateTime(day, QTime(10, 0)), Backups::Taken::BeforeRestore)});
+    // Older than the days kept, it goes like any other.
+    for (int next = 4; next <= 12; ++next)
+        Backups::takeDaily(m_database, folder, 10, QDateTime(day.addDays(next), QTime(8, 0)));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(holdingTheWork.first())));
 }
 
 void TstBackups::restoreKeepsTheDatabaseFirst()
@@ -278,11 +386,211 @@ void TstBackups::restoreKeepsTheDatabaseFirst()
     QVERIFY_THROWS_EXCEPTION(AppError, Backups::restore(junk, m_database, folder, QDateTime::currentDateTime()));
     QCOMPARE(rowsOf(m_database, "oil"), 0);
 
-    const QString kept = Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    const QString kept = Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0))).kept;
     QCOMPARE(rowsOf(m_database, "oil"), atBackup);
     QCOMPARE(rowsOf(kept, "oil"), 0); // the database as it was just before
     QCOMPARE(Backups::problemWith(m_database), QString());
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".velmora-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TstBackups::restoreCopiesRowsNeverSchema_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("statements"); // on the backup
+    QTest::addColumn<QString>("refusal");    // empty: restored
+    QTest::newRow("a trigger that empties the log and the users")
+        << "CREATE TRIGGER wipe AFTER INSERT ON oil BEGIN DELETE FROM oil; DELETE FROM admin; END" << "";
+    QTest::newRow("a trigger that refuses every record")
+        << "CREATE TRIGGER stop BEFORE INSERT ON oil BEGIN SELECT RAISE(ABORT, 'no'); END" << "";
+    QTest::newRow("indexes, tables and views of its own")
+        << "CREATE INDEX by_amount ON oil(money); CREATE TABLE notes (x); CREATE VIEW everything AS SELECT * FROM oil"
+        << "";
+    QTest::newRow("an earlier version, without the later columns")
+        << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN sid; ALTER TABLE oil DROP COLUMN missed; "
+           "ALTER TABLE car DROP COLUMN norm; PRAGMA user_version = 0" << "";
+    QTest::newRow("a view standing in for a table")
+        << "DROP TABLE you; CREATE VIEW you AS SELECT 1 AS ID, 'x' AS name" << "没有数据表“you”";
+    QTest::newRow("no plate, version 0")
+        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN cp; PRAGMA user_version = 0"
+        << "数据表“oil”缺少字段“cp”";
+    QTest::newRow("no date, version -1")
+        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate; "
+           "PRAGMA user_version = -1" << "数据表“oil”缺少字段“addoildate”";
+    QTest::newRow("no odometer, version 0")
+        << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN curkm; PRAGMA user_version = 0"
+        << "数据表“oil”缺少字段“curkm”";
+    QTest::newRow("no administrator") << "UPDATE admin SET whatdo = 1" << "中没有系统管理员";
+    QTest::newRow("no user at all") << "DELETE FROM admin" << "中没有系统管理员";
+    QTest::newRow("a newer version") << "PRAGMA user_version = 99" << "的结构版本是 99";
+    QTest::newRow("a photo above 20 MB")
+        << "INSERT INTO carpic (cp, pic, ext) VALUES ('京B00001', zeroblob(21 * 1024 * 1024), '.jpg')"
+        << "中车牌号为“京B00001”的车辆的照片有 21.0 MB";
+    // clang-format on
+}
+
+// Only the backup's rows come in: the tables, their indexes and nothing else are the program's
+// own, and a record added afterwards is added like any other.
+void TstBackups::restoreCopiesRowsNeverSchema()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, refusal);
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    Backups::copyDatabase(m_database, backup);
+    const qint64 rows = rowsOf(backup, "oil"), users = rowsOf(backup, "admin");
+    execute(backup, statements.toUtf8().constData());
+    const QString ownSchema = valuesOf(m_database, SchemaObjects);
+    execute(m_database, "DELETE FROM oil WHERE ID > 3");
+    const QByteArray before = bytesOf(m_database);
+    QString said;
+    try {
+        Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    } catch (const AppError &e) {
+        said = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        QVERIFY2(said.startsWith(QStringLiteral("未恢复数据库：文件 ") + backup) && said.contains(refusal),
+                 qPrintable(said));
+        QCOMPARE(bytesOf(m_database), before);
+        return;
+    }
+    QCOMPARE(said, QString());
+    QCOMPARE(valuesOf(m_database, SchemaObjects), ownSchema);
+    QCOMPARE(rowsOf(m_database, "oil"), rows);
+    execute(m_database,
+            "INSERT INTO oil (cp, addoildate, curkm, oil) VALUES ('京A12345', '2026-12-14 22:20:58', 1, 1)");
+    QCOMPARE(rowsOf(m_database, "oil"), rows + 1);
+    QCOMPARE(rowsOf(m_database, "admin"), users);
+    QCOMPARE(Backups::problemWith(m_database), QString());
+}
+
+// The database's readers died and left their log of pages behind it; the backup chosen keeps its
+// own log that way too. What the restore leaves is the backup's rows, undamaged.
+void TstBackups::journalLeftBesideTheDatabaseIsNotReplayed()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    Backups::copyDatabase(m_database, backup);
+    execute(backup, "PRAGMA journal_mode = WAL; DELETE FROM oil WHERE ID % 2 = 0");
+    const QString backupRows = valuesOf(backup, "SELECT group_concat(ID || cp || curkm) FROM oil");
+
+    execute(m_database, "PRAGMA journal_mode = WAL");
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    sqlite3_exec(db,
+                 "PRAGMA wal_autocheckpoint = 0; UPDATE oil SET addoilmemo = hex(randomblob(300)); "
+                 "INSERT INTO oil (cp, addoildate, curkm, oil) SELECT 'W' || ID, addoildate, curkm, oil FROM oil",
+                 nullptr, nullptr, nullptr);
+    const QByteArray log = bytesOf(m_database + QStringLiteral("-wal"));
+    sqlite3_close(db);
+    QVERIFY(log.size() > 8192);
+    writeBytes(m_database + QStringLiteral("-wal"), log);
+
+    Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QCOMPARE(valuesOf(m_database, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    QCOMPARE(valuesOf(m_database, "SELECT group_concat(ID || cp || curkm) FROM oil"), backupRows);
+}
+
+void TstBackups::unreadableDatabaseIsMovedAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("header zeroed") << "zeroed";
+    QTest::newRow("cut short") << "truncated";
+    QTest::newRow("no file at all") << "missing";
+}
+
+// A database that cannot be read can still be restored: it is moved aside as it is, and the
+// backup's rows go into a new file.
+void TstBackups::unreadableDatabaseIsMovedAside()
+{
+    QFETCH(QString, damage);
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    execute(m_database, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO oil (cp, addoildate, curkm, oil, addoilmemo) SELECT '京A12345', "
+                        "'2020-01-01 22:20:58', i, 1, hex(randomblob(100)) FROM n");
+    Backups::copyDatabase(m_database, backup);
+    const QString rows = valuesOf(backup, "SELECT count(*) || ' ' || sum(ID) FROM oil");
+    QByteArray bytes = bytesOf(m_database);
+    if (damage == QLatin1String("zeroed"))
+        bytes.replace(0, 100, QByteArray(100, '\0'));
+    else
+        bytes.truncate(bytes.size() / 2);
+    if (damage == QLatin1String("missing"))
+        QVERIFY(QFile::remove(m_database));
+    else
+        writeBytes(m_database, bytes);
+
+    const Backups::Restored restored =
+        Backups::restore(backup, m_database, folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QCOMPARE(valuesOf(m_database, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    QCOMPARE(valuesOf(m_database, "SELECT count(*) || ' ' || sum(ID) FROM oil"), rows);
+    QCOMPARE(restored.kept, QString());
+    if (damage == QLatin1String("missing")) {
+        QCOMPARE(restored.damaged, QString());
+        return;
+    }
+    QCOMPARE(restored.damaged, m_database + QStringLiteral(".damaged-20261213-090000"));
+    QCOMPARE(bytesOf(restored.damaged), bytes);
+    QVERIFY(!restored.why.isEmpty());
+}
+
+// A crash in the middle of a write leaves a journal that must be rolled back: the next backup and
+// restore do it, whoever opens the database first.
+void TstBackups::hotJournalIsRolledBackBeforeBackupAndRestore()
+{
+    execute(m_database, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                        "INSERT INTO oil (cp, addoildate, curkm, oil, addoilmemo) SELECT '京A12345', "
+                        "'2020-01-01 22:20:58', i, 1, hex(randomblob(100)) FROM n");
+    const QString committed = valuesOf(m_database, "SELECT count(*) || ' ' || sum(curkm) FROM oil");
+    // The moment of the crash: pages of the unfinished write in the file, the journal beside it.
+    const QString crashed = m_dir->filePath(QStringLiteral("crashed.mdb"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "PRAGMA cache_size = 10; BEGIN; UPDATE oil SET curkm = curkm + 1, addoilmemo = NULL",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QVERIFY(QFile::copy(m_database, crashed));
+    QVERIFY(QFile::copy(m_database + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QVERIFY(bytesOf(crashed) != bytesOf(m_database));
+    QVERIFY(QFile::remove(m_database));
+    QVERIFY(QFile::rename(crashed, m_database));
+    QVERIFY(QFile::rename(crashed + QStringLiteral("-journal"), m_database + QStringLiteral("-journal")));
+
+    const QString copy = m_dir->filePath(QStringLiteral("copy.mdb"));
+    Backups::copyDatabase(m_database, copy);
+    QCOMPARE(valuesOf(copy, "SELECT count(*) || ' ' || sum(curkm) FROM oil"), committed);
+    QVERIFY(!QFile::exists(m_database + QStringLiteral("-journal")));
+    execute(copy, "DELETE FROM oil WHERE ID > 10");
+    const Backups::Restored restored = Backups::restore(copy, m_database, m_dir->filePath(QStringLiteral("备份")),
+                                                        QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QCOMPARE(valuesOf(restored.kept, "SELECT count(*) || ' ' || sum(curkm) FROM oil"), committed);
+    QCOMPARE(rowsOf(m_database, "oil"), 10);
+}
+
+// As exports refuse a file the user may not write, a restore neither changes nor replaces it.
+void TstBackups::readOnlyDatabaseIsNotReplaced()
+{
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    Backups::copyDatabase(m_database, backup);
+    execute(m_database, "DELETE FROM oil WHERE ID > 3");
+    const QByteArray before = bytesOf(m_database);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(m_database, readOnly));
+    QString said;
+    try {
+        Backups::restore(backup, m_database, m_dir->filePath(QStringLiteral("备份")), QDateTime::currentDateTime());
+    } catch (const AppError &e) {
+        said = e.message();
+    }
+    QVERIFY2(said.startsWith(QStringLiteral("未恢复数据库：数据库文件 %1 不允许写入").arg(m_database)),
+             qPrintable(said));
+    QCOMPARE(QFileInfo(m_database).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    QCOMPARE(bytesOf(m_database), before);
 }
 
 // A backup process killed outright half-way: the database and the older backups are as they were,
@@ -316,8 +624,101 @@ void TstBackups::killedBackupLeavesNoPartialFile()
     QCOMPARE(Backups::problemWith(next.written), QString());
 }
 
+// Backups and restores killed at any moment: the database reads as one side of the restore or the
+// other, and the next backup, in a new process, removes whatever partial copies they left.
+void TstBackups::killedBackupsAndRestoresLeaveNothingBehind()
+{
+    execute(m_database, "INSERT INTO carpic (cp, pic, ext) VALUES ('京A12345', randomblob(8000000), '.jpg')");
+    const QString folder = m_dir->filePath(QStringLiteral("备份"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString backup = m_dir->filePath(QStringLiteral("chosen.mdb"));
+    Backups::copyDatabase(m_database, backup);
+    execute(backup, "DELETE FROM oil WHERE ID > 3");
+    const QStringList bothSides{QString::number(rowsOf(m_database, "oil")), QStringLiteral("3")};
+    auto killAfter = [](const QStringList &arguments, int ms) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        QVERIFY(child.waitForStarted());
+        if (arguments.first() == QLatin1String("--slow-copy"))
+            QVERIFY(child.waitForReadyRead(30000));
+        else
+            QThread::msleep(ms);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+    };
+    killAfter({QStringLiteral("--slow-copy"), m_database, QDir(folder).filePath(QStringLiteral("manual.mdb"))}, 0);
+    QVERIFY(!partialCopiesIn(folder).isEmpty());
+    for (int ms = 5; ms <= 205; ms += 25) {
+        killAfter({QStringLiteral("--restore"), backup, m_database, folder}, ms);
+        QCOMPARE(valuesOf(m_database, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QVERIFY(bothSides.contains(valuesOf(m_database, "SELECT count(*) FROM oil")));
+    }
+    QProcess next;
+    next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--daily"), m_database, folder});
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.exitCode(), 0);
+    QCOMPARE(partialCopiesIn(folder), QStringList());
+    QCOMPARE(partialCopiesIn(m_dir->path()), QStringList());
+    QVERIFY(!QFile::exists(m_database + QStringLiteral("-journal")));
+}
+
+// Random bytes written into a page of the fuel records' table or of their indexes, as a failing
+// disk or a copy cut short leaves them: a vehicle's listing is whole or an error that points to
+// 数据恢复, never a part of the vehicle's records.
+void TstBackups::damagedPagesGiveAnErrorOrTheWholeListing()
+{
+    qputenv("VELMORA_HOME", m_dir->path().toUtf8());
+    execute(m_database, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                        "INSERT INTO oil (cp, addoildate, curkm, gokm, oiltype, oilprice, oil, money, isfull, "
+                        "oilstation, addoilmemo) SELECT CASE WHEN i % 2 THEN '京Z00001' ELSE '京Z00002' END, "
+                        "printf('2020-%02d-%02d 22:20:58', i % 12 + 1, i % 28 + 1), i * 10000, 0, '柴油', 70000, "
+                        "400000, 2800000, '是', '中石化', 'x' FROM n");
+    const QString plate = QStringLiteral("京Z00001");
+    Database database(m_database);
+    const qsizetype whole = FuelLogStore(database).records(plate).size();
+    const QDate from(2020, 3, 1), to(2020, 8, 31);
+    const qsizetype wholeRange = FuelLogStore(database).records(plate, from, to).size();
+    QCOMPARE(whole, 2000);
+    QVERIFY(wholeRange > 500 && wholeRange < whole);
+    const QStringList pages =
+        valuesOf(m_database, "SELECT pageno FROM dbstat WHERE name IN ('oil', 'oil_vehicle', 'oil_cp_date') "
+                             "AND pagetype = 'leaf' ORDER BY pageno")
+            .split(u'|');
+    QVERIFY2(pages.size() > 20, qPrintable(pages.join(u' ')));
+    const Backups::Daily newest =
+        Backups::takeDaily(m_database, m_dir->filePath(QStringLiteral("备份")), 10, QDateTime::currentDateTime());
+    const QByteArray original = bytesOf(m_database);
+    const int pageSize = valuesOf(m_database, "PRAGMA page_size").toInt();
+    QRandomGenerator random(27);
+    int errors = 0;
+    for (int round = 0; round < 120; ++round) {
+        QByteArray damaged = original;
+        const qsizetype page = pages[random.bounded(int(pages.size()))].toLongLong() - 1;
+        const int length = 1 + random.bounded(64);
+        const qsizetype at = page * pageSize + pageSize / 4 + random.bounded(pageSize / 2);
+        for (int i = 0; i < length; ++i)
+            damaged[at + i] = char(random.bounded(256));
+        writeBytes(m_database, damaged);
+        try {
+            const qsizetype listed = FuelLogStore(database).records(plate).size();
+            QVERIFY2(listed == whole,
+                     qPrintable(QStringLiteral("round %1: %2 of %3 rows").arg(round).arg(listed).arg(whole)));
+            const qsizetype inRange = FuelLogStore(database).records(plate, from, to).size();
+            QVERIFY2(
+                inRange == wholeRange,
+                qPrintable(
+                    QStringLiteral("round %1: %2 of %3 rows in the range").arg(round).arg(inRange).arg(wholeRange)));
+        } catch (const AppError &e) {
+            ++errors;
+            QVERIFY2(e.message().contains(QStringLiteral("“数据恢复”从最新的备份 %1 恢复").arg(newest.written)),
+                     qPrintable(e.message()));
+        }
+    }
+    QVERIFY(errors > 0);
+}
+
 // `--slow-copy DATABASE TARGET`: a backup that says when its first step is done and then waits to be
-// killed.
+// killed. `--restore BACKUP DATABASE FOLDER`, `--daily DATABASE FOLDER`: a restore, tomorrow's backup.
 int main(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], "--slow-copy") == 0) {
@@ -328,6 +729,18 @@ int main(int argc, char *argv[])
             QThread::sleep(60);
             return true;
         });
+        return 0;
+    }
+    if (argc == 5 && qstrcmp(argv[1], "--restore") == 0) {
+        QCoreApplication app(argc, argv);
+        Backups::restore(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         QString::fromLocal8Bit(argv[4]), QDateTime::currentDateTime());
+        return 0;
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--daily") == 0) {
+        QCoreApplication app(argc, argv);
+        Backups::takeDaily(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 10,
+                           QDateTime::currentDateTime().addDays(1));
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct Run {
@@ -163,6 +166,8 @@ private Q_SLOTS:
     void progressReachesTheTotalAndCancelLeavesNothing();
     void restoreOnTheServer_data();
     void restoreOnTheServer();
+    void restoreWhileAnotherWorkstationAdds_data();
+    void restoreWhileAnotherWorkstationAdds();
 };
 
 void TstDatabaseCopy::initTestCase()
@@ -272,6 +277,8 @@ void TstDatabaseCopy::sourceThatIsNoLogOfOursIsRefused_data()
     QTest::newRow("not a database") << "junk" << "不是本程序的数据库，或已损坏";
     QTest::newRow("another program's SQLite file") << "other" << "不是本程序的数据库：没有数据表“admin”";
     QTest::newRow("our tables but one") << "no stations" << "不是本程序的数据库：没有数据表“you”";
+    QTest::newRow("records without a plate, version 0") << "no plate" << "不是本程序的数据库：数据表“oil”缺少字段“cp”";
+    QTest::newRow("a photo above 20 MB") << "large photo" << "中车牌号为“京A12345”的车辆的照片有 20.5 MB";
     QTest::newRow("no such file") << "missing" << "无法读取文件";
     // clang-format on
 }
@@ -292,6 +299,13 @@ void TstDatabaseCopy::sourceThatIsNoLogOfOursIsRefused()
         source.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"));
     } else if (kind == QLatin1String("no stations")) {
         makeLog(source, true, {QStringLiteral("DROP TABLE you")});
+    } else if (kind == QLatin1String("no plate")) {
+        makeLog(source, true,
+                {QStringLiteral("DROP INDEX oil_vehicle"), QStringLiteral("DROP INDEX oil_cp_date"),
+                 QStringLiteral("ALTER TABLE oil DROP COLUMN cp"), QStringLiteral("PRAGMA user_version = 0")});
+    } else if (kind == QLatin1String("large photo")) {
+        makeLog(source, true,
+                {QStringLiteral("INSERT INTO carpic (cp, pic, ext) VALUES ('京A12345', zeroblob(21500000), '.jpg')")});
     }
     use(server);
     const Run r = mkdb({QStringLiteral("--copy-from"), file, QStringLiteral("--postgresql")});
@@ -518,6 +532,79 @@ void TstDatabaseCopy::restoreOnTheServer()
     use(file);
     QCOMPARE(listing(QStringLiteral("京A12345")), listed);
     QVERIFY(listed != listedBefore);
+}
+
+void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds_data()
+{
+    QTest::addColumn<TestBackend>("backend");
+    QTest::newRow("a SQLite file") << TestBackend::Sqlite;
+    QTest::newRow("the server") << TestBackend::PostgreSql;
+}
+
+// `velmora restore` again and again while another workstation adds records two at a time: every
+// pair it was told was added is in the database at the end, or in the backup kept before one of
+// the restores.
+void TstDatabaseCopy::restoreWhileAnotherWorkstationAdds()
+{
+    QFETCH(TestBackend, backend);
+    const TestHome file(TestBackend::Sqlite, false), home(backend);
+    makeLog(file, true, {});
+    use(home);
+    std::atomic<bool> stop{false};
+    std::atomic<int> pairs{0};
+    QStringList told;
+    std::thread workstation([&] {
+        const Database database;
+        for (int pair = 1; !stop; ++pair) {
+            const QString station = QStringLiteral("pair-%1").arg(pair);
+            try {
+                Connection c(database);
+                Transaction t(c);
+                for (int i = 0; i < 2; ++i)
+                    c.exec(QStringLiteral("INSERT INTO oil (cp, addoildate, curkm, oilstation) VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("京R00001"), QStringLiteral("2026-01-01 22:20:58"), qint64(pair * 2 + i),
+                            station},
+                           Table::FuelRecords);
+                t.commit();
+                told << station;
+                ++pairs;
+            } catch (const AppError &) {
+                // Told it failed: nothing is owed.
+            }
+            QThread::msleep(2); // a workstation's next batch takes a moment to come
+        }
+    });
+    QStringList kept, failures;
+    // Until the two have met often enough, on a slow machine too.
+    for (int restore = 0; restore < 15 || (pairs < 20 && restore < 200); ++restore) {
+        const Run r = velmora({QStringLiteral("restore"), file.databasePath()});
+        const qsizetype at = r.out.indexOf(QStringLiteral("已备份到 "));
+        if (r.status != 0 || at < 0)
+            failures << r.err;
+        else
+            kept << r.out.mid(at + 5).trimmed();
+        QThread::msleep(30);
+    }
+    stop = true;
+    workstation.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    auto stationsIn = [](const Database &database) {
+        Connection c(database);
+        QSqlQuery q = c.exec(QStringLiteral("SELECT DISTINCT oilstation FROM oil WHERE oilstation LIKE 'pair-%'"));
+        QSet<QString> stations;
+        while (Connection::next(q))
+            stations << q.value(0).toString();
+        return stations;
+    };
+    QSet<QString> found = stationsIn(Database());
+    for (const QString &backup : kept)
+        found += stationsIn(Database(backup));
+    QVERIFY(told.size() >= 20);
+    QStringList lost;
+    for (const QString &station : told)
+        if (!found.contains(station))
+            lost << station;
+    QCOMPARE(lost, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseCopy)

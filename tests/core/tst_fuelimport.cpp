@@ -158,6 +158,8 @@ private Q_SLOTS:
     void refusesAFileOfAnotherFormat();
     void refusesRowsItCannotStore_data();
     void refusesRowsItCannotStore();
+    void refusesFilesItCannotReadAsDeclared_data();
+    void refusesFilesItCannotReadAsDeclared();
     void detectsNothingInOtherFiles_data();
     void detectsNothingInOtherFiles();
     void detectsSectionsAnywhereInTheHead();
@@ -511,6 +513,38 @@ void TstFuelImport::refusesRowsItCannotStore()
     QCOMPARE(result.refused.size(), 1);
     QCOMPARE(result.refused[0].line, 2);
     QVERIFY2(result.refused[0].text.contains(reason), qPrintable(result.refused[0].text));
+}
+
+void TstFuelImport::refusesFilesItCannotReadAsDeclared_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+    QByteArray longForm = fixture(QStringLiteral("acar-us.csv"));
+    longForm.replace("\"M/d/yyyy\"", QByteArray(QByteArray("\"M/d/yyyy") + QByteArray(100000, 'y') + "\""));
+    QTest::newRow("aCar declaring a 100,000-character date format")
+        << "acar" << longForm << 0 << "文件声明的日期格式有 100008 个字符，超过了 64 个字符";
+    QByteArray badByte = fixture(QStringLiteral("velmora.csv"));
+    badByte.replace("半箱", "半\xff箱");
+    QTest::newRow("own CSV, a byte that is no UTF-8 in a note")
+        << "velmora" << badByte << 3 << "第 3 行有不是 UTF-8 编码的字节";
+}
+
+// Nothing of such a file is imported; the refusal says why, and where.
+void TstFuelImport::refusesFilesItCannotReadAsDeclared()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    const ImportFormat reader = ::format(qPrintable(format));
+    QCOMPARE(detectFormat(bytes), std::optional(reader));
+    const ImportResult result = readFuelFile(bytes, reader);
+    QVERIFY(result.fills.isEmpty());
+    QCOMPARE(result.refused.size(), 1);
+    QCOMPARE(result.refused[0].line, line);
+    QVERIFY2(result.refused[0].text.startsWith(reason), qPrintable(result.refused[0].text));
 }
 
 void TstFuelImport::detectsNothingInOtherFiles_data()

@@ -217,9 +217,39 @@ void FuelImportDialog::readWithChosenFormat()
     ReadOptions options;
     if (askUnits)
         options.units = importUnits().at(std::max(0, m_unitsBox->currentIndex()));
-    m_read = m_format ? readFuelFile(m_bytes, *m_format, options) : ImportResult{};
+    m_read = m_format ? readOffThisThread(*m_format, options) : ImportResult{};
     fillVehicleRows();
     updatePreview();
+}
+
+// A file of a few hundred megabytes takes a while to read: the window goes on drawing meanwhile,
+// with a box that says what is happening.
+ImportResult FuelImportDialog::readOffThisThread(ImportFormat format, const ReadOptions &options)
+{
+    QProgressDialog progress(QStringLiteral("正在读取文件……"), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("readProgress"));
+    progress.setWindowTitle(QStringLiteral("导入加油记录"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    ImportResult read;
+    std::exception_ptr failure;
+    const QByteArray bytes = m_bytes;
+    QThread *worker = QThread::create([&] {
+        try {
+            read = readFuelFile(bytes, format, options);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QEventLoop waiting;
+    connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    if (failure)
+        std::rethrow_exception(failure);
+    return read;
 }
 
 bool FuelImportDialog::isRegistered(const QString &plate) const

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void importRecords();
 
 private:
+    ImportResult readOffThisThread(ImportFormat format, const ReadOptions &options);
     // One row per vehicle name of the file; a name still there keeps the plate chosen for it.
     void fillVehicleRows();
     PlateChoice plateChoice() const;
