@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/httpstub.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -43,14 +44,14 @@ HttpStub::HttpStub()
                     return;
                 if (reply == endlessBody) {
                     stream(s, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
-                           QByteArray(64 * 1024, 'x'));
+                           QByteArray(64 * 1024, 'x'), streamCap);
                     return;
                 }
                 if (reply == hugeHeader) {
                     QByteArray lines;
                     while (lines.size() < 64 * 1024)
                         lines += "X-Filler: " + QByteArray(1000, 'a') + "\r\n";
-                    stream(s, "HTTP/1.1 200 OK\r\n", lines);
+                    stream(s, "HTTP/1.1 200 OK\r\n", lines, headerStreamCap, headerBytesPerSecond);
                     return;
                 }
                 if (reply == drip) {
@@ -75,12 +76,15 @@ HttpStub::HttpStub()
     listen(QHostAddress::LocalHost);
 }
 
-void HttpStub::stream(QTcpSocket *s, const QByteArray &head, const QByteArray &piece)
+void HttpStub::stream(QTcpSocket *s, const QByteArray &head, const QByteArray &piece, qint64 cap, qint64 bytesPerSecond)
 {
     s->write(head);
     auto streamed = std::make_shared<qint64>(0);
-    auto pump = [s, piece, streamed, cap = streamCap] {
-        while (*streamed < cap && s->bytesToWrite() < 4 * piece.size()) {
+    QElapsedTimer clock;
+    clock.start();
+    auto pump = [s, piece, streamed, cap, bytesPerSecond, clock] {
+        const qint64 allowed = bytesPerSecond > 0 ? std::min(cap, bytesPerSecond * clock.elapsed() / 1000) : cap;
+        while (*streamed < allowed && s->bytesToWrite() < 4 * piece.size()) {
             s->write(piece);
             *streamed += piece.size();
         }
@@ -88,6 +92,11 @@ void HttpStub::stream(QTcpSocket *s, const QByteArray &head, const QByteArray &p
             s->disconnectFromHost();
     };
     connect(s, &QTcpSocket::bytesWritten, s, pump);
+    if (bytesPerSecond > 0) {
+        auto *pace = new QTimer(s);
+        connect(pace, &QTimer::timeout, s, pump);
+        pace->start(10);
+    }
     pump();
 }
 

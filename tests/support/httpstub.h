@@ -27,6 +27,11 @@ public:
     // An endless stream stops (and closes) after this much: a client still reading by then reads
     // without bound.
     qint64 streamCap = 64 * 1024 * 1024;
+    // A header without end comes at this pace, up to its own cap: what a client reads before its
+    // deadline is then bounded by the pace, not by how fast this machine is. A client that never
+    // gives up reads past half the cap within two minutes.
+    qint64 headerBytesPerSecond = 4 * 1024 * 1024;
+    qint64 headerStreamCap = 256 * 1024 * 1024;
 
     // "METHOD /path" of every request, in order.
     QStringList requests;
@@ -40,5 +45,7 @@ public:
     static QByteArray status(const char *status);
 
 private:
-    void stream(QTcpSocket *socket, const QByteArray &head, const QByteArray &piece);
+    // `bytesPerSecond` 0: as fast as the client takes it.
+    void stream(QTcpSocket *socket, const QByteArray &head, const QByteArray &piece, qint64 cap,
+                qint64 bytesPerSecond = 0);
 };

@@ -251,7 +251,7 @@ void TstNoticeFetcher::serversWithoutEnd()
     // the run ended, with the right slots, is what shows the bound held.
     if (kind == "endless body")
         return;
-    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * NoticeFetcher::Limits.maxBody + 16 * 1024 * 1024;
+    const qint64 bound = headerOnly ? server.headerStreamCap / 2 : 2 * NoticeFetcher::Limits.maxBody + 16 * 1024 * 1024;
     QVERIFY2(server.mostSentOnOneConnection < bound, QByteArray::number(server.mostSentOnOneConnection));
 }
 

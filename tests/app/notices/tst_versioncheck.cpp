@@ -201,7 +201,7 @@ void TstVersionCheck::serversWithoutEnd()
     // What went out on a connection is what was read plus what the sockets hold. A header Qt
     // reads on its own, unseen until it ends, so there only the time-outs hold it: well before
     // the stream's end.
-    const qint64 bound = headerOnly ? server.streamCap / 2 : 2 * VersionCheck::Limits.maxBody + 16 * 1024 * 1024;
+    const qint64 bound = headerOnly ? server.headerStreamCap / 2 : 2 * VersionCheck::Limits.maxBody + 16 * 1024 * 1024;
     QVERIFY2(server.mostSentOnOneConnection < bound, QByteArray::number(server.mostSentOnOneConnection));
 }
 
