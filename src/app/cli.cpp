@@ -2,7 +2,6 @@
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
 #include "app/cli.h"
 
-#include "app/fuel/monthlychart.h"
 #include "core/appsettings.h"
 #include "core/backups.h"
 #include "core/database.h"
@@ -17,6 +16,7 @@
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
+#include "core/monthlylitres.h"
 #include "core/textforms.h"
 #include "core/version.h"
 #include "core/xlswriter.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The consumption trend: the estimate of every closed span of a listing over time, the vehicle's
-// norm as a line, the tanks above it marked; and the chart that shows them.
+// The chart of the consumption trend: the estimates over time, the norm and its tolerance as lines,
+// the tanks above the norm marked.
 #pragma once
 
-#include "core/fuellog.h"
+#include "core/consumptiontrend.h"
 
 #include <QDate>
 #include <QList>
@@ -18,25 +18,6 @@ class QDateTimeAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
-
-struct TrendPoint {
-    QDate date; // of the fill that closed the span
-    DecimalSum litres, distance;
-    double estimate = 0; // litres per 100 km
-    bool aboveNorm = false;
-};
-
-struct ConsumptionTrend {
-    QList<TrendPoint> points; // in the order of the listing
-    std::optional<double> norm;
-    // Above this line a tank counts as above the norm: the norm with its tolerance.
-    std::optional<double> limit;
-    double tolerancePercent = 0;
-};
-
-ConsumptionTrend consumptionTrend(const FuelLog &log, const std::optional<ConsumptionNorm> &norm);
-// What hovering a point shows: its date, litres, distance and estimate.
-QString trendPointText(const TrendPoint &point);
 
 // A line of the estimates over a date axis; shows what it is given and computes nothing. It is
 // drawn when it comes into sight: a listing does not wait for a chart on a tab not shown.

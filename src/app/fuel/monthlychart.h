@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The twelve-month chart: litres bought in each of the last twelve calendar months, and the chart
-// that shows them.
+// The twelve-month chart: a bar for the litres of each of the last twelve calendar months.
 #pragma once
 
-#include "core/fixeddecimal.h"
+#include "core/monthlylitres.h"
 
 #include <QDate>
 #include <QList>
@@ -16,16 +15,6 @@ class QBarSet;
 class QChart;
 class QChartView;
 class QValueAxis;
-class Database;
-
-struct MonthlyLitres {
-    QStringList labels;       // "2011.4" … "2012.3", oldest first
-    QList<DecimalSum> litres; // one per label
-};
-
-// The twelve months up to and including the month of `today`; a record counts in the month of its
-// day, the last day of a month included.
-MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today);
 
 // A bar chart of litres by month, one bar series. Shows what it is given and computes nothing.
 class MonthlyChart : public QWidget {
