@@ -434,7 +434,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         Database database;
         FuelLogStore store(database);
         const QList<FuelRecord> records = all ? store.records(plate) : store.records(plate, first, last);
-        listing = FuelLogTable(computeFuelLog(records, store.listingStart(plate, records)));
+        listing = FuelLogTable(
+            computeFuelLog(records, all ? ListingStart::VehicleFirstRecord : store.listingStart(plate, records)));
         months = monthlyLitres(database, plate, QDate::currentDate());
         if (xlsGiven)
             writeXls(xlsFile, listing);

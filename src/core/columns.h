@@ -13,6 +13,12 @@ inline constexpr char FuelRecords[] = "oil";
 inline constexpr char Stations[] = "you";
 } // namespace Table
 
+// The indexes of the fuel records that code names beside the schema.
+namespace Index {
+inline constexpr char VehicleRecords[] = "oil_vehicle"; // a vehicle's records in ID order
+inline constexpr char VehicleDays[] = "oil_cp_date";    // a vehicle's records by day
+} // namespace Index
+
 namespace Column {
 
 // Every table's auto-numbered key.

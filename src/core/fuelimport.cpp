@@ -167,10 +167,12 @@ std::optional<ImportFormat> detectFormat(const QByteArray &bytes)
 
 ImportResult readFuelFile(const QByteArray &bytes, ImportFormat format, const ReadOptions &options)
 {
-    if (const auto bad = badUtf8Byte(bytes)) {
+    std::optional<ImportNote> badByte;
+    const QString text = fileText(bytes, format->readsCodePage936(), &badByte);
+    if (badByte) {
         ImportResult refused;
-        refused.refused << *bad;
+        refused.refused << *badByte;
         return refused;
     }
-    return format->read(fileText(bytes, format->readsCodePage936()), options);
+    return format->read(text, options);
 }

@@ -257,17 +257,20 @@ QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition,
     const QList<FuelRecord> found = select(c, condition, binds);
     qint64 counted = found.size(); // a database made without that index is not checked
     bool indexed = false;
-    c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'oil_cp_date'"), {},
-             nullptr, [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
+    c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+             {QLatin1String(Index::VehicleDays)}, nullptr,
+             [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
     if (indexed)
-        c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords)
-                     + QLatin1String(" INDEXED BY oil_cp_date WHERE ") + condition,
+        c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" INDEXED BY ")
+                     + QLatin1String(Index::VehicleDays) + QLatin1String(" WHERE ") + condition,
                  binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
     if (counted != found.size())
         throw AppError(databaseFailure(QStringLiteral("database disk image is malformed: %1 records listed through "
-                                                      "index oil_vehicle, %2 counted through oil_cp_date")
+                                                      "index %2, %3 counted through %4")
                                            .arg(found.size())
-                                           .arg(counted)));
+                                           .arg(QLatin1String(Index::VehicleRecords))
+                                           .arg(counted)
+                                           .arg(QLatin1String(Index::VehicleDays))));
     snapshot.commit();
     return found;
 }

@@ -180,7 +180,30 @@ std::optional<FixedDecimal> perUnit(FixedDecimal amount, FixedDecimal quantity, 
                         __int128(quantity.raw()) * factor.numerator);
 }
 
-QString fileText(const QByteArray &bytes, bool chinese)
+namespace {
+
+// The first line of a file the mark calls UTF-8 that holds a byte that is not, as a refusal.
+ImportNote badUtf8Line(const QByteArray &bytes)
+{
+    int line = 1;
+    for (qsizetype start = 3; start < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        // The decoding happens when its result is taken.
+        [[maybe_unused]] const QString piece = utf8.decode(QByteArrayView(bytes).sliced(start, end - start));
+        if (utf8.hasError())
+            break;
+        start = end;
+    }
+    return ImportNote{line, QStringLiteral("第 %1 行有不是 UTF-8 编码的字节；文件开头的标记说明它是 UTF-8 文件，请修正"
+                                           "这一行后再导入")
+                                .arg(line)};
+}
+
+} // namespace
+
+QString fileText(const QByteArray &bytes, bool chinese, std::optional<ImportNote> *badByte)
 {
     QByteArrayView b(bytes);
     // A byte-order mark says UTF-8 whatever follows: a bad byte is the byte's fault, not the file's.
@@ -189,33 +212,14 @@ QString fileText(const QByteArray &bytes, bool chinese)
         b = b.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(b);
-    if (!utf8.hasError() || marked)
+    if (!utf8.hasError())
         return text;
-    return chinese ? fromCodePage936(b.toByteArray()) : QString::fromLatin1(b);
-}
-
-std::optional<ImportNote> badUtf8Byte(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt;
-    QStringDecoder whole(QStringDecoder::Utf8);
-    const QString text = whole.decode(QByteArrayView(bytes).sliced(3));
-    if (!whole.hasError())
-        return std::nullopt;
-    // Decoded a line at a time, its break included: the first line with a byte that is no UTF-8.
-    int line = 1;
-    for (qsizetype start = 3; start < bytes.size(); ++line) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString piece = utf8.decode(QByteArrayView(bytes).sliced(start, end - start));
-        if (utf8.hasError())
-            break;
-        start = end;
+    if (marked) {
+        if (badByte)
+            *badByte = badUtf8Line(bytes);
+        return text;
     }
-    return ImportNote{line, QStringLiteral("第 %1 行有不是 UTF-8 编码的字节；文件开头的标记说明它是 UTF-8 文件，请修正"
-                                           "这一行后再导入")
-                                .arg(line)};
+    return chinese ? fromCodePage936(b.toByteArray()) : QString::fromLatin1(b);
 }
 
 HeaderColumns::HeaderColumns(const QStringList &names)

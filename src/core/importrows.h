@@ -53,11 +53,9 @@ struct NumberForm {
 };
 
 // The file's bytes as text: UTF-8 (a byte-order mark dropped); bytes that are not UTF-8 are read as
-// code page 936 when `chinese`, else as Latin-1, unless the mark says UTF-8.
-QString fileText(const QByteArray &bytes, bool chinese = false);
-// In a file that starts with UTF-8's byte-order mark, the first line holding a byte that is no
-// UTF-8, as a refusal of the file; nothing when there is none.
-std::optional<ImportNote> badUtf8Byte(const QByteArray &bytes);
+// code page 936 when `chinese`, else as Latin-1, unless the mark says UTF-8. `badByte`, when given,
+// gets the refusal of a file the mark calls UTF-8 that holds a byte that is not, naming its line.
+QString fileText(const QByteArray &bytes, bool chinese = false, std::optional<ImportNote> *badByte = nullptr);
 
 // A header row's column names, matched without case or surrounding blanks.
 class HeaderColumns {

@@ -98,13 +98,13 @@ const IndexDef indexes[] = {
     // A vehicle's records, in ID order and with every column: a listing reads them side by side
     // instead of from pages scattered among the whole fleet's rows. The server's index keeps the
     // key only: its entries are limited to a few kilobytes, which long notes would pass.
-    {"oil_vehicle",
+    {Index::VehicleRecords,
      Table::FuelRecords,
      {F::Plate, Column::Id, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice, F::Litres, F::Amount,
       F::FullMark, F::Station, F::Notes, F::Missed, F::DriverId},
      2},
     // Ranges of days; with the litres, the twelve-month sums need no table row.
-    {"oil_cp_date", Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
+    {Index::VehicleDays, Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
     {"you_name", Table::Stations, {Column::Station::Name}},
 };
 
@@ -331,8 +331,8 @@ void addMissingColumns(QSqlDatabase &db, bool server)
             fuelRecordsChanged |= qstrcmp(m.table->name, Table::FuelRecords) == 0;
         }
     if (fuelRecordsChanged && !server) {
-        run(db, QStringLiteral("DROP INDEX IF EXISTS oil_vehicle"));
-        createIndex(db, indexNamed("oil_vehicle"), false);
+        run(db, QLatin1String("DROP INDEX IF EXISTS ") + QLatin1String(Index::VehicleRecords));
+        createIndex(db, indexNamed(Index::VehicleRecords), false);
     }
 }
 

@@ -188,8 +188,8 @@ QStringList ConsumptionTrendChart::legendNames() const
 {
     draw();
     QStringList names;
-    for (const QAbstractSeries *series : m_chart->series())
-        if (series->isVisible() && !m_chart->legend()->markers(const_cast<QAbstractSeries *>(series)).isEmpty())
+    for (QAbstractSeries *series : m_chart->series())
+        if (series->isVisible() && !m_chart->legend()->markers(series).isEmpty())
             names << series->name();
     return names;
 }

@@ -237,7 +237,8 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     if (const auto vehicle = VehicleStore(m_database).find(plate); vehicle && vehicle->norm && vehicle->norm->raw() > 0)
         norm = ConsumptionNorm{vehicle->norm->toDouble(), AppSettings::load().normTolerancePercent};
     const QList<FuelRecord> records = range ? store.records(plate, range->first, range->second) : store.records(plate);
-    m_records->setLog(computeFuelLog(records, store.listingStart(plate, records)), norm);
+    m_records->setLog(
+        computeFuelLog(records, range ? store.listingStart(plate, records) : ListingStart::VehicleFirstRecord), norm);
     showStatistics(statisticsTexts(listing().log().statistics));
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());
