@@ -4,6 +4,7 @@
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
 // BENCH_QUICK=1 uses a smaller fleet. With a PostgreSQL server named by PGHOST, PGPORT and PGUSER
 // (make bench runs under pg_virtualenv), the whole fleet is also copied into it once.
+#include "core/fleetlog.h"
 #include "app/fuel/fuelpage.h"
 #include "app/mainwindow.h"
 #include "core/appsettings.h"
@@ -114,7 +115,8 @@ int memoryRun(const QString &home, const QString &plate)
 {
     useHome(home);
     Database database;
-    FuelPage page(database);
+    FleetLog pageLog(database);
+    FuelPage page(pageLog);
     page.resize(1000, 600);
     page.show();
     QApplication::processEvents();
@@ -297,8 +299,7 @@ void bareServerRead(const DatabaseSettings &server, const QString &plate)
 // Prints how many it added.
 int writerRun(const QString &plate, int seconds)
 {
-    Database database(serverNamed(ServerBenchDatabase));
-    FuelLogStore store(database);
+    FleetLog log(Database(serverNamed(ServerBenchDatabase)));
     FuelRecord r;
     r.plate = plate;
     r.date = QDate::currentDate();
@@ -314,7 +315,7 @@ int writerRun(const QString &plate, int seconds)
     try {
         for (qint64 km = 1; t.elapsed() < seconds * 1000; ++km) {
             r.odometer = FixedDecimal::fromRaw(km * FixedDecimal::Scale);
-            if (addNewRecord(store, r))
+            if (log.addRecord(r))
                 ++added;
         }
     } catch (const AppError &e) {
@@ -392,7 +393,8 @@ int main(int argc, char *argv[])
 
     QList<Timing> t;
     Database database;
-    FuelPage page(database);
+    FleetLog pageLog(database);
+    FuelPage page(pageLog);
     page.resize(1000, 600);
     page.show();
     QApplication::processEvents();
@@ -435,7 +437,8 @@ int main(int argc, char *argv[])
 
     useHome(bigHome);
     const double startup = medianMs(runs, [&] {
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         form.show();
         QApplication::processEvents();
     });
@@ -462,7 +465,7 @@ int main(int argc, char *argv[])
     const int writerSeconds = quick ? 10 : 30;
     if (copyMs >= 0) {
         const DatabaseSettings server = serverNamed(ServerBenchDatabase);
-        Database onServer(server);
+        FleetLog onServer{Database(server)};
         FuelPage serverPage(onServer);
         serverPage.resize(1000, 600);
         serverPage.show();

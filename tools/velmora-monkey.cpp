@@ -3,6 +3,7 @@
 // window over the demo database, with every message answered at random. It stops on the first
 // crash, sanitizer report or hang and prints the seed and the last actions.
 //   velmora-monkey [--seed N] [--seconds S] [--actions N]
+#include "core/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -375,7 +376,8 @@ int main(int argc, char *argv[])
     MonkeyDesktop desktop(monkey);
 
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.show();
     form.startDailyBackup();
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));

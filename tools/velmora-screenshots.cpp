@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "app/style.h"
 #include "app/users/useradmindialog.h"
+#include "core/fleetlog.h"
 #include "core/appsettings.h"
 #include "core/database.h"
 #include "core/fuelcsvwriter.h"
@@ -120,8 +121,8 @@ int main(int argc, char *argv[])
     QuietDesktop quiet;
     Desktop::install(&quiet);
 
-    Database database;
-    MainWindow form(database);
+    FleetLog log;
+    MainWindow form(log);
     const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height()
                                   + form.statusBar()->height());
     form.resize(designed);
@@ -153,9 +154,9 @@ int main(int argc, char *argv[])
     // and in the driver report.
     const std::pair<const char *, const char *> norms[] = {{"京A12345", "8"}, {"京B67890", "28"}, {"沪C24680", "20"}};
     for (const auto &[plate, norm] : norms) {
-        Vehicle v = *VehicleStore(database).find(QString::fromUtf8(plate));
+        Vehicle v = *log.vehicle(QString::fromUtf8(plate));
         v.norm = FixedDecimal::parse(QString::fromUtf8(norm));
-        VehicleStore(database).change(v);
+        log.changeVehicle(v, std::nullopt);
     }
     child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
@@ -178,7 +179,7 @@ int main(int argc, char *argv[])
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
         shown.norm = FixedDecimal::parse(QStringLiteral("8.5"));
-        VehicleDialog vehicle(database, shown, VehicleDialog::Mode::Edit, &form);
+        VehicleDialog vehicle(log, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
     {
@@ -189,15 +190,15 @@ int main(int argc, char *argv[])
         form.fleetPage()->driverDialog().close();
     }
     {
-        FuelRecord stored = *FuelLogStore(database).record(3);
+        FuelRecord stored = *log.record(3);
         stored.plate = QStringLiteral("京A12345");
-        FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
+        FuelRecordDialog record(log, stored, FuelRecordDialog::Mode::Edit, &form);
         record.loadStations();
         record.loadDrivers();
         shoot(record, "12-fuel-record-dialog");
     }
     {
-        UserAdminDialog users(database, form.settings().passwordKey, &form);
+        UserAdminDialog users(log, &form);
         users.listUsers();
         users.show();
         save(users, "13-user-administration");
@@ -205,7 +206,7 @@ int main(int argc, char *argv[])
         shoot(users, "13-user-administration-delete");
     }
     {
-        PetrolStationsDialog stations(database, &form);
+        PetrolStationsDialog stations(log, &form);
         stations.loadStations();
         shoot(stations, "14-petrol-stations");
     }
@@ -231,8 +232,8 @@ int main(int argc, char *argv[])
         shoot(file, "18-file-dialog");
     }
     {
-        FuelRecord stored = *FuelLogStore(database).record(3);
-        FuelRecordDialog record(database, stored, FuelRecordDialog::Mode::Edit, &form);
+        FuelRecord stored = *log.record(3);
+        FuelRecordDialog record(log, stored, FuelRecordDialog::Mode::Edit, &form);
         record.show();
         settle();
         auto *picker = record.findChild<DatePicker *>();
@@ -275,7 +276,7 @@ int main(int argc, char *argv[])
             out.write(fuelCsv(rows));
         out.close();
         quiet.fileToOpen = file;
-        FuelImportDialog import(database, QStringLiteral("京A12345"), &form);
+        FuelImportDialog import(log, QStringLiteral("京A12345"), &form);
         if (import.chooseFile()) {
             auto *vehicles = child<QTableWidget>(import, "vehicleTable");
             for (int row = 0; row < vehicles->rowCount(); ++row)

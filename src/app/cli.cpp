@@ -2,18 +2,13 @@
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
 #include "app/cli.h"
 
-#include "core/appsettings.h"
-#include "core/backups.h"
-#include "core/database.h"
-#include "core/databasecopy.h"
 #include "core/driverreport.h"
-#include "core/driverstore.h"
 #include "core/error.h"
 #include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuelimportplan.h"
 #include "core/fuellog.h"
-#include "core/fuellogstore.h"
+#include "core/fleetlog.h"
 #include "core/fuellogtable.h"
 #include "core/htmlreport.h"
 #include "core/monthlylitres.h"
@@ -57,23 +52,13 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     const QString file = arguments[1];
-    const AppSettings settings = AppSettings::load();
-    // On the server, its rows go to a SQLite file of this program, and come back from one.
-    const bool server = settings.database.onServer();
+    FleetLog log;
     try {
-        // What a killed backup or restore left among the backups goes with the next one of either.
-        Backups::removeLeftovers(settings.backupFolder);
         if (arguments[0] == QLatin1String("backup")) {
-            if (server)
-                DatabaseCopy::backUp(Database(), file);
-            else
-                Backups::copyDatabase(Database::defaultPath(), file);
+            log.backUp(file);
             out << QStringLiteral("已将数据库备份到 %1\n").arg(file);
         } else {
-            const QDateTime now = QDateTime::currentDateTime();
-            const Backups::Restored restored =
-                server ? Backups::Restored{DatabaseCopy::restore(file, Database(), settings.backupFolder, now), {}, {}}
-                       : Backups::restore(file, Database::defaultPath(), settings.backupFolder, now);
+            const Backups::Restored restored = log.restore(file, QDateTime::currentDateTime());
             if (!restored.kept.isEmpty())
                 out << QStringLiteral("已从 %1 恢复数据库；恢复前的数据库已备份到 %2\n").arg(file, restored.kept);
             else if (!restored.damaged.isEmpty())
@@ -81,7 +66,7 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
                            .arg(file, restored.why, restored.damaged);
             else
                 out << QStringLiteral("已从 %1 恢复数据库；原来没有数据库文件，已新建 %2\n")
-                           .arg(file, Database::defaultPath());
+                           .arg(file, log.location());
         }
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
@@ -164,16 +149,10 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
             for (const QString &name : std::as_const(names))
                 vehicles.insert(name, plate);
         }
-        Database database;
-        FuelLogStore store(database);
-        const DriverNames drivers = driverNamesOf(DriverStore(database).all());
-        ImportPlan plan;
-        if (dryRun)
-            plan = planImport(
-                result, vehicles, [&](const QString &p) { return VehicleHistory::of(store.records(p)); },
-                QDate::currentDate(), drivers);
-        else
-            plan = importFills(store, result, vehicles, QDate::currentDate(), {}, drivers).plan;
+        FleetLog log;
+        const DriverNames drivers = log.driverNames();
+        const ImportPlan plan = dryRun ? log.planImport(result, vehicles, QDate::currentDate(), drivers)
+                                       : log.importFills(result, vehicles, QDate::currentDate(), {}, drivers).plan;
         out << QStringLiteral("文件格式：%1\n").arg(formatTitle(*format)) << importSummary(plan, dryRun);
         return plan.records.isEmpty() ? 2 : 0;
     } catch (const AppError &e) {
@@ -217,13 +196,7 @@ void printTable(const TextTable &table, QTextStream &out)
 // The database the command line works on, or the reason there is none.
 QString databaseProblem()
 {
-    const DatabaseSettings where = Database().settings();
-    if (!where.problem.isEmpty())
-        return where.problem;
-    const QString file = Database::defaultPath();
-    if (!where.onServer() && !QFileInfo(file).isFile())
-        return QStringLiteral("no database at ") + file;
-    return {};
+    return FleetLog().unreachable();
 }
 
 // The days from … to, as yyyy-mm-dd; none, with the reason on `err`, when a date cannot be read or
@@ -297,12 +270,10 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     }
     DriverReportTable report;
     try {
-        Database database;
-        const QList<VehicleRecords> vehicles = vehicleRecords(database, plate);
-        if (plateGiven && vehicles.isEmpty())
+        const FleetLog log;
+        if (plateGiven && log.vehicleRecords(plate).isEmpty())
             throw AppError(QStringLiteral("没有车牌号为 %1 的车辆").arg(plate));
-        report = DriverReportTable(computeDriverReport(vehicles, DriverStore(database).all(),
-                                                       AppSettings::load().normTolerancePercent, first, last));
+        report = DriverReportTable(log.driverReport(plate, first, last));
         if (xlsGiven)
             writeXls(xlsFile, report.forSheet());
     } catch (const AppError &e) {
@@ -431,12 +402,11 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     FuelLogTable listing;
     MonthlyLitres months;
     try {
-        Database database;
-        FuelLogStore store(database);
-        const QList<FuelRecord> records = all ? store.records(plate) : store.records(plate, first, last);
-        listing = FuelLogTable(
-            computeFuelLog(records, all ? ListingStart::VehicleFirstRecord : store.listingStart(plate, records)));
-        months = monthlyLitres(database, plate, QDate::currentDate());
+        const FleetLog log;
+        VehicleLog listed = log.vehicleLog(plate, all ? std::nullopt : std::optional(DayRange{first, last}));
+        const QList<FuelRecord> records = listed.log.records;
+        listing = FuelLogTable(std::move(listed.log));
+        months = log.monthlyLitres(plate, QDate::currentDate());
         if (xlsGiven)
             writeXls(xlsFile, listing);
         if (htmlGiven)

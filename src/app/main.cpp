@@ -7,7 +7,7 @@
 #include "app/style.h"
 #include "core/apppaths.h"
 #include "core/appsettings.h"
-#include "core/database.h"
+#include "core/fleetlog.h"
 #include "core/login.h"
 #include "core/passwords.h"
 
@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
     // An installed copy keeps its data in the user's folder, made on the first start.
     AppPaths::prepareDataFolder();
 
-    Database database;
-    MainWindow form(database);
+    FleetLog log;
+    MainWindow form(log);
 
     splash->close();
     delete splash;

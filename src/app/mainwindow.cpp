@@ -19,13 +19,9 @@
 #include "app/users/useradmindialog.h"
 #include "core/apppaths.h"
 #include "core/backgroundsetting.h"
-#include "core/backups.h"
-#include "core/database.h"
-#include "core/databasecopy.h"
-#include "core/login.h"
+#include "core/fleetlog.h"
 #include "core/textforms.h"
 #include "core/userrules.h"
-#include "core/userstore.h"
 #include "core/version.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -45,13 +41,12 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-MainWindow::MainWindow(Database &database, QWidget *parent) : QMainWindow(parent), m_database(database)
+MainWindow::MainWindow(FleetLog &log, QWidget *parent) : QMainWindow(parent), m_log(log), m_settings(log.settings())
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QLatin1String(ProgramTitle));
     // Hints go to the status bar as well (see event()).
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    m_settings = AppSettings::load();
     m_versionCheck = new VersionCheck(this);
 
     buildMenus();
@@ -160,9 +155,9 @@ void MainWindow::buildPages()
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_homePage = new HomePage;
-    m_fuelPage = new FuelPage(m_database);
-    m_fleetPage = new FleetPage(m_database);
-    m_driverReportPage = new DriverReportPage(m_database);
+    m_fuelPage = new FuelPage(m_log);
+    m_fleetPage = new FleetPage(m_log);
+    m_driverReportPage = new DriverReportPage(m_log);
     auto *calculationPage = new QWidget;
     calculationPage->setObjectName(QStringLiteral("calculationPage"));
     m_calculationBrowser = new PageBrowser(calculationPage);
@@ -256,8 +251,7 @@ void MainWindow::setLoggedIn(bool loggedIn)
 
 void MainWindow::logIn()
 {
-    const LoginAttempt a =
-        tryLogin(m_database, m_homePage->typedUserName(), m_homePage->typedPassword(), m_settings.passwordKey);
+    const LoginAttempt a = m_log.logIn(m_homePage->typedUserName(), m_homePage->typedPassword());
     switch (a.outcome) {
     case LoginAttempt::NoName:
         Desktop::instance().message(a.message());
@@ -356,11 +350,16 @@ void MainWindow::showCheckRunning(bool running)
     m_progressBar->setValue(0);
 }
 
+const AppSettings &MainWindow::settings() const
+{
+    return m_settings;
+}
+
 void MainWindow::startDailyBackup()
 {
     if (m_dailyBackup || m_settings.backupKeepDays == 0)
         return;
-    m_dailyBackup = new DailyBackup(m_database, m_settings.backupFolder, m_settings.backupKeepDays, this);
+    m_dailyBackup = new DailyBackup(m_log, this);
     connect(m_dailyBackup, &DailyBackup::progressed, this, [this](int done, int total) {
         if (m_versionCheck->isRunning())
             return; // the turning bar of the version check has the place
@@ -405,7 +404,7 @@ void MainWindow::chooseBackground()
 
 void MainWindow::editPetrolStations()
 {
-    PetrolStationsDialog dialog(m_database, this);
+    PetrolStationsDialog dialog(m_log, this);
     dialog.loadStations();
     Desktop::instance().runModal(dialog);
 }
@@ -419,14 +418,7 @@ void MainWindow::backUpByHand()
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = runGuarded([&] {
-        Backups::removeLeftovers(m_settings.backupFolder);
-        // A shared database's rows go to a file of this program's, like any backup.
-        if (m_database.settings().onServer())
-            DatabaseCopy::backUp(m_database, file);
-        else
-            Backups::copyDatabase(m_database.path(), file);
-    });
+    const bool done = runGuarded([&] { m_log.backUp(file); });
     QApplication::restoreOverrideCursor();
     if (done)
         Desktop::instance().message(QStringLiteral("数据库已备份到 %1").arg(QDir::toNativeSeparators(file)));
@@ -440,8 +432,8 @@ void MainWindow::restoreByHand()
         return;
     }
     // Every workstation of a shared database loses what it sees: said before anything is asked.
-    if (m_database.settings().onServer()) {
-        const int others = otherServerSessions(m_database);
+    if (m_log.onServer()) {
+        const int others = m_log.otherSessions();
         if (!desktop.question(QStringLiteral("这是多台工作站共用的数据库，恢复将替换所有工作站的数据。"
                                              "目前另有 %1 个连接正在使用它。确定要继续吗？")
                                   .arg(others),
@@ -453,7 +445,7 @@ void MainWindow::restoreByHand()
     if (typed.isEmpty())
         return;
     const UserCheck check =
-        checkAdministratorPassword(typed, UserStore(m_database).firstAdministrator(), m_settings.passwordKey);
+        checkAdministratorPassword(typed, m_log.firstAdministrator(), m_settings.passwordKey);
     if (!check.passed()) {
         desktop.message(check.message());
         return;
@@ -468,13 +460,7 @@ void MainWindow::restoreByHand()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Backups::Restored restored;
-    const bool done = runGuarded([&] {
-        const QDateTime now = QDateTime::currentDateTime();
-        restored =
-            m_database.settings().onServer()
-                ? Backups::Restored{DatabaseCopy::restore(file, m_database, m_settings.backupFolder, now), {}, {}}
-                : Backups::restore(file, m_database.path(), m_settings.backupFolder, now);
-    });
+    const bool done = runGuarded([&] { restored = m_log.restore(file, QDateTime::currentDateTime()); });
     QApplication::restoreOverrideCursor();
     if (!done)
         return;
@@ -507,7 +493,7 @@ void MainWindow::returnToLogin()
 
 void MainWindow::openUserAdministration()
 {
-    UserAdminDialog dialog(m_database, m_settings.passwordKey, this);
+    UserAdminDialog dialog(m_log, this);
     dialog.listUsers();
     Desktop::instance().runModal(dialog);
 }
@@ -546,7 +532,7 @@ void MainWindow::showNotices(const Notices &notices)
 
 void MainWindow::listUserNames()
 {
-    m_homePage->setUserNames(readUserNames(m_database));
+    m_homePage->setUserNames(m_log.userNames());
 }
 
 bool MainWindow::event(QEvent *e)

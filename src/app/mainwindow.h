@@ -9,7 +9,7 @@
 
 #include <array>
 
-class Database;
+class FleetLog;
 class DriverReportPage;
 class FleetPage;
 class FuelPage;
@@ -29,7 +29,7 @@ class DailyBackup;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Database &database, QWidget *parent = nullptr);
+    explicit MainWindow(FleetLog &log, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     enum class Page { Home, FuelLog, Management, CalculationMethod, DriverReport };
@@ -39,7 +39,7 @@ public:
     FuelPage *fuelPage() const { return m_fuelPage; }
     FleetPage *fleetPage() const { return m_fleetPage; }
     DriverReportPage *driverReportPage() const { return m_driverReportPage; }
-    const AppSettings &settings() const { return m_settings; }
+    const AppSettings &settings() const;
     // Backs the database up into the backup folder when no backup of today is there, without
     // making the window wait; a failure is told once and stops nothing.
     void startDailyBackup();
@@ -84,8 +84,8 @@ private:
     void showPage(Page page);
     void showCheckRunning(bool running);
 
-    Database &m_database;
-    AppSettings m_settings;
+    FleetLog &m_log;
+    const AppSettings &m_settings;
     std::array<int, 20> m_loginRights{};
     bool m_loggedInAdministrator = false;
 

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/driverreport.h"
 
-#include "core/driverstore.h"
-#include "core/fuellogstore.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 
 #include <QHash>
 #include <QSet>
@@ -117,26 +114,6 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
     if (shared.spans > 0)
         rows.push_back(shared);
     return rows;
-}
-
-QList<VehicleRecords> vehicleRecords(Database &database, const QString &plate)
-{
-    FuelLogStore store(database);
-    QList<VehicleRecords> out;
-    QSet<QString> seen;
-    for (const Vehicle &v : VehicleStore(database).all()) {
-        const QString shown = trimText(v.plate);
-        if (shown.isEmpty() || seen.contains(shown.toUpper()))
-            continue;
-        if (!plate.isEmpty() && shown.compare(trimText(plate), Qt::CaseInsensitive) != 0)
-            continue;
-        seen.insert(shown.toUpper());
-        VehicleRecords vehicle{shown, std::nullopt, store.records(shown)};
-        if (v.norm && v.norm->raw() > 0)
-            vehicle.norm = v.norm->toDouble();
-        out.append(vehicle);
-    }
-    return out;
 }
 
 QString DriverReportTable::header(int column)

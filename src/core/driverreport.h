@@ -14,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-class Database;
-
 // One vehicle's records and its norm (litres per 100 km; none without one).
 struct VehicleRecords {
     QString plate;
@@ -49,9 +47,6 @@ struct DriverFigures {
 // that closes it does; the spans are those of each vehicle's whole history, never cut by the days.
 std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehicles, const QList<Driver> &drivers,
                                                double tolerancePercent, QDate from, QDate to);
-
-// The registered vehicles (or the one with `plate`) with their whole history.
-QList<VehicleRecords> vehicleRecords(Database &database, const QString &plate = {});
 
 inline const QString SharedDriverText = QStringLiteral("未指定/多人");
 

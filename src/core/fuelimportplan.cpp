@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/fuelimportplan.h"
 
+#include "core/fuellogstore.h"
 #include "core/textforms.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/fuelimport.h"
-#include "core/fuellogstore.h"
+#include "core/records.h"
 
 #include <QDate>
 #include <QMap>
@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+
+class FuelLogStore;
 
 // What a vehicle's log already holds, as far as an import asks.
 struct VehicleHistory {
@@ -59,7 +61,7 @@ struct ImportOutcome {
 // vehicles and stations they name that are not registered yet): all or nothing. A cancel through
 // `progress` leaves the log as it was.
 ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
-                          const FuelLogStore::Progress &progress = {}, const DriverNames &drivers = {});
+                          const std::function<bool(qsizetype done, qsizetype total)> &progress = {}, const DriverNames &drivers = {});
 
 // The summary shown, printed and saved at the end: counts, then every refusal and warning.
 QString importSummary(const ImportPlan &plan, bool dryRun = false);

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/fuellog.h"
+#include "core/monthlylitres.h"
 #include "core/records.h"
 
 #include <QDate>
@@ -13,10 +14,6 @@
 #include <functional>
 #include <optional>
 
-struct MonthLitres {
-    QString month; // "yyyy-MM"
-    DecimalSum litres;
-};
 
 class FuelLogStore {
 public:

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/fuelrecordrules.h"
 
-#include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/textforms.h"
 
@@ -22,73 +21,66 @@ QString readingText(const FuelRecord &r)
     return r.odometer ? r.odometer->toText() : QString();
 }
 
-// A day after today cannot have been a refuelling; stored, it would block every entry of today.
-std::optional<RuleOutcome> refuseFutureDay(const FuelRecord &record, QDate today)
+// Only what the program could have written takes part: a reading it can read, a day it can read.
+bool hasReading(const FuelRecord &r)
 {
-    if (record.date.isValid() && record.date > today)
-        return RuleOutcome::refuse(
-            QStringLiteral("加油日期 %1 晚于今天 %2，请检查加油日期是否正确")
-                .arg(record.date.toString(QLatin1String(DateFormat)), today.toString(QLatin1String(DateFormat))));
-    return std::nullopt;
+    return r.odometer.has_value();
+}
+
+template <class Test>
+const FuelRecord *firstWhere(const QList<FuelRecord> &history, const Test &test)
+{
+    for (const FuelRecord &r : history)
+        if (test(r))
+            return &r;
+    return nullptr;
+}
+
+template <class Test>
+const FuelRecord *lastWhere(const QList<FuelRecord> &history, const Test &test)
+{
+    for (auto r = history.crbegin(); r != history.crend(); ++r)
+        if (test(*r))
+            return &*r;
+    return nullptr;
 }
 
 } // namespace
 
-RuleOutcome checkNewRecord(const FuelLogStore &store, const FuelRecord &record, QDate today)
+Result<void> checkNewRecord(const QList<FuelRecord> &history, const FuelRecord &record, QDate today)
 {
-    if (auto future = refuseFutureDay(record, today))
-        return *future;
+    // A day after today cannot have been a refuelling; stored, it would block every entry of today.
+    if (record.date.isValid() && record.date > today)
+        return Result<void>::refuse(
+            QStringLiteral("加油日期 %1 晚于今天 %2，请检查加油日期是否正确")
+                .arg(record.date.toString(QLatin1String(DateFormat)), today.toString(QLatin1String(DateFormat))));
     const FixedDecimal reading = record.odometer.value_or(FixedDecimal{});
-    if (const auto above = store.firstWithReadingAbove(record.plate, reading))
-        return RuleOutcome::refuse(QStringLiteral("上回的里程表读数为：") + readingText(*above)
-                                   + QStringLiteral("  请检查里程表读数是否正确"));
-    if (const auto later = store.lastAfterDay(record.plate, record.date))
-        return RuleOutcome::refuse(QStringLiteral("最近的加油日期为：") + shownDate(*later)
-                                   + QStringLiteral("  请检查里当前选定的加油日期是否正确"));
-    return RuleOutcome::accept();
+    if (const FuelRecord *above =
+            firstWhere(history, [&](const FuelRecord &r) { return hasReading(r) && *r.odometer > reading; }))
+        return Result<void>::refuse(QStringLiteral("上回的里程表读数为：") + readingText(*above)
+                                    + QStringLiteral("  请检查里程表读数是否正确"));
+    if (const FuelRecord *later =
+            lastWhere(history, [&](const FuelRecord &r) { return r.date.isValid() && r.date > record.date; }))
+        return Result<void>::refuse(QStringLiteral("最近的加油日期为：") + shownDate(*later)
+                                    + QStringLiteral("  请检查里当前选定的加油日期是否正确"));
+    return {};
 }
 
-RuleOutcome checkChangedRecord(const FuelLogStore &store, const FuelRecord &record)
+Result<void> checkChangedRecord(const QList<FuelRecord> &history, const FuelRecord &record)
 {
     const FixedDecimal reading = record.odometer.value_or(FixedDecimal{});
-    if (const auto next = store.firstLaterWithLowerReading(record.plate, reading, record.date, record.id))
-        return RuleOutcome::refuse(QStringLiteral("下一条记录里程表读数为：") + readingText(*next)
-                                   + QStringLiteral("  请检查里程表读数是否正确"));
-    if (const auto previous = store.firstEarlierWithHigherReading(record.plate, reading, record.date, record.id))
-        return RuleOutcome::refuse(QStringLiteral("上一条记录里程表读数为：") + readingText(*previous)
-                                   + QStringLiteral("  请检查里程表读数是否正确"));
-    return RuleOutcome::accept();
-}
-
-RuleOutcome addNewRecord(FuelLogStore &store, const FuelRecord &record, QDate today)
-{
-    RuleOutcome outcome;
-    store.add(record, [&] {
-        outcome = checkNewRecord(store, record, today);
-        return outcome.accepted;
-    });
-    return outcome;
-}
-
-ChangeOutcome changeRecord(FuelLogStore &store, const FuelRecord &original, const FuelRecord &changed,
-                           const FuelRecord &checked)
-{
-    RuleOutcome check;
-    const FuelLogStore::ChangeResult result = store.change(original, changed, [&] {
-        check = checkChangedRecord(store, checked);
-        return check.accepted;
-    });
-    switch (result) {
-    case FuelLogStore::ChangeResult::Refused:
-        return {result, check.message};
-    case FuelLogStore::ChangeResult::Gone:
-        return {result, RecordGoneMessage};
-    case FuelLogStore::ChangeResult::ChangedMeanwhile:
-        return {result, RecordChangedMessage};
-    case FuelLogStore::ChangeResult::Written:
-        break;
-    }
-    return {result, {}};
+    const auto other = [&](const FuelRecord &r) { return r.id != record.id && hasReading(r) && r.date.isValid(); };
+    if (const FuelRecord *next = firstWhere(history, [&](const FuelRecord &r) {
+            return other(r) && *r.odometer < reading && r.date > record.date;
+        }))
+        return Result<void>::refuse(QStringLiteral("下一条记录里程表读数为：") + readingText(*next)
+                                    + QStringLiteral("  请检查里程表读数是否正确"));
+    if (const FuelRecord *previous = firstWhere(history, [&](const FuelRecord &r) {
+            return other(r) && *r.odometer > reading && r.date <= record.date;
+        }))
+        return Result<void>::refuse(QStringLiteral("上一条记录里程表读数为：") + readingText(*previous)
+                                    + QStringLiteral("  请检查里程表读数是否正确"));
+    return {};
 }
 
 FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "core/monthlylitres.h"
 
-#include "core/fuellogstore.h"
-
 #include <QHash>
 
-MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today)
+TwelveMonths twelveMonthsTo(QDate today)
 {
     const QDate first(today.year(), today.month(), 1);
-    const QDate start = first.addMonths(-11);
-    const QDate last = first.addMonths(1).addDays(-1);
+    return {first.addMonths(-11), first.addMonths(1).addDays(-1)};
+}
 
+MonthlyLitres monthlyLitres(const QList<MonthLitres> &sums, QDate today)
+{
+    const QDate start = twelveMonthsTo(today).first;
     QHash<QString, DecimalSum> byMonth;
-    for (const MonthLitres &month : FuelLogStore(database).litresByMonth(plate, start, last))
+    for (const MonthLitres &month : sums)
         byMonth.insert(month.month, month.litres);
 
     MonthlyLitres months;

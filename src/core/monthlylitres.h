@@ -9,7 +9,11 @@
 #include <QList>
 #include <QStringList>
 
-class Database;
+// One month's litres as the log sums them: "yyyy-MM" and the sum.
+struct MonthLitres {
+    QString month;
+    DecimalSum litres;
+};
 
 struct MonthlyLitres {
     QStringList labels;       // "2011.4" … "2012.3", oldest first
@@ -18,4 +22,11 @@ struct MonthlyLitres {
 
 // The twelve months up to and including the month of `today`; a record counts in the month of its
 // day, the last day of a month included.
-MonthlyLitres monthlyLitres(Database &database, const QString &plate, QDate today);
+// The chart's twelve months: the month of `today` and the eleven before it.
+struct TwelveMonths {
+    QDate first, last;
+};
+TwelveMonths twelveMonthsTo(QDate today);
+
+// The sums of the months that have records, laid out over the twelve months up to `today`.
+MonthlyLitres monthlyLitres(const QList<MonthLitres> &byMonth, QDate today);

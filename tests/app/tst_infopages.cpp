@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The calculation-method page, the help and the about box.
+#include "core/fleetlog.h"
 #include "app/aboutdialog.h"
 #include "app/calculationpage.h"
 #include "app/mainwindow.h"
@@ -75,7 +76,8 @@ void TstInfoPages::pageBytes()
 void TstInfoPages::calculationPageWrittenAfreshAndShown()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     const QString path = calculationPagePath();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("RedUdiRavo.htm"));
     QFile old(path);
@@ -99,7 +101,8 @@ void TstInfoPages::calculationPageWrittenAfreshAndShown()
 void TstInfoPages::unwritablePageIsReported()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QFile::remove(calculationPagePath());
     QVERIFY(QDir().mkpath(calculationPagePath())); // a folder where the file should go
     child<QToolBar>(form, "toolBar")->setEnabled(true);
@@ -112,7 +115,8 @@ void TstInfoPages::unwritablePageIsReported()
 void TstInfoPages::helpOpensTheProgramsHelp()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QAction>(form, "helpAction")->trigger();
     child<QAction>(form, "helpAction")->trigger();
     // The help is delivered with the program, beside it in a build.
@@ -125,7 +129,8 @@ void TstInfoPages::helpOpensTheProgramsHelp()
 void TstInfoPages::aboutBoxIsFreshEachTime()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QList<QDialog *> seen;
     desktop->onModal = [&](QDialog &d) {
         seen << &d;
@@ -179,7 +184,8 @@ void TstInfoPages::vendorSiteOpensOrSaysWhy()
     ini.close();
     desktop->openSucceeds = openSucceeds;
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QAction>(form, "vendorSiteAction")->trigger();
     QCOMPARE(desktop->texts(), messages);
     QCOMPARE(desktop->opened.size(), opened);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
+#include "core/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/driverreportpage.h"
@@ -95,7 +96,8 @@ void TstMainWindow::cleanup()
 void TstMainWindow::startsLoggedOut()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(form.windowTitle(), QStringLiteral("ZadevodA4.0"));
     QCOMPARE(form.currentPage(), MainWindow::Page::Home);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
@@ -137,7 +139,8 @@ void TstMainWindow::boxesArePlaced()
     QFETCH(QPoint, login);
     QFETCH(QPoint, message);
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(child<QGroupBox>(form, "loginPanel")->size(), QSize(273, 151));
     form.homePage()->resize(page);
     QResizeEvent resized(page, QSize());
@@ -149,7 +152,8 @@ void TstMainWindow::boxesArePlaced()
 void TstMainWindow::hiddenLoginPanelStaysPut()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     child<QGroupBox>(form, "loginPanel")->hide();
@@ -176,7 +180,8 @@ void TstMainWindow::noticesShowTheirFirstLine()
 void TstMainWindow::hintsGoToTheStatusBar()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QStatusTipEvent tip(QStringLiteral("退出系统"));
     QCoreApplication::sendEvent(&form, &tip);
     QCOMPARE(child<QLabel>(form, "hintPanel")->text(), QStringLiteral("退出系统"));
@@ -204,7 +209,8 @@ void TstMainWindow::gridHintFollowsTheMouse()
     QFETCH(QString, grid);
     m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.resize(1024, 700);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -229,7 +235,8 @@ void TstMainWindow::gridHintFollowsTheMouse()
 void TstMainWindow::driverDialogOpensOverTheMainWindow()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.setGeometry(300, 200, 900, 600);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -251,7 +258,8 @@ void TstMainWindow::dailyBackupOnceADay()
     const QString folder = m_home->path() + QStringLiteral("备份/");
     {
         Database database;
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         form.startDailyBackup();
         QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     }
@@ -259,7 +267,8 @@ void TstMainWindow::dailyBackupOnceADay()
     QCOMPARE(Backups::takenAt(name)->date(), QDate::currentDate());
     QCOMPARE(Backups::problemWith(folder + name), QString());
     Database database;
-    MainWindow again(database);
+    FleetLog againLog(database);
+    MainWindow again(againLog);
     again.startDailyBackup();
     QTest::qWait(200);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
@@ -277,7 +286,8 @@ void TstMainWindow::failedDailyBackupIsToldOnce()
     ini.write("[backup]\nfolder=blocker\n");
     ini.close();
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.startDailyBackup();
     QTRY_COMPARE(m_desktop->shown.size(), 1);
     QCOMPARE(m_desktop->shown[0].kind, QStringLiteral("error"));
@@ -292,7 +302,8 @@ void TstMainWindow::failedDailyBackupIsToldOnce()
 void TstMainWindow::backupByHand()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
@@ -319,7 +330,8 @@ void TstMainWindow::restoreByHand()
     m_home->exec(QStringLiteral("DELETE FROM oil"));
     m_home->exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) SELECT 'clerk', pass, 1 FROM admin"));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     auto logIn = [&](const char *name) {
         child<QComboBox>(form, "userNameBox")->setCurrentText(QLatin1String(name));
         child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
@@ -330,7 +342,8 @@ void TstMainWindow::restoreByHand()
     QCOMPARE(m_desktop->texts(), QStringList{"只有系统管理员才能恢复数据库"});
 
     Database other;
-    MainWindow adminForm(other);
+    FleetLog adminFormLog(other);
+    MainWindow adminForm(adminFormLog);
     child<QComboBox>(adminForm, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(adminForm, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(adminForm, "loginButton")->clicked();
@@ -375,7 +388,8 @@ void TstMainWindow::sharedDatabaseBackedUpAndRestored()
     m_home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
     const QString folder = m_home->path() + QStringLiteral("备份/");
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.startDailyBackup();
     QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     QCOMPARE(Backups::problemWith(folder + QDir(folder).entryList(QDir::Files).constFirst()), QString());
@@ -417,7 +431,8 @@ void TstMainWindow::styleNamesWidgetsThatExist()
     QVERIFY(style.open(QIODevice::ReadOnly));
     const QString sheet = QString::fromUtf8(style.readAll());
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QStringList named;
     for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\w#(\\w+)")).globalMatch(sheet))
         named << m.captured(1);
@@ -439,7 +454,8 @@ void TstMainWindow::exitAsksFirst()
 {
     QFETCH(bool, yes);
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.show();
     m_desktop->answers.enqueue(yes);
     child<PictureButton>(form, "quitButton")->clicked();
@@ -453,7 +469,8 @@ void TstMainWindow::exitAsksFirst()
 void TstMainWindow::homeButtonLeavesTheToolbarWhole()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     auto captions = [&] {
         QStringList out;
         for (QAction *a : child<QToolBar>(form, "toolBar")->actions())
@@ -481,7 +498,8 @@ void TstMainWindow::homeButtonLeavesTheToolbarWhole()
 void TstMainWindow::fuelEntryWithoutVehicles()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QString dialogTitle;
     m_desktop->onModal = [&](QDialog &d) {
         dialogTitle = d.windowTitle();
@@ -497,7 +515,8 @@ void TstMainWindow::driverReportFromTheMenuAfterLogin()
 {
     m_home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
@@ -513,7 +532,8 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     m_home->addFuel({{"A1", QDate::currentDate().addDays(-3), "100", "40", "300"},
                      {"A1", QDate::currentDate(), "600", "40", "300"}});
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QLabel>(*form.fuelPage(), "plateLabel")->setText(QStringLiteral("old"));
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
@@ -563,7 +583,8 @@ void TstMainWindow::closingEndsTheProgram()
         ~Restore() { Desktop::install(previous); }
     } restore{Desktop::install(&real)};
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.show();
     bool helpOpen = false, aboutOpen = false, driverOpen = false;
     QTimer::singleShot(0, &form, [&] {

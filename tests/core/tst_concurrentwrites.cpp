@@ -2,6 +2,7 @@
 // Several workstations writing one vehicle's records at the same moment, each through its own
 // connection (a thread of its own here), on a SQLite file and on a PostgreSQL server: the
 // record checks still hold, and no change overwrites another's unseen.
+#include "core/fleetlog.h"
 #include "core/database.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
@@ -42,18 +43,17 @@ QString readingRefusal(qint64 km)
 // Runs `work(who)` for workstations 0 and 1 at once, each on a thread with its own database
 // connections; `rounds` times, both starting each round together. A failure ends that
 // workstation's rounds and comes back as its text.
-QStringList raceRounds(int rounds, const std::function<void(int who, int round, FuelLogStore &store)> &work)
+QStringList raceRounds(int rounds, const std::function<void(int who, int round, FleetLog &log)> &work)
 {
     std::barrier start(2);
     std::array<QString, 2> failures;
     auto workstation = [&](int who) {
         int round = 0;
         try {
-            Database database;
-            FuelLogStore store(database);
+            FleetLog log;
             for (; round < rounds; ++round) {
                 start.arrive_and_wait();
-                work(who, round, store);
+                work(who, round, log);
             }
         } catch (const AppError &e) {
             failures[who] = QStringLiteral("workstation %1, round %2: %3").arg(who).arg(round).arg(e.message());
@@ -122,11 +122,11 @@ void TstConcurrentWrites::racingAddersOfOnePlate()
     auto dayOf = [](int round, int who) { return FirstDay.addDays(2 * round + (round % 2 == 1 ? who : 0)); };
     auto readingOf = [](int round, int who) { return qint64(10 * round + 1 + (round % 2 == 0 ? who : 0)); };
     QList<QString> refusals[2];
-    const QStringList failures = raceRounds(Rounds, [&](int who, int round, FuelLogStore &store) {
+    const QStringList failures = raceRounds(Rounds, [&](int who, int round, FleetLog &log) {
         const FuelRecord r = recordOf(who == 0 ? QStringLiteral("a1") : QStringLiteral("A1"), dayOf(round, who),
                                       readingOf(round, who), QStringLiteral("%1/%2").arg(round).arg(who));
-        if (const RuleOutcome added = addNewRecord(store, r, Today); !added)
-            refusals[who] << QStringLiteral("%1: %2").arg(round).arg(added.message);
+        if (const Result<qint64> added = log.addRecord(r, Today); !added)
+            refusals[who] << QStringLiteral("%1: %2").arg(round).arg(added.message());
     });
     QCOMPARE(failures, QStringList(2));
 
@@ -176,14 +176,14 @@ void TstConcurrentWrites::racingEditAndAdd()
             first << *FuelLogStore(database).record(round + 1);
     }
     QList<QString> refusals[2];
-    const QStringList failures = raceRounds(Rounds, [&](int who, int round, FuelLogStore &store) {
+    const QStringList failures = raceRounds(Rounds, [&](int who, int round, FleetLog &log) {
         QString message;
         if (who == 0) {
             FuelRecord raised = first[round];
             raised.odometer = FixedDecimal::fromRaw(105 * FixedDecimal::Scale);
-            message = changeRecord(store, first[round], raised, raised).message;
+            message = log.changeRecord(first[round], raised, raised).message();
         } else {
-            message = addNewRecord(store, recordOf(first[round].plate, FirstDay.addDays(1), 103), Today).message;
+            message = log.addRecord(recordOf(first[round].plate, FirstDay.addDays(1), 103), Today).message();
         }
         if (!message.isEmpty())
             refusals[who] << QStringLiteral("%1: %2").arg(round).arg(message);
@@ -262,17 +262,16 @@ void TstConcurrentWrites::changeAfterAnotherWorkstation()
     if (!whileSaving)
         otherWrite->commit();
     auto saving = std::async(std::launch::async, [&] {
-        Database own;
-        FuelLogStore saver(own);
-        return changeRecord(saver, original, changed, changed);
+        FleetLog own;
+        return own.changeRecord(original, changed, changed);
     });
     if (whileSaving) {
         letTheOtherWait(home);
         otherWrite->commit();
     }
-    const ChangeOutcome saved = saving.get();
-    QCOMPARE(saved.message, message);
-    QCOMPARE(saved.result == FuelLogStore::ChangeResult::Written, message.isEmpty());
+    const Result<void> saved = saving.get();
+    QCOMPARE(saved.message(), message);
+    QCOMPARE(saved.ok(), message.isEmpty());
 
     const std::optional<FuelRecord> now = store.record(original.id);
     QCOMPARE(now ? now->odometer->toText() + QStringLiteral(" / ") + now->notes : QStringLiteral("-"), stored);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A user's first day on a fresh database, through the windows as a user drives them.
+#include "core/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
@@ -80,7 +81,8 @@ void TstFirstDay::firstDay()
     TestHome home;
     ScriptedDesktop desktop;
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     form.show();
 
     // Log in as the initial administrator.
@@ -273,7 +275,8 @@ void TstFirstDay::firstDay()
 
     // A second main window on the same files; the new user logs in there.
     Database secondDm;
-    MainWindow second(secondDm);
+    FleetLog secondLog(secondDm);
+    MainWindow second(secondLog);
     QCOMPARE(child<QComboBox>(second, "userNameBox")->count(), 2);
     child<QComboBox>(second, "userNameBox")->setCurrentText(QStringLiteral("clerk"));
     child<QLineEdit>(second, "passwordBox")->setText(QStringLiteral("second"));

@@ -2,6 +2,7 @@
 // Files the program reads and writes by paths it does not fully control: FIFOs where files should
 // be, links planted in shared folders, full disks, the database as an export's target, and two
 // database tools racing for one name.
+#include "core/fleetlog.h"
 #include "app/calculationpage.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
@@ -299,7 +300,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
             saveBackgroundSetting({false, fifo});
         // The start goes on with the defaults and the built-in picture.
         Database database;
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         QCOMPARE(form.settings().passwordKey, AppSettings::defaultPasswordKey());
         QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled());
         QVERIFY(desktop->shown.isEmpty());
@@ -326,7 +328,8 @@ void TstFiles::specialFilesAreNeverWaitedOn()
         QVERIFY(box.hasPicture());
     } else if (where == QLatin1String("page")) {
         Database database;
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         child<QAction>(form, "calculationMethodAction")->trigger();
         QVERIFY(child<PageBrowser>(form, "calculationBrowser")
                     ->toPlainText()
@@ -398,7 +401,8 @@ void TstFiles::calculationPageStaysPrivate()
     QVERIFY(QFile::link(victim, path));
 
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QAction>(form, "calculationMethodAction")->trigger();
     QVERIFY(
         child<PageBrowser>(form, "calculationBrowser")->toPlainText().contains(QStringLiteral("两次加满之间的油耗")));

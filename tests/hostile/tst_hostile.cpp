@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Hostile text and numbers in every box that reaches the database, broken database files, a second
 // copy of the program writing at the same time, and misbehaving servers.
+#include "core/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
@@ -136,7 +137,8 @@ void TstHostile::texts()
     Database database;
     // Every vehicle field, the plate included.
     {
-        VehicleDialog d(database);
+        FleetLog dLog(database);
+        VehicleDialog d(dLog);
         d.setMode(VehicleDialog::Mode::Add);
         child<QAbstractButton>(d, "newButton")->click();
         for (const char *edit :
@@ -154,7 +156,8 @@ void TstHostile::texts()
     QCOMPARE(readBack("car", "cp", text, "dem"), memo);
     // Every driver field.
     {
-        DriverDialog d(database);
+        FleetLog dLog(database);
+        DriverDialog d(dLog);
         for (const char *edit : {"nameEdit", "yearsDrivingEdit", "licenceNumberEdit", "permittedClassesEdit",
                                  "licenceValidityEdit", "addressEdit", "telephoneEdit", "identityCardEdit"})
             child<QLineEdit>(d, edit)->setText(text);
@@ -166,11 +169,13 @@ void TstHostile::texts()
     QCOMPARE(readBack("us", "sid", text, "dem"), memo);
     // A station, a fuel record with that station and remark, and its listing.
     {
-        PetrolStationsDialog stations(database);
+        FleetLog stationsLog(database);
+        PetrolStationsDialog stations(stationsLog);
         stations.loadStations();
         child<QLineEdit>(stations, "nameEdit")->setText(text);
         child<QPushButton>(stations, "addButton")->click();
-        FuelRecordDialog record(database, newRecordFor(text), FuelRecordDialog::Mode::Add);
+        FleetLog recordLog(database);
+        FuelRecordDialog record(recordLog, newRecordFor(text), FuelRecordDialog::Mode::Add);
         child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("100"));
         child<QComboBox>(record, "stationBox")->setEditText(text);
         child<QPlainTextEdit>(record, "notesEdit")->setPlainText(text);
@@ -180,14 +185,16 @@ void TstHostile::texts()
     QCOMPARE(readBack("oil", "cp", text, "oilstation"), text);
     QCOMPARE(readBack("oil", "cp", text, "addoilmemo"), memo);
     home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
-    FuelPage page(database);
+    FleetLog pageLog(database);
+    FuelPage page(pageLog);
     child<QLabel>(page, "plateLabel")->setText(text);
     child<QPushButton>(page, "listAllButton")->click();
     QCOMPARE(child<TextGrid>(page, "recordGrid")->rowCount(), 3); // its own record and the summary: nothing of "A1"
     QCOMPARE(child<TextGrid>(page, "recordGrid")->cell(9, 1), text);
     // A user of that name.
     {
-        UserAdminDialog users(database, AppSettings::load().passwordKey);
+        FleetLog usersLog(database);
+        UserAdminDialog users(usersLog);
         users.listUsers();
         child<QLineEdit>(users, "nameEdit")->setText(text);
         child<QLineEdit>(users, "passwordEdit")->setText(QStringLiteral("pw"));
@@ -218,7 +225,8 @@ void TstHostile::numbers()
     } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
-        FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+        FleetLog recordLog(database);
+        FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
         QLineEdit *edits[] = {child<QLineEdit>(record, "odometerEdit"), child<QLineEdit>(record, "unitPriceEdit"),
                               child<QLineEdit>(record, "litresEdit"), child<QLineEdit>(record, "amountEdit")};
         child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("100"));
@@ -238,7 +246,8 @@ void TstHostile::missingDatabase()
 {
     QFile::remove(home->databasePath());
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     // What happened and what to do in Chinese, the engine's own words after it.
@@ -261,7 +270,8 @@ void TstHostile::corruptDatabase()
     f.write(junk);
     f.close();
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(desktop->shown.size(), 1);
     QCOMPARE(desktop->shown[0].kind, QStringLiteral("error"));
     QVERIFY2(desktop->shown[0].text.startsWith(QStringLiteral("这个文件不是本程序的数据库，或已损坏")),
@@ -280,12 +290,14 @@ void TstHostile::missingTable()
 {
     home->exec(QStringLiteral("DROP TABLE you"));
     Database database;
-    PetrolStationsDialog stations(database);
+    FleetLog stationsLog(database);
+    PetrolStationsDialog stations(stationsLog);
     QVERIFY(!runGuarded([&] { stations.loadStations(); }));
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
-    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog recordLog(database);
+    FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     QVERIFY(!runGuarded([&] { record.loadStations(); }));
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
     child<QPushButton>(record, "saveButton")->click();
@@ -307,7 +319,8 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
     Database database;
-    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog recordLog(database);
+    FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
     QElapsedTimer waited;
     waited.start();
@@ -342,7 +355,8 @@ void TstHostile::readOnlyDatabaseOrFolder()
     if (!frozen.ok())
         QSKIP("chattr is not available here");
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     // Reading works: the user list, a login, a listing.
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
@@ -353,7 +367,8 @@ void TstHostile::readOnlyDatabaseOrFolder()
     QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
-    FuelRecordDialog record(database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog recordLog(database);
+    FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("500"));
     child<QPushButton>(record, "saveButton")->click();
     QCOMPARE(desktop->shown.size(), 1);
@@ -372,7 +387,8 @@ void TstHostile::exportIntoReadOnlyFolder()
     if (!frozen.ok())
         QSKIP("chattr is not available here");
     Database database;
-    FuelPage page(database);
+    FleetLog pageLog(database);
+    FuelPage page(pageLog);
     desktop->files << dir.path() + QStringLiteral("/out.xls");
     child<QPushButton>(page, "exportButton")->click();
     QCOMPARE(desktop->shown.size(), 1);

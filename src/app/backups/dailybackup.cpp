@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/backups/dailybackup.h"
 
-#include "core/backups.h"
-#include "core/databasecopy.h"
+#include "core/fleetlog.h"
 #include "core/error.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QThread>
 
-DailyBackup::DailyBackup(Database database, QString folder, int keepDays, QObject *parent)
-    : QObject(parent), m_database(std::move(database)), m_onServer(m_database.settings().onServer()),
-      m_folder(std::move(folder)), m_keepDays(keepDays)
+DailyBackup::DailyBackup(const FleetLog &log, QObject *parent)
+    : QObject(parent), m_log(log)
 {}
 
 DailyBackup::~DailyBackup()
@@ -35,19 +33,8 @@ void DailyBackup::start()
     m_thread = QThread::create([this] {
         QString problem, written;
         try {
-            // A file is copied page by page; a shared database's rows go to a file of their own.
-            const Backups::Copier copy = [this](const QString &target, const Backups::Progress &progress) {
-                if (!m_onServer) {
-                    Backups::copyDatabase(m_database.path(), target, progress);
-                    return;
-                }
-                DatabaseCopy::backUp(m_database, target, [&](qint64 done, qint64 total) {
-                    const double scale = total > 1000000 ? double(total) / 1000000 : 1;
-                    return progress(int(double(done) / scale), int(double(total) / scale));
-                });
-            };
-            const Backups::Daily daily = Backups::takeDaily(
-                copy, m_folder, m_keepDays, QDateTime::currentDateTime(), [this](int done, int total) {
+            const Backups::Daily daily =
+                m_log.takeDailyBackup(QDateTime::currentDateTime(), [this](int done, int total) {
                     // Reported to the window's thread; the copy stops when the window goes.
                     QMetaObject::invokeMethod(
                         this, [this, done, total] { Q_EMIT progressed(done, total); }, Qt::QueuedConnection);

@@ -2,19 +2,19 @@
 // The day's backup, taken on a thread of its own so that the window never waits for it.
 #pragma once
 
-#include "core/database.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 
+class FleetLog;
 class QThread;
 
 class DailyBackup : public QObject {
     Q_OBJECT
 public:
-    DailyBackup(Database database, QString folder, int keepDays, QObject *parent = nullptr);
+    explicit DailyBackup(const FleetLog &log, QObject *parent = nullptr);
     // A backup still running is stopped; its unfinished copy goes, nothing is left half-written.
     ~DailyBackup() override;
 
@@ -27,10 +27,7 @@ Q_SIGNALS:
     void finished(const QString &problem, const QString &written);
 
 private:
-    Database m_database;
-    bool m_onServer;
-    QString m_folder;
-    int m_keepDays;
+    const FleetLog &m_log;
     std::atomic<bool> m_stop{false};
     QThread *m_thread = nullptr;
 };

@@ -2,8 +2,7 @@
 #include "app/fleet/driverdialog.h"
 
 #include "app/fleet/registerframe.h"
-#include "core/database.h"
-#include "core/driverstore.h"
+#include "core/fleetlog.h"
 #include "core/textforms.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -35,9 +34,9 @@ const QDate StartDate(2009, 8, 6);
 
 } // namespace
 
-DriverDialog::DriverDialog(Database &database, QWidget *parent)
+DriverDialog::DriverDialog(FleetLog &log, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_database(database)
+      m_log(log)
 {
     setObjectName(QStringLiteral("driverDialog"));
     setWindowTitle(QStringLiteral("驾驶人员管理"));
@@ -180,20 +179,23 @@ void DriverDialog::startNewDriver()
 void DriverDialog::save()
 {
     const Driver typed = driver();
-    DriverStore store(m_database);
-    const DriverCheck check =
-        checkDriver(typed, m_mode, [&](const QString &identityCard) { return store.find(identityCard).has_value(); });
-    if (!check.ready()) {
-        if (!check.message().isEmpty())
-            Desktop::instance().message(check.message());
+    const auto refused = [](const Refusal &refusal) {
+        if (!refusal.message.isEmpty())
+            Desktop::instance().message(refusal.message);
+    };
+    if (m_mode == Mode::Add) {
+        const Result<qint64> added = m_log.addDriver(typed, photoToSave());
+        if (!added)
+            return refused(added.refusal());
+        m_id = *added;
+        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
         return;
     }
-    if (m_mode == Mode::Add) {
-        m_id = store.add(typed, photoToSave());
-        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
-    } else if (store.change(typed, photoToSave())) {
+    const Result<bool> changed = m_log.changeDriver(typed, photoToSave());
+    if (!changed)
+        return refused(changed.refusal());
+    if (*changed)
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
-    }
 }
 
 void DriverDialog::showEvent(QShowEvent *event)

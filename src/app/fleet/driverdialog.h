@@ -15,14 +15,14 @@ class PhotoBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class Database;
+class FleetLog;
 
 class DriverDialog : public QWidget {
     Q_OBJECT
 public:
     using Mode = RegisterMode;
 
-    explicit DriverDialog(Database &database, QWidget *parent = nullptr);
+    explicit DriverDialog(FleetLog &log, QWidget *parent = nullptr);
 
     // Shows `driver` for adding or for changing. The sex box and the pickers keep what they show
     // where the driver's value is not one they can show.
@@ -56,7 +56,7 @@ private:
     // As the vehicle dialog: a new driver's picture, or one chosen from a file when changing.
     std::optional<Photo> photoToSave() const;
 
-    Database &m_database;
+    FleetLog &m_log;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
 

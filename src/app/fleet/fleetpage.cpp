@@ -3,10 +3,8 @@
 
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/vehicledialog.h"
-#include "core/database.h"
-#include "core/driverstore.h"
+#include "core/fleetlog.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "core/xlswriter.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -99,7 +97,7 @@ QPushButton *button(const QString &caption, const char *name)
 
 } // namespace
 
-FleetPage::FleetPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
+FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
 {
     setObjectName(QStringLiteral("fleetPage"));
     m_registers = new QStackedWidget;
@@ -151,12 +149,22 @@ FleetPage::FleetPage(Database &database, QWidget *parent) : QWidget(parent), m_d
     connect(m_driverGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(m_driverGrid, row); });
     connect(m_vehicleGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedVehicle));
     connect(m_driverGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedDriver));
+
+    // The register on the page follows what the dialogs (or an import) change.
+    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] {
+                if (m_shownRegister == Register::Vehicles)
+                    listVehicles();
+            }));
+    connect(&m_log.changes(), &ChangeNotifier::driversChanged, this, guarded([this] {
+                if (m_shownRegister == Register::Drivers)
+                    listDrivers();
+            }));
 }
 
 DriverDialog &FleetPage::driverDialog()
 {
     if (!m_driverDialog)
-        m_driverDialog = new DriverDialog(m_database, window());
+        m_driverDialog = new DriverDialog(m_log, window());
     return *m_driverDialog;
 }
 
@@ -165,9 +173,14 @@ void FleetPage::showVehicles()
     m_registers->setCurrentIndex(0);
     Q_EMIT showRequested();
     m_shownRegister = Register::Vehicles;
+    listVehicles();
+}
+
+void FleetPage::listVehicles()
+{
     fillGrid(m_vehicleGrid, VehicleHeader, [this] {
         QList<QStringList> rows;
-        for (const Vehicle &v : VehicleStore(m_database).all())
+        for (const Vehicle &v : m_log.vehicles())
             rows << vehicleRow(v);
         return rows;
     });
@@ -187,18 +200,17 @@ void FleetPage::editSelectedVehicle()
     const QString plate = current.isValid() ? m_vehicleGrid->cell(1, current.row() + 1) : QString();
     if (trimText(plate).isEmpty())
         return;
-    const VehicleStore store(m_database);
-    const std::optional<Vehicle> vehicle = store.find(trimText(plate));
+    const std::optional<Vehicle> vehicle = m_log.vehicle(trimText(plate));
     if (!vehicle)
         return;
-    VehicleDialog dialog(m_database, *vehicle, VehicleDialog::Mode::Edit, window());
-    dialog.showPhoto(store.photo(vehicle->plate));
+    VehicleDialog dialog(m_log, *vehicle, VehicleDialog::Mode::Edit, window());
+    dialog.showPhoto(m_log.vehiclePhoto(vehicle->plate));
     Desktop::instance().runModal(dialog);
 }
 
 void FleetPage::registerVehicle()
 {
-    VehicleDialog dialog(m_database, Vehicle{}, VehicleDialog::Mode::Add, window());
+    VehicleDialog dialog(m_log, Vehicle{}, VehicleDialog::Mode::Add, window());
     Desktop::instance().runModal(dialog);
 }
 
@@ -207,9 +219,14 @@ void FleetPage::showDrivers()
     Q_EMIT showRequested();
     m_shownRegister = Register::Drivers;
     m_registers->setCurrentIndex(1);
+    listDrivers();
+}
+
+void FleetPage::listDrivers()
+{
     fillGrid(m_driverGrid, DriverHeader, [this] {
         QList<QStringList> rows;
-        for (const Driver &d : DriverStore(m_database).all())
+        for (const Driver &d : m_log.drivers())
             rows << driverRow(d);
         return rows;
     });
@@ -222,8 +239,7 @@ void FleetPage::editSelectedDriver()
     const QString identityCard = current.isValid() ? m_driverGrid->cell(10, current.row() + 1) : QString();
     if (trimText(identityCard).isEmpty())
         return;
-    const DriverStore store(m_database);
-    const std::optional<Driver> driver = store.find(trimText(identityCard));
+    const std::optional<Driver> driver = m_log.driver(trimText(identityCard));
     if (!driver)
         return;
     DriverDialog &dialog = driverDialog();
@@ -231,7 +247,7 @@ void FleetPage::editSelectedDriver()
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
-    dialog.showPhoto(store.photo(driver->identityCard));
+    dialog.showPhoto(m_log.driverPhoto(driver->identityCard));
 }
 
 void FleetPage::addDriver()

@@ -6,14 +6,14 @@
 #include <QWidget>
 
 class DriverDialog;
-class Database;
+class FleetLog;
 class QStackedWidget;
 class TextGrid;
 
 class FleetPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FleetPage(Database &database, QWidget *parent = nullptr);
+    explicit FleetPage(FleetLog &log, QWidget *parent = nullptr);
 
     // Which register the page lists; a refresh reads that one again.
     enum class Register { None, Vehicles, Drivers };
@@ -40,10 +40,13 @@ private Q_SLOTS:
     void refresh();
 
 private:
+    // The registers into their grids, without showing the page.
+    void listVehicles();
+    void listDrivers();
     // Ticks the check box of `row` alone.
     void markRow(TextGrid *grid, int row);
 
-    Database &m_database;
+    FleetLog &m_log;
     DriverDialog *m_driverDialog = nullptr;
     Register m_shownRegister = Register::None;
 

@@ -2,10 +2,10 @@
 #include "app/fleet/vehicledialog.h"
 
 #include "app/fleet/registerframe.h"
-#include "core/database.h"
+#include "core/columns.h"
+#include "core/fleetlog.h"
 #include "core/fuelrecordrules.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -27,8 +27,8 @@ QLineEdit *edit(const char *name)
 
 } // namespace
 
-VehicleDialog::VehicleDialog(Database &database, const Vehicle &vehicle, Mode mode, QWidget *parent)
-    : QDialog(parent), m_database(database)
+VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, QWidget *parent)
+    : QDialog(parent), m_log(log)
 {
     setObjectName(QStringLiteral("vehicleDialog"));
     setWindowTitle(QStringLiteral("车辆登记"));
@@ -179,24 +179,27 @@ void VehicleDialog::save()
         }
     }
     const Vehicle typed = vehicle();
-    VehicleStore store(m_database);
-    const VehicleCheck check =
-        checkVehicle(typed, m_mode, [&](const QString &plate) { return store.find(plate).has_value(); });
-    if (!check.ready()) {
-        if (!check.message().isEmpty())
-            Desktop::instance().message(check.message());
-        if (check.outcome == VehicleCheck::NoPlate)
+    const auto refused = [this](const Refusal &refusal) {
+        if (!refusal.message.isEmpty())
+            Desktop::instance().message(refusal.message);
+        if (refusal.field == Column::Vehicle::Plate)
             m_plateEdit->setFocus();
-        else if (check.outcome == VehicleCheck::NoType)
+        else if (refusal.field == Column::Vehicle::Type)
             m_typeEdit->setFocus();
+    };
+    if (m_mode == Mode::Add) {
+        const Result<qint64> added = m_log.addVehicle(typed, photoToSave());
+        if (!added)
+            return refused(added.refusal());
+        m_id = *added;
+        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
         return;
     }
-    if (m_mode == Mode::Add) {
-        m_id = store.add(typed, photoToSave());
-        Desktop::instance().message(QStringLiteral("添加完毕"), QStringLiteral("信息提示"));
-    } else if (store.change(typed, photoToSave())) {
+    const Result<bool> changed = m_log.changeVehicle(typed, photoToSave());
+    if (!changed)
+        return refused(changed.refusal());
+    if (*changed)
         Desktop::instance().message(QStringLiteral("修改完毕"), QStringLiteral("信息提示"));
-    }
 }
 
 void VehicleDialog::loadPhotoFromFile()

@@ -13,7 +13,7 @@ class DatePicker;
 class PhotoBox;
 class QLineEdit;
 class QPlainTextEdit;
-class Database;
+class FleetLog;
 
 class VehicleDialog : public QDialog {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     using Mode = RegisterMode;
 
     // Shows `vehicle` for adding or for changing; an unreadable purchase date shows as today.
-    explicit VehicleDialog(Database &database, const Vehicle &vehicle = {}, Mode mode = Mode::Add,
+    explicit VehicleDialog(FleetLog &log, const Vehicle &vehicle = {}, Mode mode = Mode::Add,
                            QWidget *parent = nullptr);
 
     void load(const Vehicle &vehicle, Mode mode);
@@ -44,7 +44,7 @@ private:
     // from a file (a shown stored photo has no extension in the box).
     std::optional<Photo> photoToSave() const;
 
-    Database &m_database;
+    FleetLog &m_log;
     Mode m_mode = Mode::Add;
     qint64 m_id = 0;
 

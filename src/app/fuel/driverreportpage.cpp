@@ -2,12 +2,9 @@
 #include "app/fuel/driverreportpage.h"
 
 #include "core/apppaths.h"
-#include "core/appsettings.h"
-#include "core/database.h"
-#include "core/driverstore.h"
+#include "core/fleetlog.h"
 #include "core/htmlreport.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "core/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -69,7 +66,7 @@ QVariant sortValue(const DriverFigures &f, int column)
 
 } // namespace
 
-DriverReportPage::DriverReportPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
+DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
 {
     setObjectName(QStringLiteral("driverReportPage"));
 
@@ -185,7 +182,7 @@ void DriverReportPage::enterPage()
     m_toDate->setDate(today);
     m_vehicleBox->clear();
     m_vehicleBox->addItem(QStringLiteral("全部车辆"), QString());
-    for (const Vehicle &v : VehicleStore(m_database).all())
+    for (const Vehicle &v : m_log.vehicles())
         if (const QString plate = trimText(v.plate); !plate.isEmpty() && m_vehicleBox->findData(plate) < 0)
             m_vehicleBox->addItem(plate, plate);
     showReport();
@@ -198,9 +195,7 @@ void DriverReportPage::showReport()
         Desktop::instance().message(QStringLiteral("起始日期不能大于结束日期"));
         return;
     }
-    const QList<VehicleRecords> vehicles = vehicleRecords(m_database, m_vehicleBox->currentData().toString());
-    m_report = DriverReportTable(computeDriverReport(vehicles, DriverStore(m_database).all(),
-                                                     AppSettings::load().normTolerancePercent, from, to));
+    m_report = DriverReportTable(m_log.driverReport(m_vehicleBox->currentData().toString(), from, to));
     fillTable();
     fillChart();
     m_normNote->setText(normNote());

@@ -18,12 +18,12 @@ class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
 class QValueAxis;
-class Database;
+class FleetLog;
 
 class DriverReportPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DriverReportPage(Database &database, QWidget *parent = nullptr);
+    explicit DriverReportPage(FleetLog &log, QWidget *parent = nullptr);
 
     // Entering the page: the vehicles anew, the range of the last 90 days, the report of them.
     void enterPage();
@@ -44,7 +44,7 @@ private:
     void fillTable();
     void fillChart();
 
-    Database &m_database;
+    FleetLog &m_log;
     DriverReportTable m_report;
 
     DatePicker *m_fromDate;

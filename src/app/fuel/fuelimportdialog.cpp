@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelimportdialog.h"
 
-#include "core/database.h"
-#include "core/driverstore.h"
+#include "core/fleetlog.h"
 #include "core/error.h"
 #include "core/exportfile.h"
-#include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/textgrid.h"
@@ -79,8 +76,8 @@ CellGrid emptyPreview()
 
 } // namespace
 
-FuelImportDialog::FuelImportDialog(Database &database, const QString &selectedPlate, QWidget *parent)
-    : QDialog(parent), m_database(database), m_selectedPlate(trimText(selectedPlate))
+FuelImportDialog::FuelImportDialog(FleetLog &log, const QString &selectedPlate, QWidget *parent)
+    : QDialog(parent), m_log(log), m_selectedPlate(trimText(selectedPlate))
 {
     setObjectName(QStringLiteral("fuelImportDialog"));
     setWindowTitle(QStringLiteral("导入加油记录"));
@@ -192,10 +189,10 @@ bool FuelImportDialog::chooseFile()
     m_file = file;
     m_fileLabel->setText(QDir::toNativeSeparators(file));
     m_registeredPlates.clear();
-    for (const Vehicle &vehicle : VehicleStore(m_database).all())
+    for (const Vehicle &vehicle : m_log.vehicles())
         if (!trimText(vehicle.plate).isEmpty())
             m_registeredPlates << trimText(vehicle.plate);
-    m_drivers = driverNamesOf(DriverStore(m_database).all());
+    m_drivers = m_log.driverNames();
 
     const std::optional<ImportFormat> detected = detectFormat(m_bytes);
     {
@@ -326,7 +323,7 @@ VehicleHistory FuelImportDialog::historyOf(const QString &plate)
     const QString key = plate.toUpper();
     auto known = m_histories.constFind(key);
     if (known == m_histories.constEnd())
-        known = m_histories.insert(key, VehicleHistory::of(FuelLogStore(m_database).records(plate)));
+        known = m_histories.insert(key, m_log.history(plate));
     return *known;
 }
 
@@ -380,12 +377,12 @@ void FuelImportDialog::importRecords()
 {
     if (!m_format)
         return;
-    // The worker gets its own copies and its own connections; nothing of the window.
+    // The worker gets its own copies and its own connections; nothing of the window but the log's
+    // door, whose every action opens a connection of its own.
     const ImportResult read = m_read;
     const PlateChoice plates = plateChoice();
     const QDate today = QDate::currentDate();
     const DriverNames drivers = m_drivers;
-    Database database = m_database;
 
     QProgressDialog progress(QStringLiteral("正在导入加油记录……"), QStringLiteral("取消"), 0, 0, this);
     progress.setObjectName(QStringLiteral("importProgress"));
@@ -419,9 +416,8 @@ void FuelImportDialog::importRecords()
     std::exception_ptr failure;
     QThread *worker = QThread::create([&] {
         try {
-            FuelLogStore store(database);
-            outcome = importFills(
-                store, read, plates, today,
+            outcome = m_log.importFills(
+                read, plates, today,
                 [&](qsizetype done, qsizetype total) {
                     bool keepGoing = false;
                     QMetaObject::invokeMethod(

@@ -18,14 +18,14 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class Database;
+class FleetLog;
 class TextGrid;
 
 class FuelImportDialog : public QDialog {
     Q_OBJECT
 public:
     // `selectedPlate`: the fuel page's vehicle, which a file of one vehicle goes to by default.
-    FuelImportDialog(Database &database, const QString &selectedPlate, QWidget *parent = nullptr);
+    FuelImportDialog(FleetLog &log, const QString &selectedPlate, QWidget *parent = nullptr);
 
     // Asks for the file and reads it; false when the user chose none. Throws AppError.
     bool chooseFile();
@@ -51,7 +51,7 @@ private:
     VehicleHistory historyOf(const QString &plate);
     void showSummary(const QString &text);
 
-    Database &m_database;
+    FleetLog &m_log;
     QString m_selectedPlate;
     QString m_file;
     QByteArray m_bytes;

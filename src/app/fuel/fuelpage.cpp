@@ -7,16 +7,13 @@
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/apppaths.h"
-#include "core/appsettings.h"
-#include "core/database.h"
 #include "core/fuelcsvwriter.h"
 #include "core/fuelimport.h"
 #include "core/fuellog.h"
-#include "core/fuellogstore.h"
+#include "core/fleetlog.h"
 #include "core/fuelrecordrules.h"
 #include "core/htmlreport.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "core/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -53,7 +50,7 @@ QLabel *valueLabel(const char *name)
 
 } // namespace
 
-FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_database(database)
+FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
 {
     setObjectName(QStringLiteral("fuelPage"));
 
@@ -82,7 +79,7 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     vehicleListHolder->setLayout(new QVBoxLayout);
     vehicleListHolder->layout()->setContentsMargins(0, 0, 0, 0);
     vehicleTabs->addTab(vehicleListHolder, QStringLiteral("车辆列表"));
-    m_vehicleList = new VehicleList(m_database);
+    m_vehicleList = new VehicleList(m_log);
     vehicleListHolder->layout()->addWidget(m_vehicleList);
     connect(m_vehicleList, &VehicleList::vehicleChosen, this, guardedSlot(this, &FuelPage::selectVehicle));
 
@@ -215,6 +212,20 @@ FuelPage::FuelPage(Database &database, QWidget *parent) : QWidget(parent), m_dat
     connect(m_exportCsvButton, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
     connect(m_importButton, &QPushButton::clicked, this, guarded([this] { importRecords(); }));
     connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
+
+    connect(&m_log.changes(), &ChangeNotifier::recordsChanged, this, guardedSlot(this, &FuelPage::followRecords));
+    // A norm changed in the register marks the listed tanks anew.
+    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] { relist(); }));
+    connect(&m_log.changes(), &ChangeNotifier::databaseReplaced, this, [this] {
+        m_listingMode = ListingMode::None;
+        enterPage();
+    });
+}
+
+void FuelPage::followRecords(const QString &plate)
+{
+    if (trimText(plate).compare(selectedPlate(), Qt::CaseInsensitive) == 0)
+        relist();
 }
 
 QString FuelPage::selectedPlate() const
@@ -232,13 +243,9 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     m_records->clear();
     m_trendChart->clear();
     m_trendStale = false;
-    FuelLogStore store(m_database);
-    std::optional<ConsumptionNorm> norm;
-    if (const auto vehicle = VehicleStore(m_database).find(plate); vehicle && vehicle->norm && vehicle->norm->raw() > 0)
-        norm = ConsumptionNorm{vehicle->norm->toDouble(), AppSettings::load().normTolerancePercent};
-    const QList<FuelRecord> records = range ? store.records(plate, range->first, range->second) : store.records(plate);
-    m_records->setLog(
-        computeFuelLog(records, range ? store.listingStart(plate, records) : ListingStart::VehicleFirstRecord), norm);
+    VehicleLog listed = m_log.vehicleLog(plate, range);
+    const std::optional<ConsumptionNorm> norm = listed.norm;
+    m_records->setLog(std::move(listed.log), norm);
     showStatistics(statisticsTexts(listing().log().statistics));
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());
@@ -293,7 +300,7 @@ void FuelPage::showMonthlyChart(const QString &plate)
     m_monthlyChart->clear();
     if (trimText(plate).isEmpty())
         return;
-    m_monthlyChart->showMonths(monthlyLitres(m_database, trimText(plate), QDate::currentDate()));
+    m_monthlyChart->showMonths(m_log.monthlyLitres(trimText(plate), QDate::currentDate()));
 }
 
 void FuelPage::openReport()
@@ -330,34 +337,31 @@ void FuelPage::exportCsv()
 
 void FuelPage::importRecords()
 {
-    FuelImportDialog dialog(m_database, selectedPlate(), window());
+    FuelImportDialog dialog(m_log, selectedPlate(), window());
     if (!dialog.chooseFile())
         return;
+    std::optional<QProgressDialog> busy;
+    bool waiting = false;
+    const auto done = qScopeGuard([&] {
+        if (waiting)
+            QApplication::restoreOverrideCursor();
+    });
+    // What the import changed is told once, when this ends: the vehicles the file brought join the
+    // list, the highlighted plate stays and its records are listed anew.
+    const ChangeNotifier::Batch afterTheDialog(m_log.changes());
     Desktop::instance().runModal(dialog);
-    if (!dialog.imported())
-        return;
-    // Vehicles the file brought join the list; the highlighted plate stays without being listed anew.
-    const QString plate = selectedPlate();
-    {
-        const QSignalBlocker quiet(m_vehicleList);
-        m_vehicleList->reload();
-        const QList<QTreeWidgetItem *> shown = m_vehicleList->findItems(plate, Qt::MatchFixedString);
-        if (!plate.isEmpty() && !shown.isEmpty())
-            m_vehicleList->setCurrentItem(shown.first());
-    }
-    if (plate.isEmpty())
+    if (!dialog.imported() || selectedPlate().isEmpty() || m_listingMode == ListingMode::None)
         return;
     // Years of records take a moment to list: say so rather than look frozen.
-    QProgressDialog busy(QStringLiteral("正在重新列出加油记录……"), QString(), 0, 0, window());
-    busy.setObjectName(QStringLiteral("relistProgress"));
-    busy.setWindowTitle(QStringLiteral("导入加油记录"));
-    busy.setWindowModality(Qt::WindowModal);
-    busy.setMinimumDuration(0);
-    busy.show();
+    busy.emplace(QStringLiteral("正在重新列出加油记录……"), QString(), 0, 0, window());
+    busy->setObjectName(QStringLiteral("relistProgress"));
+    busy->setWindowTitle(QStringLiteral("导入加油记录"));
+    busy->setWindowModality(Qt::WindowModal);
+    busy->setMinimumDuration(0);
+    busy->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto done = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    relist();
+    waiting = true;
 }
 
 void FuelPage::queryDateRange()
@@ -421,12 +425,11 @@ void FuelPage::addRecord()
     fresh.plate = plate;
     fresh.date = QDate::currentDate();
     {
-        FuelRecordDialog dialog(m_database, fresh, FuelRecordDialog::Mode::Add, window());
+        FuelRecordDialog dialog(m_log, fresh, FuelRecordDialog::Mode::Add, window());
         dialog.loadStations();
         dialog.loadDrivers();
         Desktop::instance().runModal(dialog);
     }
-    relist();
 }
 
 QString FuelPage::currentRowId() const
@@ -439,7 +442,7 @@ void FuelPage::editRecord(const QString &id)
 {
     bool ok = false;
     const qint64 key = id.toLongLong(&ok);
-    std::optional<FuelRecord> stored = ok ? FuelLogStore(m_database).record(key) : std::nullopt;
+    std::optional<FuelRecord> stored = ok ? m_log.record(key) : std::nullopt;
     if (!stored) {
         Desktop::instance().message(RecordGoneMessage);
         relist();
@@ -449,12 +452,11 @@ void FuelPage::editRecord(const QString &id)
         // The dialog shows the selected plate; the record keeps the plate it is stored under.
         FuelRecord shown = *std::move(stored);
         shown.plate = selectedPlate();
-        FuelRecordDialog dialog(m_database, shown, FuelRecordDialog::Mode::Edit, window());
+        FuelRecordDialog dialog(m_log, shown, FuelRecordDialog::Mode::Edit, window());
         dialog.loadStations();
         dialog.loadDrivers();
         Desktop::instance().runModal(dialog);
     }
-    relist();
 }
 
 void FuelPage::editSelectedRecord()
@@ -475,6 +477,5 @@ void FuelPage::deleteSelectedRecord()
     }
     if (!Desktop::instance().question(QStringLiteral("确定要删除选定行数据吗?"), QStringLiteral("删除确认")))
         return;
-    FuelLogStore(m_database).remove(key);
-    relist();
+    m_log.removeRecord(key);
 }

@@ -17,7 +17,7 @@ class MonthlyChart;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class Database;
+class FleetLog;
 class FuelLogModel;
 class TextGrid;
 class VehicleList;
@@ -29,7 +29,7 @@ public:
     enum class ListingMode { None, DateRange, All };
     Q_ENUM(ListingMode)
 
-    explicit FuelPage(Database &database, QWidget *parent = nullptr);
+    explicit FuelPage(FleetLog &log, QWidget *parent = nullptr);
 
     VehicleList *vehicleList() const { return m_vehicleList; }
 
@@ -63,12 +63,14 @@ private:
     // Lists the plate's records: those of the days in `range`, or all.
     void list(const QString &plate, std::optional<std::pair<QDate, QDate>> range);
     void relist();
+    // A change told by the log: the listed vehicle's records are listed again.
+    void followRecords(const QString &plate);
     void showTrendIfInSight();
     void showStatistics(const StatisticsTexts &texts);
     QString currentRowId() const;
     void editRecord(const QString &id);
 
-    Database &m_database;
+    FleetLog &m_log;
     ListingMode m_listingMode = ListingMode::None;
     FuelLogModel *m_records;
     VehicleList *m_vehicleList;

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelrecorddialog.h"
 
-#include "core/database.h"
-#include "core/driverstore.h"
 #include "core/fixeddecimal.h"
-#include "core/fuellogstore.h"
+#include "core/fleetlog.h"
 #include "core/fuelrecordrules.h"
-#include "core/stationstore.h"
 #include "core/textforms.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
@@ -47,8 +44,8 @@ void showChoice(QComboBox *box, const QString &text)
 
 } // namespace
 
-FuelRecordDialog::FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent)
-    : QDialog(parent), m_database(database), m_mode(mode), m_stored(record)
+FuelRecordDialog::FuelRecordDialog(FleetLog &log, const FuelRecord &record, Mode mode, QWidget *parent)
+    : QDialog(parent), m_log(log), m_mode(mode), m_stored(record)
 {
     setObjectName(QStringLiteral("fuelRecordDialog"));
     setWindowTitle(QStringLiteral("加油记录"));
@@ -216,7 +213,7 @@ void FuelRecordDialog::loadStations()
 {
     const QString typed = m_stationBox->currentText();
     m_stationBox->clear();
-    for (const PetrolStation &station : StationStore(m_database).all())
+    for (const PetrolStation &station : m_log.stations())
         m_stationBox->addItem(station.name);
     m_stationBox->setCurrentIndex(-1);
     m_stationBox->setEditText(typed);
@@ -225,7 +222,7 @@ void FuelRecordDialog::loadStations()
 void FuelRecordDialog::loadDrivers()
 {
     const QString chosen = m_mode == Mode::Edit ? m_stored.driverId : m_driverBox->currentData().toString();
-    const QList<Driver> drivers = DriverStore(m_database).all();
+    const QList<Driver> drivers = m_log.drivers();
     QMap<QString, int> names;
     for (const Driver &d : drivers)
         ++names[trimText(d.name)];
@@ -342,9 +339,8 @@ void FuelRecordDialog::save()
 
 void FuelRecordDialog::saveNew()
 {
-    FuelLogStore store(m_database);
-    if (const RuleOutcome added = addNewRecord(store, record()); !added) {
-        Desktop::instance().message(added.message);
+    if (const Result<qint64> added = m_log.addRecord(record()); !added) {
+        Desktop::instance().message(added.message());
         return;
     }
     Desktop::instance().message(QStringLiteral("添加完毕"));
@@ -353,25 +349,21 @@ void FuelRecordDialog::saveNew()
 
 void FuelRecordDialog::saveChanged()
 {
-    FuelLogStore store(m_database);
     // The checks look at the values the boxes show, on the day the picker shows.
-    const ChangeOutcome saved = changeRecord(store, m_stored, record(), shownRecord());
-    switch (saved.result) {
-    case FuelLogStore::ChangeResult::Refused:
-        Desktop::instance().message(saved.message);
-        return;
-    case FuelLogStore::ChangeResult::Gone:
-        m_recordGone = true;
-        Desktop::instance().message(saved.message);
+    if (const Result<void> saved = m_log.changeRecord(m_stored, record(), shownRecord()); !saved) {
+        Desktop::instance().message(saved.message());
+        switch (saved.why()) {
+        case Refusal::Why::Rule:
+            return;
+        case Refusal::Why::Gone:
+            m_recordGone = true;
+            break;
+        case Refusal::Why::ChangedMeanwhile:
+            // The page lists again: the user sees the other workstation's values before trying anew.
+            break;
+        }
         accept();
         return;
-    case FuelLogStore::ChangeResult::ChangedMeanwhile:
-        // The page lists again: the user sees the other workstation's values before trying anew.
-        Desktop::instance().message(saved.message);
-        accept();
-        return;
-    case FuelLogStore::ChangeResult::Written:
-        break;
     }
     Desktop::instance().message(QStringLiteral("修改完毕"));
     accept();

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Database;
+class FleetLog;
 
 class FuelRecordDialog : public QDialog {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     enum class Mode { Add, Edit };
 
     // Adding: `record` carries the plate and the day to start from. Editing: the stored record.
-    FuelRecordDialog(Database &database, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
+    FuelRecordDialog(FleetLog &log, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
 
     // The station list from the database; what the station box shows stays.
     void loadStations();
@@ -60,7 +60,7 @@ private:
     void saveNew();
     void saveChanged();
 
-    Database &m_database;
+    FleetLog &m_log;
     Mode m_mode;
     FuelRecord m_stored; // editing: the record as loaded
     FuelRecord m_shownAtLoad;

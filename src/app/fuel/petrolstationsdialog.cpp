@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/petrolstationsdialog.h"
 
-#include "core/stationstore.h"
+#include "core/fleetlog.h"
 #include "core/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PetrolStationsDialog::PetrolStationsDialog(Database &database, QWidget *parent) : QDialog(parent), m_database(database)
+PetrolStationsDialog::PetrolStationsDialog(FleetLog &log, QWidget *parent) : QDialog(parent), m_log(log)
 {
     setObjectName(QStringLiteral("petrolStationsDialog"));
     setWindowTitle(QStringLiteral("新增常用油站"));
@@ -67,7 +67,7 @@ void PetrolStationsDialog::loadStations()
     CellGrid rows(2, 1);
     rows.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
     m_nameEdit->clear();
-    for (const PetrolStation &station : StationStore(m_database).all())
+    for (const PetrolStation &station : m_log.stations())
         rows.appendRow({QString(), station.name});
     if (rows.rowCount() < 2)
         rows.appendRow({});
@@ -88,7 +88,7 @@ void PetrolStationsDialog::addStation()
             Desktop::instance().message(QStringLiteral("该油站名称已存在，请换名"));
             return;
         }
-    StationStore(m_database).add(name);
+    m_log.addStation(name);
     const int last = m_stationGrid->rowCount() - 1;
     if (last >= 1 && trimText(m_stationGrid->cell(1, last)).isEmpty()) {
         m_stationGrid->setCell(1, last, name);
@@ -108,7 +108,7 @@ void PetrolStationsDialog::removeSelectedStation()
         Desktop::instance().message(QStringLiteral("无数据可删除"));
         return;
     }
-    StationStore(m_database).remove(name);
+    m_log.removeStation(name);
     loadStations();
     Desktop::instance().message(QStringLiteral("删除完毕"));
 }

@@ -6,13 +6,13 @@
 
 class QLineEdit;
 class QPushButton;
-class Database;
+class FleetLog;
 class TextGrid;
 
 class PetrolStationsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PetrolStationsDialog(Database &database, QWidget *parent = nullptr);
+    explicit PetrolStationsDialog(FleetLog &log, QWidget *parent = nullptr);
 
     void loadStations();
 
@@ -24,7 +24,7 @@ private:
     // Writes the row numbers into the first column.
     void numberRows();
 
-    Database &m_database;
+    FleetLog &m_log;
     TextGrid *m_stationGrid;
     QPushButton *m_removeButton;
     QLineEdit *m_nameEdit;

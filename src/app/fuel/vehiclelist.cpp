@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/vehiclelist.h"
 
-#include "core/database.h"
+#include "core/fleetlog.h"
 #include "core/textforms.h"
-#include "core/vehiclestore.h"
 #include "ui/guard.h"
 
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <utility>
 
-VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(parent), m_database(database)
+VehicleList::VehicleList(FleetLog &log, QWidget *parent) : QTreeWidget(parent), m_log(log)
 {
     setObjectName(QStringLiteral("vehicleList"));
     setHeaderHidden(true);
@@ -24,6 +24,8 @@ VehicleList::VehicleList(Database &database, QWidget *parent) : QTreeWidget(pare
                 if (std::exchange(m_pressedOnHighlighted, false))
                     chooseCurrentVehicle();
             }));
+    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] { follow(); }));
+    connect(&m_log.changes(), &ChangeNotifier::databaseReplaced, this, [this] { clear(); });
 }
 
 void VehicleList::mousePressEvent(QMouseEvent *event)
@@ -36,16 +38,31 @@ void VehicleList::mousePressEvent(QMouseEvent *event)
 int VehicleList::vehicleCount()
 {
     clear();
-    return VehicleStore(m_database).count();
+    return m_log.vehicleCount();
 }
 
 void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;
-    for (const Vehicle &vehicle : VehicleStore(m_database).all())
+    for (const Vehicle &vehicle : m_log.vehicles())
         items << new QTreeWidgetItem(QStringList{vehicle.plate});
     addTopLevelItems(items);
+}
+
+void VehicleList::follow()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    const QTreeWidgetItem *current = currentItem();
+    const QString plate = current ? current->text(0) : QString();
+    const QSignalBlocker quiet(this);
+    reload();
+    if (plate.isEmpty())
+        return;
+    const QList<QTreeWidgetItem *> shown = findItems(plate, Qt::MatchFixedString);
+    if (!shown.isEmpty())
+        setCurrentItem(shown.first());
 }
 
 void VehicleList::chooseCurrentVehicle()

@@ -5,17 +5,20 @@
 
 #include <QTreeWidget>
 
-class Database;
+class FleetLog;
 
 class VehicleList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit VehicleList(Database &database, QWidget *parent = nullptr);
+    explicit VehicleList(FleetLog &log, QWidget *parent = nullptr);
 
     // Empties the list and returns how many vehicles there are.
     int vehicleCount();
     // Empties the list and lists every plate as stored, in the order they were added.
     void reload();
+    // The plates listed anew, the highlighted one kept without being chosen again; nothing while
+    // the list is empty (the page is not shown).
+    void follow();
 
 Q_SIGNALS:
     // The trimmed plate highlighted or clicked; empty when no vehicle is picked.
@@ -28,7 +31,7 @@ private Q_SLOTS:
     void chooseCurrentVehicle();
 
 private:
-    Database &m_database;
+    FleetLog &m_log;
     // Whether the plate under the last press was highlighted already: only then does the click
     // itself choose it, since a newly highlighted plate was chosen when the highlight moved.
     bool m_pressedOnHighlighted = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/users/useradmindialog.h"
 
+#include "core/fleetlog.h"
 #include "core/passwords.h"
 #include "core/textforms.h"
 #include "ui/desktop.h"
@@ -40,8 +41,8 @@ void say(const QString &text)
 
 } // namespace
 
-UserAdminDialog::UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), m_users(database), m_key(std::move(passwordKey))
+UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
+    : QDialog(parent), m_log(log), m_key(log.settings().passwordKey)
 {
     setObjectName(QStringLiteral("userAdminDialog"));
     setWindowTitle(QStringLiteral("用户权限设置"));
@@ -241,7 +242,7 @@ void UserAdminDialog::listUsers()
     CellGrid grid(3, 1);
     grid.setRow(0, m_userGrid->grid().row(0));
     int listed = 0;
-    for (const User &user : m_users.all())
+    for (const User &user : m_log.users())
         grid.appendRow(
             {QString::number(++listed), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
     m_userGrid->setGrid(std::move(grid));
@@ -330,7 +331,7 @@ void UserAdminDialog::showSelectedUser()
 
 void UserAdminDialog::loadRights()
 {
-    const std::optional<User> user = m_users.byName(trimText(m_rightsUserEdit->text()));
+    const std::optional<User> user = m_log.user(trimText(m_rightsUserEdit->text()));
     if (user)
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
             if (user->rights[i] == 1)
@@ -368,20 +369,20 @@ void UserAdminDialog::addUser()
     user.storedPassword = check.storedPassword;
     user.level = m_levelBox->currentText() == AdminLevel ? 0 : 1;
 
-    check = checkAdministratorPassword(m_adminPasswordEdit->text(), m_users.firstAdministrator(), m_key);
+    check = checkAdministratorPassword(m_adminPasswordEdit->text(), m_log.firstAdministrator(), m_key);
     if (!check.passed()) {
         say(check.message());
         m_adminPasswordEdit->setEnabled(true);
         m_adminPasswordEdit->setFocus();
         return;
     }
-    check = checkNameFree(m_users.byName(user.name));
+    check = checkNameFree(m_log.user(user.name));
     if (!check.passed()) {
         say(check.message());
         m_nameEdit->setFocus();
         return;
     }
-    m_users.add(user);
+    m_log.addUser(user);
     listUsers();
     say(QStringLiteral("新用户添加完毕"));
     say(user.isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
@@ -393,7 +394,7 @@ void UserAdminDialog::addUser()
 void UserAdminDialog::changePassword()
 {
     const QString name = trimText(m_nameEdit->text());
-    std::optional<User> user = name.isEmpty() ? std::nullopt : m_users.byName(name);
+    std::optional<User> user = name.isEmpty() ? std::nullopt : m_log.user(name);
     UserCheck check = checkChosenUser(name, user, isListed(name));
     if (check.passed())
         check = checkOldPassword(m_passwordEdit->text(), *user, m_key);
@@ -409,7 +410,7 @@ void UserAdminDialog::changePassword()
         m_newPasswordEdit->setFocus();
     if (check.passed()) {
         user->storedPassword = check.storedPassword;
-        if (!m_users.savePassword(*user))
+        if (!m_log.savePassword(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }
     if (refusedBy(check))
@@ -422,7 +423,7 @@ void UserAdminDialog::changePassword()
 void UserAdminDialog::confirmDeletion()
 {
     const UserCheck check =
-        checkAdministratorPassword(m_deletePasswordEdit->text(), m_users.firstAdministrator(), m_key);
+        checkAdministratorPassword(m_deletePasswordEdit->text(), m_log.firstAdministrator(), m_key);
     if (!check.passed()) {
         say(check.message());
         m_deletePasswordEdit->setFocus();
@@ -447,9 +448,9 @@ void UserAdminDialog::deleteSelectedUser()
                                       QStringLiteral("删除确认")))
         return;
     const bool administrator = selectedLevel() == AdminLevel;
-    const std::optional<User> user = m_users.byName(name);
-    UserCheck check = checkDeletion(user, administrator, administrator ? m_users.administratorCount() : 0);
-    if (check.passed() && !m_users.remove(*user))
+    const std::optional<User> user = m_log.user(name);
+    UserCheck check = checkDeletion(user, administrator, administrator ? m_log.administratorCount() : 0);
+    if (check.passed() && !m_log.removeUser(*user))
         check = UserCheck{UserCheck::UserNotFound, {}};
     if (!check.passed()) {
         say(check.message());
@@ -486,12 +487,12 @@ void UserAdminDialog::saveRights()
         say(QStringLiteral("用户权限设置完毕"));
         return;
     }
-    std::optional<User> user = administrator ? std::nullopt : m_users.byName(name);
+    std::optional<User> user = administrator ? std::nullopt : m_log.user(name);
     UserCheck check = checkRightsChange(user, administrator);
     if (check.passed()) {
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
             user->rights[i] = m_rightBoxes[i]->isChecked() ? 1 : 0;
-        if (!m_users.saveRights(*user))
+        if (!m_log.saveRights(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }
     if (refusedBy(check))

@@ -5,7 +5,7 @@
 
 #include "core/columns.h"
 #include "core/userrules.h"
-#include "core/userstore.h"
+#include "core/records.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -21,14 +21,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class Database;
+class FleetLog;
 class TextGrid;
 
 class UserAdminDialog : public QDialog {
     Q_OBJECT
 public:
     // `passwordKey`: the key older files enciphered passwords under, to check those.
-    UserAdminDialog(Database &database, QByteArray passwordKey, QWidget *parent = nullptr);
+    explicit UserAdminDialog(FleetLog &log, QWidget *parent = nullptr);
 
     // The options of "操作选项：", in the order they are listed.
     enum class Action { AddUser, DeleteUser, ChangePassword, SetRights };
@@ -67,7 +67,7 @@ private:
     bool isListed(const QString &name) const;
     void showDeleteBox(bool shown);
 
-    UserStore m_users;
+    FleetLog &m_log;
     QByteArray m_key;
 
     TextGrid *m_userGrid;

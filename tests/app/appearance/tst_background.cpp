@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The background setting: the 260-byte record, the dialog that writes it, the start that reads it.
+#include "core/fleetlog.h"
 #include "app/appearance/backgrounddialog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
@@ -233,7 +234,8 @@ void TstBackground::startShowsTheChoice()
         break;
     }
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(homeColour(form) == QColor(Qt::red), red);
     QVERIFY(!child<QToolBar>(form, "toolBar")->isEnabled()); // the rest of the start took place
     QVERIFY(desktop->shown.isEmpty());

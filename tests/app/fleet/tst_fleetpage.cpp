@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The vehicle and driver registers: dialogs, photo rows, grids, refresh.
+#include "core/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
@@ -202,7 +203,8 @@ void TstFleetPage::cleanup()
 
 void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
 {
-    VehicleDialog d(*database);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
     press(d, "saveButton");
     fillVehicle(d, QStringLiteral(" 京A123 "), QStringLiteral(" "));
@@ -242,7 +244,8 @@ void TstFleetPage::normIsEmptyOrLitresAboveZero()
     QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, stored);
-    VehicleDialog d(*database);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("京A123"), QStringLiteral("货车"));
     lineEdit(d, "normEdit")->setText(typed);
     press(d, "saveButton");
@@ -252,7 +255,8 @@ void TstFleetPage::normIsEmptyOrLitresAboveZero()
         return;
     const Vehicle saved = *VehicleStore(*database).find(QStringLiteral("京A123"));
     QCOMPARE(saved.norm ? saved.norm->toText() : QString(), stored);
-    VehicleDialog again(*database, saved, VehicleDialog::Mode::Edit);
+    FleetLog againLog(*database);
+    VehicleDialog again(againLog, saved, VehicleDialog::Mode::Edit);
     QCOMPARE(lineEdit(again, "normEdit")->text(), stored);
 }
 
@@ -263,7 +267,8 @@ void TstFleetPage::storesChosenPhotoWithVehicle()
     const QString bmp = home->path() + QStringLiteral("side.bmp");
     writePicture(bmp, "BMP");
 
-    VehicleDialog d(*database);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
     press(d, "photoButton");
@@ -301,7 +306,8 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
     const QString jpeg = home->path() + QStringLiteral("a.jpeg");
     const QByteArray jpegBytes = writePicture(jpeg, "JPG");
     {
-        VehicleDialog d(*database);
+        FleetLog dLog(*database);
+        VehicleDialog d(dLog);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         desktop->files.enqueue(jpeg);
         press(d, "photoButton");
@@ -311,7 +317,8 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
         lineEdit(d, "photoExtensionEdit")->clear();
         press(d, "saveButton");
     }
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showVehicles();
     // Edit A1 without a new photo: the stored photo stays.
     desktop->onModal = [](QDialog &dialog) {
@@ -348,7 +355,8 @@ void TstFleetPage::addButtonSwitchesToAddMode()
     stored.id = 7;
     stored.plate = QStringLiteral("A1");
     stored.type = QStringLiteral("car");
-    VehicleDialog d(*database, stored, VehicleDialog::Mode::Edit);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog, stored, VehicleDialog::Mode::Edit);
     QVERIFY(lineEdit(d, "plateEdit")->isReadOnly()); // the key cannot be changed while editing
     QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
     QCOMPARE(d.vehicle().id, qint64(7));
@@ -369,7 +377,8 @@ void TstFleetPage::refusesFileThatIsNotAPicture()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a picture at all");
     f.close();
-    VehicleDialog d(*database);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog);
     desktop->files.enqueue(fake);
     press(d, "photoButton"); // through the guard, as a user would
     QCOMPARE(desktop->shown.size(), 1);
@@ -380,7 +389,8 @@ void TstFleetPage::refusesFileThatIsNotAPicture()
 
 void TstFleetPage::vehicleGridNumbersAndMarksRows()
 {
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(page.shownRegister(), FleetPage::Register::Vehicles);
     QCOMPARE(shownPage(page), 0);
@@ -416,7 +426,8 @@ void TstFleetPage::doubleClickOpensVehicleForEditing()
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     {
-        VehicleDialog d(*database);
+        FleetLog dLog(*database);
+        VehicleDialog d(dLog);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         lineEdit(d, "organisationEdit")->setText(QStringLiteral("车队"));
         datePicker(d, "purchaseDate")->setDate(QDate(2010, 1, 2));
@@ -425,7 +436,8 @@ void TstFleetPage::doubleClickOpensVehicleForEditing()
         press(d, "saveButton");
     }
     QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showVehicles();
     QString title, plate, organisation;
     QDate bought;
@@ -494,7 +506,8 @@ void TstFleetPage::refusesDriverWithoutRequiredField()
 {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
-    DriverDialog d(*database);
+    FleetLog dLog(*database);
+    DriverDialog d(dLog);
     QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("男"));
     fillDriver(d, fields[0], fields[1], fields[2], fields[3]);
     press(d, "saveButton");
@@ -506,7 +519,8 @@ void TstFleetPage::addsDriverWithPhoto()
 {
     const QString jpeg = home->path() + QStringLiteral("face.jpeg");
     const QByteArray bytes = writePicture(jpeg, "JPG");
-    DriverDialog d(*database);
+    FleetLog dLog(*database);
+    DriverDialog d(dLog);
     QCOMPARE(datePicker(d, "birthDate")->date(), QDate(2009, 8, 6));
     QCOMPARE(datePicker(d, "licenceIssuedDate")->date(), QDate(2009, 8, 6));
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" 110 "));
@@ -525,7 +539,8 @@ void TstFleetPage::driverDialogPersists()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid, dem) VALUES "
                               "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showDrivers();
     doubleClickRow(driverGrid(page), 1);
     DriverDialog &d = page.driverDialog();
@@ -565,7 +580,8 @@ void TstFleetPage::driverDialogPersists()
 
 void TstFleetPage::refreshRereadsShownRegister()
 {
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     press(page, "refreshButton"); // nothing shown yet: nothing happens
     QCOMPARE(page.shownRegister(), FleetPage::Register::None);
     page.showDrivers();
@@ -589,7 +605,8 @@ void TstFleetPage::refreshRereadsShownRegister()
 void TstFleetPage::duplicateIdentityCardTold()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
-    DriverDialog d(*database);
+    FleetLog dLog(*database);
+    DriverDialog d(dLog);
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
     memo(d, "descriptionEdit")->setPlainText(QStringLiteral("简介"));
     press(d, "saveButton");
@@ -608,7 +625,8 @@ void TstFleetPage::photoFailureSavesNothing()
     home->refuseInserts(QStringLiteral("carpic"), QStringLiteral("disk full"));
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
-    VehicleDialog d(*database);
+    FleetLog dLog(*database);
+    VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
     press(d, "photoButton");
@@ -624,7 +642,8 @@ void TstFleetPage::photoFailureSavesNothing()
 void TstFleetPage::missingColumnNamedOnRefresh()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
     home->exec(QStringLiteral("ALTER TABLE car DROP COLUMN cx"));
@@ -655,7 +674,8 @@ void TstFleetPage::unreadableDatesShowEmpty()
     QFETCH(QString, stored);
     home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
     home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
-    FleetPage page(*database);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
     QCOMPARE(vehicleGrid(page)->cell(3, 1), QString());
@@ -679,13 +699,15 @@ void TstFleetPage::longValuesShowTheirBeginning()
     Vehicle vehicle;
     vehicle.plate = QStringLiteral("京A12345");
     vehicle.chassisNumber = QStringLiteral("LSVAB4188K2039471") + QString(60, u'9');
-    VehicleDialog vehicleDialog(*database, vehicle, VehicleDialog::Mode::Edit);
+    FleetLog vehicleDialogLog(*database);
+    VehicleDialog vehicleDialog(vehicleDialogLog, vehicle, VehicleDialog::Mode::Edit);
     QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->text(), vehicle.chassisNumber);
     QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->cursorPosition(), 0);
     Driver driver;
     driver.name = QStringLiteral("王五");
     driver.address = QStringLiteral("北京市") + QString(80, u'路');
-    DriverDialog driverDialog(*database);
+    FleetLog driverDialogLog(*database);
+    DriverDialog driverDialog(driverDialogLog);
     driverDialog.load(driver, DriverDialog::Mode::Edit);
     QCOMPARE(lineEdit(driverDialog, "addressEdit")->cursorPosition(), 0);
 }
@@ -693,7 +715,8 @@ void TstFleetPage::longValuesShowTheirBeginning()
 void TstFleetPage::vehicleListKeepsRegistrationOrder()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
-    VehicleList tree(*database);
+    FleetLog treeLog(*database);
+    VehicleList tree(treeLog);
     QCOMPARE(tree.vehicleCount(), 3);
     tree.reload();
     QStringList plates;
@@ -711,7 +734,8 @@ void TstFleetPage::vehicleListKeepsRegistrationOrder()
 void TstFleetPage::vehicleListFollowsTheHighlight()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), (' b2 ', 'car')"));
-    VehicleList tree(*database);
+    FleetLog treeLog(*database);
+    VehicleList tree(treeLog);
     tree.reload();
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));

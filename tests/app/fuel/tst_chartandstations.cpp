@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The twelve-month chart, the petrol station list, and the page buttons that write the grids out.
+#include "core/fleetlog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
@@ -123,7 +124,7 @@ void TstChartAndStations::monthBoundsAndLabels()
                    {"B2", QDate(2012, 3, 1), "5", "99", "1"},     // another vehicle
                    {"A1", QDate(2012, 3, 15), "6", "40", "1"},    // today
                    {"A1", QDate(2012, 3, 31), "7", "2", "1"}});
-    const MonthlyLitres m = monthlyLitres(*database, QStringLiteral("a1"), today);
+    const MonthlyLitres m = FleetLog(*database).monthlyLitres(QStringLiteral("a1"), today);
     QCOMPARE(m.labels, labels);
     QCOMPARE(litresText(m), litres);
 }
@@ -132,7 +133,8 @@ void TstChartAndStations::chartFollowsListings()
 {
     const QDate today = QDate::currentDate();
     home->addFuel({{"A1", today, "100", "35.5", "300"}});
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     const MonthlyChart *chart = child<MonthlyChart>(page, "monthlyChart");
@@ -174,7 +176,8 @@ void TstChartAndStations::monthLabelsShowWhole()
 
 void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
 {
-    PetrolStationsDialog dialog(*database);
+    FleetLog dialogLog(*database);
+    PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     const TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
     QLineEdit *name = child<QLineEdit>(dialog, "nameEdit");
@@ -202,7 +205,8 @@ void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
 // Enter in the name box adds, also after "确定新增" was clicked with the mouse.
 void TstChartAndStations::enterAddsEvenAfterAMouseClick()
 {
-    PetrolStationsDialog dialog(*database);
+    FleetLog dialogLog(*database);
+    PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     dialog.show();
     dialog.activateWindow();
@@ -223,7 +227,8 @@ void TstChartAndStations::enterAddsEvenAfterAMouseClick()
 void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
-    PetrolStationsDialog dialog(*database);
+    FleetLog dialogLog(*database);
+    PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
     QLineEdit *name = child<QLineEdit>(dialog, "nameEdit");
@@ -249,7 +254,8 @@ void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()
 void TstChartAndStations::reportOpensInTheBrowser()
 {
     home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     click(page, "reportButton");
@@ -273,8 +279,10 @@ void TstChartAndStations::reportOpensInTheBrowser()
 
 void TstChartAndStations::workbooksSaveWhereChosen()
 {
-    FuelPage fuel(*database);
-    FleetPage fleet(*database);
+    FleetLog fuelLog(*database);
+    FuelPage fuel(fuelLog);
+    FleetLog fleetLog(*database);
+    FleetPage fleet(fleetLog);
     fleet.showVehicles();
     const QString base = home->path();
 

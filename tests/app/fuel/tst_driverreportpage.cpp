@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page "驾驶员油耗统计": the rows for a range and a vehicle, sorting, the chart and the exports.
+#include "core/fleetlog.h"
 #include "app/fuel/driverreportpage.h"
 #include "core/database.h"
 #include "core/driverstore.h"
@@ -95,7 +96,8 @@ void TstDriverReportPage::rowsChartAndExports()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    DriverReportPage page(database);
+    FleetLog pageLog(database);
+    DriverReportPage page(pageLog);
     page.enterPage();
 
     // 李四's tanks include one of B2, which has no norm: his row has none, and the page says why.
@@ -144,7 +146,8 @@ void TstDriverReportPage::reversedRangeIsRefused()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    DriverReportPage page(database);
+    FleetLog pageLog(database);
+    DriverReportPage page(pageLog);
     page.enterPage();
     const QStringList before = shownRows(page);
     child<DatePicker>(page, "fromDate")->setDate(QDate::currentDate());

@@ -2,6 +2,7 @@
 // Importing fuel logs through the fuel page on a real database: choosing the format, which plate
 // each of the file's vehicles goes to, the preview, the import on its thread with its cancel, the
 // summary; and the CSV export reading back to the listing's records.
+#include "core/fleetlog.h"
 #include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/vehiclelist.h"
@@ -221,7 +222,8 @@ void TstFuelImportDialog::importsTwoVehiclesAndAgainNothing()
     const QString file = home->path() + QStringLiteral("两车.csv");
     const QString saved = home->path() + QStringLiteral("说明.txt");
     writeFile(file, twoVehicleFile());
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     page.selectVehicle(QStringLiteral("A1"));
     QCOMPARE(page.listing().log().records.size(), 0); // outside the page's 90 days
     click(page, "listAllButton");
@@ -302,7 +304,8 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     // LubeLogger's columns under names its own importer takes, but not the ones that show the format.
     const QString file = home->path() + QStringLiteral("export.csv");
     writeFile(file, "Date,Odometer,Litres,Cost\n2024-01-20,11000,28,59.64\n2024-01-27,11350,12.5,27.5\n");
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
 
     // What the dialog shows: format, hint, vehicle rows, preview, notes, whether it would import.
@@ -365,7 +368,8 @@ void TstFuelImportDialog::previewsEachVariant()
     QFETCH(QString, file);
     QFETCH(QString, format);
     QFETCH(QString, counts);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     QString shownFormat, shownCounts;
     desktop->onModal = [&](QDialog &dialog) {
         shownFormat = child<QComboBox>(dialog, "formatBox")->currentText();
@@ -384,7 +388,8 @@ void TstFuelImportDialog::previewsEachVariant()
 void TstFuelImportDialog::readsInTheUnitsChosen()
 {
     const QString file = QStringLiteral(IMPORT_FIXTURES "/lubelogger-en.csv");
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
     QStringList shown;
     desktop->onModal = [&](QDialog &dialog) {
@@ -420,7 +425,8 @@ void TstFuelImportDialog::readsInTheUnitsChosen()
 void TstFuelImportDialog::newVehicleTakesTheFilesDescription()
 {
     const QString file = QStringLiteral(IMPORT_FIXTURES "/fuelio-km.csv");
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     QStringList rows;
     bool unitsHidden = false;
     desktop->onModal = [&](QDialog &dialog) {
@@ -449,7 +455,8 @@ void TstFuelImportDialog::refusedRowsCanBeLeftOut()
 {
     // 京A12345 and 沪C24680; the odometer of line 7 is no number.
     const QString file = QStringLiteral(IMPORT_FIXTURES "/velmora.csv");
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     QString importText;
     QStringList shownNotes;
     desktop->onModal = [&](QDialog &dialog) {
@@ -486,7 +493,8 @@ void TstFuelImportDialog::interruptedImportChangesNothing()
         home->refuseInserts(QStringLiteral("oil"), QStringLiteral("磁盘已满"));
     const QString file = home->path() + QStringLiteral("两车.csv");
     writeFile(file, twoVehicleFile());
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     bool stillOpen = false, progressSeen = false, offeredAgain = false, boxKeptItsSize = false;
     desktop->onModal = [&](QDialog &dialog) {
         if (dialog.objectName() == QLatin1String("importSummaryDialog"))
@@ -533,7 +541,8 @@ void TstFuelImportDialog::csvExportReadsBackToTheListing()
     store.add(fill("A1", today.addDays(-200), "8000", "40", "300")); // outside the listed days
     store.add(odd);
     store.add(fill("A1", today.addDays(-2), "9400", "30", "225"));
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     page.selectVehicle(QStringLiteral("A1"));
 
     // Cancelled: nothing written, nothing said.

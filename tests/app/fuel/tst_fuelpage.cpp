@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fuel page and the fuel record dialog on a real database: listings, modes, the record
 // dialog's rules and checks, deleting.
+#include "core/fleetlog.h"
 #include "app/fuel/consumptiontrendchart.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
@@ -214,7 +215,8 @@ void TstFuelPage::listsAllAndByRange()
                    {"A2", QDate(2012, 1, 21), "5", "5", "5"},
                    {"A1", QDate(2012, 2, 1), "1600", "50", "375"},
                    {"A1", QDate(2012, 2, 10), "2000", "20", "150", "否"}});
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral(" a1 "));
     click(page, "listAllButton");
     QCOMPARE(page.listingMode(), FuelPage::ListingMode::All);
@@ -268,7 +270,8 @@ void TstFuelPage::refusesWithoutVehicle()
     QFETCH(int, button);
     QFETCH(QString, message);
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     setSelectedPlate(page, QStringLiteral("   "));
@@ -295,7 +298,8 @@ void TstFuelPage::refusesWithoutVehicle()
 void TstFuelPage::rowTintsAndRedTotal()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     const QAbstractItemModel *m = recordGrid(page)->model();
@@ -308,7 +312,8 @@ void TstFuelPage::rowTintsAndRedTotal()
 
 void TstFuelPage::numberBoxesTakeDigitsAndPointsOnly()
 {
-    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     auto *odometer = child<QLineEdit>(dialog, "odometerEdit");
     auto *amount = child<QLineEdit>(dialog, "amountEdit");
     odometer->clear();
@@ -343,7 +348,8 @@ void TstFuelPage::litresFollowTheAmount()
     QFETCH(QString, quantity);
     QFETCH(QString, amount);
     QFETCH(QString, result);
-    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "unitPriceEdit")->setText(price);
     child<QLineEdit>(dialog, "litresEdit")->setText(quantity);
     child<QLineEdit>(dialog, "amountEdit")->setText(amount);
@@ -353,7 +359,8 @@ void TstFuelPage::litresFollowTheAmount()
 
 void TstFuelPage::amountFollowsPriceAndLitres()
 {
-    FuelRecordDialog dialog(*database, newRecordFor(), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.show();
     auto *price = child<QLineEdit>(dialog, "unitPriceEdit");
     auto *litres = child<QLineEdit>(dialog, "litresEdit");
@@ -375,7 +382,8 @@ void TstFuelPage::addThroughTheDialog()
 {
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('中石油')"));
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     QString stations;
@@ -415,7 +423,8 @@ void TstFuelPage::enterSavesFromTheBoxes_data()
 void TstFuelPage::enterSavesFromTheBoxes()
 {
     QFETCH(QString, box);
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -466,7 +475,8 @@ void TstFuelPage::newRecordChecks()
     QFETCH(QString, message);
     QFETCH(bool, saved);
     home->addFuel(threeRecords);
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(day);
     child<QLineEdit>(dialog, "odometerEdit")->setText(km);
     child<QLineEdit>(dialog, "unitPriceEdit")->setText(price);
@@ -481,7 +491,8 @@ void TstFuelPage::newRecordChecks()
 void TstFuelPage::failedSaveWritesNothing()
 {
     home->refuseInserts(QStringLiteral("oil"), QStringLiteral("disk says no"));
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
     child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
     click(dialog, "saveButton");
@@ -514,7 +525,8 @@ void TstFuelPage::changedRecordChecks()
     QFETCH(QString, message);
     QFETCH(QString, stored);
     home->addFuel(threeRecords);
-    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     QVERIFY(!child<DatePicker>(dialog, "fillDate")->isEnabled());
     QCOMPARE(child<DatePicker>(dialog, "fillDate")->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
     QCOMPARE(child<QLineEdit>(dialog, "odometerEdit")->text(), QStringLiteral("600"));
@@ -530,7 +542,8 @@ void TstFuelPage::changedRecordChecks()
 void TstFuelPage::relistsInTheSameMode()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 10));
     child<DatePicker>(page, "toDate")->setDate(QDate(2012, 3, 31));
@@ -550,7 +563,8 @@ void TstFuelPage::relistsInTheSameMode()
 void TstFuelPage::deleteAsksAndRelists()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     recordGrid(page)->selectGridRow(2);
@@ -574,7 +588,8 @@ void TstFuelPage::deleteAsksAndRelists()
 void TstFuelPage::summaryRowOpensNothing()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     bool opened = false;
@@ -597,7 +612,8 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     home->addFuel(threeRecords);
     // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
     home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE \"ID\" = 2"));
-    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("301"));
     click(dialog, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{"修改完毕"});
@@ -607,7 +623,8 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     QCOMPARE(storedValue("money", 2).toLongLong(), 301 * FixedDecimal::Scale);
 
     // What the user does change is written.
-    FuelRecordDialog again(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    FleetLog againLog(*database);
+    FuelRecordDialog again(againLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("是"));
     child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("否"));
     click(again, "saveButton");
@@ -621,7 +638,8 @@ void TstFuelPage::editShowsWhatIsStored()
 {
     home->addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}});
     home->addFuel({{"A1", QDate(2012, 3, 10), "600", "37.27", "300.02", "是", "", "8.05"}});
-    FuelRecordDialog dialog(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     auto *litres = child<QLineEdit>(dialog, "litresEdit");
     auto *amount = child<QLineEdit>(dialog, "amountEdit");
     QCOMPARE(litres->text(), QStringLiteral("37.27"));
@@ -634,14 +652,16 @@ void TstFuelPage::editShowsWhatIsStored()
     QCOMPARE(storedValue("money", 2).toLongLong(), 3000200);
 
     // The rule runs once the user changes the amount.
-    FuelRecordDialog again(*database, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
+    FleetLog againLog(*database);
+    FuelRecordDialog again(againLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QLineEdit>(again, "amountEdit")->setText(QStringLiteral("161"));
     QCOMPARE(child<QLineEdit>(again, "litresEdit")->text(), QStringLiteral("20"));
 }
 
 void TstFuelPage::keyboardNeverChangesTheDayUnasked()
 {
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -681,7 +701,8 @@ void TstFuelPage::escapeAfterTypingAsksFirst()
     QFETCH(bool, typed);
     QFETCH(bool, answer);
     QFETCH(bool, closed);
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     if (typed)
         child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1300"));
@@ -701,7 +722,8 @@ void TstFuelPage::escapeAfterTypingAsksFirst()
 void TstFuelPage::missedFillUpIsMarkedInTheDialog()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     const QStringList plain = gridColumn(recordGrid(page), 8);
@@ -718,7 +740,8 @@ void TstFuelPage::missedFillUpIsMarkedInTheDialog()
     QCOMPARE(storedValue("missed", 4).toInt(), 1);
     QCOMPARE(gridColumn(recordGrid(page), 8), plain.mid(0, 3) + (QStringList{"不可计算", ""}));
 
-    FuelRecordDialog again(*database, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
+    FleetLog againLog(*database);
+    FuelRecordDialog again(againLog, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
     QVERIFY(child<QCheckBox>(again, "missedBox")->isChecked());
     child<QCheckBox>(again, "missedBox")->setChecked(false);
     click(again, "saveButton");
@@ -760,7 +783,8 @@ void TstFuelPage::tanksAboveTheNormShowInRed()
     a1.plate = QStringLiteral("A1");
     a1.norm = FixedDecimal::parse(norm);
     VehicleStore(*database).add(a1);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
 
@@ -806,7 +830,8 @@ void TstFuelPage::driverChosenInTheDialog()
         d.identityCard = QString::fromUtf8(id);
         DriverStore(*database).add(d);
     }
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     QStringList offered;
@@ -828,7 +853,8 @@ void TstFuelPage::driverChosenInTheDialog()
 
     home->exec(QStringLiteral("UPDATE oil SET sid = '999' WHERE \"ID\" = 1"));
     for (const qint64 id : {1, 4}) {
-        FuelRecordDialog edit(*database, *FuelLogStore(*database).record(id), FuelRecordDialog::Mode::Edit);
+        FleetLog editLog(*database);
+        FuelRecordDialog edit(editLog, *FuelLogStore(*database).record(id), FuelRecordDialog::Mode::Edit);
         edit.loadDrivers();
         QCOMPARE(child<QComboBox>(edit, "driverBox")->currentText(),
                  id == 1 ? QStringLiteral("999") : QStringLiteral("李四"));
@@ -838,7 +864,8 @@ void TstFuelPage::driverChosenInTheDialog()
     QCOMPARE(storedValue("sid", 1).toString(), QStringLiteral("999"));
     QCOMPARE(storedValue("sid", 4).toString(), QStringLiteral("220"));
 
-    FuelRecordDialog none(*database, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
+    FleetLog noneLog(*database);
+    FuelRecordDialog none(noneLog, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
     none.loadDrivers();
     child<QComboBox>(none, "driverBox")->setCurrentIndex(0);
     click(none, "saveButton");
@@ -879,7 +906,8 @@ void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
             QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
         }
     };
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1300"));
     child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
@@ -906,7 +934,8 @@ void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
 void TstFuelPage::changingADeletedRecordSaysSo()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     recordGrid(page)->selectGridRow(2);
@@ -940,7 +969,8 @@ void TstFuelPage::changingADeletedRecordSaysSo()
 void TstFuelPage::changingARecordChangedMeanwhileSaysSo()
 {
     home->addFuel(threeRecords);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     recordGrid(page)->selectGridRow(2);
@@ -1002,7 +1032,8 @@ void TstFuelPage::unreadableStoredNumbers()
         return;
     }
     home->exec(update);
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     // Shown empty and, like a missing reading, no base for the next distance.
@@ -1011,7 +1042,8 @@ void TstFuelPage::unreadableStoredNumbers()
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
     QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("24.00 升 "));
     // The record dialog's checks look past it too.
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("950"));
     click(dialog, "saveButton");
@@ -1023,7 +1055,8 @@ void TstFuelPage::missingColumnIsNamed()
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("DROP INDEX oil_vehicle"));
     home->exec(QStringLiteral("ALTER TABLE oil DROP COLUMN money"));
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     QCOMPARE(desktop->shown.size(), 1);
@@ -1072,7 +1105,8 @@ void TstFuelPage::datesAtTheEdges()
     home->exec(QStringLiteral(
                    "INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
                    .arg(storedDate));
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     child<DatePicker>(page, "fromDate")->setDate(from);
     child<DatePicker>(page, "toDate")->setDate(to);
@@ -1082,7 +1116,8 @@ void TstFuelPage::datesAtTheEdges()
     const QString shown = listedDate.isEmpty() ? QStringLiteral("无效日期：") + storedDate : listedDate;
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Date), (QStringList{shown, ""}));
 
-    FuelRecordDialog dialog(*database, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    FleetLog dialogLog(*database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(newDay);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("200"));
     click(dialog, "saveButton");
@@ -1094,7 +1129,8 @@ void TstFuelPage::hugeRemarkIsShownCut()
     home->addFuel(threeRecords);
     const QString remark = QString(5000000, u'备');
     home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE \"ID\" = 2").arg(remark));
-    FuelPage page(*database);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Memo);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The notice fetcher against a loopback server, its text routines, and what the home page shows.
+#include "core/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/notices/noticefetcher.h"
@@ -291,7 +292,8 @@ void TstNoticeFetcher::homePageLines()
     answerAll(server, "<body>10.0.0.7</body>", version, ad);
     writeIni(home, server.base());
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QTRY_VERIFY_WITH_TIMEOUT(!child<QPlainTextEdit>(form, "noticeBox")->toPlainText().isEmpty(), 20000);
     QStringList expected{QStringLiteral("你的IP：10.0.0.7"), QStringLiteral("今日油价下调"), QStringLiteral("第二行")};
     if (notice)
@@ -315,7 +317,8 @@ void TstNoticeFetcher::closingWhileFetching()
     QElapsedTimer clock;
     {
         Database database;
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         QTRY_VERIFY(server.requests.contains(QStringLiteral("POST /dt/getmsg.asp")));
         clock.start();
     }

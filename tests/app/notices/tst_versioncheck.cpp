@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The version check against a loopback HTTP server: every outcome, silent and told.
+#include "core/fleetlog.h"
 #include "app/mainwindow.h"
 #include "app/notices/versioncheck.h"
 #include "core/database.h"
@@ -234,7 +235,8 @@ void TstVersionCheck::progressTurnsWhileChecking()
     ini.write("[server]\nbase_url=" + server.base().toUtf8() + "\n");
     ini.close();
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     const QProgressBar *progress = child<QProgressBar>(form, "progressBar");
     QCOMPARE(progress->maximum(), 0);
     QTRY_VERIFY(server.requests.contains(QStringLiteral("GET /myup/dide.inf")));

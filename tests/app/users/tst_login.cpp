@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Logging in on the home page: the user list, every refusal, the unlock and the rights flags; the
 // enciphered form of older files giving way to the hash at a login; an unusable password key.
+#include "core/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -118,7 +119,8 @@ void TstLogin::userListAndLock()
 {
     addUser(QStringLiteral(" clerk "), storedForm("pw"), 1);
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 2);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->itemText(1), QStringLiteral(" clerk ")); // as stored
     QCOMPARE(child<QComboBox>(form, "userNameBox")->currentText(), QStringLiteral("admin"));
@@ -142,7 +144,8 @@ void TstLogin::userListAndLock()
 void TstLogin::enterInThePasswordBoxLogsIn()
 {
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     QTest::keyClick(child<QLineEdit>(form, "passwordBox"), Qt::Key_Return);
     QVERIFY(child<QGroupBox>(form, "loginPanel")->isHidden());
@@ -190,7 +193,8 @@ void TstLogin::attempts()
     addUser(QStringLiteral("a\"b"), storedForm("pw"), 1);
     addUser(QString::fromUtf8("张三"), storedForm(QString::fromUtf8("密码")), 0);
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     login(form, name, password);
     QCOMPARE(desktop->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(child<QToolBar>(form, "toolBar")->isEnabled(), message.isEmpty());
@@ -201,7 +205,8 @@ void TstLogin::emptyUserTable()
 {
     home->exec(QStringLiteral("DELETE FROM admin"));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     QCOMPARE(child<QComboBox>(form, "userNameBox")->count(), 0);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     QCOMPARE(desktop->texts(), QStringList{"系统中不存在此用户，请重新输入"});
@@ -214,7 +219,8 @@ void TstLogin::rightsFlags()
     home->exec(QStringLiteral("UPDATE admin SET d3 = 1, d20 = 1, d5 = 'x' WHERE name = 'clerk'"));
     Database database;
     {
-        MainWindow form(database);
+        FleetLog formLog(database);
+        MainWindow form(formLog);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
         std::array<int, 20> expected{};
         expected[2] = 1;
@@ -222,7 +228,8 @@ void TstLogin::rightsFlags()
         QCOMPARE(form.loginRights(), expected);
         QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
     std::array<int, 20> all;
     all.fill(1);
@@ -236,7 +243,8 @@ void TstLogin::missingRightsColumnsCountZero()
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
     std::array<int, 20> expected{};
@@ -248,7 +256,8 @@ void TstLogin::missingLevelColumnNamed()
 {
     home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN whatdo"));
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
@@ -292,7 +301,8 @@ void TstLogin::oldFormUpgradedAtLogin()
     QFETCH(QString, status);
     addUser(name, stored, level);
     Database database;
-    MainWindow form(database);
+    FleetLog formLog(database);
+    MainWindow form(formLog);
     login(form, name, typed);
     QCOMPARE(desktop->texts(), QStringList{});
     QCOMPARE(child<QLabel>(form, "userPanel")->text(), status);

@@ -5,6 +5,7 @@
 #include "app/users/useradmindialog.h"
 #include "core/appsettings.h"
 #include "core/database.h"
+#include "core/fleetlog.h"
 #include "core/login.h"
 #include "core/passwords.h"
 #include "core/userstore.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ScriptedDesktop> desktop;
-    std::unique_ptr<Database> database;
+    std::unique_ptr<FleetLog> log;
     std::unique_ptr<UserAdminDialog> dialog;
 };
 
@@ -181,14 +182,14 @@ void TstUserAdminDialog::init()
 {
     home = std::make_unique<TestHome>();
     desktop = std::make_unique<ScriptedDesktop>();
-    database = std::make_unique<Database>();
-    dialog = std::make_unique<UserAdminDialog>(*database, AppSettings::load().passwordKey);
+    log = std::make_unique<FleetLog>();
+    dialog = std::make_unique<UserAdminDialog>(*log);
 }
 
 void TstUserAdminDialog::cleanup()
 {
     dialog.reset();
-    database.reset();
+    log.reset();
     desktop.reset();
     home.reset();
 }
@@ -461,7 +462,7 @@ void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
     QCOMPARE(clerk.rights[14], 1); // never written here
 
     // No user selected: nothing written, still reported.
-    UserAdminDialog fresh(*database, AppSettings::load().passwordKey);
+    UserAdminDialog fresh(*log);
     click(fresh, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
 }
@@ -537,7 +538,7 @@ void TstUserAdminDialog::eachActionShowsItsFields()
         QApplication::setFont(font);
         qApp->setStyleSheet(sheet);
     });
-    dialog = std::make_unique<UserAdminDialog>(*database, AppSettings::load().passwordKey);
+    dialog = std::make_unique<UserAdminDialog>(*log);
     dialog->listUsers();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
