@@ -52,8 +52,6 @@ void VehicleList::reload()
 
 void VehicleList::follow()
 {
-    if (topLevelItemCount() == 0)
-        return;
     const QTreeWidgetItem *current = currentItem();
     const QString plate = current ? current->text(0) : QString();
     const QSignalBlocker quiet(this);

@@ -16,8 +16,7 @@ public:
     int vehicleCount();
     // Empties the list and lists every plate as stored, in the order they were added.
     void reload();
-    // The plates listed anew, the highlighted one kept without being chosen again; nothing while
-    // the list is empty (the page is not shown).
+    // The plates listed anew, the highlighted one kept without being chosen again.
     void follow();
 
 Q_SIGNALS:

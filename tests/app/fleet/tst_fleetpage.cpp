@@ -3,6 +3,7 @@
 #include "core/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
+#include "app/fuel/fuelpage.h"
 #include "app/fleet/vehicledialog.h"
 #include "app/fuel/vehiclelist.h"
 #include "core/database.h"
@@ -169,6 +170,7 @@ private Q_SLOTS:
     void longValuesShowTheirBeginning();
     void vehicleListKeepsRegistrationOrder();
     void vehicleListFollowsTheHighlight();
+    void viewsFollowTheRegisters();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -758,6 +760,45 @@ void TstFleetPage::vehicleListFollowsTheHighlight()
     QCOMPARE(plates(), (QStringList{"C3", "A1", "b2", "b2"}));
     clickOn(1);
     QCOMPARE(plates(), (QStringList{"C3", "A1", "b2", "b2", "A1"}));
+}
+
+void TstFleetPage::viewsFollowTheRegisters()
+{
+    // One door, every view: what a dialog saves shows on the register's page and in the fuel
+    // page's vehicle list without 刷新数据, and the highlighted plate stays where it was.
+    FleetLog log(*database);
+    FleetPage page(log);
+    FuelPage fuel(log);
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
+    page.showVehicles();
+    fuel.vehicleList()->reload();
+    fuel.vehicleList()->setCurrentItem(fuel.vehicleList()->topLevelItem(0));
+    QCOMPARE(fuel.selectedPlate(), QStringLiteral("A1"));
+
+    Vehicle vehicle;
+    vehicle.plate = QStringLiteral("B2");
+    vehicle.type = QStringLiteral("货车");
+    QVERIFY(log.addVehicle(vehicle, std::nullopt).ok());
+    QCOMPARE(vehicleGrid(page)->rowCount(), 3);
+    QCOMPARE(vehicleGrid(page)->cell(1, 2), QStringLiteral("B2"));
+    QCOMPARE(fuel.vehicleList()->topLevelItemCount(), 2);
+    QCOMPARE(fuel.vehicleList()->currentItem()->text(0), QStringLiteral("A1"));
+    QCOMPARE(fuel.selectedPlate(), QStringLiteral("A1"));
+
+    page.showDrivers();
+    Driver driver;
+    driver.name = QStringLiteral("张三");
+    driver.sex = QStringLiteral("男");
+    driver.licenceNumber = QStringLiteral("L1");
+    driver.telephone = QStringLiteral("123");
+    driver.identityCard = QStringLiteral("110");
+    QVERIFY(log.addDriver(driver, std::nullopt).ok());
+    QCOMPARE(driverGrid(page)->rowCount(), 2);
+    QCOMPARE(driverGrid(page)->cell(1, 1), QStringLiteral("张三"));
+    // The vehicles' grid is not shown: it is read when it is.
+    vehicle.plate = QStringLiteral("C3");
+    QVERIFY(log.addVehicle(vehicle, std::nullopt).ok());
+    QCOMPARE(vehicleGrid(page)->rowCount(), 3);
 }
 
 QTEST_MAIN(TstFleetPage)

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The log's door: the record checks on a vehicle's history, and what each change announces.
+#include "core/changenotifier.h"
+#include "core/fleetlog.h"
+#include "core/columns.h"
+#include "core/fuelrecordrules.h"
+#include "support/testhome.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QDate Today(2026, 5, 20);
+
+FuelRecord recordOf(qint64 id, QDate day, qint64 km)
+{
+    FuelRecord r;
+    r.id = id;
+    r.plate = QStringLiteral("A1");
+    r.date = day;
+    r.odometer = FixedDecimal::fromRaw(km * FixedDecimal::Scale);
+    return r;
+}
+
+// Three records as added: the second one's day is earlier than the first's (typed late), and one
+// has no reading the program can read.
+QList<FuelRecord> history()
+{
+    FuelRecord unreadable = recordOf(4, QDate(2026, 5, 12), 0);
+    unreadable.odometer = std::nullopt;
+    return {recordOf(1, QDate(2026, 5, 10), 1000), recordOf(2, QDate(2026, 5, 8), 900),
+            recordOf(3, QDate(2026, 5, 15), 1500), unreadable};
+}
+
+QStringList told(const QList<QSignalSpy *> &spies)
+{
+    QStringList out;
+    for (QSignalSpy *spy : spies)
+        for (const QList<QVariant> &call : std::as_const(*spy))
+            out << QString::fromLatin1(spy->signal().mid(1, spy->signal().indexOf('(') - 1))
+                       + (call.isEmpty() ? QString() : u' ' + call.first().toString());
+    return out;
+}
+
+} // namespace
+
+class TstFleetLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestHome::addBackendRows(); }
+    void newRecordAgainstHistory_data();
+    void newRecordAgainstHistory();
+    void changedRecordAgainstHistory_data();
+    void changedRecordAgainstHistory();
+    void batchTellsEachChangeOnceAtTheEnd();
+    void changesAreToldAfterTheyAreStored();
+};
+
+void TstFleetLog::newRecordAgainstHistory_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<qint64>("km");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("after every record") << QDate(2026, 5, 16) << qint64(1600) << QString();
+    QTest::newRow("same day, same reading") << QDate(2026, 5, 15) << qint64(1500) << QString();
+    QTest::newRow("after today") << Today.addDays(1) << qint64(1600)
+                                 << QStringLiteral("加油日期 2026-05-21 晚于今天 2026-05-20，请检查加油日期是否正确");
+    // The first record above in the order added, not the highest.
+    QTest::newRow("reading below") << QDate(2026, 5, 16) << qint64(950)
+                                   << QStringLiteral("上回的里程表读数为：1000  请检查里程表读数是否正确");
+    // The last record added of a later day, whatever its reading.
+    QTest::newRow("day before the latest") << QDate(2026, 5, 9) << qint64(1600)
+                                           << QStringLiteral("最近的加油日期为：2026-05-12  请检查里当前选定的加油日期是否正确");
+}
+
+void TstFleetLog::newRecordAgainstHistory()
+{
+    QFETCH(QDate, day);
+    QFETCH(qint64, km);
+    QFETCH(QString, message);
+    const Result<void> checked = checkNewRecord(history(), recordOf(0, day, km), Today);
+    QCOMPARE(checked.ok(), message.isEmpty());
+    QCOMPARE(checked.message(), message);
+}
+
+void TstFleetLog::changedRecordAgainstHistory_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<qint64>("km");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("between its neighbours") << qint64(1) << qint64(1200) << QString();
+    QTest::newRow("above a later day's") << qint64(1) << qint64(1600)
+                                         << QStringLiteral("下一条记录里程表读数为：1500  请检查里程表读数是否正确");
+    QTest::newRow("below an earlier day's") << qint64(1) << qint64(800)
+                                            << QStringLiteral("上一条记录里程表读数为：900  请检查里程表读数是否正确");
+    // Its own stored reading is no neighbour.
+    QTest::newRow("the latest, raised") << qint64(3) << qint64(5000) << QString();
+}
+
+void TstFleetLog::changedRecordAgainstHistory()
+{
+    QFETCH(qint64, id);
+    QFETCH(qint64, km);
+    QFETCH(QString, message);
+    FuelRecord changed = history().at(int(id) - 1);
+    changed.odometer = FixedDecimal::fromRaw(km * FixedDecimal::Scale);
+    const Result<void> checked = checkChangedRecord(history(), changed);
+    QCOMPARE(checked.message(), message);
+    QCOMPARE(checked.ok(), message.isEmpty());
+}
+
+void TstFleetLog::batchTellsEachChangeOnceAtTheEnd()
+{
+    if (QTest::currentDataTag() != QLatin1String("sqlite"))
+        QSKIP("no database involved");
+    ChangeNotifier notifier;
+    QSignalSpy records(&notifier, &ChangeNotifier::recordsChanged);
+    QSignalSpy vehicles(&notifier, &ChangeNotifier::vehiclesChanged);
+    {
+        const ChangeNotifier::Batch outer(notifier);
+        {
+            const ChangeNotifier::Batch inner(notifier);
+            notifier.tellRecords(QStringLiteral("A1"));
+        }
+        // Told from a worker, as an import is: kept for the batch of this thread.
+        QThread *worker = QThread::create([&] {
+            notifier.tellRecords(QStringLiteral("a1"));
+            notifier.tellRecords(QStringLiteral("B2"));
+            notifier.tell(ChangeNotifier::What::Vehicles);
+        });
+        worker->start();
+        worker->wait();
+        delete worker;
+        notifier.tell(ChangeNotifier::What::Vehicles);
+        QCOMPARE(records.size() + vehicles.size(), 0);
+    }
+    QCOMPARE(told({&vehicles, &records}), (QStringList{"vehiclesChanged", "recordsChanged A1", "recordsChanged B2"}));
+    notifier.tellRecords(QStringLiteral("C3"));
+    QCOMPARE(records.size(), 3);
+}
+
+void TstFleetLog::changesAreToldAfterTheyAreStored()
+{
+    TestHome home;
+    home.addFuel({{QStringLiteral("A1"), QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"),
+                   QStringLiteral("300")}});
+    FleetLog log;
+    QStringList seen;
+    // Each announcement finds the change already readable through the door.
+    connect(&log.changes(), &ChangeNotifier::recordsChanged, this, [&](const QString &plate) {
+        seen << QStringLiteral("records %1: %2").arg(plate).arg(log.records(plate).size());
+    });
+    connect(&log.changes(), &ChangeNotifier::stationsChanged, this,
+            [&] { seen << QStringLiteral("stations: %1").arg(log.stations().size()); });
+    connect(&log.changes(), &ChangeNotifier::vehiclesChanged, this,
+            [&] { seen << QStringLiteral("vehicles: %1").arg(log.vehicles().size()); });
+
+    FuelRecord added = recordOf(0, QDate(2026, 5, 12), 1200);
+    added.station = QStringLiteral("新站");
+    const Result<qint64> id = log.addRecord(added, Today);
+    QVERIFY(id.ok());
+    // Refused: nothing changed, nothing told.
+    QVERIFY(!log.addRecord(recordOf(0, QDate(2026, 5, 13), 100), Today).ok());
+    FuelRecord stored = *log.record(*id);
+    FuelRecord raised = stored;
+    raised.odometer = FixedDecimal::fromRaw(1300 * FixedDecimal::Scale);
+    QVERIFY(log.changeRecord(stored, raised, raised).ok());
+    // Changed by the first save: the second one, made from the same original, is refused.
+    const Result<void> late = log.changeRecord(stored, raised, raised);
+    QCOMPARE(late.why(), Refusal::Why::ChangedMeanwhile);
+    log.removeRecord(*id);
+    const Result<void> gone = log.changeRecord(raised, stored, stored);
+    QCOMPARE(gone.why(), Refusal::Why::Gone);
+
+    Vehicle vehicle;
+    vehicle.plate = QStringLiteral("B2");
+    vehicle.type = QStringLiteral("货车");
+    QVERIFY(log.addVehicle(vehicle, std::nullopt).ok());
+    const Result<qint64> twice = log.addVehicle(vehicle, std::nullopt);
+    QCOMPARE(twice.message(), QStringLiteral("该车牌号码所属车辆已存在，请换名"));
+    vehicle.plate.clear();
+    QCOMPARE(log.addVehicle(vehicle, std::nullopt).refusal().field, Column::Vehicle::Plate);
+
+    QCOMPARE(seen, (QStringList{"stations: 1", "records A1: 2", "records A1: 2", "records A1: 2", "records A1: 1",
+                                "records A1: 1", "vehicles: 1"}));
+}
+
+QTEST_GUILESS_MAIN(TstFleetLog)
+#include "tst_fleetlog.moc"
