@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Program start: splash, style, data module, main window, message loop.
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
 #include "app/startup.h"

@@ -33,6 +33,8 @@ public:
     static QString defaultPath();
     // Where the next connection goes.
     DatabaseSettings settings() const;
+    // Made with neither a file nor a server: it follows velmora.ini.
+    bool followsSettings() const { return m_path.isEmpty() && !m_server; }
     // The SQLite file, when the log is kept in one.
     QString path() const { return m_path.isEmpty() ? defaultPath() : m_path; }
 

@@ -18,6 +18,9 @@
 FleetLog::FleetLog(Database database, AppSettings settings)
     : m_database(std::move(database)), m_settings(std::move(settings))
 {
+    // The settings read once: no connection reads velmora.ini again.
+    if (m_database.followsSettings())
+        m_database = Database(m_settings.database);
 }
 
 QString FleetLog::unreachable() const

@@ -35,6 +35,7 @@ struct VehicleLog {
 
 class FleetLog {
 public:
+    // The database velmora.ini names, or the one given; the settings as read now.
     explicit FleetLog(Database database = {}, AppSettings settings = AppSettings::load());
     FleetLog(const FleetLog &) = delete;
     FleetLog &operator=(const FleetLog &) = delete;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A whole log between a SQLite file and the server: `velmora-mkdb --copy-from`, `velmora backup`
 // and `velmora restore` on the server, compared row by row and by the listing they give.
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "core/columns.h"
 #include "core/database.h"
 #include "core/databasecopy.h"

@@ -138,5 +138,5 @@ void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey()
     QCOMPARE(lookup.asked, asked);
 }
 
-QTEST_MAIN(TstRegisterChecks)
+QTEST_GUILESS_MAIN(TstRegisterChecks)
 #include "tst_registerchecks.moc"

@@ -415,5 +415,5 @@ void TstRegisterStores::missingColumnNamed()
     QCOMPARE(home->count("car"), 0);
 }
 
-QTEST_MAIN(TstRegisterStores)
+QTEST_GUILESS_MAIN(TstRegisterStores)
 #include "tst_registerstores.moc"

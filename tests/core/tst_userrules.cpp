@@ -581,5 +581,5 @@ void TstUserRules::rightsChange()
     QCOMPARE(check.message(), message);
 }
 
-QTEST_MAIN(TstUserRules)
+QTEST_GUILESS_MAIN(TstUserRules)
 #include "tst_userrules.moc"

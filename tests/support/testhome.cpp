@@ -170,6 +170,22 @@ void TestHome::refuseInserts(const QString &table, const QString &message) const
     }
 }
 
+void TestHome::setReachable(bool reachable) const
+{
+    if (!onServer()) {
+        const QString file = databasePath(), away = file + QStringLiteral(".away");
+        if (!(reachable ? QFile::rename(away, file) : QFile::rename(file, away)))
+            qFatal("cannot move %s", qPrintable(reachable ? away : file));
+        return;
+    }
+    Connection c(serverAdmin());
+    c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+               .arg(m_serverDatabase, reachable ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!reachable)
+        c.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ?"),
+               {m_serverDatabase});
+}
+
 int TestHome::count(const char *table) const
 {
     Database database;

@@ -59,6 +59,9 @@ public:
     void exec(const QString &sql) const;
     // From now on every new row of `table` is refused with `message`, as a full disk would refuse it.
     void refuseInserts(const QString &table, const QString &message) const;
+    // On the server, this test's database refuses every connection (its sessions ended) until it
+    // is reachable again, as a server that went away; a file is moved off and back.
+    void setReachable(bool reachable) const;
     // How many rows a table holds.
     int count(const char *table) const;
 

@@ -7,6 +7,7 @@
 #include "core/textforms.h"
 #include "core/xlswriter.h"
 #include "ui/desktop.h"
+#include "ui/exportactions.h"
 #include "ui/guard.h"
 #include "ui/textgrid.h"
 
@@ -262,17 +263,8 @@ void FleetPage::addDriver()
 
 void FleetPage::exportShownRegister()
 {
-    QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(), QStringLiteral("*.xls (*.xls)"),
-                                                QStringLiteral("xls"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        file += QLatin1String(".xls");
-    QCoreApplication::processEvents();
     // The register on the page, as it shows now; before either is listed, the vehicles' empty grid.
-    writeXls(file, (m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->grid());
-    QCoreApplication::processEvents();
-    Desktop::instance().message(QStringLiteral("保存完毕"));
+    saveWorkbookAs((m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->grid(), XlsName::WithExtension);
 }
 
 void FleetPage::refresh()

@@ -8,6 +8,7 @@
 #include "core/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
+#include "ui/exportactions.h"
 #include "ui/guard.h"
 
 #include <QBarCategoryAxis>
@@ -285,19 +286,10 @@ QList<double> DriverReportPage::chartNorms() const
 
 void DriverReportPage::exportXls()
 {
-    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
-                                                      QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
-    if (file.isEmpty())
-        return;
-    writeXls(file, m_report.forSheet());
-    Desktop::instance().message(QStringLiteral("保存完毕"));
+    saveWorkbookAs(m_report.forSheet());
 }
 
 void DriverReportPage::openHtmlReport()
 {
-    const QString file = AppPaths::dataFolder() + QLatin1String("drivers.htm");
-    writeReport(file, m_report);
-    if (!Desktop::instance().openUrl(QUrl::fromLocalFile(file)))
-        Desktop::instance().message(QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它")
-                                        .arg(QDir::toNativeSeparators(file)));
+    ::openHtmlReport(m_report, AppPaths::dataFolder() + QLatin1String("drivers.htm"));
 }

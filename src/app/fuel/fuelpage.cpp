@@ -17,6 +17,7 @@
 #include "core/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
+#include "ui/exportactions.h"
 #include "ui/fuellogmodel.h"
 #include "ui/guard.h"
 #include "ui/textgrid.h"
@@ -305,34 +306,18 @@ void FuelPage::showMonthlyChart(const QString &plate)
 
 void FuelPage::openReport()
 {
-    const QString file = AppPaths::dataFolder() + QLatin1String("tmp.htm");
-    writeReport(file, listing());
-    if (!Desktop::instance().openUrl(QUrl::fromLocalFile(file)))
-        Desktop::instance().message(QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它")
-                                        .arg(QDir::toNativeSeparators(file)));
+    openHtmlReport(listing(), AppPaths::dataFolder() + QLatin1String("tmp.htm"));
 }
 
 void FuelPage::exportXls()
 {
-    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
-                                                      QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
-    if (file.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    writeXls(file, listing());
-    QCoreApplication::processEvents();
-    Desktop::instance().message(QStringLiteral("保存完毕"));
+    saveWorkbookAs(listing());
 }
 
 void FuelPage::exportCsv()
 {
-    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
-                                                      QStringLiteral("*.csv (*.csv)"), QStringLiteral("csv"));
-    if (file.isEmpty())
-        return;
     // The stored records the listing was worked out from, not its texts: the file imports back.
-    writeFuelCsv(file, listing().log().records);
-    Desktop::instance().message(QStringLiteral("保存完毕"));
+    saveCsvAs([this](const QString &file) { writeFuelCsv(file, listing().log().records); });
 }
 
 void FuelPage::importRecords()

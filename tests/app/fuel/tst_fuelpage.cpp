@@ -878,34 +878,6 @@ void TstFuelPage::driverChosenInTheDialog()
 void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
 {
     home->addFuel(threeRecords);
-    const QString ini = home->path() + QStringLiteral("velmora.ini"), file = home->databasePath();
-    QByteArray settings;
-    auto loseDatabase = [&] {
-        if (home->onServer()) {
-            QFile f(ini);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            settings = f.readAll();
-            f.close();
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QByteArray lost;
-            for (const QByteArray &line : settings.split('\n'))
-                if (!line.startsWith("host=") && !line.startsWith("port="))
-                    lost += line + '\n';
-            lost.replace(QByteArray("[database]\n"), QByteArray("[database]\nhost=127.0.0.1\nport=1\n"));
-            f.write(lost);
-        } else {
-            QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
-        }
-    };
-    auto bringBack = [&] {
-        if (home->onServer()) {
-            QFile f(ini);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(settings);
-        } else {
-            QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
-        }
-    };
     FleetLog dialogLog(*database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
@@ -913,7 +885,7 @@ void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
     child<QLineEdit>(dialog, "unitPriceEdit")->setText(QStringLiteral("7.5"));
     child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("300"));
     child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("中石化"));
-    loseDatabase();
+    home->setReachable(false);
     click(dialog, "saveButton");
     QCOMPARE(desktop->texts().size(), 1);
     const QString said = desktop->texts().first();
@@ -925,7 +897,7 @@ void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
     QCOMPARE(child<QLineEdit>(dialog, "amountEdit")->text(), QStringLiteral("300"));
     QCOMPARE(child<QComboBox>(dialog, "stationBox")->currentText(), QStringLiteral("中石化"));
 
-    bringBack();
+    home->setReachable(true);
     click(dialog, "saveButton");
     QCOMPARE(desktop->texts().mid(1), QStringList{"添加完毕"});
     QCOMPARE(home->count("oil"), 4);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "core/database.h"
 #include "core/driverstore.h"
 #include "core/fuelimport.h"

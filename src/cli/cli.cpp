@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
-#include "app/cli.h"
+#include "cli/cli.h"
 
 #include "core/driverreport.h"
 #include "core/error.h"
