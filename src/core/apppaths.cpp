@@ -113,3 +113,8 @@ void AppPaths::ensureSubfolder(const QString &folder, const QString &name)
     }
     QDir().mkdir(folder + name);
 }
+
+QString AppPaths::databaseFile()
+{
+    return dataFolder() + QLatin1String("syslib/syslib.mdb");
+}

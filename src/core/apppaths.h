@@ -10,6 +10,8 @@ namespace AppPaths {
 // VELMORA_HOME names; else, for an installed copy, the user's data folder
 // (~/.local/share/velmora); else the executable's folder.
 QString dataFolder();
+// The program's SQLite database: syslib/syslib.mdb in the data folder.
+QString databaseFile();
 // Where the delivered files (help, the delivered database) are: the executable's folder for a
 // build, <prefix>/share/velmora for an installed copy. Ends in a separator.
 QString resourceFolder();

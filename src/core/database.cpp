@@ -154,7 +154,7 @@ Database::Database(DatabaseSettings server) : m_server(std::move(server))
 
 QString Database::defaultPath()
 {
-    return AppPaths::dataFolder() + QLatin1String("syslib/syslib.mdb");
+    return AppPaths::databaseFile();
 }
 
 DatabaseSettings Database::settings() const

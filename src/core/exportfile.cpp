@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/exportfile.h"
 
-#include "core/database.h"
+#include "core/apppaths.h"
 #include "core/error.h"
 
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 void writeExportFile(const QString &path, const QByteArray &bytes, FileOutcome &outcome)
 {
     // The program's own database is the one file an export must never take the place of.
-    if (SafeFile::sameFile(path, Database::defaultPath()))
+    if (SafeFile::sameFile(path, AppPaths::databaseFile()))
         throw AppError(
             QStringLiteral("%1 是程序正在使用的数据库文件，不能用导出的数据覆盖它，请另选一个文件名").arg(path));
     outcome = SafeFile::writeAtomically(path, bytes, SafeFile::Existing::ReplaceRegular);
