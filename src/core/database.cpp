@@ -516,23 +516,6 @@ void Connection::fail(const QString &engineError, const QString &sql, const char
 
 namespace {
 
-class QueryRow : public StoredRow {
-public:
-    explicit QueryRow(const QSqlQuery &q) : m_q(q) {}
-    bool isNull(int c) const override { return m_q.isNull(c); }
-    StoredDecimal decimal(int c) const override { return Stored::decimal(m_q.value(c)); }
-    qint64 integer(int c, qint64 fallback) const override { return Stored::integer(m_q.value(c), fallback); }
-    QString text(int c) const override { return Stored::text(m_q.value(c)); }
-    bool dateAndTime(int c, QDate &date, QTime &time) const override
-    {
-        const QVariant v = m_q.value(c);
-        return !v.isNull() && readStoredDateAndTime(v.toString(), date, time);
-    }
-
-private:
-    const QSqlQuery &m_q;
-};
-
 // A listing repeats a handful of texts (fuel types, marks, stations, the plate) thousands of
 // times: each column keeps its last distinct values and hands out shared copies.
 class TextCache {
@@ -635,6 +618,32 @@ int bind(sqlite3_stmt *st, int i, const QVariant &v)
 }
 
 } // namespace
+
+bool QueryRow::isNull(int c) const
+{
+    return m_query.isNull(c);
+}
+
+StoredDecimal QueryRow::decimal(int c) const
+{
+    return Stored::decimal(m_query.value(c));
+}
+
+qint64 QueryRow::integer(int c, qint64 fallback) const
+{
+    return Stored::integer(m_query.value(c), fallback);
+}
+
+QString QueryRow::text(int c) const
+{
+    return Stored::text(m_query.value(c));
+}
+
+bool QueryRow::dateAndTime(int c, QDate &date, QTime &time) const
+{
+    const QVariant v = m_query.value(c);
+    return !v.isNull() && readStoredDateAndTime(v.toString(), date, time);
+}
 
 void Connection::select(const QString &sql, const QVariantList &binds, const char *table,
                         const std::function<void(const StoredRow &)> &row)

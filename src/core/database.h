@@ -64,6 +64,20 @@ public:
     virtual bool dateAndTime(int column, QDate &date, QTime &time) const = 0;
 };
 
+// The current row of a query exec() ran, through the same forms.
+class QueryRow : public StoredRow {
+public:
+    explicit QueryRow(const QSqlQuery &query) : m_query(query) {}
+    bool isNull(int column) const override;
+    StoredDecimal decimal(int column) const override;
+    qint64 integer(int column, qint64 fallback = 0) const override;
+    QString text(int column) const override;
+    bool dateAndTime(int column, QDate &date, QTime &time) const override;
+
+private:
+    const QSqlQuery &m_query;
+};
+
 // One operation's connection: opened on construction (the file must exist), closed when it goes
 // out of scope, so no file stays open between user actions; a server's is kept half a minute for
 // the next operation of the same thread, which spares it the login. The statements it runs are the same
