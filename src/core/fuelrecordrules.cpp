@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/fuelrecordrules.h"
 
+#include "core/fieldmaps.h"
 #include "core/fuellogstore.h"
 #include "core/fuellogtable.h"
 #include "core/textforms.h"
@@ -93,25 +94,5 @@ ChangeOutcome changeRecord(FuelLogStore &store, const FuelRecord &original, cons
 
 FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)
 {
-    FuelRecord r = stored;
-    auto take = [](auto &field, const auto &atLoad, const auto &now) {
-        if (now != atLoad)
-            field = now;
-    };
-    take(r.plate, shownAtLoad.plate, shownNow.plate);
-    if (shownNow.date != shownAtLoad.date || shownNow.time != shownAtLoad.time) {
-        r.date = shownNow.date;
-        r.time = shownNow.time;
-    }
-    take(r.odometer, shownAtLoad.odometer, shownNow.odometer);
-    take(r.fuelType, shownAtLoad.fuelType, shownNow.fuelType);
-    take(r.unitPrice, shownAtLoad.unitPrice, shownNow.unitPrice);
-    take(r.litres, shownAtLoad.litres, shownNow.litres);
-    take(r.amount, shownAtLoad.amount, shownNow.amount);
-    take(r.fullMark, shownAtLoad.fullMark, shownNow.fullMark);
-    take(r.station, shownAtLoad.station, shownNow.station);
-    take(r.notes, shownAtLoad.notes, shownNow.notes);
-    take(r.missed, shownAtLoad.missed, shownNow.missed);
-    take(r.driverId, shownAtLoad.driverId, shownNow.driverId);
-    return r;
+    return fuelRecordFields().merged(stored, shownAtLoad, shownNow);
 }
