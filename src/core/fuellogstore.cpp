@@ -5,7 +5,6 @@
 
 #include "core/columns.h"
 #include "core/fieldmaps.h"
-#include "core/schema.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
