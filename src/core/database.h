@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/appsettings.h"
+#include "core/databasefailure.h"
 #include "core/error.h"
 #include "core/fixeddecimal.h"
 #include "core/records.h"
@@ -46,14 +47,6 @@ private:
 // How many sessions other than this one the server holds on the database; 0 for a file.
 int otherServerSessions(const Database &database);
 
-// What the user is told when the database engine refuses: a Chinese sentence on what happened and
-// what to do, then the engine's own words. `otherwise` is the sentence when no known cause fits.
-QString databaseFailure(const QString &engineText, const QString &otherwise = {});
-
-// What the user is told when the engine finds a damaged page (databaseFailure() says it for
-// them): a Chinese sentence pointing to 数据恢复 and the newest backup, then the engine's words.
-QString damagedDatabase(const QString &engineText);
-
 // One row of a result, read by column position in the stored forms (see Stored:: below).
 class StoredRow {
 public:
@@ -64,6 +57,20 @@ public:
     virtual QString text(int column) const = 0;
     // False (parts untouched) when the value is no stored date or date-time.
     virtual bool dateAndTime(int column, QDate &date, QTime &time) const = 0;
+};
+
+// The current row of a query exec() ran, through the same forms.
+class QueryRow : public StoredRow {
+public:
+    explicit QueryRow(const QSqlQuery &query) : m_query(query) {}
+    bool isNull(int column) const override;
+    StoredDecimal decimal(int column) const override;
+    qint64 integer(int column, qint64 fallback = 0) const override;
+    QString text(int column) const override;
+    bool dateAndTime(int column, QDate &date, QTime &time) const override;
+
+private:
+    const QSqlQuery &m_query;
 };
 
 // One operation's connection: opened on construction (the file must exist), closed when it goes
@@ -163,6 +170,18 @@ QDateTime dateTime(const QVariant &value);
 QVariant fromDateTime(const QDateTime &value); // null for an invalid one
 QVariant fromText(const QString &value);       // a null string stays null
 } // namespace Stored
+
+// Brings the connection's database to SchemaVersion (schema.h) when it is older, one version's
+// columns after the other: a SQLite file after a consistent copy of it beside it ("<file>.bak-v<its
+// version>"), all in one transaction. Returns the version the connection works with: SchemaVersion,
+// or the older one when the database could not be changed (a read-only file, a server user without
+// the right): the stores then read the newer columns as their defaults. A database of a newer
+// version is refused (AppError). Every connection asks it on opening.
+int prepareSchema(Connection &connection);
+
+// Refuses to store `what` (a field's caption) in a database still at an older layout, with the
+// way out in the message; throws AppError.
+[[noreturn]] void refuseOlderLayout(const Connection &connection, const QString &what);
 
 // A comma-separated column list, quoted, for statements.
 QString columnList(std::initializer_list<const char *> columns);

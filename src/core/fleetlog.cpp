@@ -3,6 +3,7 @@
 
 #include "core/columns.h"
 #include "core/databasecopy.h"
+#include "core/fieldmaps.h"
 #include "core/driverstore.h"
 #include "core/fuellogstore.h"
 #include "core/fuelrecordrules.h"
@@ -251,6 +252,11 @@ void FleetLog::removeRecord(qint64 id)
     store.remove(id);
     if (stored)
         m_changes.tellRecords(stored->plate);
+}
+
+FuelRecord FleetLog::mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)
+{
+    return fuelRecordFields().merged(stored, shownAtLoad, shownNow);
 }
 
 // Imports.

@@ -84,6 +84,10 @@ public:
     // written over `original`.
     Result<void> changeRecord(const FuelRecord &original, const FuelRecord &changed, const FuelRecord &checked);
     void removeRecord(qint64 id);
+    // What an edit stores: each field the user changed (the boxes show something other than they
+    // did right after loading) takes the new value; every other field keeps what was stored, even
+    // a value the boxes could not show (a mark "否 ", a fuel type not in the list).
+    static FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow);
 
     // Imports: what a vehicle's log already holds, the plan against it without writing, and the
     // import itself (all or nothing; a cancel through `progress` leaves the log as it was).

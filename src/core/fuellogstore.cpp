@@ -4,8 +4,7 @@
 #include "core/fuellogstore.h"
 
 #include "core/columns.h"
-#include "core/registerrows.h"
-#include "core/schema.h"
+#include "core/fieldmaps.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
 #include "core/vehiclestore.h"
@@ -19,50 +18,9 @@ namespace F = Column::Fuel;
 
 namespace {
 
-enum Field {
-    Id,
-    Plate,
-    Date,
-    Odometer,
-    FuelType,
-    UnitPrice,
-    Litres,
-    Amount,
-    FullMark,
-    Station,
-    Notes,
-    Missed,
-    DriverId
-};
-
-// A database not yet migrated has no missed fill-ups (before version 2) and no drivers (before
-// version 3): those columns read as their defaults there.
-const QString &selectColumns(const Connection &c)
+const FieldMap<FuelRecord> &fields()
 {
-    static const auto sql = [](const char *later) -> QString {
-        return QLatin1String("SELECT ")
-               + columnList({Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres,
-                             F::Amount, F::FullMark, F::Station, F::Notes})
-               + u',' + QLatin1String(later) + QLatin1String(" FROM ") + quotedName(Table::FuelRecords)
-               + QLatin1String(" WHERE ");
-    };
-    static const QString current = sql("\"missed\",\"sid\""), second = sql("\"missed\",NULL"), first = sql("0,NULL");
-    return c.schemaVersion() >= 3 ? current : c.schemaVersion() == 2 ? second : first;
-}
-
-// The refusal to store a missed fill-up or a driver where it cannot be kept.
-void checkLayoutKeeps(const Connection &c, const FuelRecord &r)
-{
-    if (r.missed && c.schemaVersion() < 2)
-        refuseOlderLayout(c, QStringLiteral("前次加油未记录"));
-    if (!r.driverId.isEmpty() && c.schemaVersion() < 3)
-        refuseOlderLayout(c, QStringLiteral("驾驶员"));
-}
-
-// No driver is stored as null, never as an empty text.
-QVariant storedDriver(const FuelRecord &r)
-{
-    return r.driverId.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.driverId);
+    return fuelRecordFields();
 }
 
 QString col(const char *name)
@@ -87,37 +45,10 @@ QString readableDate()
            + QLatin1String(", 5, 1) = '-' AND substr(") + date + QLatin1String(", 8, 1) = '-'");
 }
 
-// A reading compared with another: only a value the program could have written counts (text or a
-// real in the column is no reading, as it is none in a listing).
-QString readingCompared(const Connection &c, const char *comparison)
-{
-    return c.holdsInteger(F::Odometer) + QLatin1String(" AND ") + col(F::Odometer) + QLatin1String(comparison);
-}
-
 const QString &byId()
 {
     static const QString sql = quotedName(Column::Id) + QLatin1String(" = ?");
     return sql;
-}
-
-FuelRecord readRecord(const StoredRow &row)
-{
-    FuelRecord r;
-    r.id = row.integer(Id);
-    r.plate = row.text(Plate);
-    if (!row.dateAndTime(Date, r.date, r.time) && !row.isNull(Date))
-        r.unreadableDate = row.text(Date);
-    r.odometer = row.decimal(Odometer);
-    r.fuelType = row.text(FuelType);
-    r.unitPrice = row.decimal(UnitPrice);
-    r.litres = row.decimal(Litres);
-    r.amount = row.decimal(Amount);
-    r.fullMark = row.text(FullMark);
-    r.station = row.text(Station);
-    r.notes = row.text(Notes);
-    r.missed = row.integer(Missed) != 0;
-    r.driverId = row.text(DriverId);
-    return r;
 }
 
 // A question's connection: the write's own while that write's check asks, else one of its own.
@@ -169,63 +100,25 @@ void holdVehicles(Connection &c, const QStringList &plates)
                {VehicleLockClass, key});
 }
 
-QVariant storedWhen(const FuelRecord &r)
-{
-    if (!r.date.isValid())
-        return QVariant(QMetaType::fromType<QString>());
-    return storedDateTime(r.date, r.time.isValid() ? r.time : QTime(0, 0));
-}
-
-// Adding one record; the missed mark and the driver only where the database has their columns.
-QString insertSql(const Connection &c)
-{
-    static const auto sql = [](int version) -> QString {
-        QString columns = columnList({F::Plate, F::Date, F::Odometer, F::StoredDistance, F::FuelType, F::UnitPrice,
-                                      F::Litres, F::Amount, F::FullMark, F::Station, F::Notes});
-        int count = 11;
-        // The columns each later version added, in order: 2 the missed mark, 3 the driver.
-        const char *const added[] = {F::Missed, F::DriverId};
-        for (int v = 2; v <= version; ++v, ++count)
-            columns += u',' + quotedName(added[v - 2]);
-        return QLatin1String("INSERT INTO ") + quotedName(Table::FuelRecords) + QLatin1String(" (") + columns
-               + QLatin1String(") VALUES (") + placeholders(count) + u')';
-    };
-    static const QString statements[] = {sql(1), sql(2), sql(3)};
-    return statements[std::clamp(c.schemaVersion(), 1, 3) - 1];
-}
-
-QVariantList insertValues(const Connection &c, const FuelRecord &r)
-{
-    QVariantList values{Stored::fromText(r.plate),       storedWhen(r),
-                        Stored::fromDecimal(r.odometer), 0,
-                        Stored::fromText(r.fuelType),    Stored::fromDecimal(r.unitPrice),
-                        Stored::fromDecimal(r.litres),   Stored::fromDecimal(r.amount),
-                        Stored::fromText(r.fullMark),    Stored::fromText(r.station),
-                        Stored::fromText(r.notes)};
-    if (c.schemaVersion() >= 2)
-        values << (r.missed ? 1 : 0);
-    if (c.schemaVersion() >= 3)
-        values << storedDriver(r);
-    return values;
-}
-
 } // namespace
 
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
 {
+    const auto &selection = fields().selection(c.schemaVersion());
     QList<FuelRecord> records;
-    c.select(selectColumns(c) + condition + QLatin1String(" ORDER BY \"ID\""), binds, Table::FuelRecords,
-             [&](const StoredRow &row) { records.append(readRecord(row)); });
+    c.select(selection.sql() + QLatin1String(" WHERE ") + condition + QLatin1String(" ORDER BY \"ID\""), binds,
+             Table::FuelRecords, [&](const StoredRow &row) { selection.readInto(records.emplaceBack(), row); });
     return records;
 }
 
 std::optional<FuelRecord> FuelLogStore::first(Connection &c, const QString &condition, const QVariantList &binds,
                                               bool last)
 {
+    const auto &selection = fields().selection(c.schemaVersion());
     std::optional<FuelRecord> found;
-    c.select(selectColumns(c) + condition + QLatin1String(" ORDER BY \"ID\" ") + QLatin1String(last ? "DESC" : "ASC")
-                 + QLatin1String(" LIMIT 1"),
-             binds, Table::FuelRecords, [&](const StoredRow &row) { found = readRecord(row); });
+    c.select(selection.sql() + QLatin1String(" WHERE ") + condition + QLatin1String(" ORDER BY \"ID\" ")
+                 + QLatin1String(last ? "DESC" : "ASC") + QLatin1String(" LIMIT 1"),
+             binds, Table::FuelRecords, [&](const StoredRow &row) { found = selection.read(row); });
     return found;
 }
 
@@ -318,8 +211,9 @@ std::optional<qint64> FuelLogStore::add(const FuelRecord &r, const Check &check)
         return std::nullopt;
     if (!trimText(r.station).isEmpty())
         StationStore::registerName(c, r.station);
-    checkLayoutKeeps(c, r);
-    const qint64 id = c.insert(insertSql(c), insertValues(c, r), Table::FuelRecords);
+    fields().checkKept(c, r);
+    const qint64 id = c.insert(fields().insertSql(c.schemaVersion()), fields().insertValues(r, c.schemaVersion()),
+                               Table::FuelRecords);
     t.commit();
     return id;
 }
@@ -337,7 +231,7 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
         return true;
     });
     for (const FuelRecord &r : std::as_const(records))
-        checkLayoutKeeps(c, r);
+        fields().checkKept(c, r);
 
     // Each name once, as first written; names match without letter case, as the tables compare.
     QMap<QString, QString> vehicles, stations;
@@ -354,12 +248,12 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
     QSqlQuery insert(c.handle());
-    const QString sql = insertSql(c);
+    const QString &sql = fields().insertSql(c.schemaVersion());
     if (!insert.prepare(sql))
         c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
-        const QVariantList values = insertValues(c, records[i]);
+        const QVariantList values = fields().insertValues(records[i], c.schemaVersion());
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
@@ -381,53 +275,21 @@ FuelLogStore::ChangeResult FuelLogStore::change(const FuelRecord &original, cons
         return ChangeResult::Refused;
     // The record as stored now, read the way `original` was read; on the server its row stays
     // locked against other changes and a delete until this transaction ends.
+    const auto &selection = fields().selection(c.schemaVersion());
     std::optional<FuelRecord> stored;
-    c.select(selectColumns(c) + byId() + QLatin1String(c.onServer() ? " FOR UPDATE" : ""), {original.id},
-             Table::FuelRecords, [&](const StoredRow &row) { stored = readRecord(row); });
+    c.select(selection.sql() + QLatin1String(" WHERE ") + byId() + QLatin1String(c.onServer() ? " FOR UPDATE" : ""),
+             {original.id}, Table::FuelRecords, [&](const StoredRow &row) { stored = selection.read(row); });
     if (!stored)
         return ChangeResult::Gone;
-
-    // The distance is derived, never stored: the column is written as 0, which also makes sure the
-    // statement names at least one column.
-    QStringList sets{col(F::StoredDistance) + QLatin1String(" = ?")};
-    QVariantList binds{0};
-    bool changedMeanwhile = false;
-    auto set = [&](auto FuelRecord::*field, const char *column, const auto &toStored) {
-        if (changed.*field == original.*field)
-            return;
-        changedMeanwhile |= (*stored).*field != original.*field;
-        sets << col(column) + QLatin1String(" = ?");
-        binds << toStored(changed.*field);
-    };
-    const auto text = [](const QString &v) { return Stored::fromText(v); };
-    const auto decimal = [](const StoredDecimal &v) { return Stored::fromDecimal(v); };
-    set(&FuelRecord::plate, F::Plate, text);
-    if (changed.date != original.date || changed.time != original.time) {
-        changedMeanwhile |= stored->date != original.date || stored->time != original.time
-                            || stored->unreadableDate != original.unreadableDate;
-        sets << col(F::Date) + QLatin1String(" = ?");
-        binds << storedWhen(changed);
-    }
-    set(&FuelRecord::odometer, F::Odometer, decimal);
-    set(&FuelRecord::fuelType, F::FuelType, text);
-    set(&FuelRecord::unitPrice, F::UnitPrice, decimal);
-    set(&FuelRecord::litres, F::Litres, decimal);
-    set(&FuelRecord::amount, F::Amount, decimal);
-    set(&FuelRecord::fullMark, F::FullMark, text);
-    set(&FuelRecord::station, F::Station, text);
-    set(&FuelRecord::notes, F::Notes, text);
-    if (changed.missed != original.missed)
-        checkLayoutKeeps(c, changed);
-    set(&FuelRecord::missed, F::Missed, [](bool v) { return QVariant(v ? 1 : 0); });
-    if (changed.driverId != original.driverId)
-        checkLayoutKeeps(c, changed);
-    set(&FuelRecord::driverId, F::DriverId, [&](const QString &) { return storedDriver(changed); });
-    if (changedMeanwhile)
+    FieldMap<FuelRecord>::Changes changes = fields().changes(original, changed, *stored, c.schemaVersion());
+    if (!changes.unkept.isEmpty())
+        refuseOlderLayout(c, changes.unkept);
+    if (changes.changedMeanwhile)
         return ChangeResult::ChangedMeanwhile;
-    binds << original.id;
+    changes.values << original.id;
     const QSqlQuery update = c.exec(QLatin1String("UPDATE ") + quotedName(Table::FuelRecords) + QLatin1String(" SET ")
-                                        + sets.join(u',') + QLatin1String(" WHERE ") + byId(),
-                                    binds, Table::FuelRecords);
+                                        + changes.assignments.join(u',') + QLatin1String(" WHERE ") + byId(),
+                                    changes.values, Table::FuelRecords);
     const bool found = update.numRowsAffected() > 0;
     t.commit();
     return found ? ChangeResult::Written : ChangeResult::Gone;
@@ -440,45 +302,6 @@ void FuelLogStore::remove(qint64 id)
     c.exec(QLatin1String("DELETE FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + byId(), {id},
            Table::FuelRecords);
     t.commit();
-}
-
-std::optional<FuelRecord> FuelLogStore::firstWithReadingAbove(const QString &plate, FixedDecimal reading) const
-{
-    Asked asked(m_database, m_writing);
-    Connection &c = *asked;
-    return first(c, c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ?"),
-                 {plate, Stored::fromDecimal(reading)});
-}
-
-std::optional<FuelRecord> FuelLogStore::lastAfterDay(const QString &plate, QDate day) const
-{
-    Asked asked(m_database, m_writing);
-    Connection &c = *asked;
-    return first(
-        c, c.sameText(F::Plate) + QLatin1String(" AND ") + col(F::Date) + QLatin1String(" >= ? AND ") + readableDate(),
-        {plate, afterDay(day)}, true);
-}
-
-std::optional<FuelRecord> FuelLogStore::firstLaterWithLowerReading(const QString &plate, FixedDecimal reading,
-                                                                   QDate day, qint64 id) const
-{
-    Asked asked(m_database, m_writing);
-    Connection &c = *asked;
-    return first(c,
-                 c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " < ? AND ") + col(F::Date)
-                     + QLatin1String(" >= ? AND \"ID\" <> ? AND ") + readableDate(),
-                 {plate, Stored::fromDecimal(reading), afterDay(day), id});
-}
-
-std::optional<FuelRecord> FuelLogStore::firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading,
-                                                                      QDate day, qint64 id) const
-{
-    Asked asked(m_database, m_writing);
-    Connection &c = *asked;
-    return first(c,
-                 c.sameText(F::Plate) + QLatin1String(" AND ") + readingCompared(c, " > ? AND ") + col(F::Date)
-                     + QLatin1String(" < ? AND \"ID\" <> ? AND ") + readableDate(),
-                 {plate, Stored::fromDecimal(reading), afterDay(day), id});
 }
 
 QList<MonthLitres> FuelLogStore::litresByMonth(const QString &plate, QDate firstDay, QDate lastDay) const

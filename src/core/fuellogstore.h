@@ -62,17 +62,6 @@ public:
     ChangeResult change(const FuelRecord &original, const FuelRecord &changed, const Check &check = {});
     void remove(qint64 id);
 
-    // The first record (in added order) of the vehicle with a reading above `reading`.
-    std::optional<FuelRecord> firstWithReadingAbove(const QString &plate, FixedDecimal reading) const;
-    // The last record of the vehicle on a later calendar day than `day`.
-    std::optional<FuelRecord> lastAfterDay(const QString &plate, QDate day) const;
-    // The first other record (not `id`) on a later day with a lower reading.
-    std::optional<FuelRecord> firstLaterWithLowerReading(const QString &plate, FixedDecimal reading, QDate day,
-                                                         qint64 id) const;
-    // The first other record (not `id`) on the same day or earlier with a higher reading.
-    std::optional<FuelRecord> firstEarlierWithHigherReading(const QString &plate, FixedDecimal reading, QDate day,
-                                                            qint64 id) const;
-
     // Litres bought in each calendar month from `first` to `last` (both days included), months
     // without records left out.
     QList<MonthLitres> litresByMonth(const QString &plate, QDate first, QDate last) const;

@@ -82,28 +82,3 @@ Result<void> checkChangedRecord(const QList<FuelRecord> &history, const FuelReco
                                     + QStringLiteral("  请检查里程表读数是否正确"));
     return {};
 }
-
-FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow)
-{
-    FuelRecord r = stored;
-    auto take = [](auto &field, const auto &atLoad, const auto &now) {
-        if (now != atLoad)
-            field = now;
-    };
-    take(r.plate, shownAtLoad.plate, shownNow.plate);
-    if (shownNow.date != shownAtLoad.date || shownNow.time != shownAtLoad.time) {
-        r.date = shownNow.date;
-        r.time = shownNow.time;
-    }
-    take(r.odometer, shownAtLoad.odometer, shownNow.odometer);
-    take(r.fuelType, shownAtLoad.fuelType, shownNow.fuelType);
-    take(r.unitPrice, shownAtLoad.unitPrice, shownNow.unitPrice);
-    take(r.litres, shownAtLoad.litres, shownNow.litres);
-    take(r.amount, shownAtLoad.amount, shownNow.amount);
-    take(r.fullMark, shownAtLoad.fullMark, shownNow.fullMark);
-    take(r.station, shownAtLoad.station, shownNow.station);
-    take(r.notes, shownAtLoad.notes, shownNow.notes);
-    take(r.missed, shownAtLoad.missed, shownNow.missed);
-    take(r.driverId, shownAtLoad.driverId, shownNow.driverId);
-    return r;
-}

@@ -26,10 +26,6 @@ Result<void> checkNewRecord(const QList<FuelRecord> &history, const FuelRecord &
 // cannot be changed).
 Result<void> checkChangedRecord(const QList<FuelRecord> &history, const FuelRecord &record);
 
-// What an edit stores: each field the user changed (the boxes show something other than they did
-// right after loading) takes the new value; every other field keeps what was stored, even a value
-// the boxes could not show (a mark "否 ", a fuel type not in the list).
-FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow);
 
 // The message when a record or user is gone because another workstation deleted it.
 inline const QString RecordGoneMessage = QStringLiteral("该记录已不存在（可能已被其他工作站删除），列表将重新读取");

@@ -56,26 +56,10 @@ void storePhoto(Connection &connection, PhotoTable photos, const QString &owner,
                     binds, photos.table);
 }
 
-QString joinedColumns(std::span<const char *const> columns)
-{
-    QString list;
-    for (const char *column : columns)
-        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(column);
-    return list;
-}
-
 QString assignments(std::span<const char *const> columns)
 {
     QString list;
     for (const char *column : columns)
         list += (list.isEmpty() ? QString() : QStringLiteral(",")) + quotedName(column) + QLatin1String(" = ?");
-    return list;
-}
-
-QString placeholders(qsizetype count)
-{
-    QString list;
-    for (qsizetype i = 0; i < count; ++i)
-        list += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
     return list;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the vehicle and driver stores share: the photo rows (carpic keyed by plate, spic by
-// identity-card number) and the column lists of their statements.
+// identity-card number).
 #pragma once
 
 #include "core/database.h"
@@ -22,9 +22,5 @@ std::optional<Photo> readPhoto(Connection &connection, PhotoTable table, const Q
 // at most one. Empty photo bytes leave a stored picture as it is.
 void storePhoto(Connection &connection, PhotoTable table, const QString &owner, const Photo &photo);
 
-// "a","b","c"
-QString joinedColumns(std::span<const char *const> columns);
 // "a" = ?,"b" = ?
 QString assignments(std::span<const char *const> columns);
-// ?,?,?
-QString placeholders(qsizetype count);

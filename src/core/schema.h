@@ -8,7 +8,6 @@
 
 #include <span>
 
-class Connection;
 class QSqlDatabase;
 
 enum class ColumnKind { AutoNumber, Text, LongText, Date, DateTime, Decimal, Integer, Bytes };
@@ -41,14 +40,10 @@ void createSchema(QSqlDatabase &db);
 // its own in it.
 inline constexpr int SchemaVersion = 3;
 
-// Brings the connection's database to SchemaVersion when it is older, one version's columns after
-// the other: a SQLite file after a consistent copy of it beside it ("<file>.bak-v<its version>"),
-// all in one transaction. Returns the version
-// the connection works with: SchemaVersion, or the older one when the database could not be
-// changed (a read-only file, a server user without the right): the stores then read the newer
-// columns as their defaults. A database of a newer version is refused (AppError).
-int prepareSchema(Connection &connection);
-
-// Refuses to store `what` (a field's caption) in a database still at an older layout, with the
-// way out in the message; throws AppError.
-[[noreturn]] void refuseOlderLayout(const Connection &connection, const QString &what);
+// The steps a migration (prepareSchema() in database.h) takes: a column's definition, for ALTER
+// TABLE … ADD COLUMN too; an index made anew with the columns it names now; SchemaVersion recorded
+// as the database's, in SQLite's user_version or the server's own table.
+QString columnSql(const ColumnDef &column, bool server);
+void recreateIndex(QSqlDatabase &db, const char *name, bool server);
+void markVersion(QSqlDatabase &db, bool server);
+inline constexpr char ServerVersionTable[] = "velmora_schema";

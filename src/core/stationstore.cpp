@@ -2,6 +2,7 @@
 #include "core/stationstore.h"
 
 #include "core/columns.h"
+#include "core/fieldmaps.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ const QString &table()
     return name;
 }
 
-const QString &nameColumn()
+void insertName(Connection &c, const QString &name)
 {
-    static const QString name = quotedName(Column::Station::Name);
-    return name;
+    const FieldMap<PetrolStation> &fields = stationFields();
+    c.exec(fields.insertSql(c.schemaVersion()), fields.insertValues({0, name}, c.schemaVersion()), Table::Stations);
 }
 
 } // namespace
@@ -22,12 +23,12 @@ const QString &nameColumn()
 QList<PetrolStation> StationStore::all() const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(QLatin1String("SELECT \"ID\", ") + nameColumn() + QLatin1String(" FROM ") + table()
-                             + QLatin1String(" ORDER BY \"ID\""),
-                         {}, Table::Stations);
+    const auto &selection = stationFields().selection(c.schemaVersion());
+    QSqlQuery q = c.exec(selection.sql() + QLatin1String(" ORDER BY \"ID\""), {}, Table::Stations);
+    const QueryRow row(q);
     QList<PetrolStation> stations;
     while (Connection::next(q))
-        stations.append({Stored::integer(q.value(0)), Stored::text(q.value(1))});
+        stations.append(selection.read(row));
     return stations;
 }
 
@@ -44,8 +45,7 @@ void StationStore::add(const QString &name)
 {
     Connection c(m_database);
     Transaction t(c);
-    c.exec(QLatin1String("INSERT INTO ") + table() + QLatin1String(" (") + nameColumn() + QLatin1String(") VALUES (?)"),
-           {name}, Table::Stations);
+    insertName(c, name);
     t.commit();
 }
 
@@ -60,13 +60,11 @@ void StationStore::remove(const QString &name)
 
 void StationStore::registerName(Connection &c, const QString &name)
 {
-    QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Stations) + QLatin1String(" WHERE ")
+    QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + table() + QLatin1String(" WHERE ")
                                  + c.sameText(Column::Station::Name) + QLatin1String(" LIMIT 1"),
                              {name}, Table::Stations);
     const bool isKnown = Connection::next(known);
     known.finish();
     if (!isKnown)
-        c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Stations) + QLatin1String(" (")
-                   + quotedName(Column::Station::Name) + QLatin1String(") VALUES (?)"),
-               {name}, Table::Stations);
+        insertName(c, name);
 }

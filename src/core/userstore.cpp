@@ -4,6 +4,7 @@
 
 #include "core/columns.h"
 #include "core/database.h"
+#include "core/fieldmaps.h"
 
 #include <QSqlRecord>
 
@@ -12,42 +13,6 @@ namespace {
 namespace U = Column::User;
 
 const QString UsersTable = quotedName(Table::Users);
-
-// Rows and columns of one user selection: the columns the program needs are always named (a
-// missing one is then reported), the rights flags only where the table has them.
-struct UserColumns {
-    QString list;
-    std::array<int, User::RightCount> rightAt{}; // -1 for a flag the table lacks
-
-    explicit UserColumns(const Connection &connection)
-    {
-        list = columnList({Column::Id, U::Name, U::Password, U::Level});
-        const QSqlRecord present = connection.handle().record(QLatin1String(Table::Users));
-        int next = 4;
-        for (int i = 0; i < User::RightCount; ++i) {
-            if (present.indexOf(QLatin1String(U::Rights[i])) < 0) {
-                rightAt[std::size_t(i)] = -1;
-                continue;
-            }
-            list += u',' + quotedName(U::Rights[i]);
-            rightAt[std::size_t(i)] = next++;
-        }
-    }
-
-    User read(const QSqlQuery &q) const
-    {
-        User u;
-        u.id = Stored::integer(q.value(0));
-        u.name = Stored::text(q.value(1));
-        u.storedPassword = Stored::text(q.value(2));
-        u.level = int(Stored::integer(q.value(3), 1));
-        for (int i = 0; i < User::RightCount; ++i) {
-            const int at = rightAt[std::size_t(i)];
-            u.rights[std::size_t(i)] = at < 0 ? 0 : int(Stored::integer(q.value(at), 0));
-        }
-        return u;
-    }
-};
 
 QString equals(const char *column)
 {
@@ -62,15 +27,20 @@ UserStore::UserStore(Database &database) : m_database(database)
 QList<User> UserStore::select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const
 {
     Connection c(m_database);
-    const UserColumns columns(c);
-    QString sql = QLatin1String("SELECT ") + columns.list + QLatin1String(" FROM ") + UsersTable;
+    // The columns the program needs are always named (a missing one is then reported), the
+    // rights flags only where the table has them.
+    const QSqlRecord present = c.handle().record(QLatin1String(Table::Users));
+    const auto selection = userFields().selection(
+        c.schemaVersion(), [&](const char *column) { return present.indexOf(QLatin1String(column)) >= 0; });
+    QString sql = selection.sql();
     if (where)
         sql += QLatin1String(" WHERE ") + where(c);
     sql += QLatin1String(" ORDER BY ") + quotedName(Column::Id);
     QSqlQuery q = c.exec(sql, binds, Table::Users);
+    const QueryRow row(q);
     QList<User> users;
     while (Connection::next(q))
-        users << columns.read(q);
+        users << selection.read(row);
     return users;
 }
 
@@ -104,9 +74,8 @@ User UserStore::add(User user)
 {
     Connection c(m_database);
     Transaction t(c);
-    user.id = c.insert(QLatin1String("INSERT INTO ") + UsersTable + QLatin1String(" (")
-                           + columnList({U::Name, U::Password, U::Level}) + QLatin1String(") VALUES (?,?,?)"),
-                       {Stored::fromText(user.name), Stored::fromText(user.storedPassword), user.level}, Table::Users);
+    user.id = c.insert(userFields().insertSql(c.schemaVersion()), userFields().insertValues(user, c.schemaVersion()),
+                       Table::Users);
     t.commit();
     return user;
 }

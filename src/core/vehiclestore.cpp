@@ -2,88 +2,30 @@
 #include "core/vehiclestore.h"
 
 #include "core/columns.h"
+#include "core/fieldmaps.h"
 #include "core/registerrows.h"
-#include "core/schema.h"
 
 namespace {
 
-namespace V = Column::Vehicle;
-
 constexpr PhotoTable Photos{Table::VehiclePhotos, Column::Photo::VehicleKey};
 
-// Every column of a vehicle but its ID, in the order of values() and readVehicle().
-constexpr std::array<const char *, 13> Fields{
-    V::Plate,        V::Type,   V::PurchaseDate,       V::EngineNumber, V::MakeAndModel, V::ChassisNumber,
-    V::LoadCapacity, V::Driver, V::UserOrOrganisation, V::Insurance,    V::Organisation, V::AnnualInspection,
-    V::Remarks};
-
-QVariantList values(const Vehicle &v)
+const FieldMap<Vehicle> &fields()
 {
-    return {Stored::fromText(v.plate),        Stored::fromText(v.type),         Stored::fromDateTime(v.purchaseDate),
-            Stored::fromText(v.engineNumber), Stored::fromText(v.makeAndModel), Stored::fromText(v.chassisNumber),
-            Stored::fromText(v.loadCapacity), Stored::fromText(v.driver),       Stored::fromText(v.userOrOrganisation),
-            Stored::fromText(v.insurance),    Stored::fromText(v.organisation), Stored::fromText(v.annualInspection),
-            Stored::fromText(v.remarks)};
-}
-
-// The norm came with version 3: an older database reads none and refuses to store one.
-bool keepsNorm(const Connection &c)
-{
-    return c.schemaVersion() >= 3;
-}
-
-void checkNormKept(const Connection &c, const Vehicle &v)
-{
-    if (v.norm && !keepsNorm(c))
-        refuseOlderLayout(c, QStringLiteral("百公里油耗定额"));
-}
-
-QString fieldList(const Connection &c)
-{
-    return joinedColumns(Fields) + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm)) : QString());
-}
-
-QVariantList values(const Connection &c, const Vehicle &v)
-{
-    checkNormKept(c, v);
-    QVariantList list = values(v);
-    if (keepsNorm(c))
-        list << Stored::fromDecimal(v.norm);
-    return list;
-}
-
-Vehicle readVehicle(const QSqlQuery &q)
-{
-    Vehicle v;
-    v.id = Stored::integer(q.value(0));
-    v.plate = Stored::text(q.value(1));
-    v.type = Stored::text(q.value(2));
-    v.purchaseDate = Stored::dateTime(q.value(3));
-    v.engineNumber = Stored::text(q.value(4));
-    v.makeAndModel = Stored::text(q.value(5));
-    v.chassisNumber = Stored::text(q.value(6));
-    v.loadCapacity = Stored::text(q.value(7));
-    v.driver = Stored::text(q.value(8));
-    v.userOrOrganisation = Stored::text(q.value(9));
-    v.insurance = Stored::text(q.value(10));
-    v.organisation = Stored::text(q.value(11));
-    v.annualInspection = Stored::text(q.value(12));
-    v.remarks = Stored::text(q.value(13));
-    v.norm = Stored::decimal(q.value(14));
-    return v;
-}
-
-QString selectVehicles(const Connection &c)
-{
-    return QLatin1String("SELECT ") + quotedName(Column::Id) + u',' + joinedColumns(Fields)
-           + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm)) : QStringLiteral(",NULL")) + QLatin1String(" FROM ")
-           + quotedName(Table::Vehicles);
+    return vehicleFields();
 }
 
 QString firstWithPlate(const Connection &c)
 {
-    return QLatin1String(" WHERE ") + c.sameText(V::Plate) + QLatin1String(" ORDER BY ") + quotedName(Column::Id)
-           + QLatin1String(" LIMIT 1");
+    return QLatin1String(" WHERE ") + c.sameText(Column::Vehicle::Plate) + QLatin1String(" ORDER BY ")
+           + quotedName(Column::Id) + QLatin1String(" LIMIT 1");
+}
+
+// A column the layout lacks (an older database's norm) reads as the record's default; a value for
+// it is refused.
+QVariantList insertValues(const Connection &c, const Vehicle &v)
+{
+    fields().checkKept(c, v);
+    return fields().insertValues(v, c.schemaVersion());
 }
 
 } // namespace
@@ -91,10 +33,12 @@ QString firstWithPlate(const Connection &c)
 QList<Vehicle> VehicleStore::all() const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectVehicles(c) + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, Table::Vehicles);
+    const auto &selection = fields().selection(c.schemaVersion());
+    QSqlQuery q = c.exec(selection.sql() + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, Table::Vehicles);
+    const QueryRow row(q);
     QList<Vehicle> vehicles;
     while (Connection::next(q))
-        vehicles.append(readVehicle(q));
+        vehicles.append(selection.read(row));
     return vehicles;
 }
 
@@ -108,10 +52,11 @@ int VehicleStore::count() const
 std::optional<Vehicle> VehicleStore::find(const QString &plate) const
 {
     Connection c(m_database);
-    QSqlQuery q = c.exec(selectVehicles(c) + firstWithPlate(c), {plate}, Table::Vehicles);
+    const auto &selection = fields().selection(c.schemaVersion());
+    QSqlQuery q = c.exec(selection.sql() + firstWithPlate(c), {plate}, Table::Vehicles);
     if (!Connection::next(q))
         return std::nullopt;
-    return readVehicle(q);
+    return selection.read(QueryRow(q));
 }
 
 std::optional<Photo> VehicleStore::photo(const QString &plate) const
@@ -124,10 +69,7 @@ qint64 VehicleStore::add(const Vehicle &vehicle, const std::optional<Photo> &pho
 {
     Connection c(m_database);
     Transaction t(c);
-    const qint64 id =
-        c.insert(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + fieldList(c)
-                     + QLatin1String(") VALUES (") + placeholders(Fields.size() + (keepsNorm(c) ? 1 : 0)) + u')',
-                 values(c, vehicle), Table::Vehicles);
+    const qint64 id = c.insert(fields().insertSql(c.schemaVersion()), insertValues(c, vehicle), Table::Vehicles);
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);
     t.commit();
@@ -145,17 +87,18 @@ bool VehicleStore::change(const Vehicle &vehicle, const std::optional<Photo> &ph
         return false;
     const qint64 id = Stored::integer(first.value(0));
     first.finish();
-    c.exec(QLatin1String("UPDATE ") + quotedName(Table::Vehicles) + QLatin1String(" SET ") + assignments(Fields)
-               + (keepsNorm(c) ? QString(u',' + quotedName(V::Norm) + QLatin1String(" = ?")) : QString())
-               + QLatin1String(" WHERE ") + quotedName(Column::Id) + QLatin1String(" = ?"),
-           values(c, vehicle) << id, Table::Vehicles);
+    fields().checkKept(c, vehicle);
+    c.exec(QLatin1String("UPDATE ") + quotedName(Table::Vehicles) + QLatin1String(" SET ")
+               + fields().assignments(c.schemaVersion()) + QLatin1String(" WHERE ") + quotedName(Column::Id)
+               + QLatin1String(" = ?"),
+           fields().updateValues(vehicle, c.schemaVersion()) << id, Table::Vehicles);
     if (photo)
         storePhoto(c, Photos, vehicle.plate, *photo);
     t.commit();
     return true;
 }
 
-void VehicleStore::registerPlate(Connection &c, const QString &plate, const Vehicle &fields)
+void VehicleStore::registerPlate(Connection &c, const QString &plate, const Vehicle &described)
 {
     QSqlQuery known = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::Vehicles) + firstWithPlate(c), {plate},
                              Table::Vehicles);
@@ -163,10 +106,8 @@ void VehicleStore::registerPlate(Connection &c, const QString &plate, const Vehi
     known.finish();
     if (isKnown)
         return;
-    Vehicle v = fields;
+    Vehicle v = described;
     v.id = 0;
     v.plate = plate;
-    c.exec(QLatin1String("INSERT INTO ") + quotedName(Table::Vehicles) + QLatin1String(" (") + joinedColumns(Fields)
-               + QLatin1String(") VALUES (") + placeholders(Fields.size()) + u')',
-           values(v), Table::Vehicles);
+    c.exec(fields().insertSql(c.schemaVersion()), insertValues(c, v), Table::Vehicles);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The consumption rule, the statistics and the summary row, worked out on records and shown as
 // the listing's texts.
+#include "core/fleetlog.h"
 #include "core/fuellog.h"
 #include "core/fuellogtable.h"
 #include "core/fuelrecordrules.h"
@@ -430,7 +431,7 @@ void TstFuelLog::editWritesOnlyWhatTheUserChanged()
     } else if (field == QLatin1String("station")) {
         changed = now.station = typed;
     }
-    const FuelRecord r = mergeEdits(original, shown, now);
+    const FuelRecord r = FleetLog::mergeEdits(original, shown, now);
     QCOMPARE(QStringList({changed, r.fullMark, r.fuelType, r.station}).join(u'|'), stored);
     QCOMPARE(r.id, original.id);
     if (field != QLatin1String("reading"))

@@ -310,7 +310,7 @@ void TstFuelLogStore::plateMatchIgnoresCase()
     QCOMPARE(FuelLogStore(database).records(stored).size(), 1);
     QCOMPARE(FuelLogStore(database).records(typed + u'9').size(), 0);
     // The other statements that look a plate up agree.
-    QCOMPARE(bool(FuelLogStore(database).firstWithReadingAbove(typed, FixedDecimal())), found == 1);
+    QCOMPARE(FuelLogStore(database).records(typed, QDate(2012, 3, 1), QDate(2012, 3, 1)).size(), found);
     QCOMPARE(FuelLogStore(database).litresByMonth(typed, QDate(2012, 3, 1), QDate(2012, 3, 31)).size(), found);
 }
 

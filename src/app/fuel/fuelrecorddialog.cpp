@@ -206,7 +206,7 @@ FuelRecord FuelRecordDialog::record() const
 {
     if (m_mode == Mode::Add)
         return shownRecord();
-    return mergeEdits(m_stored, m_shownAtLoad, shownRecord());
+    return FleetLog::mergeEdits(m_stored, m_shownAtLoad, shownRecord());
 }
 
 void FuelRecordDialog::loadStations()
