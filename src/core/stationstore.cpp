@@ -40,13 +40,15 @@ bool StationStore::contains(const QString &name) const
     return Connection::next(q);
 }
 
-void StationStore::add(const QString &name)
+qint64 StationStore::add(const QString &name)
 {
     Connection c(m_database);
     Transaction t(c);
-    c.exec(QLatin1String("INSERT INTO ") + table() + QLatin1String(" (") + nameColumn() + QLatin1String(") VALUES (?)"),
-           {name}, Table::Stations);
+    const qint64 id = c.insert(QLatin1String("INSERT INTO ") + table() + QLatin1String(" (") + nameColumn()
+                                   + QLatin1String(") VALUES (?)"),
+                               {name}, Table::Stations);
     t.commit();
+    return id;
 }
 
 void StationStore::remove(const QString &name)
