@@ -51,7 +51,7 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
         return row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.
-        if (index.column() == FuelCol::Money && m_table.isSummaryRow(row))
+        if (index.column() == FuelCol::Amount && m_table.isSummaryRow(row))
             return QColor(Qt::red);
         // A tank above the vehicle's norm.
         if (index.column() == FuelCol::Estimate && m_norm && m_table.recordAt(row)

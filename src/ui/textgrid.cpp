@@ -308,6 +308,16 @@ void TextGrid::setColumnWidths(const QList<int> &widths)
         setColumnWidth(c, widths[c]);
 }
 
+void TextGrid::setLook(const GridLook &look)
+{
+    QString rules;
+    if (look.gridlines.isValid())
+        rules += QStringLiteral("QTableView#%1 { gridline-color: %2; }").arg(objectName(), look.gridlines.name());
+    if (look.background.isValid())
+        rules += QStringLiteral("QTableView { background: %1; }").arg(look.background.name());
+    setStyleSheet(rules);
+}
+
 int TextGrid::selectedRow() const
 {
     const QModelIndex i = currentIndex();

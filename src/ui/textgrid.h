@@ -27,6 +27,12 @@ struct CellStyle {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// What sets a grid apart from the house style sheet; an invalid colour keeps the house one.
+struct GridLook {
+    QColor gridlines = {};  // of this grid alone
+    QColor background = {}; // behind the rows, the fixed column's included
+};
+
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -101,6 +107,8 @@ public:
     bool isChecked(int column, int row) const;
     void setCell(int column, int row, const QString &text) { m_model->setCell(column, row, text); }
     void setColumnWidths(const QList<int> &widths);
+    // Every grid's own style sheet is made here.
+    void setLook(const GridLook &look);
 
     // The selected data row (1 …), or 0 when none is selected.
     int selectedRow() const;

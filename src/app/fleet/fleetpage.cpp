@@ -110,7 +110,7 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     for (TextGrid *grid : {m_vehicleGrid, m_driverGrid}) {
         grid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
         grid->setStatusTip(grid->toolTip());
-        grid->setStyleSheet(QStringLiteral("QTableView { background: #fffbf0; }"));
+        grid->setLook({.background = Cream});
     }
     m_vehicles = new RecordTableModel<Vehicle>(vehicleLayout(), this);
     m_drivers = new RecordTableModel<Driver>(driverLayout(), this);

@@ -109,7 +109,7 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     m_recordGrid->setObjectName(QStringLiteral("recordGrid"));
     m_recordGrid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
     m_recordGrid->setStatusTip(m_recordGrid->toolTip());
-    m_recordGrid->setStyleSheet(QStringLiteral("QTableView#recordGrid { gridline-color: #c0dcc0; }"));
+    m_recordGrid->setLook({.gridlines = QColor(0xC0, 0xDC, 0xC0)});
     m_records = new FuelLogModel(this);
     m_recordGrid->showModel(m_records);
     m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});

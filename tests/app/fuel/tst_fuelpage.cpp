@@ -1114,7 +1114,7 @@ void TstFuelPage::unreadableStoredNumbers()
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     // Shown empty and, like a missing reading, no base for the next distance.
-    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Reading), (QStringList{"100", "", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Odometer), (QStringList{"100", "", "900", ""}));
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Litres), (QStringList{"40", "", "24", "64"}));
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
     QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("24.00 升 "));
@@ -1210,13 +1210,13 @@ void TstFuelPage::hugeRemarkIsShownCut()
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
-    const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Memo);
+    const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Notes);
     QVERIFY(cell.data(Qt::DisplayRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::ToolTipRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::DisplayRole).toString().startsWith(remark.left(ShownCellLength)));
     // The data keeps the whole text, and so does what leaves the program.
-    QCOMPARE(recordGrid(page)->cell(FuelCol::Memo, 2).size(), remark.size());
-    QCOMPARE(page.listing().text(FuelCol::Memo, 2), remark);
+    QCOMPARE(recordGrid(page)->cell(FuelCol::Notes, 2).size(), remark.size());
+    QCOMPARE(page.listing().text(FuelCol::Notes, 2), remark);
 }
 
 QTEST_MAIN(TstFuelPage)
