@@ -125,7 +125,7 @@ int memoryRun(const QString &home, const QString &plate)
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5"); // the peak starts again from here
     reset.close();
-    child<QLabel>(page, "plateLabel")->setText(plate);
+    page.setSelectedPlate(plate);
     child<QPushButton>(page, "listAllButton")->click();
     QApplication::processEvents();
     std::printf("%ld %ld\n", idle, statusKb("VmHWM:"));
@@ -399,7 +399,7 @@ int main(int argc, char *argv[])
     page.show();
     QApplication::processEvents();
     auto listAll = [&] {
-        child<QLabel>(page, "plateLabel")->setText(HeavyPlate);
+        page.setSelectedPlate(HeavyPlate);
         child<QPushButton>(page, "listAllButton")->click();
         QApplication::processEvents();
     };
@@ -471,7 +471,7 @@ int main(int argc, char *argv[])
         serverPage.show();
         serverBare = medianMs(runs, [&] { bareServerRead(server, HeavyPlate); });
         serverListing = medianMs(runs, [&] {
-            child<QLabel>(serverPage, "plateLabel")->setText(HeavyPlate);
+            serverPage.setSelectedPlate(HeavyPlate);
             child<QPushButton>(serverPage, "listAllButton")->click();
             QApplication::processEvents();
         });

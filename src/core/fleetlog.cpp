@@ -157,10 +157,11 @@ QList<PetrolStation> FleetLog::stations() const
     return StationStore(db()).all();
 }
 
-void FleetLog::addStation(const QString &name)
+qint64 FleetLog::addStation(const QString &name)
 {
-    StationStore(m_database).add(name);
+    const qint64 id = StationStore(m_database).add(name);
     m_changes.tell(ChangeNotifier::What::Stations);
+    return id;
 }
 
 void FleetLog::removeStation(const QString &name)

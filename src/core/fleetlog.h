@@ -69,7 +69,8 @@ public:
 
     // Petrol stations.
     QList<PetrolStation> stations() const;
-    void addStation(const QString &name);
+    // The new station's ID.
+    qint64 addStation(const QString &name);
     void removeStation(const QString &name);
 
     // The fuel log.

@@ -74,7 +74,7 @@ QString FuelLogTable::text(int column, int row) const
             return m_log.summary.distance.toText();
         case Litres:
             return m_log.summary.litres.toText();
-        case Money:
+        case Amount:
             return m_log.summary.money.toText();
         default:
             return {};
@@ -97,19 +97,19 @@ QString FuelLogTable::text(int column, int row) const
     switch (column) {
     case Date:
         return r->date.isValid() ? dateText(r->date) : shownDate(*r);
-    case Reading:
+    case Odometer:
         return decimalText(r->odometer);
     case Litres:
         return decimalText(r->litres);
     case FuelType:
         return r->fuelType;
-    case Money:
+    case Amount:
         return decimalText(r->amount);
     case Full:
         return r->fullMark;
     case Station:
         return r->station;
-    case Memo:
+    case Notes:
         return r->notes;
     case Id:
         return QString::number(r->id);

@@ -10,7 +10,7 @@
 
 // Columns of the fuel grid.
 namespace FuelCol {
-enum : int { No = 0, Date, Reading, Distance, Litres, FuelType, Money, Full, Estimate, Station, Memo, Id, Count };
+enum : int { No = 0, Date, Odometer, Distance, Litres, FuelType, Amount, Full, Estimate, Station, Notes, Id, Count };
 }
 
 inline const QString UnknownText = QStringLiteral("未知");

@@ -41,12 +41,15 @@ bool StationStore::contains(const QString &name) const
     return Connection::next(q);
 }
 
-void StationStore::add(const QString &name)
+qint64 StationStore::add(const QString &name)
 {
     Connection c(m_database);
     Transaction t(c);
-    insertName(c, name);
+    const FieldMap<PetrolStation> &fields = stationFields();
+    const qint64 id = c.insert(fields.insertSql(c.schemaVersion()), fields.insertValues({0, name}, c.schemaVersion()),
+                               Table::Stations);
     t.commit();
+    return id;
 }
 
 void StationStore::remove(const QString &name)

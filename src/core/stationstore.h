@@ -15,7 +15,8 @@ public:
     QList<PetrolStation> all() const;
     // Whether the name is listed (letter case aside, as the database compares).
     bool contains(const QString &name) const;
-    void add(const QString &name);
+    // The new row's ID.
+    qint64 add(const QString &name);
     // Removes every row of that name.
     void remove(const QString &name);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/fuellogmodel.h"
 
+#include "ui/itemroles.h"
 #include "ui/textgrid.h"
 
 #include <QColor>
@@ -40,13 +41,17 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return shownCellText(m_table.text(index.column(), row));
-    case FullTextRole:
+    case ItemRole::FullText:
         return m_table.text(index.column(), row);
+    case ItemRole::Id:
+        if (const FuelRecord *record = m_table.recordAt(row))
+            return qint64(record->id);
+        return {};
     case Qt::BackgroundRole:
         return row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.
-        if (index.column() == FuelCol::Money && m_table.isSummaryRow(row))
+        if (index.column() == FuelCol::Amount && m_table.isSummaryRow(row))
             return QColor(Qt::red);
         // A tank above the vehicle's norm.
         if (index.column() == FuelCol::Estimate && m_norm && m_table.recordAt(row)

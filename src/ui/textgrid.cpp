@@ -74,7 +74,7 @@ QVariant TextGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return shownCellText(m_grid.cell(column, row));
-    case FullTextRole:
+    case ItemRole::FullText:
         return m_grid.cell(column, row);
     case Qt::CheckStateRole: {
         const auto it = m_checks.constFind(key(column, row));
@@ -216,13 +216,40 @@ void TextGrid::showModel(QAbstractItemModel *model)
     placeFixedColumn();
 }
 
-QString TextGrid::cell(int column, int row) const
+QString ModelTexts::text(int column, int row) const
 {
     if (row == 0)
-        return m_shown->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (row < 0 || column < 0 || column >= m_shown->columnCount() || row > m_shown->rowCount())
+        return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (row < 0 || column < 0 || column >= m_model.columnCount() || row > m_model.rowCount())
         return {};
-    return m_shown->data(m_shown->index(row - 1, column), FullTextRole).toString();
+    return m_model.data(m_model.index(row - 1, column), ItemRole::FullText).toString();
+}
+
+QStringList ModelTexts::row(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells << text(c, row);
+    return cells;
+}
+
+QString TextGrid::cell(int column, int row) const
+{
+    return texts().text(column, row);
+}
+
+bool TextGrid::hasCheckBox(int column, int row) const
+{
+    if (row < 1 || row > m_shown->rowCount())
+        return false;
+    return m_shown->flags(m_shown->index(row - 1, column)).testFlag(Qt::ItemIsUserCheckable);
+}
+
+bool TextGrid::isChecked(int column, int row) const
+{
+    if (row < 1 || row > m_shown->rowCount())
+        return false;
+    return m_shown->index(row - 1, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 QString shownCellText(const QString &text)
@@ -281,6 +308,16 @@ void TextGrid::setColumnWidths(const QList<int> &widths)
         setColumnWidth(c, widths[c]);
 }
 
+void TextGrid::setLook(const GridLook &look)
+{
+    QString rules;
+    if (look.gridlines.isValid())
+        rules += QStringLiteral("QTableView#%1 { gridline-color: %2; }").arg(objectName(), look.gridlines.name());
+    if (look.background.isValid())
+        rules += QStringLiteral("QTableView { background: %1; }").arg(look.background.name());
+    setStyleSheet(rules);
+}
+
 int TextGrid::selectedRow() const
 {
     const QModelIndex i = currentIndex();
@@ -294,4 +331,27 @@ void TextGrid::selectGridRow(int row)
     if (row < 1 || row >= rowCount())
         return;
     selectRow(row - 1);
+}
+
+std::optional<qint64> TextGrid::currentId() const
+{
+    const QVariant id = selectionModel()->currentIndex().data(ItemRole::Id);
+    return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
+QString TextGrid::currentKey() const
+{
+    return selectionModel()->currentIndex().data(ItemRole::Key).toString();
+}
+
+bool TextGrid::selectId(qint64 id)
+{
+    for (int r = 0; r < m_shown->rowCount(); ++r) {
+        const QVariant shown = m_shown->index(r, 0).data(ItemRole::Id);
+        if (shown.isValid() && shown.toLongLong() == id) {
+            selectRow(r);
+            return true;
+        }
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/texttable.h"
+#include "ui/itemroles.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -12,19 +13,24 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 // What a cell shows: a text of thousands of characters would stall the view's layout, so a long
 // one is cut to a prefix. The full text stays in the data and goes into exports.
 inline constexpr qsizetype ShownCellLength = 500;
 QString shownCellText(const QString &text);
-// The role under which the grid models give a cell's full text.
-inline constexpr int FullTextRole = Qt::UserRole + 1;
 
 struct CellStyle {
     QColor background; // invalid: the grid's own
     QColor foreground;
     bool bold = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// What sets a grid apart from the house style sheet; an invalid colour keeps the house one.
+struct GridLook {
+    QColor gridlines = {};  // of this grid alone
+    QColor background = {}; // behind the rows, the fixed column's included
 };
 
 class TextGridModel : public QAbstractTableModel {
@@ -64,6 +70,19 @@ private:
     QHash<quint64, bool> m_checks;
 };
 
+// The texts a model shows, as the exporters read them: row 0 is the header, cells in full.
+class ModelTexts : public TextTable {
+public:
+    explicit ModelTexts(const QAbstractItemModel &model) : m_model(model) {}
+    int rowCount() const override { return m_model.rowCount() + 1; }
+    int columnCount() const override { return m_model.columnCount(); }
+    QString text(int column, int row) const override;
+    QStringList row(int row) const;
+
+private:
+    const QAbstractItemModel &m_model;
+};
+
 class TextGrid : public QTableView {
     Q_OBJECT
 public:
@@ -82,12 +101,23 @@ public:
     int rowCount() const { return m_shown->rowCount() + 1; }
     int columnCount() const { return m_shown->columnCount(); }
     QString cell(int column, int row) const;
+    // What the shown model holds, whichever it is: the texts, and the check boxes.
+    ModelTexts texts() const { return ModelTexts(*m_shown); }
+    bool hasCheckBox(int column, int row) const;
+    bool isChecked(int column, int row) const;
     void setCell(int column, int row, const QString &text) { m_model->setCell(column, row, text); }
     void setColumnWidths(const QList<int> &widths);
+    // Every grid's own style sheet is made here.
+    void setLook(const GridLook &look);
 
     // The selected data row (1 …), or 0 when none is selected.
     int selectedRow() const;
     void selectGridRow(int row);
+    // The stored ID and the key of the record on the current row (ItemRole); none on a row without one.
+    std::optional<qint64> currentId() const;
+    QString currentKey() const;
+    // Makes the row of the record with that ID the current, selected one; false when none shows it.
+    bool selectId(qint64 id);
 
 Q_SIGNALS:
     void cellClicked(int column, int row);

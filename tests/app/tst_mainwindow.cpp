@@ -534,7 +534,7 @@ void TstMainWindow::fuelEntryAndVehiclePick()
     Database database;
     FleetLog formLog(database);
     MainWindow form(formLog);
-    child<QLabel>(*form.fuelPage(), "plateLabel")->setText(QStringLiteral("old"));
+    form.fuelPage()->setSelectedPlate(QStringLiteral("old"));
     child<QAction>(form, "fuelLogAction")->trigger();
     QCOMPARE(form.currentPage(), MainWindow::Page::FuelLog);
     QCOMPARE(form.fuelPage()->vehicleList()->topLevelItemCount(), 2);

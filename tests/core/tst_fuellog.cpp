@@ -364,13 +364,13 @@ void TstFuelLog::summaryRow()
     QCOMPARE(empty.text(FuelCol::No, 2), QStringLiteral("汇总"));
     QCOMPARE(empty.text(FuelCol::Distance, 2), QStringLiteral("0"));
     QCOMPARE(empty.text(FuelCol::Litres, 2), QStringLiteral("0"));
-    QCOMPARE(empty.text(FuelCol::Money, 2), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Amount, 2), QStringLiteral("0"));
     QVERIFY(empty.text(FuelCol::Id, 2).isEmpty());
 
     // The first record counts here, though not in the tab's totals.
     const FuelLogTable one = listingOf({"2012-01-01 100 35.5 267.825 是"});
     QCOMPARE(one.text(FuelCol::Litres, 2), QStringLiteral("35.5"));
-    QCOMPARE(one.text(FuelCol::Money, 2), QStringLiteral("267.825"));
+    QCOMPARE(one.text(FuelCol::Amount, 2), QStringLiteral("267.825"));
 
     // Before any listing: the header and one empty row, no summary.
     const FuelLogTable none;

@@ -187,7 +187,7 @@ void TstHostile::texts()
     home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
     FleetLog pageLog(database);
     FuelPage page(pageLog);
-    child<QLabel>(page, "plateLabel")->setText(text);
+    page.setSelectedPlate(text);
     child<QPushButton>(page, "listAllButton")->click();
     QCOMPARE(child<TextGrid>(page, "recordGrid")->rowCount(), 3); // its own record and the summary: nothing of "A1"
     QCOMPARE(child<TextGrid>(page, "recordGrid")->cell(9, 1), text);
@@ -362,7 +362,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
     child<PictureButton>(form, "loginButton")->clicked();
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
-    child<QLabel>(*form.fuelPage(), "plateLabel")->setText(QStringLiteral("A1"));
+    form.fuelPage()->setSelectedPlate(QStringLiteral("A1"));
     child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
     QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());

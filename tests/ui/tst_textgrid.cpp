@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The shared grid: cell texts with a header row, check boxes, per-cell drawing, large fills.
+// The shared grid: cell texts with a header row, check boxes, per-cell drawing, large fills; the
+// model over records, whose rows carry their IDs.
+#include "ui/recordtablemodel.h"
 #include "ui/textgrid.h"
 
 #include <QScrollBar>
@@ -14,7 +16,28 @@ private Q_SLOTS:
     void drawCellStylesCells();
     void largeGridFills();
     void firstColumnStaysWhileScrollingSideways();
+    void recordRowsCarryTheirIdAndKey();
+    void rowsBeforeAndWithoutRecords_data();
+    void rowsBeforeAndWithoutRecords();
 };
+
+namespace {
+
+struct Item {
+    qint64 id = 0;
+    QString name;
+};
+
+RecordTableModel<Item>::Layout itemLayout(bool keepsOneRow = true, bool checkable = false)
+{
+    return {.header = {QStringLiteral("序号"), QStringLiteral("名称")},
+            .text = [](const Item &item, int) { return item.name; },
+            .key = [](const Item &item) { return item.name.trimmed(); },
+            .keepsOneRow = keepsOneRow,
+            .checkable = checkable};
+}
+
+} // namespace
 
 void TstTextGrid::headerRowAndCells()
 {
@@ -109,6 +132,79 @@ void TstTextGrid::firstColumnStaysWhileScrollingSideways()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first(), (QVariantList{0, 2}));
     QCOMPARE(grid.selectedRow(), 2);
+}
+
+void TstTextGrid::recordRowsCarryTheirIdAndKey()
+{
+    TextGrid grid;
+    RecordTableModel<Item> model(itemLayout());
+    grid.showModel(&model);
+    const QString longName(ShownCellLength + 20, u'x');
+    // Two rows that show the same name are still two records.
+    model.setRecords({{7, QStringLiteral(" 甲 ")}, {3, longName}, {9, QStringLiteral(" 甲 ")}});
+    QCOMPARE(grid.texts().row(0), (QStringList{"序号", "名称"}));
+    QCOMPARE(grid.texts().row(1), (QStringList{"1", " 甲 "}));
+    QCOMPARE(grid.cell(1, 2), longName);
+    QCOMPARE(grid.model()->index(1, 1).data().toString().size(), ShownCellLength + 1);
+
+    grid.selectGridRow(3);
+    QCOMPARE(grid.currentId(), std::optional<qint64>(9));
+    QCOMPARE(grid.currentKey(), QStringLiteral("甲"));
+
+    // Listed again in another order: the record is found by its ID, not by its row or its texts.
+    model.setRecords({{9, QStringLiteral(" 甲 ")}, {3, longName}, {7, QStringLiteral(" 甲 ")}});
+    QVERIFY(!grid.currentId());
+    QVERIFY(grid.selectId(7));
+    QCOMPARE(grid.selectedRow(), 3);
+    QCOMPARE(grid.currentId(), std::optional<qint64>(7));
+    QVERIFY(!grid.selectId(42));
+    QCOMPARE(grid.currentId(), std::optional<qint64>(7));
+}
+
+// Before the first listing one empty row without a number; a listing without records one numbered
+// row (with its check box), or none; the empty row stands for no record.
+void TstTextGrid::rowsBeforeAndWithoutRecords_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("keepsOneRow");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<QStringList>("firstRow"); // empty: no row
+    QTest::addColumn<bool>("checkBox");
+    // clang-format off
+    QTest::newRow("not listed") << false << true << true << QStringList{"", ""} << false;
+    QTest::newRow("not listed, no empty row kept") << false << false << false << QStringList{"", ""} << false;
+    QTest::newRow("empty listing") << true << true << false << QStringList{"1", ""} << false;
+    QTest::newRow("empty listing with check boxes") << true << true << true << QStringList{"1", ""} << true;
+    QTest::newRow("empty listing without a row") << true << false << false << QStringList{} << false;
+    // clang-format on
+}
+
+void TstTextGrid::rowsBeforeAndWithoutRecords()
+{
+    QFETCH(bool, listed);
+    QFETCH(bool, keepsOneRow);
+    QFETCH(bool, checkable);
+    QFETCH(QStringList, firstRow);
+    QFETCH(bool, checkBox);
+    TextGrid grid;
+    RecordTableModel<Item> model(itemLayout(keepsOneRow, checkable));
+    grid.showModel(&model);
+    if (listed)
+        model.setRecords({});
+    QCOMPARE(grid.rowCount(), firstRow.isEmpty() ? 1 : 2);
+    if (firstRow.isEmpty())
+        return;
+    QCOMPARE(grid.texts().row(1), firstRow);
+    QCOMPARE(grid.hasCheckBox(0, 1), checkBox);
+    grid.selectGridRow(1);
+    QVERIFY(!grid.currentId());
+    QVERIFY(grid.currentKey().isEmpty());
+
+    // A record added later takes the empty row.
+    model.append({5, QStringLiteral("乙")});
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.cell(1, 1), QStringLiteral("乙"));
+    QCOMPARE(grid.currentId(), std::optional<qint64>(5));
 }
 
 QTEST_MAIN(TstTextGrid)

@@ -9,6 +9,7 @@
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/guard.h"
+#include "ui/recordtablemodel.h"
 #include "ui/textgrid.h"
 
 #include <QCoreApplication>
@@ -21,25 +22,14 @@ namespace {
 
 const QColor Cream(0xFF, 0xFB, 0xF0);
 
-CellGrid emptyGrid(const QStringList &header)
-{
-    CellGrid grid(int(header.size()), 2);
-    grid.setRow(0, header);
-    return grid;
-}
-
-const QStringList VehicleHeader{"序号",   "车牌号码", "车型",   "购买日期",     "发动机号", "厂牌型号",
-                                "车架号", "截重量",   "驾驶员", "使用人或单位", "保险情况", "年检情况"};
-const QStringList DriverHeader{"序号",     "姓名",       "性别",     "出生日期", "驾龄",     "驾驶证编号",
-                               "准驾车型", "证件有效期", "领证日期", "联系电话", "身份证号", "联系地址"};
-
 // An unreadable date shows as an empty cell.
 QString dateCell(const QDateTime &dt)
 {
     return dt.isValid() ? dateText(dt.date()) : QString();
 }
 
-QStringList vehicleRow(const Vehicle &v)
+// A register's row as it shows; column 0 is the row number.
+QStringList vehicleCells(const Vehicle &v)
 {
     return {{},
             v.plate,
@@ -55,7 +45,7 @@ QStringList vehicleRow(const Vehicle &v)
             v.annualInspection};
 }
 
-QStringList driverRow(const Driver &d)
+QStringList driverCells(const Driver &d)
 {
     return {{},
             d.name,
@@ -71,21 +61,32 @@ QStringList driverRow(const Driver &d)
             d.address};
 }
 
-// Fills the grid with the rows that `read` gives, numbers the rows and gives each a check box.
-void fillGrid(TextGrid *grid, const QStringList &header, const std::function<QList<QStringList>()> &read)
+RecordTableModel<Vehicle>::Layout vehicleLayout()
 {
-    grid->setGrid(emptyGrid(header)); // stays so when reading fails
-    CellGrid cells = emptyGrid(header);
-    cells.setRowCount(1);
-    for (const QStringList &row : read())
-        cells.appendRow(row);
-    if (cells.rowCount() < 2)
-        cells.appendRow({}); // an empty register still shows one row
-    for (int r = 1; r < cells.rowCount(); ++r)
-        cells.setCell(0, r, QString::number(r));
-    grid->setGrid(std::move(cells));
-    for (int r = 1; r < grid->rowCount(); ++r)
-        grid->gridModel().setCheckBox(0, r, false);
+    return {.header = {"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号", "截重量", "驾驶员",
+                       "使用人或单位", "保险情况", "年检情况"},
+            .text = [](const Vehicle &v, int column) { return vehicleCells(v).value(column); },
+            .key = [](const Vehicle &v) { return v.plate; },
+            .checkable = true,
+            .background = Cream};
+}
+
+RecordTableModel<Driver>::Layout driverLayout()
+{
+    return {.header = {"序号", "姓名", "性别", "出生日期", "驾龄", "驾驶证编号", "准驾车型", "证件有效期", "领证日期",
+                       "联系电话", "身份证号", "联系地址"},
+            .text = [](const Driver &d, int column) { return driverCells(d).value(column); },
+            .key = [](const Driver &d) { return d.identityCard; },
+            .checkable = true,
+            .background = Cream};
+}
+
+// Ticks the check box of `row` alone.
+template <typename Record>
+void markRow(RecordTableModel<Record> &model, int row)
+{
+    for (int r = 0; r < model.rowCount(); ++r)
+        model.setChecked(r, r == row);
 }
 
 QPushButton *button(const QString &caption, const char *name)
@@ -110,19 +111,12 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     for (TextGrid *grid : {m_vehicleGrid, m_driverGrid}) {
         grid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
         grid->setStatusTip(grid->toolTip());
-        grid->setStyleSheet(QStringLiteral("QTableView { background: #fffbf0; }"));
+        grid->setLook({.background = Cream});
     }
-    m_vehicleGrid->setGrid(emptyGrid(VehicleHeader));
-    m_driverGrid->setGrid(emptyGrid(DriverHeader));
-    m_vehicleGrid->gridModel().setDrawCell([](int, int row, CellStyle &style) {
-        if (row > 0)
-            style.background = Cream;
-    });
-    m_driverGrid->gridModel().setDrawCell([](int, int row, CellStyle &style) {
-        if (row > 0)
-            style.background = Cream;
-        style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    });
+    m_vehicles = new RecordTableModel<Vehicle>(vehicleLayout(), this);
+    m_drivers = new RecordTableModel<Driver>(driverLayout(), this);
+    m_vehicleGrid->showModel(m_vehicles);
+    m_driverGrid->showModel(m_drivers);
     m_registers->addWidget(m_vehicleGrid);
     m_registers->addWidget(m_driverGrid);
 
@@ -146,8 +140,8 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
     connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
     connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
-    connect(m_vehicleGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(m_vehicleGrid, row); });
-    connect(m_driverGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(m_driverGrid, row); });
+    connect(m_vehicleGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(*m_vehicles, row - 1); });
+    connect(m_driverGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(*m_drivers, row - 1); });
     connect(m_vehicleGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedVehicle));
     connect(m_driverGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedDriver));
 
@@ -179,29 +173,21 @@ void FleetPage::showVehicles()
 
 void FleetPage::listVehicles()
 {
-    fillGrid(m_vehicleGrid, VehicleHeader, [this] {
-        QList<QStringList> rows;
-        for (const Vehicle &v : m_log.vehicles())
-            rows << vehicleRow(v);
-        return rows;
-    });
+    // The vehicle the cursor was on stays current wherever the new listing puts it.
+    const std::optional<qint64> current = m_vehicleGrid->currentId();
+    m_vehicles->unlist(); // stays so when reading fails
+    m_vehicles->setRecords(m_log.vehicles());
+    if (current)
+        m_vehicleGrid->selectId(*current);
     m_vehicleGrid->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
-}
-
-void FleetPage::markRow(TextGrid *grid, int row)
-{
-    for (int r = 1; r < grid->rowCount(); ++r)
-        if (grid->gridModel().hasCheckBox(0, r))
-            grid->gridModel().setCheckBox(0, r, r == row);
 }
 
 void FleetPage::editSelectedVehicle()
 {
-    const QModelIndex current = m_vehicleGrid->currentIndex();
-    const QString plate = current.isValid() ? m_vehicleGrid->cell(1, current.row() + 1) : QString();
-    if (trimText(plate).isEmpty())
+    const QString plate = trimText(m_vehicleGrid->currentKey());
+    if (plate.isEmpty())
         return;
-    const std::optional<Vehicle> vehicle = m_log.vehicle(trimText(plate));
+    const std::optional<Vehicle> vehicle = m_log.vehicle(plate);
     if (!vehicle)
         return;
     VehicleDialog dialog(m_log, *vehicle, VehicleDialog::Mode::Edit, window());
@@ -225,22 +211,20 @@ void FleetPage::showDrivers()
 
 void FleetPage::listDrivers()
 {
-    fillGrid(m_driverGrid, DriverHeader, [this] {
-        QList<QStringList> rows;
-        for (const Driver &d : m_log.drivers())
-            rows << driverRow(d);
-        return rows;
-    });
+    const std::optional<qint64> current = m_driverGrid->currentId();
+    m_drivers->unlist();
+    m_drivers->setRecords(m_log.drivers());
+    if (current)
+        m_driverGrid->selectId(*current);
     m_driverGrid->setColumnWidths({45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 }
 
 void FleetPage::editSelectedDriver()
 {
-    const QModelIndex current = m_driverGrid->currentIndex();
-    const QString identityCard = current.isValid() ? m_driverGrid->cell(10, current.row() + 1) : QString();
-    if (trimText(identityCard).isEmpty())
+    const QString identityCard = trimText(m_driverGrid->currentKey());
+    if (identityCard.isEmpty())
         return;
-    const std::optional<Driver> driver = m_log.driver(trimText(identityCard));
+    const std::optional<Driver> driver = m_log.driver(identityCard);
     if (!driver)
         return;
     DriverDialog &dialog = driverDialog();
@@ -264,7 +248,7 @@ void FleetPage::addDriver()
 void FleetPage::exportShownRegister()
 {
     // The register on the page, as it shows now; before either is listed, the vehicles' empty grid.
-    saveWorkbookAs((m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->grid(), XlsName::WithExtension);
+    saveWorkbookAs((m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->texts(), XlsName::WithExtension);
 }
 
 void FleetPage::refresh()

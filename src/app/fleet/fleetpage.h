@@ -3,8 +3,12 @@
 // that register, export and refresh beside it.
 #pragma once
 
+#include "core/records.h"
+
 #include <QWidget>
 
+template <typename Record>
+class RecordTableModel;
 class DriverDialog;
 class FleetLog;
 class QStackedWidget;
@@ -43,14 +47,14 @@ private:
     // The registers into their grids, without showing the page.
     void listVehicles();
     void listDrivers();
-    // Ticks the check box of `row` alone.
-    void markRow(TextGrid *grid, int row);
 
     FleetLog &m_log;
     DriverDialog *m_driverDialog = nullptr;
     Register m_shownRegister = Register::None;
 
     QStackedWidget *m_registers;
+    RecordTableModel<Vehicle> *m_vehicles;
+    RecordTableModel<Driver> *m_drivers;
     TextGrid *m_vehicleGrid;
     TextGrid *m_driverGrid;
 };

@@ -110,7 +110,7 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     m_recordGrid->setObjectName(QStringLiteral("recordGrid"));
     m_recordGrid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
     m_recordGrid->setStatusTip(m_recordGrid->toolTip());
-    m_recordGrid->setStyleSheet(QStringLiteral("QTableView#recordGrid { gridline-color: #c0dcc0; }"));
+    m_recordGrid->setLook({.gridlines = QColor(0xC0, 0xDC, 0xC0)});
     m_records = new FuelLogModel(this);
     m_recordGrid->showModel(m_records);
     m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
@@ -229,9 +229,10 @@ void FuelPage::followRecords(const QString &plate)
         relist();
 }
 
-QString FuelPage::selectedPlate() const
+void FuelPage::setSelectedPlate(const QString &plate)
 {
-    return trimText(m_plateLabel->text());
+    m_plate = trimText(plate);
+    m_plateLabel->setText(m_plate);
 }
 
 const FuelLogTable &FuelPage::listing() const
@@ -241,12 +242,16 @@ const FuelLogTable &FuelPage::listing() const
 
 void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>> range)
 {
+    // The record the cursor was on stays current wherever the new listing puts it.
+    const std::optional<qint64> current = m_recordGrid->currentId();
     m_records->clear();
     m_trendChart->clear();
     m_trendStale = false;
     VehicleLog listed = m_log.vehicleLog(plate, range);
     const std::optional<ConsumptionNorm> norm = listed.norm;
     m_records->setLog(std::move(listed.log), norm);
+    if (current)
+        m_recordGrid->selectId(*current);
     showStatistics(statisticsTexts(listing().log().statistics));
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());
@@ -268,7 +273,7 @@ void FuelPage::showTrendIfInSight()
 
 void FuelPage::listDateRange(const QString &plate)
 {
-    if (trimText(m_plateLabel->text()).isEmpty()) {
+    if (selectedPlate().isEmpty()) {
         Desktop::instance().message(QStringLiteral("请选在左侧列表中选择车辆"));
         return;
     }
@@ -376,11 +381,9 @@ void FuelPage::relist()
 
 void FuelPage::selectVehicle(const QString &plate)
 {
-    if (trimText(plate).isEmpty()) {
-        m_plateLabel->clear();
+    setSelectedPlate(plate);
+    if (selectedPlate().isEmpty())
         return;
-    }
-    m_plateLabel->setText(trimText(plate));
     listDateRange(selectedPlate());
     m_listingMode = ListingMode::DateRange;
 }
@@ -396,7 +399,7 @@ void FuelPage::enterPage()
     m_toDate->setDate(today);
     m_fromDate->setDate(today.addDays(-90));
     m_toDate->setDate(today.addDays(1));
-    m_plateLabel->clear();
+    setSelectedPlate({});
 }
 
 void FuelPage::addRecord()
@@ -417,17 +420,9 @@ void FuelPage::addRecord()
     }
 }
 
-QString FuelPage::currentRowId() const
+void FuelPage::editRecord(qint64 id)
 {
-    const QModelIndex current = m_recordGrid->currentIndex();
-    return current.isValid() ? trimText(m_recordGrid->cell(FuelCol::Id, current.row() + 1)) : QString();
-}
-
-void FuelPage::editRecord(const QString &id)
-{
-    bool ok = false;
-    const qint64 key = id.toLongLong(&ok);
-    std::optional<FuelRecord> stored = ok ? m_log.record(key) : std::nullopt;
+    std::optional<FuelRecord> stored = m_log.record(id);
     if (!stored) {
         Desktop::instance().message(RecordGoneMessage);
         relist();
@@ -446,21 +441,18 @@ void FuelPage::editRecord(const QString &id)
 
 void FuelPage::editSelectedRecord()
 {
-    const QString id = currentRowId();
-    if (!id.isEmpty())
-        editRecord(id);
+    if (const std::optional<qint64> id = m_recordGrid->currentId())
+        editRecord(*id);
 }
 
 void FuelPage::deleteSelectedRecord()
 {
-    const QString id = currentRowId();
-    bool ok = false;
-    const qint64 key = id.toLongLong(&ok);
-    if (!ok) {
+    const std::optional<qint64> id = m_recordGrid->currentId();
+    if (!id) {
         Desktop::instance().message(QStringLiteral("尚未选择任何数据"));
         return;
     }
     if (!Desktop::instance().question(QStringLiteral("确定要删除选定行数据吗?"), QStringLiteral("删除确认")))
         return;
-    m_log.removeRecord(key);
+    m_log.removeRecord(*id);
 }

@@ -40,8 +40,10 @@ public:
     // Draws the twelve-month chart for the plate; an empty plate leaves the chart empty.
     void showMonthlyChart(const QString &plate);
 
-    // The selected vehicle: the trimmed text of the plate banner.
-    QString selectedPlate() const;
+    // The vehicle the page works on, trimmed; the banner shows it.
+    QString selectedPlate() const { return m_plate; }
+    // Makes the plate the selected vehicle without listing it.
+    void setSelectedPlate(const QString &plate);
     ListingMode listingMode() const { return m_listingMode; }
     // The listing the grid shows.
     const FuelLogTable &listing() const;
@@ -67,10 +69,10 @@ private:
     void followRecords(const QString &plate);
     void showTrendIfInSight();
     void showStatistics(const StatisticsTexts &texts);
-    QString currentRowId() const;
-    void editRecord(const QString &id);
+    void editRecord(qint64 id);
 
     FleetLog &m_log;
+    QString m_plate;
     ListingMode m_listingMode = ListingMode::None;
     FuelLogModel *m_records;
     VehicleList *m_vehicleList;

@@ -5,6 +5,7 @@
 #include "core/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
+#include "ui/recordtablemodel.h"
 #include "ui/textgrid.h"
 
 #include <QGroupBox>
@@ -24,6 +25,11 @@ PetrolStationsDialog::PetrolStationsDialog(FleetLog &log, QWidget *parent) : QDi
 
     m_stationGrid = new TextGrid;
     m_stationGrid->setObjectName(QStringLiteral("stationGrid"));
+    m_stations = new RecordTableModel<PetrolStation>(
+        {.header = {QStringLiteral("序号"), QStringLiteral("常用加油站名称")},
+         .text = [](const PetrolStation &station, int) { return station.name; },
+         .key = [](const PetrolStation &station) { return station.name; }},
+        this);
     m_removeButton = new QPushButton(QStringLiteral("删除选中行"));
     m_removeButton->setObjectName(QStringLiteral("removeButton"));
     m_removeButton->setAutoDefault(false);
@@ -56,24 +62,13 @@ PetrolStationsDialog::PetrolStationsDialog(FleetLog &log, QWidget *parent) : QDi
     connect(m_removeButton, &QPushButton::clicked, this, guarded([this] { removeSelectedStation(); }));
 }
 
-void PetrolStationsDialog::numberRows()
-{
-    for (int row = 1; row < m_stationGrid->rowCount(); ++row)
-        m_stationGrid->setCell(0, row, QString::number(row));
-}
-
 void PetrolStationsDialog::loadStations()
 {
-    CellGrid rows(2, 1);
-    rows.setRow(0, {QStringLiteral("序号"), QStringLiteral("常用加油站名称")});
     m_nameEdit->clear();
-    for (const PetrolStation &station : m_log.stations())
-        rows.appendRow({QString(), station.name});
-    if (rows.rowCount() < 2)
-        rows.appendRow({});
-    m_stationGrid->setGrid(std::move(rows));
+    m_stations->setRecords(m_log.stations());
+    if (m_stationGrid->model() != m_stations)
+        m_stationGrid->showModel(m_stations);
     m_stationGrid->setColumnWidths({50, 200});
-    numberRows();
 }
 
 void PetrolStationsDialog::addStation()
@@ -83,27 +78,19 @@ void PetrolStationsDialog::addStation()
         Desktop::instance().message(QStringLiteral("请输入常用油站名称"));
         return;
     }
-    for (int row = 1; row < m_stationGrid->rowCount(); ++row)
-        if (trimText(m_stationGrid->cell(1, row)) == name) {
+    for (const PetrolStation &station : m_stations->records())
+        if (trimText(station.name) == name) {
             Desktop::instance().message(QStringLiteral("该油站名称已存在，请换名"));
             return;
         }
-    m_log.addStation(name);
-    const int last = m_stationGrid->rowCount() - 1;
-    if (last >= 1 && trimText(m_stationGrid->cell(1, last)).isEmpty()) {
-        m_stationGrid->setCell(1, last, name);
-    } else {
-        m_stationGrid->grid().appendRow({QString(), name});
-        m_stationGrid->refresh();
-    }
-    numberRows();
+    const qint64 id = m_log.addStation(name);
+    m_stations->append({id, name});
     Desktop::instance().message(QStringLiteral("添加成功"));
 }
 
 void PetrolStationsDialog::removeSelectedStation()
 {
-    const QModelIndex current = m_stationGrid->currentIndex();
-    const QString name = current.isValid() ? trimText(m_stationGrid->cell(1, current.row() + 1)) : QString();
+    const QString name = trimText(m_stationGrid->currentKey());
     if (name.isEmpty()) {
         Desktop::instance().message(QStringLiteral("无数据可删除"));
         return;

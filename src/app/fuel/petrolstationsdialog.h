@@ -2,8 +2,12 @@
 // The dialog "新增常用油站": adds and removes the petrol station names the fuel record dialog offers.
 #pragma once
 
+#include "core/records.h"
+
 #include <QDialog>
 
+template <typename Record>
+class RecordTableModel;
 class QLineEdit;
 class QPushButton;
 class FleetLog;
@@ -21,10 +25,8 @@ private Q_SLOTS:
     void removeSelectedStation();
 
 private:
-    // Writes the row numbers into the first column.
-    void numberRows();
-
     FleetLog &m_log;
+    RecordTableModel<PetrolStation> *m_stations;
     TextGrid *m_stationGrid;
     QPushButton *m_removeButton;
     QLineEdit *m_nameEdit;

@@ -4,6 +4,7 @@
 #include "core/fleetlog.h"
 #include "core/textforms.h"
 #include "ui/guard.h"
+#include "ui/itemroles.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -45,26 +46,32 @@ void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;
-    for (const Vehicle &vehicle : m_log.vehicles())
-        items << new QTreeWidgetItem(QStringList{vehicle.plate});
+    for (const Vehicle &vehicle : m_log.vehicles()) {
+        auto *item = new QTreeWidgetItem(QStringList{vehicle.plate});
+        item->setData(0, ItemRole::Id, vehicle.id);
+        item->setData(0, ItemRole::Key, vehicle.plate);
+        items << item;
+    }
     addTopLevelItems(items);
 }
 
 void VehicleList::follow()
 {
     const QTreeWidgetItem *current = currentItem();
-    const QString plate = current ? current->text(0) : QString();
+    const QVariant id = current ? current->data(0, ItemRole::Id) : QVariant();
     const QSignalBlocker quiet(this);
     reload();
-    if (plate.isEmpty())
+    if (!id.isValid())
         return;
-    const QList<QTreeWidgetItem *> shown = findItems(plate, Qt::MatchFixedString);
-    if (!shown.isEmpty())
-        setCurrentItem(shown.first());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, ItemRole::Id) == id) {
+            setCurrentItem(topLevelItem(i));
+            return;
+        }
 }
 
 void VehicleList::chooseCurrentVehicle()
 {
     const QTreeWidgetItem *item = currentItem();
-    Q_EMIT vehicleChosen(item ? trimText(item->text(0)) : QString());
+    Q_EMIT vehicleChosen(item ? trimText(item->data(0, ItemRole::Key).toString()) : QString());
 }

@@ -6,6 +6,7 @@
 #include "core/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
+#include "ui/recordtablemodel.h"
 #include "ui/textgrid.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,11 @@ namespace {
 
 const QString AdminLevel = QStringLiteral("系统管理员");
 const QString OrdinaryLevel = QStringLiteral("普通用户");
+
+QString levelText(const User &user)
+{
+    return user.isAdministrator() ? AdminLevel : OrdinaryLevel;
+}
 
 QLineEdit *passwordBox(const char *name)
 {
@@ -53,9 +59,13 @@ UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
     auto *listBox = new QGroupBox(QStringLiteral("系统用户列表："));
     m_userGrid = new TextGrid;
     m_userGrid->setObjectName(QStringLiteral("userGrid"));
-    CellGrid header(3, 2);
-    header.setRow(0, {QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("用户权限")});
-    m_userGrid->setGrid(header);
+    m_users = new RecordTableModel<User>(
+        {.header = {QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("用户权限")},
+         .text = [](const User &user, int column) { return column == 1 ? trimText(user.name) : levelText(user); },
+         .key = [](const User &user) { return trimText(user.name); },
+         .keepsOneRow = false},
+        this);
+    m_userGrid->showModel(m_users);
     m_userGrid->setColumnWidths({35, 66, 72});
     (new QVBoxLayout(listBox))->addWidget(m_userGrid);
 
@@ -122,7 +132,9 @@ UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
     m_passwordEdit = passwordBox("passwordEdit");
     m_levelBox = new QComboBox;
     m_levelBox->setObjectName(QStringLiteral("levelBox"));
-    m_levelBox->addItems({OrdinaryLevel, AdminLevel});
+    // Each level with the value stored for it.
+    m_levelBox->addItem(OrdinaryLevel, 1);
+    m_levelBox->addItem(AdminLevel, 0);
     m_newPasswordLabel = new QLabel(QStringLiteral("新密码："));
     m_newPasswordLabel->setObjectName(QStringLiteral("newPasswordLabel"));
     m_newPasswordEdit = passwordBox("newPasswordEdit");
@@ -219,36 +231,29 @@ void UserAdminDialog::setAction(Action action)
 
 QString UserAdminDialog::selectedUser() const
 {
-    const QModelIndex current = m_userGrid->currentIndex();
-    return current.isValid() ? trimText(m_userGrid->cell(1, current.row() + 1)) : QString();
+    return m_userGrid->currentKey();
 }
 
-QString UserAdminDialog::selectedLevel() const
+std::optional<User> UserAdminDialog::selectedRecord() const
 {
-    const QModelIndex current = m_userGrid->currentIndex();
-    return current.isValid() ? trimText(m_userGrid->cell(2, current.row() + 1)) : QString();
+    const User *user = m_users->recordAt(m_userGrid->selectionModel()->currentIndex().row());
+    return user ? std::optional<User>(*user) : std::nullopt;
 }
 
 bool UserAdminDialog::isListed(const QString &name) const
 {
-    for (int row = 1; row < m_userGrid->rowCount(); ++row)
-        if (m_userGrid->cell(1, row).compare(name, Qt::CaseInsensitive) == 0)
+    for (const User &user : m_users->records())
+        if (trimText(user.name).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 void UserAdminDialog::listUsers()
 {
-    CellGrid grid(3, 1);
-    grid.setRow(0, m_userGrid->grid().row(0));
-    int listed = 0;
-    for (const User &user : m_log.users())
-        grid.appendRow(
-            {QString::number(++listed), trimText(user.name), user.isAdministrator() ? AdminLevel : OrdinaryLevel});
-    m_userGrid->setGrid(std::move(grid));
+    m_users->setRecords(m_log.users());
     m_userGrid->setColumnWidths({35, 66, 72});
-    if (listed > 0)
-        m_userGrid->setCurrentIndex(m_userGrid->model()->index(0, 1));
+    if (!m_users->records().isEmpty())
+        m_userGrid->setCurrentIndex(m_users->index(0, 1));
 }
 
 void UserAdminDialog::showActionFields()
@@ -304,18 +309,19 @@ void UserAdminDialog::showSelectedUser()
     const QString user = selectedUser();
     if (user.isEmpty())
         return;
+    m_rightsUser = selectedRecord();
     m_levelBox->setEnabled(true);
     if (action() == Action::ChangePassword)
         m_nameEdit->setText(user);
     m_rightsUserEdit->setText(user);
-    m_rightsLevelEdit->setText(selectedLevel());
+    m_rightsLevelEdit->setText(levelText(*m_rightsUser));
     for (QLineEdit *edit : {m_rightsUserEdit, m_rightsLevelEdit}) {
         edit->setEnabled(false);
         edit->setReadOnly(true);
     }
     for (QCheckBox *box : m_rightBoxes)
         box->setChecked(false);
-    if (selectedLevel() == OrdinaryLevel) {
+    if (!m_rightsUser->isAdministrator()) {
         loadRights();
         m_levelBox->setCurrentText(OrdinaryLevel);
     } else {
@@ -331,7 +337,7 @@ void UserAdminDialog::showSelectedUser()
 
 void UserAdminDialog::loadRights()
 {
-    const std::optional<User> user = m_log.user(trimText(m_rightsUserEdit->text()));
+    const std::optional<User> user = m_log.user(trimText(m_rightsUser->name));
     if (user)
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
             if (user->rights[i] == 1)
@@ -367,7 +373,7 @@ void UserAdminDialog::addUser()
     User user;
     user.name = trimText(m_nameEdit->text());
     user.storedPassword = check.storedPassword;
-    user.level = m_levelBox->currentText() == AdminLevel ? 0 : 1;
+    user.level = m_levelBox->currentData().toInt();
 
     check = checkAdministratorPassword(m_adminPasswordEdit->text(), m_log.firstAdministrator(), m_key);
     if (!check.passed()) {
@@ -447,7 +453,7 @@ void UserAdminDialog::deleteSelectedUser()
     if (!Desktop::instance().question(QStringLiteral("确定要删除") + name + QStringLiteral("这一用户吗？"),
                                       QStringLiteral("删除确认")))
         return;
-    const bool administrator = selectedLevel() == AdminLevel;
+    const bool administrator = selectedRecord()->isAdministrator();
     const std::optional<User> user = m_log.user(name);
     UserCheck check = checkDeletion(user, administrator, administrator ? m_log.administratorCount() : 0);
     if (check.passed() && !m_log.removeUser(*user))
@@ -480,8 +486,8 @@ bool UserAdminDialog::refusedBy(const UserCheck &check)
 
 void UserAdminDialog::saveRights()
 {
-    const bool administrator = trimText(m_rightsLevelEdit->text()) == AdminLevel;
-    const QString name = trimText(m_rightsUserEdit->text());
+    const bool administrator = m_rightsUser && m_rightsUser->isAdministrator();
+    const QString name = m_rightsUser ? trimText(m_rightsUser->name) : QString();
     // No user chosen yet: nothing to write, reported as it always was.
     if (!administrator && name.isEmpty()) {
         say(QStringLiteral("用户权限设置完毕"));

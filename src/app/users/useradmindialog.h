@@ -12,7 +12,10 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
+template <typename Record>
+class RecordTableModel;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -62,14 +65,17 @@ private:
     void loadRights();
     // Tells the user a refusal (listing the users again when one is gone); false when it passed.
     bool refusedBy(const UserCheck &check);
-    QString selectedLevel() const;
+    // The user record on the current row, as listed.
+    std::optional<User> selectedRecord() const;
     // Whether the user list shows that name.
     bool isListed(const QString &name) const;
     void showDeleteBox(bool shown);
 
     FleetLog &m_log;
     QByteArray m_key;
+    std::optional<User> m_rightsUser; // the user the rights page shows, as listed
 
+    RecordTableModel<User> *m_users;
     TextGrid *m_userGrid;
     QGroupBox *m_actionBox;
     QButtonGroup *m_actionButtons;

@@ -134,7 +134,7 @@ void doubleClickRow(TextGrid *grid, int row)
 
 QStringList gridRow(const TextGrid *grid, int row)
 {
-    return grid->grid().row(row);
+    return grid->texts().row(row);
 }
 
 } // namespace
@@ -162,6 +162,8 @@ private Q_SLOTS:
     void addsDriverWithPhoto();
     void driverDialogPersists();
     void refreshRereadsShownRegister();
+    void currentRowFollowsItsRecord_data();
+    void currentRowFollowsItsRecord();
     void duplicateIdentityCardTold();
     void photoFailureSavesNothing();
     void missingColumnNamedOnRefresh();
@@ -398,7 +400,7 @@ void TstFleetPage::vehicleGridNumbersAndMarksRows()
     QCOMPARE(shownPage(page), 0);
     QCOMPARE(vehicleGrid(page)->rowCount(), 2);
     QCOMPARE(vehicleGrid(page)->cell(0, 1), QStringLiteral("1"));
-    QVERIFY(vehicleGrid(page)->gridModel().hasCheckBox(0, 1));
+    QVERIFY(vehicleGrid(page)->hasCheckBox(0, 1));
     bool opened = false;
     desktop->onModal = [&](QDialog &) {
         opened = true;
@@ -418,7 +420,7 @@ void TstFleetPage::vehicleGridNumbersAndMarksRows()
     QCOMPARE(vehicleGrid(page)->columnWidth(8), 95);
     clickRow(vehicleGrid(page), 2);
     for (int r = 1; r <= 3; ++r)
-        QCOMPARE(vehicleGrid(page)->gridModel().isChecked(0, r), r == 2);
+        QCOMPARE(vehicleGrid(page)->isChecked(0, r), r == 2);
     QCOMPARE(vehicleGrid(page)->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(),
              QColor(0xFF, 0xFB, 0xF0));
 }
@@ -602,6 +604,55 @@ void TstFleetPage::refreshRereadsShownRegister()
     page.showVehicles();
     press(page, "refreshButton");
     QCOMPARE(shownPage(page), 0);
+}
+
+// A refresh after a row before the current one went: the current row is still that record's, and a
+// double click opens it.
+void TstFleetPage::currentRowFollowsItsRecord_data()
+{
+    QTest::addColumn<FleetPage::Register>("shown");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("removal");
+    QTest::addColumn<int>("keyColumn");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("vehicles") << FleetPage::Register::Vehicles
+                              << "INSERT INTO car (cp, cx) VALUES ('A1', 'car'), ('B2', 'car'), ('C3', 'car')"
+                              << "DELETE FROM car WHERE cp = 'A1'" << 1 << "B2";
+    // Drivers of the same name: only the identity-card number tells them apart.
+    QTest::newRow("drivers") << FleetPage::Register::Drivers
+                             << "INSERT INTO us (name, sid) VALUES ('张三', 'S1'), ('张三', 'S2'), ('张三', 'S3')"
+                             << "DELETE FROM us WHERE sid = 'S1'" << 10 << "S2";
+}
+
+void TstFleetPage::currentRowFollowsItsRecord()
+{
+    QFETCH(FleetPage::Register, shown);
+    QFETCH(QString, rows);
+    QFETCH(QString, removal);
+    QFETCH(int, keyColumn);
+    QFETCH(QString, key);
+    home->exec(rows);
+    FleetLog pageLog(*database);
+    FleetPage page(pageLog);
+    const bool vehicles = shown == FleetPage::Register::Vehicles;
+    vehicles ? page.showVehicles() : page.showDrivers();
+    TextGrid *grid = vehicles ? vehicleGrid(page) : driverGrid(page);
+    grid->selectGridRow(2);
+    home->exec(removal);
+    press(page, "refreshButton");
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->selectedRow(), 1);
+    QCOMPARE(grid->cell(keyColumn, 1), key);
+
+    QString opened;
+    desktop->onModal = [&](QDialog &dialog) {
+        opened = lineEdit(dialog, "plateEdit")->text();
+        return 0;
+    };
+    Q_EMIT grid->cellDoubleClicked(1, 1);
+    if (!vehicles)
+        opened = lineEdit(page.driverDialog(), "identityCardEdit")->text();
+    QCOMPARE(opened, key);
 }
 
 void TstFleetPage::duplicateIdentityCardTold()

@@ -38,9 +38,9 @@ void click(const QWidget &window, const char *button)
 }
 
 // The plate in the banner, as if it had been picked, without listing it.
-void setSelectedPlate(const FuelPage &page, const QString &plate)
+void setSelectedPlate(FuelPage &page, const QString &plate)
 {
-    child<QLabel>(page, "plateLabel")->setText(plate);
+    page.setSelectedPlate(plate);
 }
 
 } // namespace
@@ -59,6 +59,9 @@ private Q_SLOTS:
     void addsStationsAndRefusesAnEmptyName();
     void enterAddsEvenAfterAMouseClick();
     void refusesDuplicateStationAndRemovesSelected();
+    void duplicateNamesCompareWithoutBlanks_data();
+    void duplicateNamesCompareWithoutBlanks();
+    void addedStationIsRemovedAtOnce();
     void reportOpensInTheBrowser();
     void workbooksSaveWhereChosen();
 
@@ -251,6 +254,53 @@ void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()
     QCOMPARE(home->count("you"), 0);
 }
 
+void TstChartAndStations::duplicateNamesCompareWithoutBlanks_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("added");
+    // clang-format off
+    QTest::newRow("blanks typed") << "甲站" << "\t甲站  " << false;
+    QTest::newRow("blanks stored") << " 甲站 " << "甲站" << false;
+    QTest::newRow("another name") << "甲站" << "甲站二" << true;
+    // clang-format on
+}
+
+void TstChartAndStations::duplicateNamesCompareWithoutBlanks()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, added);
+    home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('%1')").arg(stored));
+    FleetLog dialogLog(*database);
+    PetrolStationsDialog dialog(dialogLog);
+    dialog.loadStations();
+    child<QLineEdit>(dialog, "nameEdit")->setText(typed);
+    click(dialog, "addButton");
+    QCOMPARE(desktop->texts(), QStringList{added ? "添加成功" : "该油站名称已存在，请换名"});
+    QCOMPARE(home->count("you"), added ? 2 : 1);
+}
+
+// A station added in the dialog is a row of its stored record: selected, it is the one removed.
+void TstChartAndStations::addedStationIsRemovedAtOnce()
+{
+    home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站')"));
+    FleetLog dialogLog(*database);
+    PetrolStationsDialog dialog(dialogLog);
+    dialog.loadStations();
+    TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
+    child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("乙站"));
+    click(dialog, "addButton");
+    const QList<PetrolStation> stations = dialogLog.stations();
+    QCOMPARE(stations.size(), 2);
+    QCOMPARE(grid->model()->index(1, 0).data(ItemRole::Id).toLongLong(), stations[1].id);
+    grid->selectGridRow(2);
+    click(dialog, "removeButton");
+    QCOMPARE(dialogLog.stations(), QList<PetrolStation>{stations[0]});
+    QCOMPARE(grid->texts().row(1), (QStringList{"1", "甲站"}));
+    QCOMPARE(grid->rowCount(), 2);
+}
+
 void TstChartAndStations::reportOpensInTheBrowser()
 {
     home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
@@ -307,7 +357,7 @@ void TstChartAndStations::workbooksSaveWhereChosen()
     fleet.showDrivers();
     desktop->files << base + QStringLiteral("人员.xls");
     click(fleet, "exportButton");
-    writeXls(base + QStringLiteral("expected.xls"), child<TextGrid>(fleet, "driverGrid")->grid());
+    writeXls(base + QStringLiteral("expected.xls"), child<TextGrid>(fleet, "driverGrid")->texts());
     QFile exported(base + QStringLiteral("人员.xls")), expected(base + QStringLiteral("expected.xls"));
     QVERIFY(exported.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
     QCOMPARE(exported.readAll(), expected.readAll());

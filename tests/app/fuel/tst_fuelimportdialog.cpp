@@ -306,7 +306,7 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     writeFile(file, "Date,Odometer,Litres,Cost\n2024-01-20,11000,28,59.64\n2024-01-27,11350,12.5,27.5\n");
     FleetLog pageLog(*database);
     FuelPage page(pageLog);
-    child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
+    page.setSelectedPlate(QStringLiteral("A1"));
 
     // What the dialog shows: format, hint, vehicle rows, preview, notes, whether it would import.
     QStringList states;
@@ -390,7 +390,7 @@ void TstFuelImportDialog::readsInTheUnitsChosen()
     const QString file = QStringLiteral(IMPORT_FIXTURES "/lubelogger-en.csv");
     FleetLog pageLog(*database);
     FuelPage page(pageLog);
-    child<QLabel>(page, "plateLabel")->setText(QStringLiteral("A1"));
+    page.setSelectedPlate(QStringLiteral("A1"));
     QStringList shown;
     desktop->onModal = [&](QDialog &dialog) {
         if (dialog.objectName() == QLatin1String("importSummaryDialog")) {

@@ -60,9 +60,9 @@ void click(const QWidget &window, const char *button)
 }
 
 // The plate in the banner, as if it had been picked, without listing it.
-void setSelectedPlate(const FuelPage &page, const QString &plate)
+void setSelectedPlate(FuelPage &page, const QString &plate)
 {
-    child<QLabel>(page, "plateLabel")->setText(plate);
+    page.setSelectedPlate(plate);
 }
 
 // What a double click on the grid's selected row signals.
@@ -157,6 +157,9 @@ private Q_SLOTS:
     void relistsInTheSameMode();
     void deleteAsksAndRelists();
     void summaryRowOpensNothing();
+    void editOpensTheRecordOfItsRow_data();
+    void editOpensTheRecordOfItsRow();
+    void currentRecordStaysCurrentWhenListedAgain();
     void changeKeepsWhatTheUserLeftAlone();
     void editShowsWhatIsStored();
     void keyboardNeverChangesTheDayUnasked();
@@ -607,6 +610,80 @@ void TstFuelPage::summaryRowOpensNothing()
     QVERIFY(!opened);
 }
 
+namespace {
+
+// Another vehicle's record between A1's, and two of A1's alike but for their IDs (1, 3, 4 are A1's).
+const QList<FuelRow> interleavedRecords{{"A1", QDate(2012, 3, 1), "100", "40", "300"},
+                                        {"B2", QDate(2012, 3, 2), "50", "10", "75"},
+                                        {"A1", QDate(2012, 3, 10), "600", "40", "300"},
+                                        {"A1", QDate(2012, 3, 10), "600", "40", "300"}};
+
+// The ID of the record the next edit dialog opens with.
+std::function<int(QDialog &)> noteOpenedId(qint64 &id)
+{
+    return [&id](QDialog &dialog) {
+        id = static_cast<FuelRecordDialog &>(dialog).record().id;
+        return 0;
+    };
+}
+
+} // namespace
+
+void TstFuelPage::editOpensTheRecordOfItsRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("first") << 1 << qint64(1);
+    QTest::newRow("after another vehicle's") << 2 << qint64(3);
+    QTest::newRow("alike but for its ID") << 3 << qint64(4);
+}
+
+void TstFuelPage::editOpensTheRecordOfItsRow()
+{
+    QFETCH(int, row);
+    QFETCH(qint64, id);
+    home->addFuel(interleavedRecords);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    qint64 opened = 0;
+    desktop->onModal = noteOpenedId(opened);
+    recordGrid(page)->selectGridRow(row);
+    doubleClickCurrentRow(page);
+    QCOMPARE(opened, id);
+    opened = 0;
+    click(page, "editButton");
+    QCOMPARE(opened, id);
+}
+
+// The listing changed under the cursor (a record before it deleted elsewhere): the record the cursor
+// was on stays the current one on its new row, and is the one edited.
+void TstFuelPage::currentRecordStaysCurrentWhenListedAgain()
+{
+    home->addFuel(interleavedRecords);
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    recordGrid(page)->selectGridRow(3);
+    pageLog.removeRecord(3);
+    QCOMPARE(recordGrid(page)->rowCount(), 4); // header, two records, summary
+    QCOMPARE(recordGrid(page)->selectedRow(), 2);
+    QCOMPARE(recordGrid(page)->cell(FuelCol::Id, 2), QStringLiteral("4"));
+    qint64 opened = 0;
+    desktop->onModal = noteOpenedId(opened);
+    click(page, "editButton");
+    QCOMPARE(opened, qint64(4));
+
+    // The current record deleted: nothing is current, and delete says so.
+    pageLog.removeRecord(4);
+    QCOMPARE(recordGrid(page)->selectedRow(), 0);
+    desktop->shown.clear();
+    click(page, "deleteButton");
+    QCOMPARE(desktop->texts(), QStringList{"尚未选择任何数据"});
+}
+
 void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
 {
     home->addFuel(threeRecords);
@@ -1009,7 +1086,7 @@ void TstFuelPage::unreadableStoredNumbers()
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
     // Shown empty and, like a missing reading, no base for the next distance.
-    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Reading), (QStringList{"100", "", "900", ""}));
+    QCOMPARE(gridColumn(recordGrid(page), FuelCol::Odometer), (QStringList{"100", "", "900", ""}));
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Litres), (QStringList{"40", "", "24", "64"}));
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
     QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("24.00 升 "));
@@ -1105,13 +1182,13 @@ void TstFuelPage::hugeRemarkIsShownCut()
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
-    const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Memo);
+    const QModelIndex cell = recordGrid(page)->model()->index(1, FuelCol::Notes);
     QVERIFY(cell.data(Qt::DisplayRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::ToolTipRole).toString().size() <= ShownCellLength + 1);
     QVERIFY(cell.data(Qt::DisplayRole).toString().startsWith(remark.left(ShownCellLength)));
     // The data keeps the whole text, and so does what leaves the program.
-    QCOMPARE(recordGrid(page)->cell(FuelCol::Memo, 2).size(), remark.size());
-    QCOMPARE(page.listing().text(FuelCol::Memo, 2), remark);
+    QCOMPARE(recordGrid(page)->cell(FuelCol::Notes, 2).size(), remark.size());
+    QCOMPARE(page.listing().text(FuelCol::Notes, 2), remark);
 }
 
 QTEST_MAIN(TstFuelPage)

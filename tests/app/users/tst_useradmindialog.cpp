@@ -78,7 +78,7 @@ QStringList users(const UserAdminDialog &d)
 {
     QStringList out;
     for (int r = 1; r < userGrid(d)->rowCount(); ++r)
-        out << userGrid(d)->grid().row(r).join(u'|');
+        out << userGrid(d)->texts().row(r).join(u'|');
     return out;
 }
 
@@ -152,6 +152,8 @@ private Q_SLOTS:
     void changePassword_data();
     void changePassword();
     void rightsOfOrdinaryUsersOnly();
+    void storedLevelDecidesAdministrator_data();
+    void storedLevelDecidesAdministrator();
     void userDeletedMeanwhile_data();
     void userDeletedMeanwhile();
     void eachActionShowsItsFields_data();
@@ -465,6 +467,36 @@ void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
     UserAdminDialog fresh(*log);
     click(fresh, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
+}
+
+// Level 0 is an administrator, any other an ordinary user, in the list and in what may be done.
+void TstUserAdminDialog::storedLevelDecidesAdministrator_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("told");
+    // clang-format off
+    QTest::newRow("0") << 0 << "系统管理员" << "该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
+    QTest::newRow("1") << 1 << "普通用户" << "用户权限设置完毕";
+    QTest::newRow("another") << 7 << "普通用户" << "用户权限设置完毕";
+    // clang-format on
+}
+
+void TstUserAdminDialog::storedLevelDecidesAdministrator()
+{
+    QFETCH(int, level);
+    QFETCH(QString, shown);
+    QFETCH(QString, told);
+    ::addUser(QStringLiteral("clerk"), QStringLiteral("pw"), level);
+    dialog->listUsers();
+    clickUser(*dialog, 2);
+    QCOMPARE(userGrid(*dialog)->cell(2, 2), shown);
+    QCOMPARE(edit(*dialog, "rightsLevelEdit")->text(), shown);
+    QCOMPARE(child<QComboBox>(*dialog, "levelBox")->currentText(), shown);
+    rightBox(*dialog, 3)->setChecked(true);
+    click(*dialog, "saveRightsButton");
+    QCOMPARE(desktop->texts().last(), told);
+    QCOMPARE(stored(QStringLiteral("clerk")).rights[2], level == 0 ? 0 : 1);
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile_data()
