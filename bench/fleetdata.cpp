@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fleetdata.h"
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 #include <QDate>
 #include <QRandomGenerator>

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "checks.h"
 
-#include "core/apppaths.h"
-#include "core/backgroundsetting.h"
-#include "core/descipher.h"
-#include "core/fixeddecimal.h"
-#include "core/fuelcsvwriter.h"
-#include "core/fuelimport.h"
-#include "core/fuellog.h"
-#include "core/fuellogtable.h"
-#include "core/textforms.h"
-#include "core/textspans.h"
-#include "core/versioninformation.h"
-#include "core/xlswriter.h"
+#include "core/base/apppaths.h"
+#include "core/base/backgroundsetting.h"
+#include "core/base/descipher.h"
+#include "core/base/fixeddecimal.h"
+#include "core/interchange/export/fuelcsvwriter.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/log/fuellog.h"
+#include "core/log/fuellogtable.h"
+#include "core/base/textforms.h"
+#include "core/base/textspans.h"
+#include "core/base/versioninformation.h"
+#include "core/interchange/export/xlswriter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,10 +4,10 @@
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] FILE
 //   velmora-mkdb [--admin NAME] [--password PASSWORD] [--demo] --postgresql
 //   velmora-mkdb --copy-from FILE --postgresql
-#include "core/appsettings.h"
-#include "core/error.h"
-#include "core/mkdb.h"
-#include "core/passwords.h"
+#include "core/base/appsettings.h"
+#include "core/base/error.h"
+#include "core/storage/mkdb.h"
+#include "core/base/passwords.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,14 +3,14 @@
 // window over the demo database, with every message answered at random. It stops on the first
 // crash, sanitizer report or hang and prints the seed and the last actions.
 //   velmora-monkey [--seed N] [--seconds S] [--actions N]
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "core/appsettings.h"
-#include "core/database.h"
-#include "core/mkdb.h"
-#include "core/passwords.h"
+#include "core/base/appsettings.h"
+#include "core/storage/database.h"
+#include "core/storage/mkdb.h"
+#include "core/base/passwords.h"
 #include "support/children.h"
 #include "ui/desktop.h"
 #include "ui/picturebutton.h"

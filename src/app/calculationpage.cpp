@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/calculationpage.h"
 
-#include "core/cp936.h"
-#include "core/error.h"
-#include "core/safefile.h"
+#include "core/base/cp936.h"
+#include "core/base/error.h"
+#include "core/base/safefile.h"
 
 #include <QUrl>
 

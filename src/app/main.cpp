@@ -5,11 +5,11 @@
 #include "app/splashscreen.h"
 #include "app/startup.h"
 #include "app/style.h"
-#include "core/apppaths.h"
-#include "core/appsettings.h"
-#include "core/fleetlog.h"
-#include "core/login.h"
-#include "core/passwords.h"
+#include "core/base/apppaths.h"
+#include "core/base/appsettings.h"
+#include "core/services/fleetlog.h"
+#include "core/services/login.h"
+#include "core/base/passwords.h"
 
 #include <QApplication>
 #include <QTextStream>

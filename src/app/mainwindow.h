@@ -3,7 +3,7 @@
 // shows the hint, the progress and the logged-in user in its status bar.
 #pragma once
 
-#include "core/appsettings.h"
+#include "core/base/appsettings.h"
 
 #include <QMainWindow>
 

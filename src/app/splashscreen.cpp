@@ -3,7 +3,7 @@
 
 #include "app/pictures.h"
 #include "app/style.h"
-#include "core/version.h"
+#include "core/base/version.h"
 
 #include <QGuiApplication>
 #include <QLabel>

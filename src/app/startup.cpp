@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup.h"
 
-#include "core/appsettings.h"
-#include "core/passwords.h"
+#include "core/base/appsettings.h"
+#include "core/base/passwords.h"
 #include "ui/desktop.h"
 
 #include <QApplication>

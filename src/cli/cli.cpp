@@ -2,19 +2,19 @@
 // The listing for scripts: the fuel grid and the statistics exactly as the fuel page computes them.
 #include "cli/cli.h"
 
-#include "core/driverreport.h"
-#include "core/error.h"
-#include "core/fuelcsvwriter.h"
-#include "core/fuelimport.h"
-#include "core/fuelimportplan.h"
-#include "core/fuellog.h"
-#include "core/fleetlog.h"
-#include "core/fuellogtable.h"
-#include "core/htmlreport.h"
-#include "core/monthlylitres.h"
-#include "core/textforms.h"
-#include "core/version.h"
-#include "core/xlswriter.h"
+#include "core/log/driverreport.h"
+#include "core/base/error.h"
+#include "core/interchange/export/fuelcsvwriter.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/interchange/import/fuelimportplan.h"
+#include "core/log/fuellog.h"
+#include "core/services/fleetlog.h"
+#include "core/log/fuellogtable.h"
+#include "core/interchange/export/htmlreport.h"
+#include "core/log/monthlylitres.h"
+#include "core/base/textforms.h"
+#include "core/base/version.h"
+#include "core/interchange/export/xlswriter.h"
 
 #include <QCommandLineParser>
 #include <QDate>

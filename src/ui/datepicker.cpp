@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/datepicker.h"
 
-#include "core/textforms.h"
+#include "core/base/textforms.h"
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {

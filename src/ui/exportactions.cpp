@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/exportactions.h"
 
-#include "core/htmlreport.h"
-#include "core/xlswriter.h"
+#include "core/interchange/export/htmlreport.h"
+#include "core/interchange/export/xlswriter.h"
 #include "ui/desktop.h"
 
 #include <QCoreApplication>

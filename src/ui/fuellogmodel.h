@@ -3,7 +3,7 @@
 // listing holds numbers rather than a dozen strings a row.
 #pragma once
 
-#include "core/fuellogtable.h"
+#include "core/log/fuellogtable.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/guard.h"
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "ui/desktop.h"
 
 #include <exception>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/photobox.h"
 
-#include "core/apppaths.h"
-#include "core/error.h"
-#include "core/safefile.h"
-#include "core/textforms.h"
+#include "core/base/apppaths.h"
+#include "core/base/error.h"
+#include "core/base/safefile.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 
 #include <QBuffer>

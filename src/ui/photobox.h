@@ -3,7 +3,7 @@
 // stored, and showing a stored photo through the temporary file "tmp" + extension.
 #pragma once
 
-#include "core/records.h"
+#include "core/log/records.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -4,7 +4,7 @@
 // grid of 100,000 rows fills and scrolls at once.
 #pragma once
 
-#include "core/texttable.h"
+#include "core/base/texttable.h"
 #include "ui/itemroles.h"
 
 #include <QAbstractTableModel>

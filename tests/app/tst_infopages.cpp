@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The calculation-method page, the help and the about box.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/aboutdialog.h"
 #include "app/calculationpage.h"
 #include "app/mainwindow.h"
-#include "core/cp936.h"
-#include "core/database.h"
+#include "core/base/cp936.h"
+#include "core/storage/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

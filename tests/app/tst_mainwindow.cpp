@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window frame: its state after creation, the home page's boxes, hints and the exit.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/driverreportpage.h"
@@ -9,8 +9,8 @@
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "core/backups.h"
-#include "core/database.h"
+#include "core/storage/backups.h"
+#include "core/storage/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

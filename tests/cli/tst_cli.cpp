@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // `velmora list`: the fuel grid and statistics as text, and its refusals.
 #include "cli/cli.h"
-#include "core/database.h"
-#include "core/driverstore.h"
-#include "core/fuelimport.h"
-#include "core/fuellogstore.h"
-#include "core/vehiclestore.h"
-#include "core/version.h"
+#include "core/storage/database.h"
+#include "core/storage/driverstore.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/vehiclestore.h"
+#include "core/base/version.h"
 #include "support/sheetreader.h"
 #include "support/testhome.h"
 

@@ -2,10 +2,10 @@
 // Backups: which ones age out, a copy taken while another connection writes, a cancelled copy,
 // the checks a file must pass before its rows may take the database's, and restores over
 // databases that are damaged, missing, read-only or left with a journal.
-#include "core/backups.h"
-#include "core/error.h"
-#include "core/fuellogstore.h"
-#include "core/mkdb.h"
+#include "core/storage/backups.h"
+#include "core/base/error.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/mkdb.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // Several workstations writing one vehicle's records at the same moment, each through its own
 // connection (a thread of its own here), on a SQLite file and on a PostgreSQL server: the
 // record checks still hold, and no change overwrites another's unseen.
-#include "core/fleetlog.h"
-#include "core/database.h"
-#include "core/fuellogstore.h"
-#include "core/fuelrecordrules.h"
-#include "core/textforms.h"
+#include "core/services/fleetlog.h"
+#include "core/storage/database.h"
+#include "core/storage/fuellogstore.h"
+#include "core/log/fuelrecordrules.h"
+#include "core/base/textforms.h"
 #include "support/testhome.h"
 
 #include <QtTest>

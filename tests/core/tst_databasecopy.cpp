@@ -2,11 +2,11 @@
 // A whole log between a SQLite file and the server: `velmora-mkdb --copy-from`, `velmora backup`
 // and `velmora restore` on the server, compared row by row and by the listing they give.
 #include "cli/cli.h"
-#include "core/columns.h"
-#include "core/database.h"
-#include "core/databasecopy.h"
-#include "core/mkdb.h"
-#include "core/schema.h"
+#include "core/storage/columns.h"
+#include "core/storage/database.h"
+#include "core/storage/databasecopy.h"
+#include "core/storage/mkdb.h"
+#include "core/storage/schema.h"
 #include "support/testhome.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the log is kept: velmora.ini's [database] section, the server's password file, the
 // messages of a connection that fails, and the database tool's refusals on the server.
-#include "core/appsettings.h"
-#include "core/database.h"
-#include "core/fuellogstore.h"
+#include "core/base/appsettings.h"
+#include "core/storage/database.h"
+#include "core/storage/fuellogstore.h"
 #include "support/scopedenv.h"
 #include "support/testhome.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which start may make the user's database, and from which file: only an installed copy's first
 // start, from the installation's delivered database.
-#include "core/apppaths.h"
+#include "core/base/apppaths.h"
 #include "support/scopedenv.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The password cipher: DES against published vectors, and the framing of the stored form; the
 // salted hash passwords are stored as now, and the check of a typed password against either form.
-#include "core/descipher.h"
-#include "core/passwords.h"
+#include "core/base/descipher.h"
+#include "core/base/passwords.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Consumption by driver: which spans a driver is given, and the figures of each row.
-#include "core/driverreport.h"
+#include "core/log/driverreport.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Workbooks and reports of a grid, read back by an independent reader; failures leave nothing.
-#include "core/htmlreport.h"
-#include "core/xlswriter.h"
+#include "core/interchange/export/htmlreport.h"
+#include "core/interchange/export/xlswriter.h"
 #include "support/sheetreader.h"
 
 #include <QFile>

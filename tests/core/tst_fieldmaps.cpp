@@ -2,9 +2,9 @@
 // The records' field maps against the tables they stand for: every column in the layout version
 // that added it, every value in its own column and back, and a changed field written and merged
 // on its own.
-#include "core/columns.h"
-#include "core/fieldmaps.h"
-#include "core/schema.h"
+#include "core/storage/columns.h"
+#include "core/storage/fieldmaps.h"
+#include "core/storage/schema.h"
 
 #include <QtTest>
 

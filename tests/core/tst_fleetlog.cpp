@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The log's door: the record checks on a vehicle's history, and what each change announces.
-#include "core/changenotifier.h"
-#include "core/fleetlog.h"
-#include "core/columns.h"
-#include "core/fuelrecordrules.h"
+#include "core/services/changenotifier.h"
+#include "core/services/fleetlog.h"
+#include "core/storage/columns.h"
+#include "core/log/fuelrecordrules.h"
 #include "support/testhome.h"
 
 #include <QSignalSpy>

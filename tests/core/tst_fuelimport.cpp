@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Reading other programs' fuel logs and our own CSV: small files of every format, each row compared
 // with what it must become in kilometres, litres and money.
-#include "core/csvreader.h"
-#include "core/fuelcsvwriter.h"
-#include "core/fuelfilereader.h"
-#include "core/fuelimport.h"
-#include "core/fuelimportplan.h"
+#include "core/base/csvreader.h"
+#include "core/interchange/export/fuelcsvwriter.h"
+#include "core/interchange/import/fuelfilereader.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/interchange/import/fuelimportplan.h"
 
 #include <QFile>
 #include <QtTest>

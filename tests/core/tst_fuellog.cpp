@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The consumption rule, the statistics and the summary row, worked out on records and shown as
 // the listing's texts.
-#include "core/fleetlog.h"
-#include "core/fuellog.h"
-#include "core/fuellogtable.h"
-#include "core/fuelrecordrules.h"
+#include "core/services/fleetlog.h"
+#include "core/log/fuellog.h"
+#include "core/log/fuellogtable.h"
+#include "core/log/fuelrecordrules.h"
 
 #include <QtTest>
 

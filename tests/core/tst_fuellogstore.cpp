@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The database: its schema, the tool that makes it, the connection and the fuel and station stores,
 // on a real SQLite file and on a real PostgreSQL server (every test runs on both), the path helpers.
-#include "core/apppaths.h"
-#include "core/database.h"
-#include "core/fuellogstore.h"
-#include "core/mkdb.h"
-#include "core/passwords.h"
-#include "core/stationstore.h"
+#include "core/base/apppaths.h"
+#include "core/storage/database.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/mkdb.h"
+#include "core/base/passwords.h"
+#include "core/storage/stationstore.h"
 #include "support/testhome.h"
 
 #include <QDir>

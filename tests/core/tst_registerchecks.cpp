@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whether a typed vehicle or driver may be saved, and what the user is told otherwise.
-#include "core/records.h"
-#include "core/registerchecks.h"
+#include "core/log/records.h"
+#include "core/log/registerchecks.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // The vehicle and driver stores on a real SQLite file and a real PostgreSQL server (every test runs
 // on both): records in and out, one photo row per owner, a record and its photo saved together,
 // missing columns named.
-#include "core/database.h"
-#include "core/driverstore.h"
-#include "core/vehiclestore.h"
+#include "core/storage/database.h"
+#include "core/storage/driverstore.h"
+#include "core/storage/vehiclestore.h"
 #include "support/testhome.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A database made by an earlier version of the program is brought up to date when it is first
 // opened, once, after a copy of it is kept; one made by a later version is never opened.
-#include "core/backups.h"
-#include "core/database.h"
-#include "core/fuellogstore.h"
-#include "core/schema.h"
-#include "core/vehiclestore.h"
+#include "core/storage/backups.h"
+#include "core/storage/database.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/schema.h"
+#include "core/storage/vehiclestore.h"
 #include "support/testhome.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Trimming, the number forms, the fixed-point decimal and the date texts.
-#include "core/fixeddecimal.h"
-#include "core/textforms.h"
+#include "core/base/fixeddecimal.h"
+#include "core/base/textforms.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Users: the store on a real SQLite file and a real PostgreSQL server (every test runs on both), and
 // the rules user administration checks typed names and passwords against.
-#include "core/database.h"
-#include "core/passwords.h"
-#include "core/userrules.h"
-#include "core/userstore.h"
+#include "core/storage/database.h"
+#include "core/base/passwords.h"
+#include "core/log/userrules.h"
+#include "core/storage/userstore.h"
 #include "support/testhome.h"
 
 #include <QtTest>

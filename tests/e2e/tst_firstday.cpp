@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A user's first day on a fresh database, through the windows as a user drives them.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
@@ -11,8 +11,8 @@
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/users/useradmindialog.h"
-#include "core/database.h"
-#include "core/textforms.h"
+#include "core/storage/database.h"
+#include "core/base/textforms.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/sheetreader.h"

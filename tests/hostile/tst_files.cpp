@@ -2,16 +2,16 @@
 // Files the program reads and writes by paths it does not fully control: FIFOs where files should
 // be, links planted in shared folders, full disks, the database as an export's target, and two
 // database tools racing for one name.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/calculationpage.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
-#include "core/appsettings.h"
-#include "core/backgroundsetting.h"
-#include "core/database.h"
-#include "core/htmlreport.h"
-#include "core/texttable.h"
-#include "core/xlswriter.h"
+#include "core/base/appsettings.h"
+#include "core/base/backgroundsetting.h"
+#include "core/storage/database.h"
+#include "core/interchange/export/htmlreport.h"
+#include "core/base/texttable.h"
+#include "core/interchange/export/xlswriter.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Hostile text and numbers in every box that reaches the database, broken database files, a second
 // copy of the program writing at the same time, and misbehaving servers.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fleet/vehicledialog.h"
@@ -13,9 +13,9 @@
 #include "app/notices/noticefetcher.h"
 #include "app/notices/versioncheck.h"
 #include "app/users/useradmindialog.h"
-#include "core/appsettings.h"
-#include "core/database.h"
-#include "core/fuellogstore.h"
+#include "core/base/appsettings.h"
+#include "core/storage/database.h"
+#include "core/storage/fuellogstore.h"
 #include "support/children.h"
 #include "support/httpstub.h"
 #include "support/scripteddesktop.h"

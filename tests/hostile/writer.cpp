@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A second copy of the program at the data layer: adds records one user action at a time.
 //   tst_writer HOME PLATE COUNT
-#include "core/fuellogstore.h"
+#include "core/storage/fuellogstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "support/testhome.h"
 
-#include "core/database.h"
-#include "core/mkdb.h"
-#include "core/passwords.h"
-#include "core/textforms.h"
+#include "core/storage/database.h"
+#include "core/storage/mkdb.h"
+#include "core/base/passwords.h"
+#include "core/base/textforms.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,7 +3,7 @@
 // a database of its own on the PostgreSQL server that PGHOST, PGPORT and PGUSER name.
 #pragma once
 
-#include "core/appsettings.h"
+#include "core/base/appsettings.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/appearance/backgrounddialog.h"
 
-#include "core/apppaths.h"
-#include "core/backgroundsetting.h"
-#include "core/textforms.h"
+#include "core/base/apppaths.h"
+#include "core/base/backgroundsetting.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 

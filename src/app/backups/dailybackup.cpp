@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/backups/dailybackup.h"
 
-#include "core/fleetlog.h"
-#include "core/error.h"
+#include "core/services/fleetlog.h"
+#include "core/base/error.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -2,8 +2,8 @@
 #include "app/fleet/driverdialog.h"
 
 #include "app/fleet/registerframe.h"
-#include "core/fleetlog.h"
-#include "core/textforms.h"
+#include "core/services/fleetlog.h"
+#include "core/base/textforms.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"

@@ -3,8 +3,8 @@
 // run, shown without blocking.
 #pragma once
 
-#include "core/records.h"
-#include "core/registerchecks.h"
+#include "core/log/records.h"
+#include "core/log/registerchecks.h"
 
 #include <QWidget>
 

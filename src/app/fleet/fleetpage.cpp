@@ -3,9 +3,9 @@
 
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/vehicledialog.h"
-#include "core/fleetlog.h"
-#include "core/textforms.h"
-#include "core/xlswriter.h"
+#include "core/services/fleetlog.h"
+#include "core/base/textforms.h"
+#include "core/interchange/export/xlswriter.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/guard.h"

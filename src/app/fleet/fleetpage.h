@@ -3,7 +3,7 @@
 // that register, export and refresh beside it.
 #pragma once
 
-#include "core/records.h"
+#include "core/log/records.h"
 
 #include <QWidget>
 

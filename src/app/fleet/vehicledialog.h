@@ -2,8 +2,8 @@
 // The vehicle dialog: registers a vehicle or changes one, with its photo.
 #pragma once
 
-#include "core/records.h"
-#include "core/registerchecks.h"
+#include "core/log/records.h"
+#include "core/log/registerchecks.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/consumptiontrendchart.h"
 
-#include "core/textforms.h"
+#include "core/base/textforms.h"
 
 #include <QChart>
 #include <QChartView>

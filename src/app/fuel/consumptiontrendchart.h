@@ -3,7 +3,7 @@
 // the tanks above the norm marked.
 #pragma once
 
-#include "core/consumptiontrend.h"
+#include "core/log/consumptiontrend.h"
 
 #include <QDate>
 #include <QList>

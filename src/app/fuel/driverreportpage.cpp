@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/driverreportpage.h"
 
-#include "core/apppaths.h"
-#include "core/fleetlog.h"
-#include "core/htmlreport.h"
-#include "core/textforms.h"
-#include "core/xlswriter.h"
+#include "core/base/apppaths.h"
+#include "core/services/fleetlog.h"
+#include "core/interchange/export/htmlreport.h"
+#include "core/base/textforms.h"
+#include "core/interchange/export/xlswriter.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"

@@ -3,7 +3,7 @@
 // driver, sortable, a bar chart of each driver's consumption against the norm, and the exports.
 #pragma once
 
-#include "core/driverreport.h"
+#include "core/log/driverreport.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelimportdialog.h"
 
-#include "core/fleetlog.h"
-#include "core/error.h"
-#include "core/exportfile.h"
-#include "core/fuellogtable.h"
-#include "core/textforms.h"
+#include "core/services/fleetlog.h"
+#include "core/base/error.h"
+#include "core/interchange/export/exportfile.h"
+#include "core/log/fuellogtable.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/textgrid.h"

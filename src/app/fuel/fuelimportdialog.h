@@ -4,8 +4,8 @@
 // it all in one transaction on a thread of its own, under a progress box that can cancel.
 #pragma once
 
-#include "core/fuelimport.h"
-#include "core/fuelimportplan.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/interchange/import/fuelimportplan.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,7 +4,7 @@
 // the monthly chart of the listing.
 #pragma once
 
-#include "core/fuellogtable.h"
+#include "core/log/fuellogtable.h"
 
 #include <QDate>
 #include <QWidget>

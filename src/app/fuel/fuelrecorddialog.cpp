@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/fuelrecorddialog.h"
 
-#include "core/fixeddecimal.h"
-#include "core/fleetlog.h"
-#include "core/fuelrecordrules.h"
-#include "core/textforms.h"
+#include "core/base/fixeddecimal.h"
+#include "core/services/fleetlog.h"
+#include "core/log/fuelrecordrules.h"
+#include "core/base/textforms.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"

@@ -3,7 +3,7 @@
 // the odometer reading and the day against the vehicle's other records before it writes.
 #pragma once
 
-#include "core/records.h"
+#include "core/log/records.h"
 
 #include <QDialog>
 #include <QString>

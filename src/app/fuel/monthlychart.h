@@ -2,7 +2,7 @@
 // The twelve-month chart: a bar for the litres of each of the last twelve calendar months.
 #pragma once
 
-#include "core/monthlylitres.h"
+#include "core/log/monthlylitres.h"
 
 #include <QDate>
 #include <QList>

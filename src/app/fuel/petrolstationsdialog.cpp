@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/petrolstationsdialog.h"
 
-#include "core/fleetlog.h"
-#include "core/textforms.h"
+#include "core/services/fleetlog.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/recordtablemodel.h"

@@ -2,7 +2,7 @@
 // The dialog "新增常用油站": adds and removes the petrol station names the fuel record dialog offers.
 #pragma once
 
-#include "core/records.h"
+#include "core/log/records.h"
 
 #include <QDialog>
 

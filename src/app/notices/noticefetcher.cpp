@@ -2,9 +2,9 @@
 #include "app/notices/noticefetcher.h"
 
 #include "app/notices/boundedreply.h"
-#include "core/cp936.h"
-#include "core/textforms.h"
-#include "core/textspans.h"
+#include "core/base/cp936.h"
+#include "core/base/textforms.h"
+#include "core/base/textspans.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

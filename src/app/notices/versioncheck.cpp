@@ -3,7 +3,7 @@
 
 #include "app/notices/boundedreply.h"
 #include "app/notices/makerserver.h"
-#include "core/textforms.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 
 #include <QNetworkAccessManager>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/notices/makerserver.h"
-#include "core/version.h"
-#include "core/versioninformation.h"
+#include "core/base/version.h"
+#include "core/base/versioninformation.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/users/useradmindialog.h"
 
-#include "core/fleetlog.h"
-#include "core/passwords.h"
-#include "core/textforms.h"
+#include "core/services/fleetlog.h"
+#include "core/base/passwords.h"
+#include "core/base/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/recordtablemodel.h"

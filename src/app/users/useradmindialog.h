@@ -3,9 +3,9 @@
 // user's rights flags.
 #pragma once
 
-#include "core/columns.h"
-#include "core/userrules.h"
-#include "core/records.h"
+#include "core/storage/columns.h"
+#include "core/log/userrules.h"
+#include "core/log/records.h"
 
 #include <QByteArray>
 #include <QDialog>

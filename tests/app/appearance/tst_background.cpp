@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The background setting: the 260-byte record, the dialog that writes it, the start that reads it.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/appearance/backgrounddialog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
-#include "core/backgroundsetting.h"
-#include "core/cp936.h"
-#include "core/database.h"
+#include "core/base/backgroundsetting.h"
+#include "core/base/cp936.h"
+#include "core/storage/database.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The vehicle and driver registers: dialogs, photo rows, grids, refresh.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fleet/vehicledialog.h"
 #include "app/fuel/vehiclelist.h"
-#include "core/database.h"
-#include "core/vehiclestore.h"
+#include "core/storage/database.h"
+#include "core/storage/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

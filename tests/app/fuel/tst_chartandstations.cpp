@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The twelve-month chart, the petrol station list, and the page buttons that write the grids out.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fleet/fleetpage.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/monthlychart.h"
 #include "app/fuel/petrolstationsdialog.h"
 #include "app/style.h"
-#include "core/database.h"
-#include "core/xlswriter.h"
+#include "core/storage/database.h"
+#include "core/interchange/export/xlswriter.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

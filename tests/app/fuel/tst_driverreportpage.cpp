@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The page "驾驶员油耗统计": the rows for a range and a vehicle, sorting, the chart and the exports.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fuel/driverreportpage.h"
-#include "core/database.h"
-#include "core/driverstore.h"
-#include "core/fuellogstore.h"
-#include "core/vehiclestore.h"
+#include "core/storage/database.h"
+#include "core/storage/driverstore.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/sheetreader.h"

@@ -2,16 +2,16 @@
 // Importing fuel logs through the fuel page on a real database: choosing the format, which plate
 // each of the file's vehicles goes to, the preview, the import on its thread with its cancel, the
 // summary; and the CSV export reading back to the listing's records.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/vehiclelist.h"
-#include "core/database.h"
-#include "core/fuelcsvwriter.h"
-#include "core/fuelfilereader.h"
-#include "core/fuelimport.h"
-#include "core/fuellogstore.h"
-#include "core/vehiclestore.h"
+#include "core/storage/database.h"
+#include "core/interchange/export/fuelcsvwriter.h"
+#include "core/interchange/import/fuelfilereader.h"
+#include "core/interchange/import/fuelimport.h"
+#include "core/storage/fuellogstore.h"
+#include "core/storage/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The fuel page and the fuel record dialog on a real database: listings, modes, the record
 // dialog's rules and checks, deleting.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/fuel/consumptiontrendchart.h"
 #include "app/fuel/fuelpage.h"
 #include "app/fuel/fuelrecorddialog.h"
-#include "core/database.h"
-#include "core/driverstore.h"
-#include "core/fuellogstore.h"
-#include "core/fuellogtable.h"
-#include "core/fuelrecordrules.h"
-#include "core/vehiclestore.h"
+#include "core/storage/database.h"
+#include "core/storage/driverstore.h"
+#include "core/storage/fuellogstore.h"
+#include "core/log/fuellogtable.h"
+#include "core/log/fuelrecordrules.h"
+#include "core/storage/vehiclestore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The notice fetcher against a loopback server, its text routines, and what the home page shows.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/notices/noticefetcher.h"
-#include "core/apppaths.h"
-#include "core/cp936.h"
-#include "core/database.h"
-#include "core/textspans.h"
+#include "core/base/apppaths.h"
+#include "core/base/cp936.h"
+#include "core/storage/database.h"
+#include "core/base/textspans.h"
 #include "support/children.h"
 #include "support/httpstub.h"
 #include "support/scripteddesktop.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The version check against a loopback HTTP server: every outcome, silent and told.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/mainwindow.h"
 #include "app/notices/versioncheck.h"
-#include "core/database.h"
+#include "core/storage/database.h"
 #include "support/children.h"
 #include "support/httpstub.h"
 #include "support/scripteddesktop.h"

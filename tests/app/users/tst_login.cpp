@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Logging in on the home page: the user list, every refusal, the unlock and the rights flags; the
 // enciphered form of older files giving way to the hash at a login; an unusable password key.
-#include "core/fleetlog.h"
+#include "core/services/fleetlog.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "core/appsettings.h"
-#include "core/database.h"
-#include "core/login.h"
-#include "core/passwords.h"
-#include "core/userstore.h"
+#include "core/base/appsettings.h"
+#include "core/storage/database.h"
+#include "core/services/login.h"
+#include "core/base/passwords.h"
+#include "core/storage/userstore.h"
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"

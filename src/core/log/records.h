@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// Plain values for what the seven tables hold. A stored value the program cannot read (a number
+// column holding text or a real, a date that is no date) is held as "invalid", never as 0.
+#pragma once
+
+#include "core/base/fixeddecimal.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <optional>
+
+// A fixed-point column: empty when null or unreadable.
+using StoredDecimal = std::optional<FixedDecimal>;
+
+struct FuelRecord {
+    qint64 id = 0; // 0 until stored
+    QString plate;
+    // When the vehicle was refuelled: the day chosen and the time of day the date picker carries.
+    // Kept apart so a listing of thousands of rows never pays for time-zone lookups. The date is
+    // invalid when the stored value cannot be read.
+    QDate date;
+    QTime time;
+    QString unreadableDate; // what is stored when it is no date in the program's form
+    StoredDecimal odometer, unitPrice, litres, amount;
+    QString fuelType;
+    // The full-tank mark as stored: "否" is a partial fill, any other text (a blank or "是"
+    // included) counts as full. Kept as text so an edit never rewrites a mark it did not change.
+    QString fullMark;
+    QString station;
+    QString notes;
+    // The refuelling before this one was never recorded: the distance since the previous record
+    // holds fuel the log does not know of.
+    bool missed = false;
+    // The identity-card number of the driver who refuelled; empty when none is named.
+    QString driverId;
+
+    static inline const QString FullText = QStringLiteral("是");
+    static inline const QString PartialText = QStringLiteral("否");
+    bool isFull() const { return fullMark != PartialText; }
+    void setFull(bool full) { fullMark = full ? FullText : PartialText; }
+
+    friend bool operator==(const FuelRecord &, const FuelRecord &) = default;
+};
+
+// Listings hold thousands: moved in memory as plain bytes when a list grows.
+Q_DECLARE_TYPEINFO(FuelRecord, Q_RELOCATABLE_TYPE);
+
+struct Vehicle {
+    qint64 id = 0;
+    QString plate;
+    QString type;
+    QDateTime purchaseDate; // the picker's date and time of day; invalid when unreadable
+    QString engineNumber;
+    QString makeAndModel;
+    QString chassisNumber;
+    QString loadCapacity;
+    QString driver;
+    QString userOrOrganisation;
+    QString insurance;
+    QString organisation;
+    QString annualInspection;
+    QString remarks;
+    // Litres per 100 km the vehicle is expected to use; empty: no norm.
+    StoredDecimal norm;
+
+    friend bool operator==(const Vehicle &, const Vehicle &) = default;
+};
+
+struct Driver {
+    qint64 id = 0;
+    QString name;
+    QString sex;
+    QDateTime birthDate;
+    QString yearsDriving;
+    QString licenceNumber;
+    QString permittedClasses;
+    QString licenceValidity;
+    QDateTime licenceIssued;
+    QString telephone;
+    QString address;
+    QString identityCard;
+    QString description;
+
+    friend bool operator==(const Driver &, const Driver &) = default;
+};
+
+// A vehicle's or driver's picture: the picture file's bytes and its lower-case extension.
+struct Photo {
+    QByteArray bytes;
+    QString extension; // ".jpg", ".jpeg" or ".bmp"
+    bool isEmpty() const { return bytes.isEmpty(); }
+
+    friend bool operator==(const Photo &, const Photo &) = default;
+};
+
+struct PetrolStation {
+    qint64 id = 0;
+    QString name;
+
+    friend bool operator==(const PetrolStation &, const PetrolStation &) = default;
+};
+
+struct User {
+    enum class Role { Administrator, Ordinary };
+    static constexpr int RightCount = 20;
+
+    qint64 id = 0;
+    QString name;
+    QString storedPassword; // an Argon2id string, or the enciphered form of older rows; never the password
+    int level = 1;          // as stored: 0 administrator, anything else ordinary
+    // d1 … d20; a flag the table lacks, or cannot be read, is 0.
+    std::array<int, RightCount> rights{};
+
+    Role role() const { return level == 0 ? Role::Administrator : Role::Ordinary; }
+    bool isAdministrator() const { return role() == Role::Administrator; }
+
+    friend bool operator==(const User &, const User &) = default;
+};

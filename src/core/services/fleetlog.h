@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// The log's one door: every window and the command line read and change the data through this.
+// Each action opens its own connection and transaction, asks the rules what they need, and says
+// what it changed through the notifier once it is committed. Settings are read once, when the
+// door is made.
+#pragma once
+
+#include "core/base/appsettings.h"
+#include "core/storage/backups.h"
+#include "core/services/changenotifier.h"
+#include "core/storage/database.h"
+#include "core/log/driverreport.h"
+#include "core/interchange/import/fuelimportplan.h"
+#include "core/log/fuellog.h"
+#include "core/services/login.h"
+#include "core/log/monthlylitres.h"
+#include "core/log/records.h"
+#include "core/base/result.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+using DayRange = std::pair<QDate, QDate>;
+
+// A vehicle's listing: the log worked out from its records, and its norm when it has one.
+struct VehicleLog {
+    FuelLog log;
+    std::optional<ConsumptionNorm> norm;
+};
+
+class FleetLog {
+public:
+    // The database velmora.ini names, or the one given; the settings as read now.
+    explicit FleetLog(Database database = {}, AppSettings settings = AppSettings::load());
+    FleetLog(const FleetLog &) = delete;
+    FleetLog &operator=(const FleetLog &) = delete;
+
+    const AppSettings &settings() const { return m_settings; }
+    ChangeNotifier &changes() { return m_changes; }
+    bool onServer() const { return m_database.settings().onServer(); }
+    // Where the log is, for messages: the SQLite file (or, on a server, its default file name).
+    QString location() const { return m_database.path(); }
+    // Why no connection can be made (an unusable [database] section, a missing file); empty when
+    // one can be tried.
+    QString unreachable() const;
+
+    // Vehicles.
+    QList<Vehicle> vehicles() const;
+    int vehicleCount() const;
+    std::optional<Vehicle> vehicle(const QString &plate) const;
+    std::optional<Photo> vehiclePhoto(const QString &plate) const;
+    // The new vehicle's ID; refused by the register's checks (the field at fault named).
+    Result<qint64> addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo);
+    // True when written; false when it is no longer registered.
+    Result<bool> changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo);
+
+    // Drivers.
+    QList<Driver> drivers() const;
+    std::optional<Driver> driver(const QString &identityCard) const;
+    std::optional<Photo> driverPhoto(const QString &identityCard) const;
+    DriverNames driverNames() const;
+    Result<qint64> addDriver(const Driver &driver, const std::optional<Photo> &photo);
+    Result<bool> changeDriver(const Driver &driver, const std::optional<Photo> &photo);
+
+    // Petrol stations.
+    QList<PetrolStation> stations() const;
+    // The new station's ID.
+    qint64 addStation(const QString &name);
+    void removeStation(const QString &name);
+
+    // The fuel log.
+    QList<FuelRecord> records(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
+    // The vehicle's listing of those days, or of its whole history.
+    VehicleLog vehicleLog(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
+    // The records the listing was worked out from come with it (vehicleLog().log.records).
+    MonthlyLitres monthlyLitres(const QString &plate, QDate today) const;
+    std::optional<FuelRecord> record(qint64 id) const;
+    Result<qint64> addRecord(const FuelRecord &record, QDate today = QDate::currentDate());
+    // `checked` is what the checks look at (the values the dialog shows), `changed` what is
+    // written over `original`.
+    Result<void> changeRecord(const FuelRecord &original, const FuelRecord &changed, const FuelRecord &checked);
+    void removeRecord(qint64 id);
+    // What an edit stores: each field the user changed (the boxes show something other than they
+    // did right after loading) takes the new value; every other field keeps what was stored, even
+    // a value the boxes could not show (a mark "否 ", a fuel type not in the list).
+    static FuelRecord mergeEdits(const FuelRecord &stored, const FuelRecord &shownAtLoad, const FuelRecord &shownNow);
+
+    // Imports: what a vehicle's log already holds, the plan against it without writing, and the
+    // import itself (all or nothing; a cancel through `progress` leaves the log as it was).
+    VehicleHistory history(const QString &plate) const;
+    ImportPlan planImport(const ImportResult &read, const PlateChoice &plates, QDate today,
+                          const DriverNames &drivers) const;
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    ImportOutcome importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
+                              const Progress &progress, const DriverNames &drivers);
+
+    // The driver report over the days (of one vehicle, or of all when `plate` is empty).
+    std::vector<DriverFigures> driverReport(const QString &plate, QDate from, QDate to) const;
+    // The registered vehicles (or the one with `plate`) with their whole history.
+    QList<VehicleRecords> vehicleRecords(const QString &plate = {}) const;
+
+    // Users.
+    QStringList userNames() const;
+    QList<User> users() const;
+    std::optional<User> user(const QString &name) const;
+    std::optional<User> firstAdministrator() const;
+    int administratorCount() const;
+    LoginAttempt logIn(const QString &typedName, const QString &typedPassword) const;
+    User addUser(User user);
+    bool removeUser(const User &user);
+    bool savePassword(const User &user);
+    bool saveRights(const User &user);
+
+    // Backups: a copy of the whole log to a file of this program's, and the log put back from one
+    // (the log as it was kept among the backups first). Backups::Progress counts in pages or rows.
+    void backUp(const QString &file, const Backups::Progress &progress = {}) const;
+    Backups::Restored restore(const QString &file, const QDateTime &now);
+    // The day's backup, when the day has none yet.
+    Backups::Daily takeDailyBackup(const QDateTime &now, const Backups::Progress &progress) const;
+    // How many sessions other than this one the server holds on the database; 0 for a file.
+    int otherSessions() const;
+
+private:
+    // The stores take the database as something they may write through.
+    Database &db() const { return const_cast<Database &>(m_database); }
+    void copyTo(const QString &file, const Backups::Progress &progress) const;
+
+    Database m_database;
+    AppSettings m_settings;
+    ChangeNotifier m_changes;
+};

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// A database of an older layout brought up to date when a connection opens it, one version's
+// columns after the other. It belongs to the connection (database.h), kept apart from the table
+// definitions so that those need no connection.
+#include "core/storage/backups.h"
+#include "core/storage/columns.h"
+#include "core/storage/database.h"
+#include "core/base/error.h"
+#include "core/storage/schema.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <mutex>
+
+namespace {
+
+QString newerVersion(const QString &where, qint64 version)
+{
+    return QStringLiteral("数据库 %1 的结构版本是 %2，比本程序认识的版本 %3 新，是较新版本的程序建立或升级的；"
+                          "为免损坏数据，没有打开它。请使用较新版本的程序。")
+        .arg(where)
+        .arg(version)
+        .arg(SchemaVersion);
+}
+
+void run(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw AppError(databaseFailure(q.lastError().text()));
+}
+
+QVariant valueOf(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw AppError(databaseFailure(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Databases this process could not migrate: it is not tried again with every operation.
+std::mutex notMigratedLock;
+QSet<QString> notMigrated;
+
+bool triedBefore(const QString &key)
+{
+    const std::lock_guard lock(notMigratedLock);
+    return notMigrated.contains(key);
+}
+
+void rememberFailure(const QString &key)
+{
+    const std::lock_guard lock(notMigratedLock);
+    notMigrated.insert(key);
+}
+
+// A column a later version added that the database lacks.
+struct MissingColumn {
+    const TableDef *table;
+    const ColumnDef *column;
+};
+
+// The columns of later versions each table lacks; empty when the fuel records' table itself is
+// missing (not a database of this program's, which the stores report).
+QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
+{
+    QList<MissingColumn> missing;
+    for (const TableDef &t : allTables()) {
+        QSqlQuery q(db);
+        const QString sql =
+            server
+                ? QLatin1String("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass('")
+                      + QLatin1String(t.name) + QLatin1String("') AND attnum > 0 AND NOT attisdropped")
+                : QLatin1String("SELECT name FROM pragma_table_info('") + QLatin1String(t.name) + QLatin1String("')");
+        if (!q.exec(sql))
+            throw AppError(databaseFailure(q.lastError().text()));
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString();
+        if (present.isEmpty()) {
+            if (qstrcmp(t.name, Table::FuelRecords) == 0)
+                return {};
+            continue;
+        }
+        for (const ColumnDef &c : t.columns)
+            if (c.since > 1 && !present.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+                missing.append({&t, &c});
+    }
+    return missing;
+}
+
+// The newest version whose columns are all there: what the stores may use without migrating.
+int versionOfColumns(const QList<MissingColumn> &missing)
+{
+    int version = SchemaVersion;
+    for (const MissingColumn &m : missing)
+        version = std::min(version, m.column->since - 1);
+    return version;
+}
+
+// The steps from one version to the next, in order: 1 to 2 adds the missed fill-up, 2 to 3 the
+// driver of a record and the vehicle's norm. Each column only when it is missing; on a file the
+// listing's covering index is made anew with the fuel records' columns.
+void addMissingColumns(QSqlDatabase &db, bool server)
+{
+    const QList<MissingColumn> missing = missingColumns(db, server);
+    bool fuelRecordsChanged = false;
+    for (int version = 2; version <= SchemaVersion; ++version)
+        for (const MissingColumn &m : missing) {
+            if (m.column->since != version)
+                continue;
+            run(db, QLatin1String("ALTER TABLE ") + quotedName(m.table->name) + QLatin1String(" ADD COLUMN ")
+                        + columnSql(*m.column, server));
+            fuelRecordsChanged |= qstrcmp(m.table->name, Table::FuelRecords) == 0;
+        }
+    if (fuelRecordsChanged && !server)
+        recreateIndex(db, Index::VehicleRecords, false);
+}
+
+void migrateFile(QSqlDatabase &db, const QString &path, int found)
+{
+    // The write lock first: the copy then holds exactly what is migrated, and a second program
+    // migrating the same file waits here and finds it done.
+    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong() < SchemaVersion) {
+            Backups::copyDatabase(path, path + QStringLiteral(".bak-v%1").arg(found), {}, Backups::Target::Replace);
+            addMissingColumns(db, false);
+            markVersion(db, false);
+        }
+        run(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+int prepareFile(Connection &c)
+{
+    QSqlDatabase db = c.handle();
+    const qint64 version = valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong();
+    if (version > SchemaVersion)
+        throw AppError(newerVersion(c.path(), version));
+    if (version == SchemaVersion)
+        return SchemaVersion;
+    const int found = int(std::max<qint64>(version, 1));
+    const QList<MissingColumn> missing = missingColumns(db, false);
+    if (missing.isEmpty())
+        return SchemaVersion;
+    if (triedBefore(c.path()))
+        return versionOfColumns(missing);
+    try {
+        migrateFile(db, c.path(), found);
+        return SchemaVersion;
+    } catch (const AppError &e) {
+        // A busy file may well be migrated with the next operation; anything else is not retried.
+        if (!e.message().contains(QLatin1String("lock"), Qt::CaseInsensitive))
+            rememberFailure(c.path());
+        return versionOfColumns(missing);
+    }
+}
+
+int prepareServer(Connection &c)
+{
+    const QString key = c.path();
+    QSqlDatabase db = c.handle();
+    qint64 version = 1;
+    if (valueOf(db, QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
+                        + QLatin1String("') IS NOT NULL"))
+            .toBool())
+        version =
+            valueOf(db, QLatin1String("SELECT max(version) FROM ") + QLatin1String(ServerVersionTable)).toLongLong();
+    if (version > SchemaVersion)
+        throw AppError(newerVersion(key, version));
+    if (version == SchemaVersion)
+        return SchemaVersion;
+    const QList<MissingColumn> missing = missingColumns(db, true);
+    if (missing.isEmpty())
+        return SchemaVersion;
+    if (triedBefore(key))
+        return versionOfColumns(missing);
+    // A lock on the tables that change orders the workstations that start at once: the later ones
+    // find the columns there.
+    try {
+        run(db, QStringLiteral("BEGIN"));
+        try {
+            run(db, QLatin1String("LOCK TABLE ") + quotedName(Table::Vehicles) + u',' + quotedName(Table::FuelRecords)
+                        + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
+            addMissingColumns(db, true);
+            markVersion(db, true);
+            run(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } catch (const AppError &) {
+        rememberFailure(key); // a workstation's user may lack the right to change tables
+        return versionOfColumns(missing);
+    }
+    return SchemaVersion;
+}
+
+} // namespace
+
+int prepareSchema(Connection &connection)
+{
+    return connection.onServer() ? prepareServer(connection) : prepareFile(connection);
+}
+
+void refuseOlderLayout(const Connection &connection, const QString &what)
+{
+    throw AppError(QStringLiteral("数据库 %1 还是旧的结构，无法保存“%2”；请让有权限的用户用本程序打开一次"
+                                  "（会自动升级），或请系统管理员检查该数据库文件是否可写")
+                       .arg(connection.path(), what));
+}
