@@ -568,12 +568,14 @@ int main(int argc, char *argv[])
 
     useHome(bigHome);
     const double bare = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
+    const double listing = medianMs(runs, listAll);
+    // Again, in turn with the store's read and the fair floor: their quotients are taken of these.
     int floorRows = 0;
     FuelLogStore store(database);
     const std::vector<double> listed =
         mediansMs(runs, {listAll, [&] { (void)store.records(HeavyPlate); },
                          [&] { floorRows = bareListingRead(Database::defaultPath(), HeavyPlate); }});
-    const double listing = listed[0], storeListing = listed[1], bareListing = listed[2];
+    const double listingInTurn = listed[0], storeListing = listed[1], bareListing = listed[2];
     const int listedRows = child<TextGrid>(page, "recordGrid")->rowCount() - 2;
     const QString plan = listingPlan(Database::defaultPath());
     if (floorRows != listedRows || !plan.contains(QLatin1String(Index::VehicleRecords)))
@@ -629,7 +631,7 @@ int main(int argc, char *argv[])
     } catch (const AppError &e) {
         std::fprintf(stderr, "copy into PostgreSQL failed: %s\n", qPrintable(e.message()));
     }
-    double serverListing = -1, serverStore = -1, serverBare = -1, serverBareOpen = -1;
+    double serverListing = -1, serverListingInTurn = -1, serverStore = -1, serverBare = -1, serverBareOpen = -1;
     WriterTimes writers;
     const int writerSeconds = quick ? 10 : 30;
     if (copyMs >= 0) {
@@ -639,19 +641,20 @@ int main(int argc, char *argv[])
         serverPage.resize(1000, 600);
         serverPage.show();
         serverBare = medianMs(runs, [&] { bareServerRead(server, HeavyPlate); });
+        const auto listOnServer = [&] {
+            child<QLabel>(serverPage, "plateLabel")->setText(HeavyPlate);
+            child<QPushButton>(serverPage, "listAllButton")->click();
+            QApplication::processEvents();
+        };
+        serverListing = medianMs(runs, listOnServer);
         PGconn *open = openServer(server);
         int serverFloorRows = 0;
         FuelLogStore serverStoreOf(onServer);
         const std::vector<double> listedOnServer =
-            mediansMs(runs, {[&] {
-                                 child<QLabel>(serverPage, "plateLabel")->setText(HeavyPlate);
-                                 child<QPushButton>(serverPage, "listAllButton")->click();
-                                 QApplication::processEvents();
-                             },
-                             [&] { (void)serverStoreOf.records(HeavyPlate); },
+            mediansMs(runs, {listOnServer, [&] { (void)serverStoreOf.records(HeavyPlate); },
                              [&] { serverFloorRows = bareServerListingRead(open, HeavyPlate); }});
         PQfinish(open);
-        serverListing = listedOnServer[0];
+        serverListingInTurn = listedOnServer[0];
         serverStore = listedOnServer[1];
         serverBareOpen = listedOnServer[2];
         if (serverFloorRows != listedRows)
@@ -675,6 +678,7 @@ int main(int argc, char *argv[])
     line("bare read of the vehicle's rows (SQLite C API)", bare, "ms");
     line("bare read, the vehicle alone in its table", bareAlone, "ms");
     line("list all, whole fleet in the table (end to end)", listing, "ms");
+    line("  the same, measured in turn with the two below", listingInTurn, "ms");
     line("  the store's read of the vehicle's records", storeListing, "ms");
     line("  bare read of the listed columns, the store's statement", bareListing, "ms");
     line("list all, the vehicle alone in its table", listingAlone, "ms");
@@ -697,6 +701,7 @@ int main(int argc, char *argv[])
         line("  rows copied per second", copiedRows / (copyMs / 1000), "rows");
         line("list all on PostgreSQL, whole fleet (end to end)", serverListing, "ms");
         line("  bare read of the vehicle's rows (libpq, connection included)", serverBare, "ms");
+        line("  the same, measured in turn with the two below", serverListingInTurn, "ms");
         line("  the store's read of the vehicle's records", serverStore, "ms");
         line("  bare read of the listed columns (libpq, already open)", serverBareOpen, "ms");
         std::printf("%-58s %9.2f records/s\n",
@@ -714,7 +719,7 @@ int main(int argc, char *argv[])
                     measured <= limit ? "PASS" : "MISS");
     };
     target("listing_vs_bare_read", listing / bare, 2.5);
-    target("listing_vs_bare_listing_read", listing / bareListing, 1.2);
+    target("listing_vs_bare_listing_read", listingInTurn / bareListing, 1.2);
     target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);
     target("chart_vs_listing", chart / listing, 0.25);
     target("xls_export_vs_listing", xlsMs / listing, 3);
@@ -726,7 +731,7 @@ int main(int argc, char *argv[])
     target("import_vs_prepared_insert", imported.importMs / imported.floorMs, 1.5);
     if (copyMs >= 0) {
         target("server_listing_vs_libpq_read", serverListing / serverBare, 3);
-        target("server_listing_vs_open_libpq_listing_read", serverListing / serverBareOpen, 1.5);
+        target("server_listing_vs_open_libpq_listing_read", serverListingInTurn / serverBareOpen, 1.5);
         // Every record a writer was told it added is stored once, and no writer failed.
         target("writers_lost_or_doubled_rows", double(std::abs(writers.stored - writers.added) + writers.failed), 0);
     }
