@@ -5,6 +5,7 @@
 
 #include "core/columns.h"
 #include "core/registerrows.h"
+#include "core/repeatedstatement.h"
 #include "core/schema.h"
 #include "core/stationstore.h"
 #include "core/textforms.h"
@@ -353,17 +354,10 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
         StationStore::registerName(c, station);
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
-    QSqlQuery insert(c.handle());
-    const QString sql = insertSql(c);
-    if (!insert.prepare(sql))
-        c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
+    RepeatedStatement insert(c, insertSql(c), Table::FuelRecords);
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
-        const QVariantList values = insertValues(c, records[i]);
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values[v]);
-        if (!insert.exec())
-            throw AppError(databaseFailure(insert.lastError().text()));
+        insert.run(insertValues(c, records[i]));
         if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
             return std::nullopt;
     }

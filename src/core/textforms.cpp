@@ -200,7 +200,13 @@ QString storedDateTime(const QDateTime &dt)
 
 QString storedDateTime(QDate date, QTime time)
 {
-    return dateText(date) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        return dateText(date) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    // Digit by digit: an import writes this for every row, and the locale's formatter is slow.
+    const int h = time.hour(), m = time.minute(), s = time.second();
+    const char text[9] = {char('0' + h / 10), char('0' + h % 10), ':', char('0' + m / 10), char('0' + m % 10), ':',
+                          char('0' + s / 10), char('0' + s % 10), '\0'};
+    return dateText(date) + u' ' + QLatin1String(text, 8);
 }
 
 QString dayBound(QDate date)
