@@ -43,6 +43,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
+#include <time.h>
 
 namespace {
 
@@ -491,21 +492,30 @@ int listingRun(const QString &home, const QString &plate, int runs, const QStrin
         {QStringLiteral("store"), [&] { (void)store.records(plate); }},
         {QStringLiteral("floor"), [&] { server ? bareServerListingRead(open, plate) : bareListingRead(file, plate); }},
     };
-    std::vector<std::vector<double>> times(ways.size());
+    // The processor time of this thread too: on a busy machine it varies less than the clock.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    std::vector<std::vector<double>> times(ways.size()), cpu(ways.size());
     for (int run = 0; run < runs; ++run)
         for (std::size_t w = 0; w < ways.size(); ++w)
             if (only.isEmpty() || only == ways[w].first) {
                 QElapsedTimer t;
                 t.start();
+                const double before = cpuMs();
                 ways[w].second();
+                cpu[w].push_back(cpuMs() - before);
                 times[w].push_back(double(t.nsecsElapsed()) / 1e6);
             }
     for (std::size_t w = 0; w < ways.size(); ++w) {
-        std::vector<double> &ts = times[w];
+        std::vector<double> &ts = times[w], &cs = cpu[w];
         std::sort(ts.begin(), ts.end());
+        std::sort(cs.begin(), cs.end());
         if (!ts.empty())
-            std::printf("%s %-5s quickest %8.2f ms  median %8.2f ms\n", server ? "server" : "file",
-                        qPrintable(ways[w].first), ts.front(), ts[ts.size() / 2]);
+            std::printf("%s %-5s quickest %8.2f ms  median %8.2f ms  processor %8.2f ms\n", server ? "server" : "file",
+                        qPrintable(ways[w].first), ts.front(), ts[ts.size() / 2], cs[cs.size() / 2]);
     }
     if (open)
         PQfinish(open);
