@@ -56,6 +56,8 @@ int bindAsQt(sqlite3_stmt *st, int i, const QVariant &v)
         // The caller's list holds the text until the row is written.
         return sqlite3_bind_text16(st, i, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
     }
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, *static_cast<const qlonglong *>(v.constData()));
     default:
         return sqlite3_bind_int64(st, i, v.toLongLong());
     }

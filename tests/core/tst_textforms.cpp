@@ -246,6 +246,7 @@ void TstTextForms::storedDayAndTime_data()
         << QDate(2012, 12, 31) << QTime(23, 59, 59, 999) << "2012-12-31 23:59:59";
     QTest::newRow("early year") << QDate(987, 1, 2) << QTime(10, 20, 30) << "0987-01-02 10:20:30";
     QTest::newRow("no time of day") << QDate(2012, 3, 15) << QTime() << "2012-03-15 ";
+    QTest::newRow("year past 9999") << QDate(10000, 1, 2) << QTime(8, 0) << "10000-01-02 08:00:00";
 }
 
 void TstTextForms::storedDayAndTime()
