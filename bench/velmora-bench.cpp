@@ -4,7 +4,7 @@
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
 //   velmora-bench --listing HOME PLATE N [page|store|floor]
 //                                        the plate listed N times against its floor, for perf
-//   velmora-bench --import HOME ROWS     the import of ROWS records against its floor, three runs
+//   velmora-bench --import HOME ROWS     the import of ROWS records against its floor, five runs
 // BENCH_QUICK=1 uses a smaller fleet. With a PostgreSQL server named by PGHOST, PGPORT and PGUSER
 // (make bench runs under pg_virtualenv), the whole fleet is also copied into it once.
 #include "app/fuel/fuelpage.h"
@@ -224,6 +224,8 @@ QString freshLog(const QString &home)
 
 struct ImportTimes {
     double importMs = 0, floorMs = 0;
+    // The median of each run's quotient: a run's import and floor meet the same load of the disk.
+    double ratio = 0;
 };
 
 // `rows` refuellings of one vehicle as our own CSV, read and imported into an empty log; the floor
@@ -293,9 +295,13 @@ ImportTimes importBench(const QString &home, int rows, int runs)
         sqlite3_close(db);
         floors.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < imports.size(); ++i)
+        ratios.push_back(imports[i] / floors[i]);
     std::sort(imports.begin(), imports.end());
     std::sort(floors.begin(), floors.end());
-    return {imports[imports.size() / 2], floors[floors.size() / 2]};
+    std::sort(ratios.begin(), ratios.end());
+    return {imports[imports.size() / 2], floors[floors.size() / 2], ratios[ratios.size() / 2]};
 }
 
 // The floor of a backup: SQLite's own online backup of the whole file in one step, as the sqlite3
@@ -533,8 +539,8 @@ int main(int argc, char *argv[])
     if (argc == 4 && qstrcmp(argv[1], "--memory") == 0)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && qstrcmp(argv[1], "--import") == 0) {
-        const ImportTimes t = importBench(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(), 3);
-        std::printf("import %.2f floor %.2f ratio %.3f\n", t.importMs, t.floorMs, t.importMs / t.floorMs);
+        const ImportTimes t = importBench(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(), 5);
+        std::printf("import %.2f floor %.2f ratio %.3f\n", t.importMs, t.floorMs, t.ratio);
         return 0;
     }
     if ((argc == 5 || argc == 6) && qstrcmp(argv[1], "--listing") == 0)
@@ -632,7 +638,7 @@ int main(int argc, char *argv[])
     });
     QFile::remove(backupCopy);
     const int importRows = quick ? 20000 : 100000;
-    const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 3);
+    const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 5);
     useHome(bigHome);
     qint64 copiedRows = 0;
     double copyMs = -1;
@@ -738,7 +744,7 @@ int main(int argc, char *argv[])
     target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
     target("memory_while_listing_over_idle_mb", peakMb - idleMb, 15);
     target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
-    target("import_vs_prepared_insert", imported.importMs / imported.floorMs, 1.5);
+    target("import_vs_prepared_insert", imported.ratio, 1.5);
     if (copyMs >= 0) {
         target("server_listing_vs_libpq_read", serverListing / serverBare, 3);
         target("server_listing_vs_open_libpq_listing_read", serverListingInTurn / serverBareOpen, 1.5);
