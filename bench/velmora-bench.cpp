@@ -613,6 +613,14 @@ int main(int argc, char *argv[])
     useHome(aloneHome);
     const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listingAlone = medianMs(runs, listAll);
+    // The two fleets in turn: their quotient is taken of these.
+    const auto listIn = [&](const QString &home) {
+        return [&, home] {
+            useHome(home);
+            listAll();
+        };
+    };
+    const std::vector<double> fleets = mediansMs(runs, {listIn(bigHome), listIn(aloneHome)});
     // A quarter of the records by date: the cost per listed row must not grow with the list.
     child<DatePicker>(page, "fromDate")->setDate(today.addDays(-3700));
     child<DatePicker>(page, "toDate")->setDate(today.addDays(-3652 + 913));
@@ -698,6 +706,8 @@ int main(int argc, char *argv[])
     line("  the store's read of the vehicle's records", storeListing, "ms");
     line("  bare read of the listed columns, the store's statement", bareListing, "ms");
     line("list all, the vehicle alone in its table", listingAlone, "ms");
+    line("  whole fleet, measured in turn with the vehicle alone", fleets[0], "ms");
+    line("  the vehicle alone, measured in turn with the whole fleet", fleets[1], "ms");
     line("list a date range, 90 days", ranged, "ms");
     line("monthly chart, twelve months", chart, "ms");
     line(".xls export of the listed grid", xlsMs, "ms");
@@ -736,7 +746,7 @@ int main(int argc, char *argv[])
     };
     target("listing_vs_bare_read", listing / bare, 2.5);
     target("listing_vs_bare_listing_read", listingInTurn / bareListing, 1.2);
-    target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);
+    target("listing_with_fleet_vs_alone", fleets[0] / fleets[1], 1.3);
     target("chart_vs_listing", chart / listing, 0.25);
     target("xls_export_vs_listing", xlsMs / listing, 3);
     target("html_export_vs_listing", htmlMs / listing, 3);
