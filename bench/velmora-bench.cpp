@@ -2,6 +2,9 @@
 // The benchmarks: a fleet's ten years of records, listed through the real fuel page and data module.
 //   velmora-bench DATA_FOLDER            runs everything and prints one table and the target lines
 //   velmora-bench --memory HOME PLATE    one listing in a fresh process; prints its peak memory
+//   velmora-bench --listing HOME PLATE N [page|store|floor]
+//                                        the plate listed N times against its floor, for perf
+//   velmora-bench --import HOME ROWS     the import of ROWS records against its floor, five runs
 // BENCH_QUICK=1 uses a smaller fleet. With a PostgreSQL server named by PGHOST, PGPORT and PGUSER
 // (make bench runs under pg_virtualenv), the whole fleet is also copied into it once.
 #include "core/services/fleetlog.h"
@@ -9,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "core/base/appsettings.h"
 #include "core/storage/backups.h"
+#include "core/storage/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/databasecopy.h"
 #include "core/interchange/export/fuelcsvwriter.h"
@@ -40,6 +44,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
+#include <time.h>
 
 namespace {
 
@@ -59,6 +64,26 @@ double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The median of each of several pieces of work, run in turn so that every one meets the same load
+// of the machine: a quotient of two of them is then fair.
+std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>> &works)
+{
+    std::vector<std::vector<double>> times(works.size());
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            QElapsedTimer t;
+            t.start();
+            works[w]();
+            times[w].push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    std::vector<double> medians;
+    for (std::vector<double> &ts : times) {
+        std::sort(ts.begin(), ts.end());
+        medians.push_back(ts[ts.size() / 2]);
+    }
+    return medians;
 }
 
 void useHome(const QString &home)
@@ -97,6 +122,64 @@ void bareRead(const QString &dbPath, const QString &plate)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// The statement a listing of all a vehicle's records runs: the store's columns and condition,
+// spelled here from the same constants. `server` uses the server's plate comparison and $1.
+QByteArray listingSql(bool server)
+{
+    namespace F = Column::Fuel;
+    QByteArray sql = "SELECT ";
+    for (const char *column : {Column::Id, F::Plate, F::Date, F::Odometer, F::FuelType, F::UnitPrice, F::Litres,
+                               F::Amount, F::FullMark, F::Station, F::Notes, F::Missed, F::DriverId})
+        sql += QByteArray(sql.endsWith(' ') ? "\"" : ",\"") + column + '"';
+    sql += QByteArray(" FROM \"") + Table::FuelRecords + "\" WHERE ";
+    if (server)
+        sql += QByteArray("lower(\"") + F::Plate + "\") = lower(CAST($1 AS text) COLLATE \"C\")";
+    else
+        sql += QByteArray("\"") + F::Plate + "\" = ?";
+    return sql + " ORDER BY \"ID\"";
+}
+
+// The fair floor of a listing: the file opened, as the program opens it for each listing (without
+// SQLite's locking of every call, as Qt's driver opens it), and the store's own statement stepped
+// through the same index, every value touched. The rows read.
+int bareListingRead(const QString &dbPath, const QString &plate)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, listingSql(false).constData(), -1, &st, nullptr);
+    const QByteArray p = plate.toUtf8();
+    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    volatile qint64 sink = 0;
+    int rows = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++rows) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c)
+            sink = sink
+                   + (sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c)
+                                                                   : sqlite3_column_bytes(st, c));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Which index the floor's statement walks; the store's listing must walk the same one.
+QString listingPlan(const QString &dbPath)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "EXPLAIN QUERY PLAN " + listingSql(false);
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    QString plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3))) + u' ';
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return plan.trimmed();
 }
 
 // A line of /proc/self/status, in kB.
@@ -143,6 +226,8 @@ QString freshLog(const QString &home)
 
 struct ImportTimes {
     double importMs = 0, floorMs = 0;
+    // The median of each run's quotient: a run's import and floor meet the same load of the disk.
+    double ratio = 0;
 };
 
 // `rows` refuellings of one vehicle as our own CSV, read and imported into an empty log; the floor
@@ -212,9 +297,13 @@ ImportTimes importBench(const QString &home, int rows, int runs)
         sqlite3_close(db);
         floors.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < imports.size(); ++i)
+        ratios.push_back(imports[i] / floors[i]);
     std::sort(imports.begin(), imports.end());
     std::sort(floors.begin(), floors.end());
-    return {imports[imports.size() / 2], floors[floors.size() / 2]};
+    std::sort(ratios.begin(), ratios.end());
+    return {imports[imports.size() / 2], floors[floors.size() / 2], ratios[ratios.size() / 2]};
 }
 
 // The floor of a backup: SQLite's own online backup of the whole file in one step, as the sqlite3
@@ -272,15 +361,20 @@ double copyIntoServer(const QString &file, qint64 &rows)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The floor on the server: a libpq connection, the vehicle's rows, every value touched.
-void bareServerRead(const DatabaseSettings &server, const QString &plate)
+PGconn *openServer(const DatabaseSettings &server)
 {
     const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
                                 .arg(server.host)
                                 .arg(server.port)
                                 .arg(server.name, server.user)
                                 .toUtf8();
-    PGconn *conn = PQconnectdb(info.constData());
+    return PQconnectdb(info.constData());
+}
+
+// The first floor on the server: a new libpq connection, the vehicle's rows, every value touched.
+void bareServerRead(const DatabaseSettings &server, const QString &plate)
+{
+    PGconn *conn = openServer(server);
     const QByteArray p = plate.toUtf8();
     const char *values[] = {p.constData()};
     PGresult *res = PQexecParams(conn, "SELECT * FROM oil WHERE lower(cp) = lower($1) ORDER BY \"ID\"", 1, nullptr,
@@ -292,6 +386,22 @@ void bareServerRead(const DatabaseSettings &server, const QString &plate)
             sink = sink + PQgetlength(res, r, c) + (PQgetisnull(res, r, c) ? 0 : PQgetvalue(res, r, c)[0]);
     PQclear(res);
     PQfinish(conn);
+}
+
+// The fair floor on the server: the store's statement on a libpq connection already open, as the
+// program keeps its own between operations, every value touched. The rows read.
+int bareServerListingRead(PGconn *conn, const QString &plate)
+{
+    const QByteArray p = plate.toUtf8();
+    const char *values[] = {p.constData()};
+    PGresult *res = PQexecParams(conn, listingSql(true).constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    volatile qint64 sink = 0;
+    const int rows = PQntuples(res), columns = PQnfields(res);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            sink = sink + PQgetlength(res, r, c) + (PQgetisnull(res, r, c) ? 0 : PQgetvalue(res, r, c)[0]);
+    PQclear(res);
+    return rows;
 }
 
 // `--writer PLATE SECONDS`: one workstation adding records of its own vehicle to the server's
@@ -360,6 +470,68 @@ WriterTimes concurrentWriters(int writers, int seconds)
     return w;
 }
 
+// `--listing HOME PLATE RUNS [page|store|floor]`: the plate listed RUNS times on the fuel page, by
+// the store alone, and by the floor's bare read, in turn; the quickest and the median of each. With a
+// server named (PGHOST), the file is first copied into it and the three are the server's. One of
+// the three alone runs only that: a loop to hold under perf.
+int listingRun(const QString &home, const QString &plate, int runs, const QString &only)
+{
+    useHome(home);
+    const bool server = !qEnvironmentVariableIsEmpty("PGHOST");
+    qint64 copied = 0;
+    if (server && copyIntoServer(Database::defaultPath(), copied) < 0)
+        return 1;
+    Database database = server ? Database(serverNamed(ServerBenchDatabase)) : Database();
+    FleetLog pageLog(database);
+    FuelPage page(pageLog);
+    page.resize(1000, 600);
+    page.show();
+    QApplication::processEvents();
+    FuelLogStore store(database);
+    PGconn *open = server ? openServer(serverNamed(ServerBenchDatabase)) : nullptr;
+    const QString file = Database::defaultPath();
+    const std::vector<std::pair<QString, std::function<void()>>> ways{
+        {QStringLiteral("page"),
+         [&] {
+             page.setSelectedPlate(plate);
+             child<QPushButton>(page, "listAllButton")->click();
+             QApplication::processEvents();
+         }},
+        {QStringLiteral("store"), [&] { (void)store.records(plate); }},
+        {QStringLiteral("floor"), [&] { server ? bareServerListingRead(open, plate) : bareListingRead(file, plate); }},
+    };
+    // The processor time of this thread too: on a busy machine it varies less than the clock.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    std::vector<std::vector<double>> times(ways.size()), cpu(ways.size());
+    for (int run = 0; run < runs; ++run)
+        for (std::size_t w = 0; w < ways.size(); ++w)
+            if (only.isEmpty() || only == ways[w].first) {
+                QElapsedTimer t;
+                t.start();
+                const double before = cpuMs();
+                ways[w].second();
+                cpu[w].push_back(cpuMs() - before);
+                times[w].push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+    for (std::size_t w = 0; w < ways.size(); ++w) {
+        std::vector<double> &ts = times[w], &cs = cpu[w];
+        std::sort(ts.begin(), ts.end());
+        std::sort(cs.begin(), cs.end());
+        if (!ts.empty())
+            std::printf("%s %-5s quickest %8.2f ms  median %8.2f ms  processor %8.2f ms\n", server ? "server" : "file",
+                        qPrintable(ways[w].first), ts.front(), ts[ts.size() / 2], cs[cs.size() / 2]);
+    }
+    if (open)
+        PQfinish(open);
+    if (server)
+        dropServerCopy();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -368,6 +540,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--memory") == 0)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--import") == 0) {
+        const ImportTimes t = importBench(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(), 5);
+        std::printf("import %.2f floor %.2f ratio %.3f\n", t.importMs, t.floorMs, t.ratio);
+        return 0;
+    }
+    if ((argc == 5 || argc == 6) && qstrcmp(argv[1], "--listing") == 0)
+        return listingRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          QString::fromLocal8Bit(argv[4]).toInt(),
+                          argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
     if (argc == 4 && qstrcmp(argv[1], "--writer") == 0)
         return writerRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
     if (argc != 2) {
@@ -407,7 +588,17 @@ int main(int argc, char *argv[])
     useHome(bigHome);
     const double bare = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listing = medianMs(runs, listAll);
+    // Again, in turn with the store's read and the fair floor: their quotients are taken of these.
+    int floorRows = 0;
+    FuelLogStore store(database);
+    const std::vector<double> listed =
+        mediansMs(runs, {listAll, [&] { (void)store.records(HeavyPlate); },
+                         [&] { floorRows = bareListingRead(Database::defaultPath(), HeavyPlate); }});
+    const double listingInTurn = listed[0], storeListing = listed[1], bareListing = listed[2];
     const int listedRows = child<TextGrid>(page, "recordGrid")->rowCount() - 2;
+    const QString plan = listingPlan(Database::defaultPath());
+    if (floorRows != listedRows || !plan.contains(QLatin1String(Index::VehicleRecords)))
+        qFatal("the listing's floor read %d rows (%s), the page listed %d", floorRows, qPrintable(plan), listedRows);
     const double chart = medianMs(runs, [&] { page.showMonthlyChart(HeavyPlate); });
     const QDate today = QDate::currentDate();
     child<DatePicker>(page, "fromDate")->setDate(today.addDays(-90));
@@ -425,6 +616,14 @@ int main(int argc, char *argv[])
     useHome(aloneHome);
     const double bareAlone = medianMs(runs, [&] { bareRead(Database::defaultPath(), HeavyPlate); });
     const double listingAlone = medianMs(runs, listAll);
+    // The two fleets in turn: their quotient is taken of these.
+    const auto listIn = [&](const QString &home) {
+        return [&, home] {
+            useHome(home);
+            listAll();
+        };
+    };
+    const std::vector<double> fleets = mediansMs(runs, {listIn(bigHome), listIn(aloneHome)});
     // A quarter of the records by date: the cost per listed row must not grow with the list.
     child<DatePicker>(page, "fromDate")->setDate(today.addDays(-3700));
     child<DatePicker>(page, "toDate")->setDate(today.addDays(-3652 + 913));
@@ -451,7 +650,7 @@ int main(int argc, char *argv[])
     });
     QFile::remove(backupCopy);
     const int importRows = quick ? 20000 : 100000;
-    const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 3);
+    const ImportTimes imported = importBench(data + QStringLiteral("/import"), importRows, 5);
     useHome(bigHome);
     qint64 copiedRows = 0;
     double copyMs = -1;
@@ -460,7 +659,7 @@ int main(int argc, char *argv[])
     } catch (const AppError &e) {
         std::fprintf(stderr, "copy into PostgreSQL failed: %s\n", qPrintable(e.message()));
     }
-    double serverListing = -1, serverBare = -1;
+    double serverListing = -1, serverListingInTurn = -1, serverStore = -1, serverBare = -1, serverBareOpen = -1;
     WriterTimes writers;
     const int writerSeconds = quick ? 10 : 30;
     if (copyMs >= 0) {
@@ -470,11 +669,25 @@ int main(int argc, char *argv[])
         serverPage.resize(1000, 600);
         serverPage.show();
         serverBare = medianMs(runs, [&] { bareServerRead(server, HeavyPlate); });
-        serverListing = medianMs(runs, [&] {
+        const auto listOnServer = [&] {
             serverPage.setSelectedPlate(HeavyPlate);
             child<QPushButton>(serverPage, "listAllButton")->click();
             QApplication::processEvents();
-        });
+        };
+        serverListing = medianMs(runs, listOnServer);
+        PGconn *open = openServer(server);
+        int serverFloorRows = 0;
+        Database serverDatabase(server);
+        FuelLogStore serverStoreOf(serverDatabase);
+        const std::vector<double> listedOnServer =
+            mediansMs(runs, {listOnServer, [&] { (void)serverStoreOf.records(HeavyPlate); },
+                             [&] { serverFloorRows = bareServerListingRead(open, HeavyPlate); }});
+        PQfinish(open);
+        serverListingInTurn = listedOnServer[0];
+        serverStore = listedOnServer[1];
+        serverBareOpen = listedOnServer[2];
+        if (serverFloorRows != listedRows)
+            qFatal("the server's floor read %d rows, the file's listing %d", serverFloorRows, listedRows);
         if (child<TextGrid>(serverPage, "recordGrid")->rowCount() - 2 != listedRows)
             qFatal("the server listed another number of rows than the file");
         writers = concurrentWriters(8, writerSeconds);
@@ -494,7 +707,12 @@ int main(int argc, char *argv[])
     line("bare read of the vehicle's rows (SQLite C API)", bare, "ms");
     line("bare read, the vehicle alone in its table", bareAlone, "ms");
     line("list all, whole fleet in the table (end to end)", listing, "ms");
+    line("  the same, measured in turn with the two below", listingInTurn, "ms");
+    line("  the store's read of the vehicle's records", storeListing, "ms");
+    line("  bare read of the listed columns, the store's statement", bareListing, "ms");
     line("list all, the vehicle alone in its table", listingAlone, "ms");
+    line("  whole fleet, measured in turn with the vehicle alone", fleets[0], "ms");
+    line("  the vehicle alone, measured in turn with the whole fleet", fleets[1], "ms");
     line("list a date range, 90 days", ranged, "ms");
     line("monthly chart, twelve months", chart, "ms");
     line(".xls export of the listed grid", xlsMs, "ms");
@@ -514,6 +732,9 @@ int main(int argc, char *argv[])
         line("  rows copied per second", copiedRows / (copyMs / 1000), "rows");
         line("list all on PostgreSQL, whole fleet (end to end)", serverListing, "ms");
         line("  bare read of the vehicle's rows (libpq, connection included)", serverBare, "ms");
+        line("  the same, measured in turn with the two below", serverListingInTurn, "ms");
+        line("  the store's read of the vehicle's records", serverStore, "ms");
+        line("  bare read of the listed columns (libpq, already open)", serverBareOpen, "ms");
         std::printf("%-58s %9.2f records/s\n",
                     qPrintable(QStringLiteral("8 writers adding records for %1 s, together").arg(writerSeconds)),
                     writers.perSecond);
@@ -529,17 +750,19 @@ int main(int argc, char *argv[])
                     measured <= limit ? "PASS" : "MISS");
     };
     target("listing_vs_bare_read", listing / bare, 2.5);
-    target("listing_with_fleet_vs_alone", listing / listingAlone, 1.3);
+    target("listing_vs_bare_listing_read", listingInTurn / bareListing, 1.2);
+    target("listing_with_fleet_vs_alone", fleets[0] / fleets[1], 1.3);
     target("chart_vs_listing", chart / listing, 0.25);
     target("xls_export_vs_listing", xlsMs / listing, 3);
     target("html_export_vs_listing", htmlMs / listing, 3);
     const double perRowGrowth = (listingAlone / listedRows) / (quarter / std::max(1.0, quarterRows));
     target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
-    target("memory_while_listing_over_idle_mb", peakMb - idleMb, 25);
+    target("memory_while_listing_over_idle_mb", peakMb - idleMb, 15);
     target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
-    target("import_vs_prepared_insert", imported.importMs / imported.floorMs, 3);
+    target("import_vs_prepared_insert", imported.ratio, 1.5);
     if (copyMs >= 0) {
         target("server_listing_vs_libpq_read", serverListing / serverBare, 3);
+        target("server_listing_vs_open_libpq_listing_read", serverListingInTurn / serverBareOpen, 1.5);
         // Every record a writer was told it added is stored once, and no writer failed.
         target("writers_lost_or_doubled_rows", double(std::abs(writers.stored - writers.added) + writers.failed), 0);
     }

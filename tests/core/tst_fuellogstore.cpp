@@ -16,6 +16,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <limits>
+
+Q_DECLARE_METATYPE(FuelRecord)
+
 namespace {
 
 // What the file must hold, column by column: name and SQL type.
@@ -94,6 +98,27 @@ void addManyRecords()
     t.commit();
 }
 
+// Every column of a fuel record's row as the engine holds it, each as an SQL literal: NULL, a
+// number, or a quoted text.
+QStringList storedRow(qint64 id)
+{
+    Database database;
+    Connection c(database);
+    QStringList literals;
+    for (const char *column : {"cp", "addoildate", "curkm", "gokm", "oiltype", "oilprice", "oil", "money", "isfull",
+                               "oilstation", "addoilmemo", "missed", "sid"})
+        literals << QStringLiteral("%1(\"%2\")")
+                        .arg(c.onServer() ? QLatin1String("quote_nullable") : QLatin1String("quote"),
+                             QLatin1String(column));
+    QSqlQuery q =
+        c.exec(QLatin1String("SELECT ") + literals.join(u',') + QLatin1String(" FROM oil WHERE \"ID\" = ?"), {id});
+    QStringList row;
+    if (Connection::next(q))
+        for (int i = 0; i < literals.size(); ++i)
+            row << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+    return row;
+}
+
 QVariant rawValue(const QString &sql)
 {
     Database database;
@@ -159,6 +184,8 @@ private Q_SLOTS:
     void changeWritesOnlyWhatChanged();
     void newUserHasRightsFlagsZero();
     void valuesNeverChangeTheStatement();
+    void batchStoresWhatOneRecordStores_data();
+    void batchStoresWhatOneRecordStores();
     void missingTableOrColumnIsNamed_data();
     void missingTableOrColumnIsNamed();
     void errorWhileSteppingIsAnError();
@@ -422,6 +449,47 @@ void TstFuelLogStore::valuesNeverChangeTheStatement()
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed[0].plate, hostile);
     QCOMPARE(FuelLogStore(database).records(QStringLiteral("x' OR 1=1 --")).size(), 0);
+}
+
+void TstFuelLogStore::batchStoresWhatOneRecordStores_data()
+{
+    QTest::addColumn<FuelRecord>("record");
+    FuelRecord every = recordOf(QStringLiteral("京A1"), QDate(2012, 3, 1), QStringLiteral("267.825"));
+    every.fuelType = QStringLiteral("93＃汽油");
+    every.unitPrice = FixedDecimal::parse(QStringLiteral("7.5"));
+    every.amount = FixedDecimal::parse(QStringLiteral("300"));
+    every.station = QStringLiteral("中石化一站");
+    every.notes = QStringLiteral("备注");
+    every.missed = true;
+    every.driverId = QStringLiteral("110101199001011234");
+    QTest::newRow("every field") << every;
+    FuelRecord bare;
+    bare.plate = QStringLiteral("A1");
+    QTest::newRow("only a plate: nulls") << bare;
+    FuelRecord empty = bare;
+    empty.fuelType = empty.fullMark = empty.notes = QLatin1String("");
+    QTest::newRow("empty texts") << empty;
+    FuelRecord extremes = recordOf(QStringLiteral("A1"), QDate(987, 1, 2), QStringLiteral("0"));
+    extremes.time = QTime(0, 0);
+    extremes.unitPrice = FixedDecimal::fromRaw(std::numeric_limits<qint64>::max());
+    extremes.amount = FixedDecimal::fromRaw(std::numeric_limits<qint64>::min());
+    QTest::newRow("extremes") << extremes;
+}
+
+// An import writes its rows by a statement of its own: the stored values are those of add().
+void TstFuelLogStore::batchStoresWhatOneRecordStores()
+{
+    QFETCH(FuelRecord, record);
+    TestHome home;
+    Database database;
+    FuelLogStore store(database);
+    const qint64 single = store.add(record);
+    const auto added = store.addBatch({record.plate}, [&] { return QList<FuelRecord>{record, record}; });
+    QCOMPARE(added.value_or(0), qsizetype(2));
+    const QStringList stored = storedRow(single);
+    QCOMPARE(stored.size(), 13);
+    QCOMPARE(storedRow(single + 1), stored);
+    QCOMPARE(storedRow(single + 2), stored);
 }
 
 void TstFuelLogStore::missingTableOrColumnIsNamed_data()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void fixedDecimalTextRoundTrip_data();
     void fixedDecimalTextRoundTrip();
     void dateTextsAndBounds();
+    void storedDayAndTime_data();
+    void storedDayAndTime();
 };
 
 void TstTextForms::trimsBlanksAndControls_data()
@@ -231,6 +233,28 @@ void TstTextForms::dateTextsAndBounds()
     // A day bound sorts between the day's records and the day before's.
     QVERIFY(dayBound(QDate(2012, 3, 15)) < storedDateTime(dt));
     QVERIFY(dayBound(QDate(2012, 3, 15)) > storedDateTime(dt.addDays(-1)));
+}
+
+void TstTextForms::storedDayAndTime_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("midnight") << QDate(2012, 3, 15) << QTime(0, 0) << "2012-03-15 00:00:00";
+    QTest::newRow("single digits") << QDate(2012, 3, 5) << QTime(9, 5, 7) << "2012-03-05 09:05:07";
+    QTest::newRow("last second, milliseconds dropped")
+        << QDate(2012, 12, 31) << QTime(23, 59, 59, 999) << "2012-12-31 23:59:59";
+    QTest::newRow("early year") << QDate(987, 1, 2) << QTime(10, 20, 30) << "0987-01-02 10:20:30";
+    QTest::newRow("no time of day") << QDate(2012, 3, 15) << QTime() << "2012-03-15 ";
+    QTest::newRow("year past 9999") << QDate(10000, 1, 2) << QTime(8, 0) << "10000-01-02 08:00:00";
+}
+
+void TstTextForms::storedDayAndTime()
+{
+    QFETCH(QDate, day);
+    QFETCH(QTime, time);
+    QFETCH(QString, stored);
+    QCOMPARE(storedDateTime(day, time), stored);
 }
 
 QTEST_APPLESS_MAIN(TstTextForms)

@@ -175,21 +175,39 @@ double truncateToTwoDecimals(double value)
     return value < 0 ? -cut : cut;
 }
 
+namespace {
+
+// A date the program writes digit by digit: the locale's formatter is slow for thousands of rows.
+bool writtenByDigits(QDate date)
+{
+    return date.isValid() && date.year() >= 0 && date.year() <= 9999;
+}
+
+void putTwoDigits(char *out, int value)
+{
+    out[0] = char('0' + value / 10);
+    out[1] = char('0' + value % 10);
+}
+
+// "yyyy-MM-dd" into out[0] … out[9].
+void putDate(char *out, QDate date)
+{
+    putTwoDigits(out, date.year() / 100);
+    putTwoDigits(out + 2, date.year() % 100);
+    out[4] = '-';
+    putTwoDigits(out + 5, date.month());
+    out[7] = '-';
+    putTwoDigits(out + 8, date.day());
+}
+
+} // namespace
+
 QString dateText(QDate date)
 {
-    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+    if (!writtenByDigits(date))
         return date.toString(QLatin1String(DateFormat));
-    int y = date.year(), m = date.month(), d = date.day();
-    const char text[10] = {char('0' + y / 1000),
-                           char('0' + y / 100 % 10),
-                           char('0' + y / 10 % 10),
-                           char('0' + y % 10),
-                           '-',
-                           char('0' + m / 10),
-                           char('0' + m % 10),
-                           '-',
-                           char('0' + d / 10),
-                           char('0' + d % 10)};
+    char text[10];
+    putDate(text, date);
     return QString::fromLatin1(text, 10);
 }
 
@@ -200,7 +218,17 @@ QString storedDateTime(const QDateTime &dt)
 
 QString storedDateTime(QDate date, QTime time)
 {
-    return dateText(date) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    if (!writtenByDigits(date) || !time.isValid())
+        return dateText(date) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    char text[19];
+    putDate(text, date);
+    text[10] = ' ';
+    putTwoDigits(text + 11, time.hour());
+    text[13] = ':';
+    putTwoDigits(text + 14, time.minute());
+    text[16] = ':';
+    putTwoDigits(text + 17, time.second());
+    return QString::fromLatin1(text, 19);
 }
 
 QString dayBound(QDate date)

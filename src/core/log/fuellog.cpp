@@ -168,10 +168,13 @@ FuelLog computeFuelLog(QList<FuelRecord> records, ListingStart start)
     fillDistancesAndEstimates(log.records, log.rows);
     const ClosedSpans closed = applyFullToFullEstimates(log.records, log.rows, start);
     log.statistics = statisticsOf(log.records, closed);
-    for (qsizetype i = 0; i < log.records.size(); ++i) {
+    // Read through a const view: the caller usually still holds the list, and a write access
+    // would copy every record.
+    const QList<FuelRecord> &listed = log.records;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
         log.summary.distance += shownDistance(log.rows[std::size_t(i)]);
-        log.summary.litres += valueOr(log.records[i].litres, Zero);
-        log.summary.money += valueOr(log.records[i].amount, Zero);
+        log.summary.litres += valueOr(listed[i].litres, Zero);
+        log.summary.money += valueOr(listed[i].amount, Zero);
     }
     return log;
 }

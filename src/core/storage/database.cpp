@@ -575,7 +575,18 @@ void Connection::select(const QString &sql, const QVariantList &binds, const cha
         selectSqlite(sql, binds, table, row);
         return;
     }
-    QSqlQuery q = exec(sql, binds, table);
+    // Not forward-only: Qt's driver then takes the whole result in one reply instead of asking the
+    // server for every row on its own.
+    QSqlQuery q(handle());
+    q.setForwardOnly(false);
+    bool ok = binds.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !binds.isEmpty()) {
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(q.lastError(), sql, table);
     const QueryRow view(q);
     while (next(q))
         row(view);

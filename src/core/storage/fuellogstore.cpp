@@ -5,6 +5,7 @@
 
 #include "core/storage/columns.h"
 #include "core/storage/fieldmaps.h"
+#include "core/storage/repeatedstatement.h"
 #include "core/storage/stationstore.h"
 #include "core/base/textforms.h"
 #include "core/storage/vehiclestore.h"
@@ -247,17 +248,10 @@ std::optional<qsizetype> FuelLogStore::addBatch(const QStringList &plates,
         StationStore::registerName(c, station);
 
     // One statement prepared once for every row: a file of years of refuellings goes in quickly.
-    QSqlQuery insert(c.handle());
-    const QString &sql = fields().insertSql(c.schemaVersion());
-    if (!insert.prepare(sql))
-        c.exec(sql, {}, Table::FuelRecords); // reports the engine's refusal
+    RepeatedStatement insert(c, fields().insertSql(c.schemaVersion()), Table::FuelRecords);
     const qsizetype total = records.size();
     for (qsizetype i = 0; i < total; ++i) {
-        const QVariantList values = fields().insertValues(records[i], c.schemaVersion());
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values[v]);
-        if (!insert.exec())
-            throw AppError(databaseFailure(insert.lastError().text()));
+        insert.run(fields().insertValues(records[i], c.schemaVersion()));
         if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
             return std::nullopt;
     }
