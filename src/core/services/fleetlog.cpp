@@ -58,12 +58,6 @@ std::optional<Photo> FleetLog::vehiclePhoto(const QString &plate) const
 
 namespace {
 
-template <class Check>
-Refusal refusalOf(const Check &check, const char *field)
-{
-    return Refusal{Refusal::Why::Rule, check.message(), field};
-}
-
 const char *vehicleField(VehicleCheck::Outcome outcome)
 {
     switch (outcome) {
@@ -76,31 +70,45 @@ const char *vehicleField(VehicleCheck::Outcome outcome)
     }
 }
 
+const char *driverField(DriverCheck::Outcome)
+{
+    return nullptr;
+}
+
+// Both registers save alike: the register's check, asking the register whether a key is taken,
+// then the store's write. `write` adds (the new ID) or changes (whether the row was there).
+template <class Store, class Record, class Check, class Field, class Write>
+auto saveInRegister(Database &database, const Record &record, RegisterMode mode, Check check, Field field,
+                    Write write) -> Result<decltype(write(std::declval<Store &>()))>
+{
+    Store store(database);
+    const auto checked =
+        check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
+    if (!checked.ready())
+        return Refusal{Refusal::Why::Rule, checked.message(), field(checked.outcome)};
+    return write(store);
+}
+
 } // namespace
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    VehicleStore store(m_database);
-    const VehicleCheck check = checkVehicle(vehicle, RegisterMode::Add,
-                                            [&](const QString &plate) { return store.find(plate).has_value(); });
-    if (!check.ready())
-        return refusalOf(check, vehicleField(check.outcome));
-    const qint64 id = store.add(vehicle, photo);
-    m_changes.tell(ChangeNotifier::What::Vehicles);
-    return id;
+    const Result<qint64> added = saveInRegister<VehicleStore>(
+        m_database, vehicle, RegisterMode::Add, checkVehicle, vehicleField,
+        [&](VehicleStore &store) { return store.add(vehicle, photo); });
+    if (added)
+        m_changes.tell(ChangeNotifier::What::Vehicles);
+    return added;
 }
 
 Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    VehicleStore store(m_database);
-    const VehicleCheck check = checkVehicle(vehicle, RegisterMode::Edit,
-                                            [&](const QString &plate) { return store.find(plate).has_value(); });
-    if (!check.ready())
-        return refusalOf(check, vehicleField(check.outcome));
-    const bool written = store.change(vehicle, photo);
-    if (written)
+    const Result<bool> changed = saveInRegister<VehicleStore>(
+        m_database, vehicle, RegisterMode::Edit, checkVehicle, vehicleField,
+        [&](VehicleStore &store) { return store.change(vehicle, photo); });
+    if (changed && *changed)
         m_changes.tell(ChangeNotifier::What::Vehicles);
-    return written;
+    return changed;
 }
 
 // Drivers.
@@ -127,27 +135,22 @@ DriverNames FleetLog::driverNames() const
 
 Result<qint64> FleetLog::addDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    DriverStore store(m_database);
-    const DriverCheck check = checkDriver(driver, RegisterMode::Add,
-                                          [&](const QString &card) { return store.find(card).has_value(); });
-    if (!check.ready())
-        return refusalOf(check, nullptr);
-    const qint64 id = store.add(driver, photo);
-    m_changes.tell(ChangeNotifier::What::Drivers);
-    return id;
+    const Result<qint64> added =
+        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Add, checkDriver, driverField,
+                                    [&](DriverStore &store) { return store.add(driver, photo); });
+    if (added)
+        m_changes.tell(ChangeNotifier::What::Drivers);
+    return added;
 }
 
 Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    DriverStore store(m_database);
-    const DriverCheck check = checkDriver(driver, RegisterMode::Edit,
-                                          [&](const QString &card) { return store.find(card).has_value(); });
-    if (!check.ready())
-        return refusalOf(check, nullptr);
-    const bool written = store.change(driver, photo);
-    if (written)
+    const Result<bool> changed =
+        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Edit, checkDriver, driverField,
+                                    [&](DriverStore &store) { return store.change(driver, photo); });
+    if (changed && *changed)
         m_changes.tell(ChangeNotifier::What::Drivers);
-    return written;
+    return changed;
 }
 
 // Petrol stations.
