@@ -193,7 +193,7 @@ void checkFuelLog(const std::uint8_t *data, std::size_t size)
         }
     require(table.text(FuelCol::Litres, table.rowCount() - 1) == litres.toText(), "summary litres are the sum");
     const StatisticsTexts s = statisticsTexts(table.log().statistics);
-    for (const QString &label : {s.totalKm, s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm})
+    for (const QString &label : {s.totalDistance, s.pricePerLitre, s.distancePerDay, s.litresPer100Km, s.amountPerKm})
         require(!label.contains(QLatin1String("nan")) && !label.contains(QLatin1String("inf")), "finite statistics");
 }
 

@@ -420,14 +420,14 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     printTable(listing, out);
     const StatisticsTexts s = statisticsTexts(listing.log().statistics);
     out << "\n"
-        << "TotalKM\t" << s.totalKm << "\n"
-        << "TotalOil\t" << s.totalOil << "\n"
-        << "TotalMoney\t" << s.totalMoney << "\n"
+        << "TotalKM\t" << s.totalDistance << "\n"
+        << "TotalOil\t" << s.totalLitres << "\n"
+        << "TotalMoney\t" << s.totalAmount << "\n"
         << "TotalDays\t" << s.totalDays << "\n"
         << "AvgOilMoney\t" << s.pricePerLitre << "\n"
-        << "AvgKM\t" << s.kmPerDay << "\n"
+        << "AvgKM\t" << s.distancePerDay << "\n"
         << "AvgOil\t" << s.litresPer100Km << "\n"
-        << "AvgMoney\t" << s.moneyPerKm << "\n\n";
+        << "AvgMoney\t" << s.amountPerKm << "\n\n";
     for (int month = 0; month < months.labels.size(); ++month)
         out << months.labels[month] << '\t' << months.litres[month].toText() << "\n";
     return delivered(out, err) ? 0 : 2;

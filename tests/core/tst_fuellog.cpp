@@ -49,8 +49,8 @@ QStringList column(const FuelLogTable &t, int col)
 
 QStringList labelsOf(const StatisticsTexts &s)
 {
-    return {s.totalKm,       s.totalOil, s.totalMoney,     s.totalDays,
-            s.pricePerLitre, s.kmPerDay, s.litresPer100Km, s.moneyPerKm};
+    return {s.totalDistance,       s.totalLitres, s.totalAmount,     s.totalDays,
+            s.pricePerLitre, s.distancePerDay, s.litresPer100Km, s.amountPerKm};
 }
 
 const QStringList workedExample{"2012-01-01 100 40 300 是", "2012-01-11 600 40 300 是", "2012-01-20 1000 30 225 否",
@@ -352,7 +352,7 @@ void TstFuelLog::rangeStartingWithAPartialFill()
     QCOMPARE(column(first, FuelCol::Estimate),
              (QStringList{"不可计算", "8.33 升/百公里", "7.80", "7.80", "9.00 升/百公里"}));
     // The statistics stay over the listed rows.
-    QCOMPARE(statisticsTexts(cut.log().statistics).totalOil, statisticsTexts(first.log().statistics).totalOil);
+    QCOMPARE(statisticsTexts(cut.log().statistics).totalLitres, statisticsTexts(first.log().statistics).totalLitres);
 }
 
 void TstFuelLog::summaryRow()
@@ -381,11 +381,11 @@ void TstFuelLog::summaryRow()
 void TstFuelLog::initialLabels()
 {
     const StatisticsTexts s = StatisticsTexts::initial();
-    QCOMPARE(s.totalKm, QStringLiteral("            公里   "));
-    QCOMPARE(s.totalOil, QStringLiteral("            升"));
-    QCOMPARE(s.kmPerDay, QStringLiteral("            公里/天    "));
+    QCOMPARE(s.totalDistance, QStringLiteral("            公里   "));
+    QCOMPARE(s.totalLitres, QStringLiteral("            升"));
+    QCOMPARE(s.distancePerDay, QStringLiteral("            公里/天    "));
     QCOMPARE(s.litresPer100Km, QStringLiteral("            升/百公里     "));
-    QCOMPARE(s.moneyPerKm, QStringLiteral("            元/公里      "));
+    QCOMPARE(s.amountPerKm, QStringLiteral("            元/公里      "));
 }
 
 void TstFuelLog::editWritesOnlyWhatTheUserChanged_data()

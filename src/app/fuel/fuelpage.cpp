@@ -291,14 +291,14 @@ void FuelPage::listAll(const QString &plate)
 
 void FuelPage::showStatistics(const StatisticsTexts &texts)
 {
-    m_totalDistanceLabel->setText(texts.totalKm);
-    m_totalLitresLabel->setText(texts.totalOil);
-    m_totalAmountLabel->setText(texts.totalMoney);
+    m_totalDistanceLabel->setText(texts.totalDistance);
+    m_totalLitresLabel->setText(texts.totalLitres);
+    m_totalAmountLabel->setText(texts.totalAmount);
     m_totalDaysLabel->setText(texts.totalDays);
     m_pricePerLitreLabel->setText(texts.pricePerLitre);
-    m_distancePerDayLabel->setText(texts.kmPerDay);
+    m_distancePerDayLabel->setText(texts.distancePerDay);
     m_litresPer100KmLabel->setText(texts.litresPer100Km);
-    m_amountPerKmLabel->setText(texts.moneyPerKm);
+    m_amountPerKmLabel->setText(texts.amountPerKm);
 }
 
 void FuelPage::showMonthlyChart(const QString &plate)

@@ -135,10 +135,10 @@ FuelStatistics statisticsOf(const QList<FuelRecord> &records, const ClosedSpans 
     if (!s.litres.isZero())
         s.pricePerLitre = truncateToTwoDecimals(money / litres);
     if (s.totalDays != 0)
-        s.kmPerDay = truncateToTwoDecimals(km / s.totalDays);
+        s.distancePerDay = truncateToTwoDecimals(km / s.totalDays);
     if (!s.distance.isZero()) {
         s.litresPer100Km = truncateToTwoDecimals(litres / km * 100);
-        s.moneyPerKm = truncateToTwoDecimals(money / km);
+        s.amountPerKm = truncateToTwoDecimals(money / km);
     }
     // Across a gap the log lacks fuel that was burnt: the average then counts only the spans that a
     // full fill closed with nothing missing inside.

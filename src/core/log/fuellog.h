@@ -32,7 +32,7 @@ struct FuelStatistics {
     DecimalSum distance, litres, money;
     double totalDays = 0;
     // Averages cut to two decimals; 0 where their divisor is 0.
-    double pricePerLitre = 0, kmPerDay = 0, litresPer100Km = 0, moneyPerKm = 0;
+    double pricePerLitre = 0, distancePerDay = 0, litresPer100Km = 0, amountPerKm = 0;
 };
 
 // The summary row: sums over every listed row, the first included.

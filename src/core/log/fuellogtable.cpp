@@ -138,7 +138,7 @@ StatisticsTexts statisticsTexts(const FuelStatistics &s)
             s.money.toTwoDecimals() + QStringLiteral(" 元 "),
             shortestText(s.totalDays) + QStringLiteral(" 天 "),
             twoDecimalText(s.pricePerLitre) + QStringLiteral(" 元/升  "),
-            twoDecimalText(s.kmPerDay) + QStringLiteral(" 公里/天  "),
+            twoDecimalText(s.distancePerDay) + QStringLiteral(" 公里/天  "),
             twoDecimalText(s.litresPer100Km) + QStringLiteral(" 升/百公里  "),
-            twoDecimalText(s.moneyPerKm) + QStringLiteral("  元/公里  ")};
+            twoDecimalText(s.amountPerKm) + QStringLiteral("  元/公里  ")};
 }

@@ -43,7 +43,7 @@ private:
 
 // The texts of the eight statistics labels, units included.
 struct StatisticsTexts {
-    QString totalKm, totalOil, totalMoney, totalDays, pricePerLitre, kmPerDay, litresPer100Km, moneyPerKm;
+    QString totalDistance, totalLitres, totalAmount, totalDays, pricePerLitre, distancePerDay, litresPer100Km, amountPerKm;
 
     // Before the first listing.
     static StatisticsTexts initial();
