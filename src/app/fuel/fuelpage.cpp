@@ -215,8 +215,12 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
 
     connect(&m_log.changes(), &ChangeNotifier::recordsChanged, this, guardedSlot(this, &FuelPage::followRecords));
-    // A norm changed in the register marks the listed tanks anew.
-    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] { relist(); }));
+    // A norm changed in the register marks the listed tanks anew; any other change of the register
+    // leaves the listing as it is (an import's records are told on their own).
+    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] {
+                if (m_listingMode != ListingMode::None && m_log.norm(selectedPlate()) != m_norm)
+                    relist();
+            }));
     connect(&m_log.changes(), &ChangeNotifier::databaseReplaced, this, [this] {
         m_listingMode = ListingMode::None;
         enterPage();

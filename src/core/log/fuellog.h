@@ -75,6 +75,8 @@ struct ConsumptionNorm {
     double limit() const { return litresPer100Km * (1 + tolerancePercent / 100); }
     // Above the limit; exactly at it (within the rounding of the division) is not.
     bool isExceededBy(double estimate) const;
+
+    friend bool operator==(const ConsumptionNorm &, const ConsumptionNorm &) = default;
 };
 
 // Whether the row's estimate is a closed span's (PerFill or Stretch) above the norm.

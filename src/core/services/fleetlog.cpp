@@ -181,12 +181,18 @@ QList<FuelRecord> FleetLog::records(const QString &plate, std::optional<DayRange
     return days ? store.records(plate, days->first, days->second) : store.records(plate);
 }
 
+std::optional<ConsumptionNorm> FleetLog::norm(const QString &plate) const
+{
+    if (const auto v = vehicle(plate); v && v->norm && v->norm->raw() > 0)
+        return ConsumptionNorm{v->norm->toDouble(), m_settings.normTolerancePercent};
+    return std::nullopt;
+}
+
 VehicleLog FleetLog::vehicleLog(const QString &plate, std::optional<DayRange> days) const
 {
     const FuelLogStore store(db());
     VehicleLog out;
-    if (const auto v = vehicle(plate); v && v->norm && v->norm->raw() > 0)
-        out.norm = ConsumptionNorm{v->norm->toDouble(), m_settings.normTolerancePercent};
+    out.norm = norm(plate);
     const QList<FuelRecord> listed = days ? store.records(plate, days->first, days->second) : store.records(plate);
     out.log = computeFuelLog(listed, days ? store.listingStart(plate, listed) : ListingStart::VehicleFirstRecord);
     return out;

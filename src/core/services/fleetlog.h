@@ -75,6 +75,8 @@ public:
 
     // The fuel log.
     QList<FuelRecord> records(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
+    // The registered vehicle's norm with the tolerance of the settings; none without one.
+    std::optional<ConsumptionNorm> norm(const QString &plate) const;
     // The vehicle's listing of those days, or of its whole history.
     VehicleLog vehicleLog(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
     // The records the listing was worked out from come with it (vehicleLog().log.records).
