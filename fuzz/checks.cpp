@@ -122,7 +122,7 @@ void checkNumbers(const std::uint8_t *data, std::size_t size)
 void checkWorkbookStrings(const std::uint8_t *data, std::size_t size)
 {
     // Cells from the input: a new cell at each zero byte, a new row at each 0x01.
-    CellGrid grid(4, 1);
+    CellGrid grid(QStringList(4));
     QStringList row;
     for (const QByteArray &cell : bytes(data, size).split('\0')) {
         const QList<QByteArray> rows = cell.split('\1');
@@ -185,8 +185,8 @@ void checkFuelLog(const std::uint8_t *data, std::size_t size)
         records << r;
     }
     const FuelLogTable table(computeFuelLog(records));
-    require(table.rowCount() == std::max<int>(int(records.size()), 1) + 2, "one row per record, the summary after");
-    for (int row = 1; row < table.rowCount(); ++row)
+    require(table.rowCount() == std::max<int>(int(records.size()), 1) + 1, "one row per record, the summary after");
+    for (int row = 0; row < table.rowCount(); ++row)
         for (int column = 0; column < table.columnCount(); ++column) {
             const QString text = table.text(column, row);
             require(!text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")), "finite figures");

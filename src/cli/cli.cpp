@@ -185,10 +185,11 @@ bool delivered(QTextStream &out, QTextStream &err)
 
 void printTable(const TextTable &table, QTextStream &out)
 {
-    for (int row = 0; row < table.rowCount(); ++row) {
+    // Row -1 is the header.
+    for (int row = -1; row < table.rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < table.columnCount(); ++column)
-            cells << cellText(table.text(column, row));
+            cells << cellText(row < 0 ? table.header(column) : table.text(column, row));
         out << cells.join(u'\t') << "\n";
     }
 }

@@ -24,7 +24,7 @@ void FuelLogModel::clear()
 
 int FuelLogModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.rowCount() - 1;
+    return parent.isValid() ? 0 : m_table.rowCount();
 }
 
 int FuelLogModel::columnCount(const QModelIndex &parent) const
@@ -36,7 +36,7 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int row = index.row() + 1; // row 0 is the header
+    const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -48,14 +48,14 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
             return qint64(record->id);
         return {};
     case Qt::BackgroundRole:
-        return row % 2 == 1 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
+        return row % 2 == 0 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.
         if (index.column() == FuelCol::Amount && m_table.isSummaryRow(row))
             return QColor(Qt::red);
         // A tank above the vehicle's norm.
         if (index.column() == FuelCol::Estimate && m_norm && m_table.recordAt(row)
-            && isAboveNorm(m_table.log().rows[std::size_t(row - 1)], *m_norm))
+            && isAboveNorm(m_table.log().rows[std::size_t(row)], *m_norm))
             return QColor(Qt::red);
         return {};
     case Qt::TextAlignmentRole:
@@ -68,6 +68,6 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
 QVariant FuelLogModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return FuelLogTable::header(section);
+        return FuelLogTable::caption(section);
     return {};
 }

@@ -26,21 +26,15 @@ void TextGridModel::setCell(int column, int row, const QString &text)
     if (row < 0 || row >= m_grid.rowCount() || column < 0 || column >= m_grid.columnCount())
         return;
     m_grid.setCell(column, row, text);
-    if (row == 0) {
-        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-    } else {
-        const QModelIndex i = index(row - 1, column);
-        Q_EMIT dataChanged(i, i);
-    }
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i);
 }
 
 void TextGridModel::setCheckBox(int column, int row, bool checked)
 {
     m_checks.insert(key(column, row), checked);
-    if (row > 0) {
-        const QModelIndex i = index(row - 1, column);
-        Q_EMIT dataChanged(i, i);
-    }
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i);
 }
 
 bool TextGridModel::hasCheckBox(int column, int row) const
@@ -55,7 +49,7 @@ bool TextGridModel::isChecked(int column, int row) const
 
 int TextGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max(m_grid.rowCount() - 1, 0);
+    return parent.isValid() ? 0 : m_grid.rowCount();
 }
 
 int TextGridModel::columnCount(const QModelIndex &parent) const
@@ -68,7 +62,7 @@ QVariant TextGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int column = index.column();
-    const int row = index.row() + 1;
+    const int row = index.row();
 
     switch (role) {
     case Qt::DisplayRole:
@@ -113,7 +107,7 @@ bool TextGridModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role != Qt::CheckStateRole || !index.isValid())
         return false;
     const int column = index.column();
-    const int row = index.row() + 1;
+    const int row = index.row();
     if (!hasCheckBox(column, row))
         return false;
     const bool checked = value.toInt() == Qt::Checked;
@@ -126,7 +120,7 @@ bool TextGridModel::setData(const QModelIndex &index, const QVariant &value, int
 Qt::ItemFlags TextGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && hasCheckBox(index.column(), index.row() + 1))
+    if (index.isValid() && hasCheckBox(index.column(), index.row()))
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
@@ -134,7 +128,7 @@ Qt::ItemFlags TextGridModel::flags(const QModelIndex &index) const
 QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_grid.cell(section, 0);
+        return m_grid.header(section);
     return {};
 }
 
@@ -216,13 +210,16 @@ void TextGrid::showModel(QAbstractItemModel *model)
     placeFixedColumn();
 }
 
+QString ModelTexts::header(int column) const
+{
+    return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
 QString ModelTexts::text(int column, int row) const
 {
-    if (row == 0)
-        return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (row < 0 || column < 0 || column >= m_model.columnCount() || row > m_model.rowCount())
+    if (row < 0 || column < 0 || column >= m_model.columnCount() || row >= m_model.rowCount())
         return {};
-    return m_model.data(m_model.index(row - 1, column), ItemRole::FullText).toString();
+    return m_model.data(m_model.index(row, column), ItemRole::FullText).toString();
 }
 
 QStringList ModelTexts::row(int row) const
@@ -235,7 +232,7 @@ QStringList ModelTexts::row(int row) const
 
 QString TextGrid::cell(int column, int row) const
 {
-    return texts().text(column, row);
+    return row == 0 ? texts().header(column) : texts().text(column, row - 1);
 }
 
 bool TextGrid::hasCheckBox(int column, int row) const

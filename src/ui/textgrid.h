@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The grid every window uses: a header row (row 0 of its cell texts), a fixed-looking first
-// column, whole-row selection, check boxes in cells and per-cell drawing. Model/view, so that a
+// The grid every window uses: a header row, a fixed-looking first column, whole-row selection, check boxes in cells and per-cell drawing. Model/view, so that a
 // grid of 100,000 rows fills and scrolls at once.
 #pragma once
 
@@ -70,12 +69,13 @@ private:
     QHash<quint64, bool> m_checks;
 };
 
-// The texts a model shows, as the exporters read them: row 0 is the header, cells in full.
+// The texts a model shows, as the exporters read them: cells in full.
 class ModelTexts : public TextTable {
 public:
     explicit ModelTexts(const QAbstractItemModel &model) : m_model(model) {}
-    int rowCount() const override { return m_model.rowCount() + 1; }
+    int rowCount() const override { return m_model.rowCount(); }
     int columnCount() const override { return m_model.columnCount(); }
+    QString header(int column) const override;
     QString text(int column, int row) const override;
     QStringList row(int row) const;
 
@@ -97,7 +97,7 @@ public:
     // Shows another model instead of the grid's own texts (which then stay unused).
     void showModel(QAbstractItemModel *model);
 
-    // Rows and columns as the cell texts count them: row 0 is the header.
+    // Rows and columns as they stand on the screen: row 0 is the header, the model's rows follow.
     int rowCount() const { return m_shown->rowCount() + 1; }
     int columnCount() const { return m_shown->columnCount(); }
     QString cell(int column, int row) const;
@@ -105,7 +105,6 @@ public:
     ModelTexts texts() const { return ModelTexts(*m_shown); }
     bool hasCheckBox(int column, int row) const;
     bool isChecked(int column, int row) const;
-    void setCell(int column, int row, const QString &text) { m_model->setCell(column, row, text); }
     void setColumnWidths(const QList<int> &widths);
     // Every grid's own style sheet is made here.
     void setLook(const GridLook &look);

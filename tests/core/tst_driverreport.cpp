@@ -49,7 +49,7 @@ QList<Driver> registered()
 QStringList rowsOf(const DriverReportTable &table)
 {
     QStringList rows;
-    for (int r = 1; r < table.rowCount(); ++r) {
+    for (int r = 0; r < table.rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < table.columnCount(); ++c)
             cells << table.text(c, r);
@@ -126,7 +126,7 @@ void TstDriverReport::figuresByDriver()
     const DriverReportTable table(computeDriverReport(vehiclesOf(records), registered(), 10, from, to));
     QCOMPARE(rowsOf(table), rows);
     // A sheet holds the difference as a number, without its sign of a rise.
-    for (int r = 1; r < table.rowCount(); ++r)
+    for (int r = 0; r < table.rowCount(); ++r)
         QCOMPARE(table.forSheet().text(DriverCol::Difference, r),
                  QString(table.text(DriverCol::Difference, r)).remove(u'+'));
 }

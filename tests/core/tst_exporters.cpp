@@ -16,9 +16,13 @@ QList<QStringList> readBack(const QString &file, QString *error = nullptr)
     return shownRows(readSheet(file, error));
 }
 
+// The sheet's rows: the header, then the grid's.
 QList<QStringList> rowsOf(const CellGrid &g)
 {
-    QList<QStringList> out;
+    QStringList header;
+    for (int c = 0; c < g.columnCount(); ++c)
+        header << g.header(c);
+    QList<QStringList> out{header};
     for (int r = 0; r < g.rowCount(); ++r)
         out << g.row(r);
     return out;
@@ -26,11 +30,10 @@ QList<QStringList> rowsOf(const CellGrid &g)
 
 CellGrid sample()
 {
-    CellGrid g(4, 4);
-    g.setRow(0, {"序号", "加油日期", "加油站", "备注"});
-    g.setRow(1, {"1", "2012-02-22", "中石化＃1", "café"});
-    g.setRow(2, {"2", "", "𠀀 four-byte", "a<b>&\"c\""});
-    g.setRow(3, {"汇总", "", "", "1350"});
+    CellGrid g({"序号", "加油日期", "加油站", "备注"}, 3);
+    g.setRow(0, {"1", "2012-02-22", "中石化＃1", "café"});
+    g.setRow(1, {"2", "", "𠀀 four-byte", "a<b>&\"c\""});
+    g.setRow(2, {"汇总", "", "", "1350"});
     return g;
 }
 
@@ -128,10 +131,9 @@ void TstExporters::sheetNumberShowsTheSameDigits()
 void TstExporters::numbersAreNumberCellsTextsStayText()
 {
     // Formats built in ("0", "0.00") and of our own, some used twice, and texts between them.
-    CellGrid g(7, 3);
-    g.setRow(0, {"8.00", "12", "-3.125", "0.5", "12.50", "0.0000000001", "123456789012345"});
-    g.setRow(1, {"007", "-0.00", "2009-08-06", "110101199003078515", "京A12345", "1e5", "-0.001"});
-    g.setCell(6, 2, QStringLiteral("-2"));
+    CellGrid g({"8.00", "12", "-3.125", "0.5", "12.50", "0.0000000001", "123456789012345"}, 2);
+    g.setRow(0, {"007", "-0.00", "2009-08-06", "110101199003078515", "京A12345", "1e5", "-0.001"});
+    g.setCell(6, 1, QStringLiteral("-2"));
     const QStringList formats{"0.00", "0", "0.000", "0.0", "0.00", "0.0000000000", "0"};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("数字.xls"));
@@ -143,7 +145,7 @@ void TstExporters::numbersAreNumberCellsTextsStayText()
     for (int c = 0; c < 7; ++c) {
         const SheetCell &n = rows[0][c];
         QCOMPARE(n.type, SheetCell::Number);
-        QCOMPARE(n.number, g.cell(c, 0).toDouble());
+        QCOMPARE(n.number, g.header(c).toDouble());
         QCOMPARE(n.format, formats[c]);
         QCOMPARE(rows[1][c].type, c == 6 ? SheetCell::Number : SheetCell::Text);
     }
@@ -157,10 +159,10 @@ void TstExporters::largeWorkbookNeedsContinuations()
 {
     // Distinct strings of every kind, long enough to cross many 8,224-byte record limits,
     // with surrogate pairs falling on the boundaries.
-    CellGrid g(12, 20001);
+    CellGrid g(QStringList(12), 20000);
     for (int c = 0; c < 12; ++c)
-        g.setCell(c, 0, QStringLiteral("列%1").arg(c));
-    for (int r = 1; r < g.rowCount(); ++r)
+        g.setHeader(c, QStringLiteral("列%1").arg(c));
+    for (int r = 1; r <= g.rowCount(); ++r)
         for (int c = 0; c < 12; ++c) {
             QString text;
             switch (c % 4) {
@@ -177,16 +179,16 @@ void TstExporters::largeWorkbookNeedsContinuations()
                 text = QStringLiteral("latin-%1-").arg(r).repeated(1 + r % 40);
                 break;
             }
-            g.setCell(c, r, text);
+            g.setCell(c, r - 1, text);
         }
-    g.setCell(3, 7, QString(6000, QChar(0x4E2D))); // one string longer than a record
+    g.setCell(3, 6, QString(6000, QChar(0x4E2D))); // one string longer than a record
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.xls"));
     writeXls(file, g);
     QString error;
     const auto rows = readBack(file, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(rows.size(), g.rowCount());
+    QCOMPARE(rows.size(), g.rowCount() + 1);
     QCOMPARE(rows, rowsOf(g));
 }
 
@@ -199,7 +201,7 @@ void TstExporters::tooManyRowsWritesNothing()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    CellGrid g(1, XlsMaxRows + 1);
+    CellGrid g({"h"}, XlsMaxRows);
     try {
         writeXls(file, g);
         QFAIL("no error");
@@ -209,8 +211,8 @@ void TstExporters::tooManyRowsWritesNothing()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.xls"});
-    CellGrid full(1, XlsMaxRows);
-    full.setCell(0, XlsMaxRows - 1, QStringLiteral("last"));
+    CellGrid full({"h"}, XlsMaxRows - 1);
+    full.setCell(0, XlsMaxRows - 2, QStringLiteral("last"));
     writeXls(file, full); // exactly the limit fits
 }
 
@@ -270,8 +272,7 @@ void TstExporters::reportIsEscapedUtf16Table()
     QVERIFY(text.contains(QStringLiteral("𠀀 four-byte")));
     f.close();
     // A second report replaces the first.
-    CellGrid small(1, 1);
-    small.setCell(0, 0, QStringLiteral("only"));
+    CellGrid small({QStringLiteral("only")});
     writeReport(file, small);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.size() < bytes.size());

@@ -42,7 +42,7 @@ FuelLogTable listingOf(const QStringList &rows)
 QStringList column(const FuelLogTable &t, int col)
 {
     QStringList out;
-    for (int r = 1; r < t.rowCount() - 1; ++r)
+    for (int r = 0; r < t.rowCount() - 1; ++r)
         out << t.text(col, r);
     return out;
 }
@@ -314,8 +314,8 @@ void TstFuelLog::rangeNeverCutsATankIntoAFalseFigure()
             const FuelLog log = computeFuelLog(history.mid(from, to - from + 1), start);
             const FuelLogTable range(log);
             for (qsizetype r = 0; r <= to - from; ++r) {
-                const QString shown = range.text(FuelCol::Estimate, int(r) + 1);
-                const QString expected = whole.text(FuelCol::Estimate, int(from + r) + 1);
+                const QString shown = range.text(FuelCol::Estimate, int(r));
+                const QString expected = whole.text(FuelCol::Estimate, int(from + r));
                 if (shown != unknown && shown != expected)
                     QFAIL(qPrintable(QStringLiteral("rows %1-%2, record %3: %4 where the whole listing shows %5")
                                          .arg(from + 1)
@@ -358,24 +358,24 @@ void TstFuelLog::rangeStartingWithAPartialFill()
 void TstFuelLog::summaryRow()
 {
     const FuelLogTable empty = listingOf({});
-    QCOMPARE(empty.rowCount(), 3);
-    QCOMPARE(empty.text(FuelCol::No, 1), QStringLiteral("1"));
+    QCOMPARE(empty.rowCount(), 2);
+    QCOMPARE(empty.text(FuelCol::No, 0), QStringLiteral("1"));
+    QVERIFY(empty.text(FuelCol::Id, 0).isEmpty());
+    QCOMPARE(empty.text(FuelCol::No, 1), QStringLiteral("汇总"));
+    QCOMPARE(empty.text(FuelCol::Distance, 1), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Litres, 1), QStringLiteral("0"));
+    QCOMPARE(empty.text(FuelCol::Amount, 1), QStringLiteral("0"));
     QVERIFY(empty.text(FuelCol::Id, 1).isEmpty());
-    QCOMPARE(empty.text(FuelCol::No, 2), QStringLiteral("汇总"));
-    QCOMPARE(empty.text(FuelCol::Distance, 2), QStringLiteral("0"));
-    QCOMPARE(empty.text(FuelCol::Litres, 2), QStringLiteral("0"));
-    QCOMPARE(empty.text(FuelCol::Amount, 2), QStringLiteral("0"));
-    QVERIFY(empty.text(FuelCol::Id, 2).isEmpty());
 
     // The first record counts here, though not in the tab's totals.
     const FuelLogTable one = listingOf({"2012-01-01 100 35.5 267.825 是"});
-    QCOMPARE(one.text(FuelCol::Litres, 2), QStringLiteral("35.5"));
-    QCOMPARE(one.text(FuelCol::Amount, 2), QStringLiteral("267.825"));
+    QCOMPARE(one.text(FuelCol::Litres, 1), QStringLiteral("35.5"));
+    QCOMPARE(one.text(FuelCol::Amount, 1), QStringLiteral("267.825"));
 
-    // Before any listing: the header and one empty row, no summary.
+    // Before any listing: one empty row, no summary.
     const FuelLogTable none;
-    QCOMPARE(none.rowCount(), 2);
-    QVERIFY(none.text(FuelCol::No, 1).isEmpty());
+    QCOMPARE(none.rowCount(), 1);
+    QVERIFY(none.text(FuelCol::No, 0).isEmpty());
 }
 
 void TstFuelLog::initialLabels()

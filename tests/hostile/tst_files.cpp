@@ -190,11 +190,10 @@ QStringList leftovers(const QString &folder)
 
 CellGrid grid(int rows)
 {
-    CellGrid g(6, rows + 1);
-    g.setRow(0, {"序号", "加油日期", "里程", "加油量", "加油站", "备注"});
+    CellGrid g({"序号", "加油日期", "里程", "加油量", "加油站", "备注"}, rows);
     for (int r = 1; r <= rows; ++r)
         for (int c = 0; c < 6; ++c)
-            g.setCell(c, r, QStringLiteral("第%1行第%2列的内容").arg(r).arg(c));
+            g.setCell(c, r - 1, QStringLiteral("第%1行第%2列的内容").arg(r).arg(c));
     return g;
 }
 

@@ -42,14 +42,14 @@ RecordTableModel<Item>::Layout itemLayout(bool keepsOneRow = true, bool checkabl
 void TstTextGrid::headerRowAndCells()
 {
     TextGrid grid;
-    CellGrid cells(3, 3);
-    cells.setRow(0, {"序号", "日期", "里程"});
-    cells.setRow(1, {"1", "2012-02-22", "100"});
+    CellGrid cells({"序号", "日期", "里程"}, 2);
+    cells.setCell(2, 0, QStringLiteral("100"));
     grid.setGrid(cells);
     QCOMPARE(grid.model()->rowCount(), 2); // the header is not a data row of the view
     QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("日期"));
     QCOMPARE(grid.model()->index(0, 2).data().toString(), QStringLiteral("100"));
-    grid.setCell(2, 2, QStringLiteral("600"));
+    QCOMPARE(grid.cell(1, 0), QStringLiteral("日期")); // on the screen the header is row 0
+    grid.gridModel().setCell(2, 1, QStringLiteral("600"));
     QCOMPARE(grid.cell(2, 2), QStringLiteral("600"));
     QCOMPARE(grid.cell(9, 9), QString()); // outside reads empty
     QCOMPARE(grid.selectedRow(), 0);
@@ -60,25 +60,26 @@ void TstTextGrid::headerRowAndCells()
 void TstTextGrid::checkBoxesToggle()
 {
     TextGrid grid;
-    grid.setGrid(CellGrid(2, 3));
-    grid.gridModel().setCheckBox(1, 2, false);
+    grid.setGrid(CellGrid({"a", "b"}, 2));
+    grid.gridModel().setCheckBox(1, 1, false);
     QSignalSpy toggled(&grid.gridModel(), &TextGridModel::checkToggled);
     const QModelIndex cell = grid.model()->index(1, 1);
     QVERIFY(grid.model()->flags(cell) & Qt::ItemIsUserCheckable);
     QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsUserCheckable));
     QVERIFY(grid.model()->setData(cell, Qt::Checked, Qt::CheckStateRole));
-    QVERIFY(grid.gridModel().isChecked(1, 2));
+    QVERIFY(grid.gridModel().isChecked(1, 1));
+    QVERIFY(grid.isChecked(1, 2));
     QCOMPARE(toggled.count(), 1);
-    QCOMPARE(toggled.first(), (QVariantList{1, 2, true}));
+    QCOMPARE(toggled.first(), (QVariantList{1, 1, true}));
     QVERIFY(!grid.model()->setData(grid.model()->index(0, 1), Qt::Checked, Qt::CheckStateRole));
 }
 
 void TstTextGrid::drawCellStylesCells()
 {
     TextGrid grid;
-    grid.setGrid(CellGrid(3, 4));
+    grid.setGrid(CellGrid({"a", "b", "c"}, 3));
     grid.gridModel().setDrawCell([](int column, int row, CellStyle &s) {
-        if (row % 2 == 0)
+        if (row % 2 == 1)
             s.background = QColor(0xEE, 0xFF, 0xEE);
         if (column == 2) {
             s.foreground = Qt::red;
@@ -95,9 +96,9 @@ void TstTextGrid::drawCellStylesCells()
 void TstTextGrid::largeGridFills()
 {
     TextGrid grid;
-    CellGrid cells(12, 100001);
-    for (int r = 1; r < cells.rowCount(); ++r)
-        cells.setCell(0, r, QString::number(r));
+    CellGrid cells(QStringList(12), 100000);
+    for (int r = 0; r < cells.rowCount(); ++r)
+        cells.setCell(0, r, QString::number(r + 1));
     grid.setGrid(std::move(cells));
     grid.resize(800, 600);
     grid.show();
@@ -109,10 +110,11 @@ void TstTextGrid::largeGridFills()
 void TstTextGrid::firstColumnStaysWhileScrollingSideways()
 {
     TextGrid grid;
-    CellGrid cells(12, 4);
+    CellGrid cells(QStringList(12), 3);
     for (int c = 0; c < 12; ++c)
-        cells.setCell(c, 0, QStringLiteral("h%1").arg(c));
-    cells.setRow(2, {"2", "x"});
+        cells.setHeader(c, QStringLiteral("h%1").arg(c));
+    cells.setCell(0, 1, QStringLiteral("2"));
+    cells.setCell(1, 1, QStringLiteral("x"));
     grid.setGrid(cells);
     grid.setColumnWidths(QList<int>(12, 100));
     grid.resize(400, 200);
@@ -142,8 +144,8 @@ void TstTextGrid::recordRowsCarryTheirIdAndKey()
     const QString longName(ShownCellLength + 20, u'x');
     // Two rows that show the same name are still two records.
     model.setRecords({{7, QStringLiteral(" 甲 ")}, {3, longName}, {9, QStringLiteral(" 甲 ")}});
-    QCOMPARE(grid.texts().row(0), (QStringList{"序号", "名称"}));
-    QCOMPARE(grid.texts().row(1), (QStringList{"1", " 甲 "}));
+    QCOMPARE(grid.texts().header(1), QStringLiteral("名称"));
+    QCOMPARE(grid.texts().row(0), (QStringList{"1", " 甲 "}));
     QCOMPARE(grid.cell(1, 2), longName);
     QCOMPARE(grid.model()->index(1, 1).data().toString().size(), ShownCellLength + 1);
 
@@ -194,7 +196,7 @@ void TstTextGrid::rowsBeforeAndWithoutRecords()
     QCOMPARE(grid.rowCount(), firstRow.isEmpty() ? 1 : 2);
     if (firstRow.isEmpty())
         return;
-    QCOMPARE(grid.texts().row(1), firstRow);
+    QCOMPARE(grid.texts().row(0), firstRow);
     QCOMPARE(grid.hasCheckBox(0, 1), checkBox);
     grid.selectGridRow(1);
     QVERIFY(!grid.currentId());

@@ -222,9 +222,9 @@ void DriverReportPage::fillTable()
     m_rows->setColumnCount(m_report.columnCount());
     for (int c = 0; c < m_report.columnCount(); ++c)
         // The unit on a line of its own keeps the columns narrow enough to show them all.
-        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.text(c, 0).replace(u'(', QLatin1String("\n("))));
-    for (int row = 1; row < m_report.rowCount(); ++row) {
-        const DriverFigures &f = m_report.rows()[std::size_t(row - 1)];
+        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.header(c).replace(u'(', QLatin1String("\n("))));
+    for (int row = 0; row < m_report.rowCount(); ++row) {
+        const DriverFigures &f = m_report.rows()[std::size_t(row)];
         QList<QStandardItem *> cells;
         for (int c = 0; c < m_report.columnCount(); ++c) {
             auto *item = new QStandardItem(m_report.text(c, row));

@@ -66,12 +66,10 @@ QStringList previewRow(const FuelRecord &r)
 
 CellGrid emptyPreview()
 {
-    CellGrid grid(11, 1);
-    grid.setRow(0, {QStringLiteral("车牌号"), QStringLiteral("加油日期"), QStringLiteral("里程表读数"),
-                    QStringLiteral("燃油类型"), QStringLiteral("单价"), QStringLiteral("加油量"),
-                    QStringLiteral("金额"), QStringLiteral("加满"), QStringLiteral("前次加油未记录"),
-                    QStringLiteral("加油站"), QStringLiteral("备注")});
-    return grid;
+    return CellGrid({QStringLiteral("车牌号"), QStringLiteral("加油日期"), QStringLiteral("里程表读数"),
+                     QStringLiteral("燃油类型"), QStringLiteral("单价"), QStringLiteral("加油量"),
+                     QStringLiteral("金额"), QStringLiteral("加满"), QStringLiteral("前次加油未记录"),
+                     QStringLiteral("加油站"), QStringLiteral("备注")});
 }
 
 } // namespace
@@ -347,7 +345,7 @@ void FuelImportDialog::updatePreview()
     CellGrid grid = emptyPreview();
     for (qsizetype i = 0; i < plan.records.size() && i < PreviewRows; ++i)
         grid.appendRow(previewRow(plan.records[i]));
-    if (grid.rowCount() < 2)
+    if (grid.rowCount() == 0)
         grid.appendRow({});
     m_previewGrid->setGrid(std::move(grid));
     m_previewNote->setText(plan.records.size() > PreviewRows

@@ -307,10 +307,12 @@ void FuelPage::showStatistics(const StatisticsTexts &texts)
 
 void FuelPage::showMonthlyChart(const QString &plate)
 {
-    m_monthlyChart->clear();
+    // A chart that cannot be worked out shows nothing rather than another vehicle's months.
+    auto cleared = qScopeGuard([this] { m_monthlyChart->clear(); });
     if (trimText(plate).isEmpty())
         return;
     m_monthlyChart->showMonths(m_log.monthlyLitres(trimText(plate), QDate::currentDate()));
+    cleared.dismiss();
 }
 
 void FuelPage::openReport()

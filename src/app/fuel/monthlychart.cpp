@@ -70,22 +70,34 @@ void MonthlyChart::clear()
     m_bars->setLabel(QStringLiteral("你好吗"));
     m_monthAxis->clear();
     m_litresAxis->setRange(0, 1);
+    m_top = 0;
     m_chart->legend()->setVisible(true);
 }
 
 void MonthlyChart::showMonths(const MonthlyLitres &months)
 {
-    clear();
     double top = 0;
     QList<qreal> values;
     for (const DecimalSum &litres : months.litres) {
         values << litres.toDouble();
         top = std::max(top, litres.toDouble());
     }
-    m_bars->append(values);
-    m_monthAxis->append(months.labels);
-    m_litresAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-    m_litresAxis->applyNiceNumbers();
+    // Changed in place: every change of the bars or the axes lays the chart out again.
+    if (m_bars->count() == values.size()) {
+        for (int i = 0; i < values.size(); ++i)
+            if (m_bars->at(i) != values[i])
+                m_bars->replace(i, values[i]);
+    } else {
+        m_bars->remove(0, m_bars->count());
+        m_bars->append(values);
+    }
+    if (m_monthAxis->categories() != months.labels)
+        m_monthAxis->setCategories(months.labels);
+    if (top != m_top || m_top == 0) {
+        m_litresAxis->setRange(0, top > 0 ? top * 1.15 : 1);
+        m_litresAxis->applyNiceNumbers();
+        m_top = top;
+    }
 }
 
 int MonthlyChart::barCount() const

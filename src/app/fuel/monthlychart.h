@@ -36,4 +36,5 @@ private:
     QBarSet *m_bars;
     QBarCategoryAxis *m_monthAxis;
     QValueAxis *m_litresAxis;
+    double m_top = 0; // the highest bar the scale was set for
 };

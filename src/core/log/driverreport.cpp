@@ -116,7 +116,7 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
     return rows;
 }
 
-QString DriverReportTable::header(int column)
+QString DriverReportTable::caption(int column)
 {
     static const QString headers[DriverCol::Count] = {QStringLiteral("驾驶员"),
                                                       QStringLiteral("身份证号"),
@@ -134,11 +134,9 @@ QString DriverReportTable::header(int column)
 QString DriverReportTable::text(int column, int row) const
 {
     using namespace DriverCol;
-    if (row == 0)
-        return header(column);
-    if (row < 1 || row > int(m_rows.size()))
+    if (row < 0 || row >= int(m_rows.size()))
         return {};
-    const DriverFigures &f = m_rows[std::size_t(row - 1)];
+    const DriverFigures &f = m_rows[std::size_t(row)];
     const auto optional = [](std::optional<double> value) { return value ? twoDecimalText(*value) : QString(); };
     switch (column) {
     case Name:

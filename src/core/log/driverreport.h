@@ -77,11 +77,12 @@ public:
     {}
 
     const std::vector<DriverFigures> &rows() const { return m_rows; }
-    int rowCount() const override { return 1 + int(m_rows.size()); }
+    int rowCount() const override { return int(m_rows.size()); }
     int columnCount() const override { return DriverCol::Count; }
+    QString header(int column) const override { return caption(column); }
     QString text(int column, int row) const override;
 
-    static QString header(int column);
+    static QString caption(int column);
 
     DriverReportTable forSheet() const { return DriverReportTable(m_rows, Signs::Plain); }
 

@@ -36,7 +36,7 @@ QString estimateText(const FuelLogRow &row)
     return {};
 }
 
-QString FuelLogTable::header(int column)
+QString FuelLogTable::caption(int column)
 {
     static const QString headers[FuelCol::Count] = {
         QStringLiteral("序号"),           QStringLiteral("加油日期"),   QStringLiteral("里程表读数"),
@@ -48,22 +48,20 @@ QString FuelLogTable::header(int column)
 
 int FuelLogTable::rowCount() const
 {
-    // Header, the data rows (at least one), and after a listing the summary row.
-    return 1 + int(m_listed ? m_log.rows.size() : 1) + (m_listed ? 1 : 0);
+    // The data rows (at least one), and after a listing the summary row.
+    return int(m_listed ? m_log.rows.size() : 1) + (m_listed ? 1 : 0);
 }
 
 const FuelRecord *FuelLogTable::recordAt(int row) const
 {
-    if (!m_listed || row < 1 || row > m_log.records.size())
+    if (!m_listed || row < 0 || row >= m_log.records.size())
         return nullptr;
-    return &m_log.records[row - 1];
+    return &m_log.records[row];
 }
 
 QString FuelLogTable::text(int column, int row) const
 {
     using namespace FuelCol;
-    if (row == 0)
-        return header(column);
     if (!m_listed || row < 0 || row >= rowCount())
         return {};
     if (isSummaryRow(row)) {
@@ -80,10 +78,10 @@ QString FuelLogTable::text(int column, int row) const
             return {};
         }
     }
-    const FuelLogRow &computed = m_log.rows[std::size_t(row - 1)];
+    const FuelLogRow &computed = m_log.rows[std::size_t(row)];
     switch (column) {
     case No:
-        return QString::number(row);
+        return QString::number(row + 1);
     case Distance:
         return computed.distanceKnown ? computed.distance.toText() : UnknownText;
     case Estimate:

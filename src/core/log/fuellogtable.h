@@ -17,8 +17,8 @@ inline const QString UnknownText = QStringLiteral("未知");
 inline const QString NotComputable = QStringLiteral("不可计算");
 inline const QString SummaryText = QStringLiteral("汇总");
 
-// The header row, the listed rows and the summary row "汇总". Without a listing (`hasListing`
-// false) it is the header and one empty row, as the page shows on entry.
+// The listed rows and the summary row "汇总" under the header. Without a listing (`hasListing`
+// false) it is one empty row, as the page shows on entry.
 class FuelLogTable : public TextTable {
 public:
     FuelLogTable() = default;
@@ -29,12 +29,13 @@ public:
 
     int rowCount() const override;
     int columnCount() const override { return FuelCol::Count; }
+    QString header(int column) const override { return caption(column); }
     QString text(int column, int row) const override;
-    // The record shown on a data row; null for the empty row, the summary row and the header.
+    // The record shown on a row; null for the empty row and the summary row.
     const FuelRecord *recordAt(int row) const;
     bool isSummaryRow(int row) const { return m_listed && row == rowCount() - 1; }
 
-    static QString header(int column);
+    static QString caption(int column);
 
 private:
     FuelLog m_log;

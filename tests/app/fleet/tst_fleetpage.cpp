@@ -132,9 +132,10 @@ void doubleClickRow(TextGrid *grid, int row)
     Q_EMIT grid->cellDoubleClicked(1, row);
 }
 
+// A row as the screen counts it: the header is row 0.
 QStringList gridRow(const TextGrid *grid, int row)
 {
-    return grid->texts().row(row);
+    return grid->texts().row(row - 1);
 }
 
 } // namespace

@@ -297,7 +297,7 @@ void TstChartAndStations::addedStationIsRemovedAtOnce()
     grid->selectGridRow(2);
     click(dialog, "removeButton");
     QCOMPARE(dialogLog.stations(), QList<PetrolStation>{stations[0]});
-    QCOMPARE(grid->texts().row(1), (QStringList{"1", "甲站"}));
+    QCOMPARE(grid->texts().row(0), (QStringList{"1", "甲站"}));
     QCOMPARE(grid->rowCount(), 2);
 }
 

@@ -1188,7 +1188,7 @@ void TstFuelPage::hugeRemarkIsShownCut()
     QVERIFY(cell.data(Qt::DisplayRole).toString().startsWith(remark.left(ShownCellLength)));
     // The data keeps the whole text, and so does what leaves the program.
     QCOMPARE(recordGrid(page)->cell(FuelCol::Notes, 2).size(), remark.size());
-    QCOMPARE(page.listing().text(FuelCol::Notes, 2), remark);
+    QCOMPARE(page.listing().text(FuelCol::Notes, 1), remark);
 }
 
 QTEST_MAIN(TstFuelPage)

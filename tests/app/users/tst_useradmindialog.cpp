@@ -78,7 +78,7 @@ QStringList users(const UserAdminDialog &d)
 {
     QStringList out;
     for (int r = 1; r < userGrid(d)->rowCount(); ++r)
-        out << userGrid(d)->texts().row(r).join(u'|');
+        out << userGrid(d)->texts().row(r - 1).join(u'|');
     return out;
 }
 

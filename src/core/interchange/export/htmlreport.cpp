@@ -34,16 +34,17 @@ void appendEscaped(QString &html, const QString &text)
 QString gridHtml(const TextTable &grid)
 {
     QString html;
-    html.reserve(grid.rowCount() * grid.columnCount() * 24 + 512);
+    html.reserve((grid.rowCount() + 1) * grid.columnCount() * 24 + 512);
     html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-16\">\n<title>加油记录</title>\n"
                            "<style>table{border-collapse:collapse;font-size:12px}"
                            "td,th{border:1px solid #9aa9b2;padding:2px 6px;white-space:nowrap}"
                            "th{background:#e3e9ec}</style>\n</head>\n<body>\n<table>\n");
-    for (int r = 0; r < grid.rowCount(); ++r) {
+    // Row -1 is the header.
+    for (int r = -1; r < grid.rowCount(); ++r) {
         html += QLatin1String("<tr>");
-        const char *cell = r == 0 ? "th" : "td";
+        const char *cell = r < 0 ? "th" : "td";
         for (int c = 0; c < grid.columnCount(); ++c) {
-            const QString text = grid.text(c, r);
+            const QString text = r < 0 ? grid.header(c) : grid.text(c, r);
             html += u'<' + QLatin1String(cell) + u'>';
             appendEscaped(html, text);
             html += QLatin1String("</") + QLatin1String(cell) + u'>';

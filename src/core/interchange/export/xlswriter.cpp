@@ -197,9 +197,11 @@ std::optional<SheetNumber> sheetNumber(QStringView text)
 
 QByteArray workbookStream(const TextTable &grid)
 {
-    if (grid.rowCount() > XlsMaxRows)
+    // The sheet's row 0 is the header.
+    const int sheetRows = grid.rowCount() + 1;
+    if (sheetRows > XlsMaxRows)
         throw AppError(QStringLiteral("数据共有%1行，超过了Excel 97-2003工作表的%2行上限，未保存")
-                           .arg(grid.rowCount())
+                           .arg(sheetRows)
                            .arg(XlsMaxRows));
     if (grid.columnCount() > XlsMaxColumns)
         throw AppError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
@@ -218,14 +220,14 @@ QByteArray workbookStream(const TextTable &grid)
         quint32 item; // an index in `strings` for a text cell, in `numbers` for a number cell
     };
     QList<Cell> cells;
-    const qsizetype most = qsizetype(grid.rowCount()) * grid.columnCount();
+    const qsizetype most = qsizetype(sheetRows) * grid.columnCount();
     cells.reserve(most);
     index.reserve(most / 2);
     strings.reserve(most / 2);
     qsizetype characters = 0;
-    for (int r = 0; r < grid.rowCount(); ++r) {
+    for (int r = 0; r < sheetRows; ++r) {
         for (int c = 0; c < grid.columnCount(); ++c) {
-            const QString text = grid.text(c, r);
+            const QString text = r == 0 ? grid.header(c) : grid.text(c, r - 1);
             if (text.isEmpty())
                 continue;
             if (text.size() > XlsMaxCellLength)
