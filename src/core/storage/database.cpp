@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -445,14 +446,17 @@ class TextCache {
 public:
     QString get(const char *utf8, int size)
     {
-        for (Entry &e : m_entries)
+        for (int i = 0; i < m_used; ++i) {
+            const Entry &e = m_entries[std::size_t(i)];
             if (e.bytes.size() == size && std::memcmp(e.bytes.constData(), utf8, std::size_t(size)) == 0)
                 return e.text;
+        }
         QString text = QString::fromUtf8(utf8, size);
         if (size <= 64) {
-            if (m_entries.size() == 16)
-                m_entries.removeFirst();
-            m_entries.append({QByteArray(utf8, size), text});
+            // The oldest gives way: a ring, since a column of distinct notes replaces one a row.
+            m_entries[std::size_t(m_next)] = {QByteArray(utf8, size), text};
+            m_next = (m_next + 1) % int(m_entries.size());
+            m_used = std::max(m_used, m_next == 0 ? int(m_entries.size()) : m_next);
         }
         return text;
     }
@@ -462,7 +466,8 @@ private:
         QByteArray bytes;
         QString text;
     };
-    QList<Entry> m_entries;
+    std::array<Entry, 16> m_entries;
+    int m_used = 0, m_next = 0;
 };
 
 class SqliteRow : public StoredRow {
@@ -488,9 +493,10 @@ public:
     }
     QString text(int c) const override
     {
-        if (sqlite3_column_type(m_st, c) == SQLITE_NULL)
+        // No text pointer is a NULL (or memory running out, which reads the same).
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
+        if (!bytes)
             return {};
-        const char *bytes = utf8(c);
         return m_texts[std::size_t(c)].get(bytes, sqlite3_column_bytes(m_st, c));
     }
     bool dateAndTime(int c, QDate &date, QTime &time) const override
