@@ -260,11 +260,11 @@ ImportTimes importBench(const QString &home, int rows, int runs)
         const ImportResult read = readFuelFile(csv, *formatFromName(QStringLiteral("velmora")));
         Database database;
         FuelLogStore store(database);
-        const ImportOutcome done =
+        const std::optional<ImportPlan> done =
             importFills(store, read, {{records.first().plate, records.first().plate}}, QDate::currentDate());
         imports.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (done.plan.records.size() != rows)
-            qFatal("import bench: %lld of %d rows imported", qlonglong(done.plan.records.size()), rows);
+        if (!done || done->records.size() != rows)
+            qFatal("import bench: %lld of %d rows imported", qlonglong(done ? done->records.size() : 0), rows);
 
         const QByteArray path = QFile::encodeName(freshLog(home));
         t.restart();

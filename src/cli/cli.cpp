@@ -152,7 +152,7 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         FleetLog log;
         const DriverNames drivers = log.driverNames();
         const ImportPlan plan = dryRun ? log.planImport(result, vehicles, QDate::currentDate(), drivers)
-                                       : log.importFills(result, vehicles, QDate::currentDate(), {}, drivers).plan;
+                                       : *log.importFills(result, vehicles, QDate::currentDate(), {}, drivers);
         out << QStringLiteral("文件格式：%1\n").arg(formatTitle(*format)) << importSummary(plan, dryRun);
         return plan.records.isEmpty() ? 2 : 0;
     } catch (const AppError &e) {

@@ -410,11 +410,11 @@ void FuelImportDialog::importRecords()
         return !cancelled;
     };
 
-    std::optional<ImportOutcome> outcome;
+    std::optional<ImportPlan> done; // none after a cancel
     std::exception_ptr failure;
     QThread *worker = QThread::create([&] {
         try {
-            outcome = m_log.importFills(
+            done = m_log.importFills(
                 read, plates, today,
                 [&](qsizetype done, qsizetype total) {
                     bool keepGoing = false;
@@ -441,13 +441,13 @@ void FuelImportDialog::importRecords()
         updatePreview();
         std::rethrow_exception(failure);
     }
-    if (outcome->cancelled) {
+    if (!done) {
         updatePreview();
         Desktop::instance().message(QStringLiteral("已取消导入，加油记录没有任何改变"));
         return;
     }
-    m_imported = !outcome->plan.records.isEmpty();
-    showSummary(importSummary(outcome->plan));
+    m_imported = !done->records.isEmpty();
+    showSummary(importSummary(*done));
     accept();
 }
 

@@ -283,19 +283,19 @@ ImportPlan FleetLog::planImport(const ImportResult &read, const PlateChoice &pla
         read, plates, [&](const QString &plate) { return history(plate); }, today, drivers);
 }
 
-ImportOutcome FleetLog::importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
-                                   const Progress &progress, const DriverNames &drivers)
+std::optional<ImportPlan> FleetLog::importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
+                                               const Progress &progress, const DriverNames &drivers)
 {
     FuelLogStore store(m_database);
-    const ImportOutcome outcome = ::importFills(store, read, plates, today, progress, drivers);
-    if (outcome.cancelled || outcome.plan.records.isEmpty())
-        return outcome;
+    const std::optional<ImportPlan> done = ::importFills(store, read, plates, today, progress, drivers);
+    if (!done || done->records.isEmpty())
+        return done;
     const ChangeNotifier::Batch batch(m_changes);
     m_changes.tell(ChangeNotifier::What::Vehicles);
     m_changes.tell(ChangeNotifier::What::Stations);
-    for (const FuelRecord &r : outcome.plan.records)
+    for (const FuelRecord &r : done->records)
         m_changes.tellRecords(r.plate);
-    return outcome;
+    return done;
 }
 
 // Reports.

@@ -98,7 +98,7 @@ public:
     ImportPlan planImport(const ImportResult &read, const PlateChoice &plates, QDate today,
                           const DriverNames &drivers) const;
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
-    ImportOutcome importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
+    std::optional<ImportPlan> importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
                               const Progress &progress, const DriverNames &drivers);
 
     // The driver report over the days (of one vehicle, or of all when `plate` is empty).

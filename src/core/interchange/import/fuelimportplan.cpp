@@ -157,10 +157,10 @@ QMap<QString, Vehicle> describedVehicles(const ImportResult &read, const PlateCh
     return vehicles;
 }
 
-ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
-                          const FuelLogStore::Progress &progress, const DriverNames &drivers)
+std::optional<ImportPlan> importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates,
+                                      QDate today, const FuelLogStore::Progress &progress, const DriverNames &drivers)
 {
-    ImportOutcome outcome;
+    ImportPlan plan;
     QStringList chosen;
     for (const QString &plate : plates)
         if (!trimText(plate).isEmpty())
@@ -168,14 +168,15 @@ ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const P
     const auto added = store.addBatch(
         chosen,
         [&] {
-            outcome.plan = planImport(
+            plan = planImport(
                 read, plates, [&](const QString &plate) { return VehicleHistory::of(store.records(plate)); }, today,
                 drivers);
-            return outcome.plan.records;
+            return plan.records;
         },
         progress, describedVehicles(read, plates));
-    outcome.cancelled = !added;
-    return outcome;
+    if (!added)
+        return std::nullopt;
+    return plan;
 }
 
 QString importSummary(const ImportPlan &plan, bool dryRun)

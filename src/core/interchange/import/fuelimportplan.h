@@ -52,15 +52,10 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
 // upper case): make and model, VIN as the chassis number, year and notes among the remarks.
 QMap<QString, Vehicle> describedVehicles(const ImportResult &read, const PlateChoice &plates);
 
-struct ImportOutcome {
-    bool cancelled = false;
-    ImportPlan plan; // what was added (all of plan.records unless cancelled)
-};
-
 // Plans against the log as it is inside one transaction and adds every planned record (and the
-// vehicles and stations they name that are not registered yet): all or nothing. A cancel through
-// `progress` leaves the log as it was.
-ImportOutcome importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
+// vehicles and stations they name that are not registered yet): all or nothing. The plan that was
+// carried out; none after a cancel through `progress`, which leaves the log as it was.
+std::optional<ImportPlan> importFills(FuelLogStore &store, const ImportResult &read, const PlateChoice &plates, QDate today,
                           const std::function<bool(qsizetype done, qsizetype total)> &progress = {}, const DriverNames &drivers = {});
 
 // The summary shown, printed and saved at the end: counts, then every refusal and warning.
