@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include "core/log/driverreport.h"
+#include "core/log/fleetsummary.h"
 #include "core/base/error.h"
 #include "core/interchange/export/fuelcsvwriter.h"
 #include "core/interchange/import/fuelimport.h"
@@ -35,13 +36,14 @@ const char *usage =
     "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME]\n"
     "                           [--units km-l|mi-usgal|mi-ukgal] [--dry-run]\n"
     "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
+    "       velmora fleet --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE] [--xls FILE | --html FILE]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n"
     "       velmora --help | -h\n"
     "       velmora --version | -v\n";
 
 const QStringList commands{QStringLiteral("list"), QStringLiteral("import"), QStringLiteral("drivers"),
-                           QStringLiteral("backup"), QStringLiteral("restore")};
+                           QStringLiteral("fleet"), QStringLiteral("backup"), QStringLiteral("restore")};
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -285,6 +287,60 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     return delivered(out, err) ? 0 : 2;
 }
 
+// `fleet --from … --to … [--type T] [--xls F | --html F]`: the fleet's figures by vehicle over those days.
+int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QString from, to, type;
+    std::optional<QString> xlsFile, htmlFile;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (option == QLatin1String("--from") && hasValue)
+            from = arguments[++i];
+        else if (option == QLatin1String("--to") && hasValue)
+            to = arguments[++i];
+        else if (option == QLatin1String("--type") && hasValue)
+            type = trimText(arguments[++i]);
+        else if (option == QLatin1String("--xls") && hasValue && !htmlFile)
+            xlsFile = arguments[++i];
+        else if (option == QLatin1String("--html") && hasValue && !xlsFile)
+            htmlFile = arguments[++i];
+        else {
+            err << usage;
+            return 2;
+        }
+    }
+    if (from.isNull() || to.isNull()) {
+        err << usage;
+        return 2;
+    }
+    const auto days = readDays(from, to, err);
+    if (!days)
+        return 2;
+    if (emptyFileName(err, xlsFile.has_value(), xlsFile.value_or(QString()), "--xls")
+        || emptyFileName(err, htmlFile.has_value(), htmlFile.value_or(QString()), "--html"))
+        return 2;
+    if (const QString problem = databaseProblem(); !problem.isEmpty()) {
+        err << "velmora: " << problem << "\n";
+        return 2;
+    }
+    FleetSummaryTable summary;
+    try {
+        summary = FleetSummaryTable(FleetLog().fleetSummary({days->first, days->second}, type));
+        if (xlsFile)
+            writeXls(*xlsFile, summary.forSheet());
+        if (htmlFile)
+            writeReport(*htmlFile, summary);
+    } catch (const AppError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 2;
+    }
+    if (xlsFile || htmlFile)
+        return 0;
+    printTable(summary, out);
+    return delivered(out, err) ? 0 : 2;
+}
+
 } // namespace
 
 Launch launchOf(const QStringList &arguments)
@@ -344,6 +400,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return runImportCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("drivers"))
         return runDriversCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("fleet"))
+        return runFleetCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {
         err << usage;

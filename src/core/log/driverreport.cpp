@@ -25,21 +25,49 @@ QString soleDriver(const FuelLog &log, const ClosedSpan &span)
 
 } // namespace
 
-std::optional<double> DriverFigures::average() const
+void SpanFigures::add(const FuelLog &log, const ClosedSpan &span, const std::optional<ConsumptionNorm> &norm)
+{
+    ++spans;
+    distance += span.distance;
+    litres += span.litres;
+    for (qsizetype r = span.firstRow; r <= span.lastRow; ++r) {
+        ++refuellings;
+        amount += valueOr0(log.records[r].amount);
+    }
+    if (!norm)
+        return;
+    ++normedSpans;
+    allowedLitres += norm->litresPer100Km * span.distance.toDouble() / 100;
+    tanksAboveNorm += norm->isExceededBy(span.estimate) ? 1 : 0;
+}
+
+void SpanFigures::add(const SpanFigures &other)
+{
+    refuellings += other.refuellings;
+    distance += other.distance;
+    litres += other.litres;
+    amount += other.amount;
+    spans += other.spans;
+    normedSpans += other.normedSpans;
+    allowedLitres += other.allowedLitres;
+    tanksAboveNorm += other.tanksAboveNorm;
+}
+
+std::optional<double> SpanFigures::average() const
 {
     if (distance.isZero())
         return std::nullopt;
     return litres.toDouble() * 100 / distance.toDouble();
 }
 
-std::optional<double> DriverFigures::weightedNorm() const
+std::optional<double> SpanFigures::weightedNorm() const
 {
     if (distance.isZero() || spans == 0 || normedSpans < spans)
         return std::nullopt;
     return allowedLitres * 100 / distance.toDouble();
 }
 
-std::optional<double> DriverFigures::differencePercent() const
+std::optional<double> SpanFigures::differencePercent() const
 {
     const auto avg = average(), norm = weightedNorm();
     if (!avg || !norm)
@@ -75,19 +103,7 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
             if (!span.date.isValid() || span.date < from || span.date > to)
                 continue;
             const QString key = soleDriver(log, span);
-            DriverFigures &f = figuresOf(key, log.records[span.firstRow].driverId);
-            ++f.spans;
-            f.distance += span.distance;
-            f.litres += span.litres;
-            for (qsizetype r = span.firstRow; r <= span.lastRow; ++r) {
-                ++f.refuellings;
-                f.amount += valueOr0(log.records[r].amount);
-            }
-            if (!norm)
-                continue;
-            ++f.normedSpans;
-            f.allowedLitres += norm->litresPer100Km * span.distance.toDouble() / 100;
-            f.tanksAboveNorm += norm->isExceededBy(span.estimate) ? 1 : 0;
+            figuresOf(key, log.records[span.firstRow].driverId).add(log, span, norm);
         }
     }
 
@@ -114,6 +130,17 @@ std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehi
     if (shared.spans > 0)
         rows.push_back(shared);
     return rows;
+}
+
+QString differenceText(std::optional<double> difference, bool signShown)
+{
+    if (!difference)
+        return {};
+    // A rounding's sign on a figure that shows as nothing says nothing.
+    const QString text = twoDecimalText(*difference);
+    if (text == QLatin1String("0.00") || text == QLatin1String("-0.00"))
+        return QStringLiteral("0.00");
+    return *difference > 0 && signShown ? QString(u'+' + text) : text;
 }
 
 QString DriverReportTable::caption(int column)
@@ -155,16 +182,8 @@ QString DriverReportTable::text(int column, int row) const
         return optional(f.average());
     case Norm:
         return optional(f.weightedNorm());
-    case Difference: {
-        const auto difference = f.differencePercent();
-        if (!difference)
-            return {};
-        // A rounding's sign on a figure that shows as nothing says nothing.
-        const QString text = twoDecimalText(*difference);
-        if (text == QLatin1String("0.00") || text == QLatin1String("-0.00"))
-            return QStringLiteral("0.00");
-        return *difference > 0 && m_signs == Signs::Shown ? QString(u'+' + text) : text;
-    }
+    case Difference:
+        return differenceText(f.differencePercent(), m_signs == Signs::Shown);
     case AboveNorm:
         return f.weightedNorm() ? QString::number(f.tanksAboveNorm) : QString();
     default:

@@ -19,19 +19,17 @@ struct VehicleRecords {
     QString plate;
     std::optional<double> norm;
     QList<FuelRecord> records; // the vehicle's whole history, in the order they were added
+    QString type;              // 车型, as registered
 };
 
-// One row's figures, all over the same tanks: the closed spans given to the row.
-struct DriverFigures {
-    QString driverId; // empty: the row of spans with several drivers or none
-    QString name;
+// A report row's figures, all over the same tanks: the closed spans given to the row.
+struct SpanFigures {
     int refuellings = 0; // the refuellings inside the spans
     DecimalSum distance, litres, amount;
     int spans = 0, normedSpans = 0;
     double allowedLitres = 0; // what the norms allow over the spans of vehicles with a norm
     int tanksAboveNorm = 0;
 
-    bool isShared() const { return driverId.isEmpty(); }
     // Litres per 100 km; none without distance.
     std::optional<double> average() const;
     // The norms weighted by the distance of each span; none unless every span has a norm.
@@ -40,6 +38,17 @@ struct DriverFigures {
     std::optional<double> differencePercent() const;
     // Spans of vehicles without a norm keep the row's norm empty.
     bool lacksNorm() const { return spans > 0 && normedSpans < spans; }
+
+    // Counts the span in, its refuellings and their amounts; with a norm, what it allows.
+    void add(const FuelLog &log, const ClosedSpan &span, const std::optional<ConsumptionNorm> &norm);
+    void add(const SpanFigures &other);
+};
+
+struct DriverFigures : SpanFigures {
+    QString driverId; // empty: the row of spans with several drivers or none
+    QString name;
+
+    bool isShared() const { return driverId.isEmpty(); }
 };
 
 // The rows: registered drivers in register order, numbers the register lacks after them, the
@@ -47,6 +56,9 @@ struct DriverFigures {
 // that closes it does; the spans are those of each vehicle's whole history, never cut by the days.
 std::vector<DriverFigures> computeDriverReport(const QList<VehicleRecords> &vehicles, const QList<Driver> &drivers,
                                                double tolerancePercent, QDate from, QDate to);
+
+// A difference in percent with two decimals; a rise with its plus sign when `signShown`.
+QString differenceText(std::optional<double> difference, bool signShown);
 
 inline const QString SharedDriverText = QStringLiteral("未指定/多人");
 

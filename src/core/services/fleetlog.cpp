@@ -312,12 +312,31 @@ QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
         if (!plate.isEmpty() && shown.compare(trimText(plate), Qt::CaseInsensitive) != 0)
             continue;
         seen.insert(shown.toUpper());
-        VehicleRecords vehicle{shown, std::nullopt, store.records(shown)};
+        VehicleRecords vehicle{shown, std::nullopt, store.records(shown), trimText(v.type)};
         if (v.norm && v.norm->raw() > 0)
             vehicle.norm = v.norm->toDouble();
         out.append(vehicle);
     }
     return out;
+}
+
+FleetSummary FleetLog::fleetSummary(Days days, const QString &type) const
+{
+    return computeFleetSummary(vehicleRecords(), m_settings.normTolerancePercent, days, type);
+}
+
+QStringList FleetLog::vehicleTypes() const
+{
+    QStringList types;
+    QSet<QString> seen;
+    for (const Vehicle &v : vehicles()) {
+        const QString type = trimText(v.type);
+        if (!type.isEmpty() && !seen.contains(matchKey(type))) {
+            seen.insert(matchKey(type));
+            types << type;
+        }
+    }
+    return types;
 }
 
 std::vector<DriverFigures> FleetLog::driverReport(const QString &plate, QDate from, QDate to) const

@@ -10,6 +10,7 @@
 #include "core/services/changenotifier.h"
 #include "core/storage/database.h"
 #include "core/log/driverreport.h"
+#include "core/log/fleetsummary.h"
 #include "core/interchange/import/fuelimportplan.h"
 #include "core/log/fuellog.h"
 #include "core/services/login.h"
@@ -105,6 +106,10 @@ public:
     std::vector<DriverFigures> driverReport(const QString &plate, QDate from, QDate to) const;
     // The registered vehicles (or the one with `plate`) with their whole history.
     QList<VehicleRecords> vehicleRecords(const QString &plate = {}) const;
+    // Every vehicle's figures over the days and the days before them (of one type when given).
+    FleetSummary fleetSummary(Days days, const QString &type = {}) const;
+    // The vehicle types the register holds, each once, in register order.
+    QStringList vehicleTypes() const;
 
     // Users.
     QStringList userNames() const;
