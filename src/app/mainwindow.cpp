@@ -16,6 +16,7 @@
 #include "app/notices/noticefetcher.h"
 #include "app/notices/versioncheck.h"
 #include "app/pictures.h"
+#include "app/reports/fleetsummarypage.h"
 #include "app/users/useradmindialog.h"
 #include "core/base/apppaths.h"
 #include "core/base/backgroundsetting.h"
@@ -103,6 +104,8 @@ void MainWindow::buildMenus()
         action(m_otherSettingsMenu, "常用加油站名称维护", "petrolStationsAction", &MainWindow::editPetrolStations);
     m_driverReportAction =
         action(m_otherSettingsMenu, "驾驶员油耗统计", "driverReportAction", &MainWindow::showDriverReport);
+    m_fleetSummaryAction =
+        action(m_otherSettingsMenu, "车队油耗汇总", "fleetSummaryAction", &MainWindow::showFleetSummary);
     m_userCentreMenu = bar->addMenu(QStringLiteral("用户中心"));
     m_userCentreMenu->setObjectName(QStringLiteral("userCentreMenu"));
     m_vendorSiteAction = action(m_userCentreMenu, "访问开发商网站", "vendorSiteAction", &MainWindow::openVendorSite);
@@ -158,6 +161,7 @@ void MainWindow::buildPages()
     m_fuelPage = new FuelPage(m_log);
     m_fleetPage = new FleetPage(m_log);
     m_driverReportPage = new DriverReportPage(m_log);
+    m_fleetSummaryPage = new FleetSummaryPage(m_log);
     auto *calculationPage = new QWidget;
     calculationPage->setObjectName(QStringLiteral("calculationPage"));
     m_calculationBrowser = new PageBrowser(calculationPage);
@@ -167,13 +171,16 @@ void MainWindow::buildPages()
     calculationLayout->addWidget(m_calculationBrowser);
     // In the order of Page.
     for (QWidget *page :
-         std::initializer_list<QWidget *>{m_homePage, m_fuelPage, m_fleetPage, calculationPage, m_driverReportPage})
+         std::initializer_list<QWidget *>{m_homePage, m_fuelPage, m_fleetPage, calculationPage, m_driverReportPage,
+                                          m_fleetSummaryPage})
         m_pages->addWidget(page);
     setCentralWidget(m_pages);
 
     connect(m_homePage, &HomePage::loginRequested, this, guardedSlot(this, &MainWindow::logIn));
     connect(m_homePage, &HomePage::quitRequested, this, guardedSlot(this, &MainWindow::confirmQuit));
     connect(m_fleetPage, &FleetPage::showRequested, this, [this] { showPage(Page::Management); });
+    connect(m_fleetSummaryPage, &FleetSummaryPage::vehicleOpened, this,
+            guardedSlot(this, &MainWindow::openVehicleLog));
 }
 
 void MainWindow::buildStatusBar()
@@ -247,6 +254,7 @@ void MainWindow::setLoggedIn(bool loggedIn)
     m_restoreAction->setEnabled(loggedIn);
     // Whoever may open the fuel log (the toolbar) may see its figures by driver.
     m_driverReportAction->setEnabled(loggedIn);
+    m_fleetSummaryAction->setEnabled(loggedIn);
 }
 
 void MainWindow::logIn()
@@ -320,6 +328,19 @@ void MainWindow::showDriverReport()
 {
     showPage(Page::DriverReport);
     m_driverReportPage->enterPage();
+}
+
+void MainWindow::openVehicleLog(const QString &plate, QDate from, QDate to)
+{
+    showFuelLog();
+    if (currentPage() == Page::FuelLog)
+        m_fuelPage->showVehicle(plate, from, to);
+}
+
+void MainWindow::showFleetSummary()
+{
+    showPage(Page::FleetSummary);
+    m_fleetSummaryPage->enterPage();
 }
 
 void MainWindow::showVehicles()

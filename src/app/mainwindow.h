@@ -11,6 +11,7 @@
 
 class FleetLog;
 class DriverReportPage;
+class FleetSummaryPage;
 class FleetPage;
 class FuelPage;
 class HomePage;
@@ -32,13 +33,14 @@ public:
     explicit MainWindow(FleetLog &log, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    enum class Page { Home, FuelLog, Management, CalculationMethod, DriverReport };
+    enum class Page { Home, FuelLog, Management, CalculationMethod, DriverReport, FleetSummary };
     Page currentPage() const;
 
     HomePage *homePage() const { return m_homePage; }
     FuelPage *fuelPage() const { return m_fuelPage; }
     FleetPage *fleetPage() const { return m_fleetPage; }
     DriverReportPage *driverReportPage() const { return m_driverReportPage; }
+    FleetSummaryPage *fleetSummaryPage() const { return m_fleetSummaryPage; }
     const AppSettings &settings() const;
     // Backs the database up into the backup folder when no backup of today is there, without
     // making the window wait; a failure is told once and stops nothing.
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void showCalculationMethod();
     void showFuelLog();
     void showDriverReport();
+    void showFleetSummary();
+    void openVehicleLog(const QString &plate, QDate from, QDate to);
     void showVehicles();
     void showDrivers();
     void showHelp();
@@ -97,6 +101,7 @@ private:
     QMenu *m_otherSettingsMenu;
     QAction *m_petrolStationsAction;
     QAction *m_driverReportAction;
+    QAction *m_fleetSummaryAction;
     QMenu *m_userCentreMenu;
     QAction *m_vendorSiteAction;
     QAction *m_helpAction;
@@ -109,6 +114,7 @@ private:
     FleetPage *m_fleetPage;
     PageBrowser *m_calculationBrowser;
     DriverReportPage *m_driverReportPage;
+    FleetSummaryPage *m_fleetSummaryPage;
 
     QLabel *m_hintPanel;
     QLabel *m_progressPanel;

@@ -385,6 +385,13 @@ void FuelPage::relist()
         listDateRange(selectedPlate());
 }
 
+void FuelPage::showVehicle(const QString &plate, QDate from, QDate to)
+{
+    m_fromDate->setDate(from);
+    m_toDate->setDate(to);
+    selectVehicle(plate);
+}
+
 void FuelPage::selectVehicle(const QString &plate)
 {
     setSelectedPlate(plate);

@@ -35,6 +35,8 @@ public:
 
     // A plate picked in the vehicle list: it becomes the selected vehicle and is listed by range.
     void selectVehicle(const QString &plate);
+    // The vehicle listed over the days from … to, as if picked with that range typed.
+    void showVehicle(const QString &plate, QDate from, QDate to);
     // Entering the page: an empty grid, no vehicle, the range today − 90 days … today + 1 day.
     void enterPage();
     // Draws the twelve-month chart for the plate; an empty plate leaves the chart empty.
