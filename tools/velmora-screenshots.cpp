@@ -13,6 +13,7 @@
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/reports/fleetsummarypage.h"
 #include "app/startup.h"
 #include "app/style.h"
 #include "app/users/useradmindialog.h"
@@ -172,6 +173,14 @@ int main(int argc, char *argv[])
     save(form, "07-calculation-method");
     child<QAction>(form, "driverReportAction")->trigger();
     save(form, "08-driver-report");
+    child<QAction>(form, "fleetSummaryAction")->trigger();
+    {
+        auto *periods = child<QComboBox>(*form.fleetSummaryPage(), "periodBox");
+        const int year = periods->findText(QStringLiteral("本年"));
+        periods->setCurrentIndex(year);
+        Q_EMIT periods->activated(year);
+    }
+    save(form, "21-fleet-summary");
 
     {
         Vehicle shown;

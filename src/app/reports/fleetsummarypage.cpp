@@ -118,8 +118,8 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(tableArea);
     split->addWidget(m_chart);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("fleetTabs"));
