@@ -41,6 +41,15 @@ User user(const QString &name, int level, const QString &password = QStringLiter
     return u;
 }
 
+// The flags of those columns (d1 is 1).
+Rights flags(const QList<int> &columns)
+{
+    Rights rights;
+    for (int column : columns)
+        rights.set(Right(column - 1));
+    return rights;
+}
+
 QStringList names(const QList<User> &users)
 {
     QStringList out;
@@ -68,6 +77,8 @@ private Q_SLOTS:
     void missingPartNamed_data();
     void missingPartNamed();
     void writesPasswordRightsAndDeletion();
+    void rightsThroughTheStore_data();
+    void rightsThroughTheStore();
     void rowDeletedMeanwhile_data();
     void rowDeletedMeanwhile();
     void upgradeOnlyOverTheOldForm_data();
@@ -155,7 +166,7 @@ void TstUserRules::storedValues_data()
     // clang-format off
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value"); // as SQL
-    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("read");       // a flag: 1 granted, 0 not
     QTest::addColumn<int>("serverRead"); // the server's bigint column: -1 when it refuses the value
     QTest::newRow("level null") << "whatdo" << "NULL" << 1 << 1;
     QTest::newRow("level as text") << "whatdo" << "'0'" << 0 << 0;
@@ -165,7 +176,8 @@ void TstUserRules::storedValues_data()
     QTest::newRow("level not a number") << "whatdo" << "'x'" << 1 << -1;
     QTest::newRow("flag 1") << "d3" << "1" << 1 << 1;
     QTest::newRow("flag as text") << "d3" << "' 1 '" << 1 << 1;
-    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0 << 2;
+    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0 << 0; // the server keeps 2
+    QTest::newRow("flag 2") << "d3" << "2" << 0 << 0;
     QTest::newRow("flag not a number") << "d3" << "'x'" << 0 << -1;
     QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1 << 1;
     // clang-format on
@@ -186,7 +198,7 @@ void TstUserRules::storedValues()
     }
     home->exec(update);
     const User clerk = *users.byName(QStringLiteral("clerk"));
-    const int got = column == QLatin1String("whatdo") ? clerk.level : clerk.rights[column.mid(1).toInt() - 1];
+    const int got = column == QLatin1String("whatdo") ? clerk.level : clerk.rights.has(Right(column.mid(1).toInt() - 1));
     QCOMPARE(got, home->onServer() ? serverRead : read);
     QCOMPARE(users.all().last(), clerk);
 }
@@ -199,13 +211,10 @@ void TstUserRules::oldTableWithoutLaterRights()
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
     clerk = *users.byName(QStringLiteral("clerk"));
-    std::array<int, User::RightCount> expected{};
-    expected[13] = 1;
-    QCOMPARE(clerk.rights, expected);
-    clerk.rights[0] = 1;
+    QCOMPARE(clerk.rights, Rights{Right::D14});
+    clerk.rights.set(Right::D1);
     QVERIFY(users.saveRights(clerk));
-    expected[0] = 1;
-    QCOMPARE(users.all().last().rights, expected);
+    QCOMPARE(users.all().last().rights, (Rights{Right::D1, Right::D14}));
 }
 
 void TstUserRules::missingPartNamed_data()
@@ -273,17 +282,49 @@ void TstUserRules::writesPasswordRightsAndDeletion()
 
     clerk.storedPassword = storedForm(QStringLiteral("new"));
     QVERIFY(users.savePassword(clerk));
-    clerk.rights.fill(1);
+    clerk.rights = Rights::all();
     QVERIFY(users.saveRights(clerk));
     const User read = *users.byName(QStringLiteral("clerk"));
     QCOMPARE(read.storedPassword, clerk.storedPassword);
-    std::array<int, User::RightCount> expected{};
-    std::fill_n(expected.begin(), 15, 1); // d1 … d14 written, d15 as it was, the rest untouched
+    Rights expected; // d1 … d14 written, d15 as it was, the rest untouched
+    for (int i = 0; i < 15; ++i)
+        expected.set(Right(i));
     QCOMPARE(read.rights, expected);
     QCOMPARE(*users.byName(QStringLiteral("other")), other);
 
     QVERIFY(users.remove(clerk));
     QCOMPARE(names(users.all()), (QStringList{"admin", "other"}));
+}
+
+void TstUserRules::rightsThroughTheStore_data()
+{
+    // clang-format off
+    QTest::addColumn<QList<int>>("saved"); // the flags granted, by column
+    QTest::addColumn<QList<int>>("read");
+    QTest::newRow("none") << QList<int>{} << QList<int>{};
+    QTest::newRow("the first") << QList<int>{1} << QList<int>{1};
+    QTest::newRow("the last written") << QList<int>{14} << QList<int>{14};
+    QTest::newRow("apart") << QList<int>{2, 7, 9} << QList<int>{2, 7, 9};
+    QTest::newRow("beyond the written ones") << QList<int>{15, 20} << QList<int>{};
+    // clang-format on
+}
+
+// Each flag in its own column as 1, every other written one as 0 (d8 was granted before).
+void TstUserRules::rightsThroughTheStore()
+{
+    QFETCH(QList<int>, saved);
+    QFETCH(QList<int>, read);
+    UserStore users(*database);
+    User clerk = users.add(user(QStringLiteral("clerk"), 1));
+    home->exec(QStringLiteral("UPDATE admin SET d8 = 1 WHERE name = 'clerk'"));
+    clerk.rights = flags(saved);
+    QVERIFY(users.saveRights(clerk));
+    QCOMPARE(users.byName(QStringLiteral("clerk"))->rights, flags(read));
+    QString written;
+    for (int column = 1; column <= 14; ++column)
+        written += QStringLiteral(" AND d%1 = %2").arg(column).arg(read.contains(column) ? 1 : 0);
+    home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'") + written);
+    QCOMPARE(home->count("admin"), 1);
 }
 
 void TstUserRules::rowDeletedMeanwhile_data()
@@ -302,7 +343,7 @@ void TstUserRules::rowDeletedMeanwhile()
     UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1));
     home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
-    clerk.rights.fill(1);
+    clerk.rights = Rights::all();
     bool found = true;
     if (call == QLatin1String("remove"))
         found = users.remove(clerk);
@@ -312,7 +353,7 @@ void TstUserRules::rowDeletedMeanwhile()
         found = users.saveRights(clerk);
     QVERIFY(!found);
     QCOMPARE(names(users.all()), QStringList{"admin"});
-    QCOMPARE(users.all().first().rights, (std::array<int, User::RightCount>{}));
+    QCOMPARE(users.all().first().rights, Rights());
 }
 
 void TstUserRules::upgradeOnlyOverTheOldForm_data()

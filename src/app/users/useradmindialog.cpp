@@ -340,7 +340,7 @@ void UserAdminDialog::loadRights()
     const std::optional<User> user = m_log.user(trimText(m_rightsUser->name));
     if (user)
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
-            if (user->rights[i] == 1)
+            if (user->rights.has(Right(i)))
                 m_rightBoxes[i]->setChecked(true);
 }
 
@@ -497,7 +497,7 @@ void UserAdminDialog::saveRights()
     UserCheck check = checkRightsChange(user, administrator);
     if (check.passed()) {
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
-            user->rights[i] = m_rightBoxes[i]->isChecked() ? 1 : 0;
+            user->rights.set(Right(i), m_rightBoxes[i]->isChecked());
         if (!m_log.saveRights(*user))
             check = UserCheck{UserCheck::UserGone, {}};
     }

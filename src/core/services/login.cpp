@@ -61,15 +61,13 @@ LoginAttempt tryLogin(Database &database, const QString &typedName, const QStrin
         return a;
     }
     a.name = trimText(user->name);
-    a.rights = user->rights;
     if (!passwordMatches(typedPassword, user->storedPassword, key)) {
         a.outcome = LoginAttempt::WrongPassword;
         return a;
     }
     a.outcome = LoginAttempt::LoggedIn;
     a.administrator = user->isAdministrator();
-    if (a.administrator)
-        a.rights.fill(1);
+    a.rights = user->granted();
     if (!isHashedPasswordForm(user->storedPassword)) {
         // The enciphered form gives way to the hash now that the password is known.
         try {

@@ -2,11 +2,11 @@
 // Logging in: the user list of the login panel and the check of a name and password.
 #pragma once
 
+#include "core/log/records.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <array>
 
 class Database;
 struct AppSettings;
@@ -18,7 +18,7 @@ struct LoginAttempt {
     enum Outcome { NoName, NoPassword, UnusablePassword, UnknownUser, WrongPassword, LoggedIn } outcome = NoName;
     QString name; // trimmed, as stored
     bool administrator = false;
-    std::array<int, 20> rights{}; // d1 … d20; all 1 for an administrator
+    Rights rights; // all of them for an administrator
 
     // The text of the status bar's user panel: "<name> 系统管理员" or "<name> 普通用户".
     QString statusText() const;

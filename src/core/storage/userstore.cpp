@@ -123,7 +123,7 @@ bool UserStore::saveRights(const User &user)
     QVariantList binds;
     for (int i = 0; i < U::WrittenRights; ++i) {
         sets << equals(U::Rights[i]);
-        binds << user.rights[std::size_t(i)];
+        binds << (user.rights.has(Right(i)) ? 1 : 0);
     }
     binds << user.id;
     Connection c(m_database);

@@ -222,18 +222,13 @@ void TstLogin::rightsFlags()
         FleetLog formLog(database);
         MainWindow form(formLog);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
-        std::array<int, 20> expected{};
-        expected[2] = 1;
-        expected[19] = 1;
-        QCOMPARE(form.loginRights(), expected);
+        QCOMPARE(form.loginRights(), (Rights{Right::D3, Right::D20}));
         QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
     FleetLog formLog(database);
     MainWindow form(formLog);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
-    std::array<int, 20> all;
-    all.fill(1);
-    QCOMPARE(form.loginRights(), all);
+    QCOMPARE(form.loginRights(), Rights::all());
 }
 
 void TstLogin::missingRightsColumnsCountZero()
@@ -247,9 +242,7 @@ void TstLogin::missingRightsColumnsCountZero()
     MainWindow form(formLog);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
-    std::array<int, 20> expected{};
-    expected[13] = 1;
-    QCOMPARE(form.loginRights(), expected);
+    QCOMPARE(form.loginRights(), Rights{Right::D14});
 }
 
 void TstLogin::missingLevelColumnNamed()
