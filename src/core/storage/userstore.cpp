@@ -105,9 +105,9 @@ std::optional<User> UserStore::firstAdministrator() const
 int UserStore::administratorCount() const
 {
     return onConnection([](Connection &c) {
-        QSqlQuery q = c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ")
-                                 + equals(U::Level),
-                             {0}, Table::Users);
+        QSqlQuery q =
+            c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level),
+                   {0}, Table::Users);
         return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
     });
 }

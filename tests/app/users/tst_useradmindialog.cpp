@@ -6,7 +6,6 @@
 #include "core/base/appsettings.h"
 #include "core/storage/database.h"
 #include "core/services/fleetlog.h"
-#include "core/services/login.h"
 #include "core/base/passwords.h"
 #include "core/storage/userstore.h"
 #include "support/children.h"
@@ -127,8 +126,7 @@ QCheckBox *rightBox(const UserAdminDialog &d, int flag) // flag counts from 1, a
 
 bool canLogIn(const QString &name, const QString &password)
 {
-    Database database;
-    return tryLogin(database, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
+    return FleetLog().logIn(name, password).ok();
 }
 
 } // namespace
