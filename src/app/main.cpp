@@ -8,7 +8,6 @@
 #include "core/base/apppaths.h"
 #include "core/base/appsettings.h"
 #include "core/services/fleetlog.h"
-#include "core/services/login.h"
 #include "core/base/passwords.h"
 
 #include <QApplication>

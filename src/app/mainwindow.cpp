@@ -22,7 +22,8 @@
 #include "core/base/backgroundsetting.h"
 #include "core/services/fleetlog.h"
 #include "core/base/textforms.h"
-#include "core/log/userrules.h"
+#include "core/services/userrules.h"
+#include "core/storage/columns.h"
 #include "core/base/version.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -259,28 +260,19 @@ void MainWindow::setLoggedIn(bool loggedIn)
 
 void MainWindow::logIn()
 {
-    const LoginAttempt a = m_log.logIn(m_homePage->typedUserName(), m_homePage->typedPassword());
-    switch (a.outcome) {
-    case LoginAttempt::NoName:
-        Desktop::instance().message(a.message());
-        m_homePage->focusUserName();
+    const Result<User> user = m_log.logIn(m_homePage->typedUserName(), m_homePage->typedPassword());
+    if (!user) {
+        Desktop::instance().message(user.message());
+        if (user.refusal().field == Column::User::Name)
+            m_homePage->focusUserName();
+        else if (user.refusal().field == Column::User::Password)
+            m_homePage->focusPassword();
         return;
-    case LoginAttempt::NoPassword:
-    case LoginAttempt::UnusablePassword:
-    case LoginAttempt::WrongPassword:
-        Desktop::instance().message(a.message());
-        m_homePage->focusPassword();
-        return;
-    case LoginAttempt::UnknownUser:
-        Desktop::instance().message(a.message());
-        return;
-    case LoginAttempt::LoggedIn:
-        break;
     }
     m_homePage->hideLoginPanel();
-    m_userPanel->setText(a.statusText());
-    m_loginRights = a.rights;
-    m_loggedInAdministrator = a.administrator;
+    m_userPanel->setText(statusText(*user));
+    m_loginRights = user->granted();
+    m_loggedInAdministrator = user->isAdministrator();
     setLoggedIn(true);
     m_toolBar->update();
 }
@@ -465,10 +457,8 @@ void MainWindow::restoreByHand()
     const QString typed = desktop.askPassword(QStringLiteral("请再次输入系统管理员密码："), QStringLiteral("数据恢复"));
     if (typed.isEmpty())
         return;
-    const UserCheck check =
-        checkAdministratorPassword(typed, m_log.firstAdministrator(), m_settings.passwordKey);
-    if (!check.passed()) {
-        desktop.message(check.message());
+    if (const Result<void> confirmed = m_log.confirmAdministrator(typed); !confirmed) {
+        desktop.message(confirmed.message());
         return;
     }
     const QString file = desktop.openFile(QStringLiteral("数据恢复"), m_settings.backupFolder,

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "core/base/appsettings.h"
+#include "core/log/records.h"
 
 #include <QMainWindow>
-
-#include <array>
 
 class FleetLog;
 class DriverReportPage;
@@ -45,8 +44,8 @@ public:
     // Backs the database up into the backup folder when no backup of today is there, without
     // making the window wait; a failure is told once and stops nothing.
     void startDailyBackup();
-    // The logged-in user's rights flags d1 … d20; all 0 before a login.
-    const std::array<int, 20> &loginRights() const { return m_loginRights; }
+    // What the logged-in user may do; nothing before a login.
+    Rights loginRights() const { return m_loginRights; }
 
 protected:
     bool event(QEvent *event) override;
@@ -90,7 +89,7 @@ private:
 
     FleetLog &m_log;
     const AppSettings &m_settings;
-    std::array<int, 20> m_loginRights{};
+    Rights m_loginRights;
     bool m_loggedInAdministrator = false;
 
     QMenu *m_settingsMenu;

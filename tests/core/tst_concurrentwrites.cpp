@@ -5,6 +5,7 @@
 #include "core/services/fleetlog.h"
 #include "core/storage/database.h"
 #include "core/storage/fuellogstore.h"
+#include "core/storage/userstore.h"
 #include "core/log/fuelrecordrules.h"
 #include "core/base/textforms.h"
 #include "support/testhome.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void racingEditAndAdd();
     void changeAfterAnotherWorkstation_data();
     void changeAfterAnotherWorkstation();
+    void lastAdministratorStays();
 };
 
 void TstConcurrentWrites::initTestCase_data()
@@ -275,6 +277,36 @@ void TstConcurrentWrites::changeAfterAnotherWorkstation()
 
     const std::optional<FuelRecord> now = store.record(original.id);
     QCOMPARE(now ? now->odometer->toText() + QStringLiteral(" / ") + now->notes : QStringLiteral("-"), stored);
+}
+
+void TstConcurrentWrites::lastAdministratorStays()
+{
+    // Two administrators. While this workstation deletes one (its check has counted two), another
+    // deletes the other: it waits, and its own count then finds the only administrator left.
+    TestHome home;
+    Database database;
+    UserStore users(database);
+    User boss;
+    boss.name = QStringLiteral("boss");
+    boss.storedPassword = QStringLiteral("x");
+    boss.level = 0;
+    boss = users.add(boss);
+    int counted = 0;
+    std::future<Result<void>> other;
+    users.write([&] {
+        counted = users.administratorCount();
+        other = std::async(std::launch::async, [] {
+            FleetLog log;
+            return log.removeUser(QStringLiteral("admin"), true);
+        });
+        letTheOtherWait(home);
+        return users.remove(boss);
+    });
+    QCOMPARE(counted, 2);
+    QCOMPARE(other.get().message(), QStringLiteral("系统中只存在一名系统管理员，不能进行删除"));
+    const QList<User> left = users.all();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().name, QStringLiteral("admin"));
 }
 
 QTEST_GUILESS_MAIN(TstConcurrentWrites)

@@ -207,7 +207,7 @@ void TstFieldMaps::selectionFollowsTheLayout_data()
     QTest::newRow("drivers") << "driver" << 3 << QStringList() << QString("ID sid " + driver)
                              << QString("sid " + driver) << driver;
     QStringList rights, later;
-    for (int i = 1; i <= User::RightCount; ++i)
+    for (int i = 1; i <= Rights::Count; ++i)
         (i <= 14 ? rights : later) << QStringLiteral("d%1").arg(i);
     QTest::newRow("users of an old table")
         << "user" << 3 << later << QString("ID name pass whatdo " + rights.join(u' ')) << "name pass whatdo"
@@ -303,19 +303,24 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"dem", "十年无事故"}};
         checkColumnsAndBack(driverFields(), d, stored, {"ID"});
     } else if (record == QLatin1String("user")) {
-        User u;
-        u.id = 7;
-        u.name = QStringLiteral("clerk");
-        u.storedPassword = QStringLiteral("$argon2id$x");
-        u.level = 0;
-        QVariantMap stored{{"ID", qint64(7)}, {"name", "clerk"}, {"pass", "$argon2id$x"}, {"whatdo", 0}};
         QStringList rights;
-        for (int i = 0; i < User::RightCount; ++i) {
-            u.rights[std::size_t(i)] = i % 3;
-            rights << QStringLiteral("d%1").arg(i + 1);
-            stored.insert(rights.last(), i % 3);
+        for (int i = 1; i <= Rights::Count; ++i)
+            rights << QStringLiteral("d%1").arg(i);
+        // One flag at a time: each comes from its own column and from no other.
+        for (int granted = 0; granted < Rights::Count; ++granted) {
+            User u;
+            u.id = 7;
+            u.name = QStringLiteral("clerk");
+            u.storedPassword = QStringLiteral("$argon2id$x");
+            u.level = 0;
+            u.rights.set(Right(granted));
+            QVariantMap stored{{"ID", qint64(7)}, {"name", "clerk"}, {"pass", "$argon2id$x"}, {"whatdo", 0}};
+            for (int i = 0; i < Rights::Count; ++i)
+                stored.insert(rights[i], i == granted ? 1 : 0);
+            checkColumnsAndBack(userFields(), u, stored, QStringList{"ID"} + rights);
+            if (QTest::currentTestFailed())
+                return;
         }
-        checkColumnsAndBack(userFields(), u, stored, QStringList{"ID"} + rights);
     } else {
         checkColumnsAndBack(stationFields(), PetrolStation{7, QStringLiteral("城东站")},
                             {{"ID", qint64(7)}, {"name", "城东站"}}, {"ID"});
@@ -340,7 +345,7 @@ void TstFieldMaps::blanksKeepTheirStoredForm()
     const auto selection = userFields().selection(SchemaVersion, [](const char *) { return false; });
     const User user = readFrom<User>(selection, {{"ID", qint64(3)}, {"name", "clerk"}, {"whatdo", "管理员"}});
     QCOMPARE(user.role(), User::Role::Ordinary);
-    QCOMPARE(user.rights, (std::array<int, User::RightCount>{}));
+    QCOMPARE(user.rights, Rights());
 }
 
 void TstFieldMaps::oneChangedFieldIsWrittenAndMergedAlone_data()

@@ -3,13 +3,12 @@
 // the rules user administration checks typed names and passwords against.
 #include "core/storage/database.h"
 #include "core/base/passwords.h"
-#include "core/log/userrules.h"
+#include "core/services/userrules.h"
+#include "core/storage/columns.h"
 #include "core/storage/userstore.h"
 #include "support/testhome.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(UserCheck::Outcome)
 
 namespace {
 
@@ -41,6 +40,34 @@ User user(const QString &name, int level, const QString &password = QStringLiter
     return u;
 }
 
+// The flags of those columns (d1 is 1).
+Rights flags(const QList<int> &columns)
+{
+    Rights rights;
+    for (int column : columns)
+        rights.set(Right(column - 1));
+    return rights;
+}
+
+// What a refusal tells the window: "<column>: <message>" ("-" for no column), after "gone " or
+// "changed " when that is why; empty when the check passed.
+template <class T>
+QString told(const Result<T> &result)
+{
+    if (result)
+        return {};
+    const Refusal &refusal = result.refusal();
+    const QString why = refusal.why == Refusal::Why::Gone               ? QStringLiteral("gone ")
+                        : refusal.why == Refusal::Why::ChangedMeanwhile ? QStringLiteral("changed ")
+                                                                        : QString();
+    // The window compares the column's own constant.
+    const char *column = refusal.field;
+    namespace U = Column::User;
+    const bool known = column == U::Name || column == U::Password || column == U::Level;
+    const QString named = !column ? QStringLiteral("-") : known ? QString::fromLatin1(column) : QStringLiteral("?");
+    return why + named + QStringLiteral(": ") + refusal.message;
+}
+
 QStringList names(const QList<User> &users)
 {
     QStringList out;
@@ -68,6 +95,8 @@ private Q_SLOTS:
     void missingPartNamed_data();
     void missingPartNamed();
     void writesPasswordRightsAndDeletion();
+    void rightsThroughTheStore_data();
+    void rightsThroughTheStore();
     void rowDeletedMeanwhile_data();
     void rowDeletedMeanwhile();
     void upgradeOnlyOverTheOldForm_data();
@@ -155,7 +184,7 @@ void TstUserRules::storedValues_data()
     // clang-format off
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value"); // as SQL
-    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("read");       // a flag: 1 granted, 0 not
     QTest::addColumn<int>("serverRead"); // the server's bigint column: -1 when it refuses the value
     QTest::newRow("level null") << "whatdo" << "NULL" << 1 << 1;
     QTest::newRow("level as text") << "whatdo" << "'0'" << 0 << 0;
@@ -165,7 +194,8 @@ void TstUserRules::storedValues_data()
     QTest::newRow("level not a number") << "whatdo" << "'x'" << 1 << -1;
     QTest::newRow("flag 1") << "d3" << "1" << 1 << 1;
     QTest::newRow("flag as text") << "d3" << "' 1 '" << 1 << 1;
-    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0 << 2;
+    QTest::newRow("flag a fraction") << "d3" << "1.5" << 0 << 0; // the server keeps 2
+    QTest::newRow("flag 2") << "d3" << "2" << 0 << 0;
     QTest::newRow("flag not a number") << "d3" << "'x'" << 0 << -1;
     QTest::newRow("flag beyond the written ones") << "d20" << "1" << 1 << 1;
     // clang-format on
@@ -186,7 +216,8 @@ void TstUserRules::storedValues()
     }
     home->exec(update);
     const User clerk = *users.byName(QStringLiteral("clerk"));
-    const int got = column == QLatin1String("whatdo") ? clerk.level : clerk.rights[column.mid(1).toInt() - 1];
+    const int got =
+        column == QLatin1String("whatdo") ? clerk.level : clerk.rights.has(Right(column.mid(1).toInt() - 1));
     QCOMPARE(got, home->onServer() ? serverRead : read);
     QCOMPARE(users.all().last(), clerk);
 }
@@ -199,13 +230,10 @@ void TstUserRules::oldTableWithoutLaterRights()
     for (int i = 15; i <= 20; ++i)
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
     clerk = *users.byName(QStringLiteral("clerk"));
-    std::array<int, User::RightCount> expected{};
-    expected[13] = 1;
-    QCOMPARE(clerk.rights, expected);
-    clerk.rights[0] = 1;
+    QCOMPARE(clerk.rights, Rights{Right::D14});
+    clerk.rights.set(Right::D1);
     QVERIFY(users.saveRights(clerk));
-    expected[0] = 1;
-    QCOMPARE(users.all().last().rights, expected);
+    QCOMPARE(users.all().last().rights, (Rights{Right::D1, Right::D14}));
 }
 
 void TstUserRules::missingPartNamed_data()
@@ -273,17 +301,49 @@ void TstUserRules::writesPasswordRightsAndDeletion()
 
     clerk.storedPassword = storedForm(QStringLiteral("new"));
     QVERIFY(users.savePassword(clerk));
-    clerk.rights.fill(1);
+    clerk.rights = Rights::all();
     QVERIFY(users.saveRights(clerk));
     const User read = *users.byName(QStringLiteral("clerk"));
     QCOMPARE(read.storedPassword, clerk.storedPassword);
-    std::array<int, User::RightCount> expected{};
-    std::fill_n(expected.begin(), 15, 1); // d1 … d14 written, d15 as it was, the rest untouched
+    Rights expected; // d1 … d14 written, d15 as it was, the rest untouched
+    for (int i = 0; i < 15; ++i)
+        expected.set(Right(i));
     QCOMPARE(read.rights, expected);
     QCOMPARE(*users.byName(QStringLiteral("other")), other);
 
     QVERIFY(users.remove(clerk));
     QCOMPARE(names(users.all()), (QStringList{"admin", "other"}));
+}
+
+void TstUserRules::rightsThroughTheStore_data()
+{
+    // clang-format off
+    QTest::addColumn<QList<int>>("saved"); // the flags granted, by column
+    QTest::addColumn<QList<int>>("read");
+    QTest::newRow("none") << QList<int>{} << QList<int>{};
+    QTest::newRow("the first") << QList<int>{1} << QList<int>{1};
+    QTest::newRow("the last written") << QList<int>{14} << QList<int>{14};
+    QTest::newRow("apart") << QList<int>{2, 7, 9} << QList<int>{2, 7, 9};
+    QTest::newRow("beyond the written ones") << QList<int>{15, 20} << QList<int>{};
+    // clang-format on
+}
+
+// Each flag in its own column as 1, every other written one as 0 (d8 was granted before).
+void TstUserRules::rightsThroughTheStore()
+{
+    QFETCH(QList<int>, saved);
+    QFETCH(QList<int>, read);
+    UserStore users(*database);
+    User clerk = users.add(user(QStringLiteral("clerk"), 1));
+    home->exec(QStringLiteral("UPDATE admin SET d8 = 1 WHERE name = 'clerk'"));
+    clerk.rights = flags(saved);
+    QVERIFY(users.saveRights(clerk));
+    QCOMPARE(users.byName(QStringLiteral("clerk"))->rights, flags(read));
+    QString written;
+    for (int column = 1; column <= 14; ++column)
+        written += QStringLiteral(" AND d%1 = %2").arg(column).arg(read.contains(column) ? 1 : 0);
+    home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'") + written);
+    QCOMPARE(home->count("admin"), 1);
 }
 
 void TstUserRules::rowDeletedMeanwhile_data()
@@ -302,7 +362,7 @@ void TstUserRules::rowDeletedMeanwhile()
     UserStore users(*database);
     User clerk = users.add(user(QStringLiteral("clerk"), 1));
     home->exec(QStringLiteral("DELETE FROM admin WHERE name = 'clerk'"));
-    clerk.rights.fill(1);
+    clerk.rights = Rights::all();
     bool found = true;
     if (call == QLatin1String("remove"))
         found = users.remove(clerk);
@@ -312,7 +372,7 @@ void TstUserRules::rowDeletedMeanwhile()
         found = users.saveRights(clerk);
     QVERIFY(!found);
     QCOMPARE(names(users.all()), QStringList{"admin"});
-    QCOMPARE(users.all().first().rights, (std::array<int, User::RightCount>{}));
+    QCOMPARE(users.all().first().rights, Rights());
 }
 
 void TstUserRules::upgradeOnlyOverTheOldForm_data()
@@ -355,22 +415,21 @@ void TstUserRules::newUser_data()
     // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("fine") << "clerk" << "pw" << UserCheck::Passed << "";
-    QTest::newRow("no name") << "" << "pw" << UserCheck::NoName << "尚未输入用户名，请输入";
-    QTest::newRow("name of blanks") << " \t " << "pw" << UserCheck::NoName << "尚未输入用户名，请输入";
-    QTest::newRow("no name before no password") << "" << "" << UserCheck::NoName << "尚未输入用户名，请输入";
-    QTest::newRow("password of blanks") << "clerk" << "   " << UserCheck::NoPassword << "尚未输入密码，请输入";
-    QTest::newRow("16 characters") << "clerk" << "1234567890123456" << UserCheck::Passed << "";
-    QTest::newRow("17 characters") << "clerk" << "12345678901234567" << UserCheck::PasswordTooLong
-                                   << "密码请不要超过１６位";
-    QTest::newRow("blanks count") << "clerk" << " 123456789012345 " << UserCheck::PasswordTooLong
-                                  << "密码请不要超过１６位";
-    QTest::newRow("16 chinese characters") << "clerk" << QString(16, QChar(0x5BC6)) << UserCheck::Passed << "";
+    QTest::addColumn<QString>("refusal");
+    const QString noName = QStringLiteral("name: 尚未输入用户名，请输入");
+    const QString tooLong = QStringLiteral("-: 密码请不要超过１６位");
+    QTest::newRow("fine") << "clerk" << "pw" << "";
+    QTest::newRow("no name") << "" << "pw" << noName;
+    QTest::newRow("name of blanks") << " \t " << "pw" << noName;
+    QTest::newRow("no name before no password") << "" << "" << noName;
+    QTest::newRow("password of blanks") << "clerk" << "   " << "pass: 尚未输入密码，请输入";
+    QTest::newRow("16 characters") << "clerk" << "1234567890123456" << "";
+    QTest::newRow("17 characters") << "clerk" << "12345678901234567" << tooLong;
+    QTest::newRow("blanks count") << "clerk" << " 123456789012345 " << tooLong;
+    QTest::newRow("16 chinese characters") << "clerk" << QString(16, QChar(0x5BC6)) << "";
     QTest::newRow("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀")
-                                                  << UserCheck::UnusablePassword
-                                                  << "密码中含有系统无法保存的字符，请重新输入";
+                                                  << "pass: 密码中含有系统无法保存的字符，请重新输入";
+    QTest::newRow("blanks around the name") << " clerk\t" << "pw" << "";
     // clang-format on
 }
 
@@ -378,15 +437,14 @@ void TstUserRules::newUser()
 {
     QFETCH(QString, name);
     QFETCH(QString, password);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
-    const UserCheck check = checkNewUser(name, password);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
-    if (check.passed())
-        QVERIFY2(isHashOf(check.storedPassword, password), qPrintable(check.storedPassword));
-    else
-        QVERIFY(check.storedPassword.isEmpty());
+    QFETCH(QString, refusal);
+    const Result<User> user = checkNewUser(name, password, 0);
+    QCOMPARE(told(user), refusal);
+    if (user) {
+        QCOMPARE(user->name, QStringLiteral("clerk"));
+        QVERIFY(user->isAdministrator());
+        QVERIFY2(isHashOf(user->storedPassword, password), qPrintable(user->storedPassword));
+    }
 }
 
 void TstUserRules::administratorPassword_data()
@@ -394,28 +452,22 @@ void TstUserRules::administratorPassword_data()
     // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // the first administrator's; "none": no administrator
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("refusal");
+    const QString wrong = QStringLiteral("pass: 系统管理员密码错误");
+    const QString none = QStringLiteral("pass: 尚未输入管理员密码");
     // The same refusals whichever form the administrator's password is stored in.
     for (const auto &[form, admin] : {std::pair{"enciphered", encipheredForm(QStringLiteral("admin"))},
                                       std::pair{"hashed", storedForm(QStringLiteral("admin"))}}) {
-        QTest::addRow("%s: right", form) << "admin" << admin << UserCheck::Passed << "";
-        QTest::addRow("%s: blanks around the typed", form) << " admin\t" << admin << UserCheck::Passed << "";
-        QTest::addRow("%s: blanks around the stored", form) << "admin" << QString(u' ' + admin + u' ')
-                                                            << UserCheck::Passed << "";
-        QTest::addRow("%s: stored in lower case", form) << "admin" << admin.toLower()
-                                                        << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
-        QTest::addRow("%s: other letter case", form) << "ADMIN" << admin << UserCheck::WrongAdministratorPassword
-                                                     << "系统管理员密码错误";
-        QTest::addRow("%s: not typed", form) << "" << admin << UserCheck::NoAdministratorPassword
-                                             << "尚未输入管理员密码";
-        QTest::addRow("%s: blanks", form) << "  " << admin << UserCheck::NoAdministratorPassword
-                                          << "尚未输入管理员密码";
-        QTest::addRow("%s: unstorable", form) << QString::fromUtf8("😀") << admin
-                                              << UserCheck::WrongAdministratorPassword << "系统管理员密码错误";
+        QTest::addRow("%s: right", form) << "admin" << admin << "";
+        QTest::addRow("%s: blanks around the typed", form) << " admin\t" << admin << "";
+        QTest::addRow("%s: blanks around the stored", form) << "admin" << QString(u' ' + admin + u' ') << "";
+        QTest::addRow("%s: stored in lower case", form) << "admin" << admin.toLower() << wrong;
+        QTest::addRow("%s: other letter case", form) << "ADMIN" << admin << wrong;
+        QTest::addRow("%s: not typed", form) << "" << admin << none;
+        QTest::addRow("%s: blanks", form) << "  " << admin << none;
+        QTest::addRow("%s: unstorable", form) << QString::fromUtf8("😀") << admin << wrong;
     }
-    QTest::newRow("no administrator") << "admin" << "none" << UserCheck::WrongAdministratorPassword
-                                      << "系统管理员密码错误";
+    QTest::newRow("no administrator") << "admin" << "none" << wrong;
     // clang-format on
 }
 
@@ -423,16 +475,13 @@ void TstUserRules::administratorPassword()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
     std::optional<User> first;
     if (stored != QLatin1String("none")) {
         first = user(QStringLiteral("admin"), 0);
         first->storedPassword = stored;
     }
-    const UserCheck check = checkAdministratorPassword(typed, first, Key);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
+    QCOMPARE(told(checkAdministratorPassword(typed, first, Key)), refusal);
 }
 
 void TstUserRules::chosenUser_data()
@@ -441,14 +490,13 @@ void TstUserRules::chosenUser_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("listed");
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("found") << "clerk" << true << true << UserCheck::Passed << "";
-    QTest::newRow("found, typed") << "clerk" << true << false << UserCheck::Passed << "";
-    QTest::newRow("none chosen") << " " << false << false << UserCheck::NoUserChosen << "尚未选择用户名";
-    QTest::newRow("mistyped") << "ghost" << false << false << UserCheck::UnknownUser << "该用户名不存在，请重新选择";
-    QTest::newRow("deleted meanwhile") << "clerk" << false << true << UserCheck::UserGone
-                                       << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("found") << "clerk" << true << true << "";
+    QTest::newRow("found, typed") << "clerk" << true << false << "";
+    QTest::newRow("none chosen") << " " << false << false << "-: 尚未选择用户名";
+    QTest::newRow("mistyped") << "ghost" << false << false << "-: 该用户名不存在，请重新选择";
+    QTest::newRow("deleted meanwhile") << "clerk" << false << true
+                                       << "gone -: 该用户已不存在（可能已被其他工作站删除），请重新选择";
     // clang-format on
 }
 
@@ -457,13 +505,13 @@ void TstUserRules::chosenUser()
     QFETCH(QString, name);
     QFETCH(bool, exists);
     QFETCH(bool, listed);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
-    const UserCheck check = checkChosenUser(name, exists ? std::optional<User>(user(name, 1)) : std::nullopt, listed);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
-    QCOMPARE(checkNameFree(exists ? std::optional<User>(user(name, 1)) : std::nullopt).message(),
-             exists ? QStringLiteral("该用户名已存在，请换名") : QString());
+    QFETCH(QString, refusal);
+    const std::optional<User> found = exists ? std::optional<User>(user(name, 1)) : std::nullopt;
+    const Result<User> chosen = checkChosenUser(name, found, listed);
+    QCOMPARE(told(chosen), refusal);
+    if (chosen)
+        QCOMPARE(*chosen, *found);
+    QCOMPARE(told(checkNameFree(found)), exists ? QStringLiteral("name: 该用户名已存在，请换名") : QString());
 }
 
 void TstUserRules::passwordChange_data()
@@ -472,27 +520,20 @@ void TstUserRules::passwordChange_data()
     QTest::addColumn<bool>("enciphered"); // the form the old password is stored in
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("refusal");
+    const QString wrongOld = QStringLiteral("pass: 该用户名旧密码错误，请重新输入");
     for (const bool enciphered : {true, false}) {
         const char *form = enciphered ? "enciphered" : "hashed";
-        QTest::addRow("%s: fine", form) << enciphered << "old" << "new" << UserCheck::Passed << "";
-        QTest::addRow("%s: blanks around the old", form) << enciphered << " old " << "new" << UserCheck::Passed << "";
-        QTest::addRow("%s: new one of any length", form) << enciphered << "old" << QString(40, u'x')
-                                                         << UserCheck::Passed << "";
-        QTest::addRow("%s: old not typed", form) << enciphered << "" << "new" << UserCheck::NoOldPassword
-                                                 << "尚未输入旧密码，请重新输入";
-        QTest::addRow("%s: old wrong", form) << enciphered << "new" << "new" << UserCheck::WrongOldPassword
-                                             << "该用户名旧密码错误，请重新输入";
-        QTest::addRow("%s: old unstorable", form) << enciphered << QString::fromUtf8("😀") << "new"
-                                                  << UserCheck::WrongOldPassword << "该用户名旧密码错误，请重新输入";
-        QTest::addRow("%s: old checked first", form) << enciphered << "new" << "" << UserCheck::WrongOldPassword
-                                                     << "该用户名旧密码错误，请重新输入";
-        QTest::addRow("%s: new not typed", form) << enciphered << "old" << " " << UserCheck::NoNewPassword
-                                                 << "尚未输入新密码，请重新输入";
+        QTest::addRow("%s: fine", form) << enciphered << "old" << "new" << "";
+        QTest::addRow("%s: blanks around the old", form) << enciphered << " old " << "new" << "";
+        QTest::addRow("%s: new one of any length", form) << enciphered << "old" << QString(40, u'x') << "";
+        QTest::addRow("%s: old not typed", form) << enciphered << "" << "new" << "-: 尚未输入旧密码，请重新输入";
+        QTest::addRow("%s: old wrong", form) << enciphered << "new" << "new" << wrongOld;
+        QTest::addRow("%s: old unstorable", form) << enciphered << QString::fromUtf8("😀") << "new" << wrongOld;
+        QTest::addRow("%s: old checked first", form) << enciphered << "new" << "" << wrongOld;
+        QTest::addRow("%s: new not typed", form) << enciphered << "old" << " " << "-: 尚未输入新密码，请重新输入";
         QTest::addRow("%s: new unstorable", form) << enciphered << "old" << QString::fromUtf8("😀")
-                                                  << UserCheck::UnusablePassword
-                                                  << "密码中含有系统无法保存的字符，请重新输入";
+                                                  << "pass: 密码中含有系统无法保存的字符，请重新输入";
     }
     // clang-format on
 }
@@ -502,21 +543,19 @@ void TstUserRules::passwordChange()
     QFETCH(bool, enciphered);
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
     User clerk = user(QStringLiteral("clerk"), 1, QStringLiteral("old"));
     if (!enciphered)
         clerk.storedPassword = storedForm(QStringLiteral("old"));
     clerk.storedPassword += u' '; // as an older version may have stored it
-    UserCheck check = checkOldPassword(oldPassword, clerk, Key);
-    if (check.passed())
-        check = checkReplacementPassword(newPassword);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
-    if (check.passed())
-        QVERIFY2(isHashOf(check.storedPassword, newPassword), qPrintable(check.storedPassword));
-    else
-        QVERIFY(check.storedPassword.isEmpty());
+    if (const Result<void> old = checkOldPassword(oldPassword, clerk, Key); !old) {
+        QCOMPARE(told(old), refusal);
+        return;
+    }
+    const Result<QString> stored = checkReplacementPassword(newPassword);
+    QCOMPARE(told(stored), refusal);
+    if (stored)
+        QVERIFY2(isHashOf(*stored, newPassword), qPrintable(*stored));
 }
 
 void TstUserRules::deletion_data()
@@ -525,19 +564,18 @@ void TstUserRules::deletion_data()
     QTest::addColumn<int>("level"); // the stored user's; -1: gone
     QTest::addColumn<bool>("listedAsAdministrator");
     QTest::addColumn<int>("administrators");
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
-    const QString last = QStringLiteral("系统中只存在一名系统管理员，不能进行删除");
+    QTest::addColumn<QString>("refusal");
+    const QString last = QStringLiteral("whatdo: 系统中只存在一名系统管理员，不能进行删除");
     const QString notFound = QStringLiteral("找不到该用户");
-    QTest::newRow("ordinary user") << 1 << false << 1 << UserCheck::Passed << "";
-    QTest::newRow("ordinary user of level 2") << 2 << false << 1 << UserCheck::UserNotFound << notFound;
-    QTest::newRow("ordinary user gone") << -1 << false << 1 << UserCheck::UserNotFound << notFound;
-    QTest::newRow("one of two administrators") << 0 << true << 2 << UserCheck::Passed << "";
-    QTest::newRow("the only administrator") << 0 << true << 1 << UserCheck::LastAdministrator << last;
-    QTest::newRow("administrators all gone") << -1 << true << 0 << UserCheck::LastAdministrator << last;
-    QTest::newRow("the last but one, gone") << -1 << true << 2 << UserCheck::UserNotFound << notFound;
-    QTest::newRow("listed ordinary, now an administrator") << 0 << false << 2 << UserCheck::UserNotFound << notFound;
-    QTest::newRow("listed administrator, now ordinary") << 1 << true << 2 << UserCheck::UserNotFound << notFound;
+    QTest::newRow("ordinary user") << 1 << false << 1 << "";
+    QTest::newRow("ordinary user of level 2") << 2 << false << 1 << "-: " + notFound;
+    QTest::newRow("ordinary user gone") << -1 << false << 1 << "gone -: " + notFound;
+    QTest::newRow("one of two administrators") << 0 << true << 2 << "";
+    QTest::newRow("the only administrator") << 0 << true << 1 << last;
+    QTest::newRow("administrators all gone") << -1 << true << 0 << last;
+    QTest::newRow("the last but one, gone") << -1 << true << 2 << "gone -: " + notFound;
+    QTest::newRow("listed ordinary, now an administrator") << 0 << false << 2 << "changed -: " + notFound;
+    QTest::newRow("listed administrator, now ordinary") << 1 << true << 2 << "changed -: " + notFound;
     // clang-format on
 }
 
@@ -546,39 +584,26 @@ void TstUserRules::deletion()
     QFETCH(int, level);
     QFETCH(bool, listedAsAdministrator);
     QFETCH(int, administrators);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
     const std::optional<User> stored = level < 0 ? std::nullopt : std::optional<User>(user(QStringLiteral("x"), level));
-    const UserCheck check = checkDeletion(stored, listedAsAdministrator, administrators);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
+    QCOMPARE(told(checkDeletion(stored, listedAsAdministrator, administrators)), refusal);
 }
 
 void TstUserRules::rightsChange_data()
 {
     // clang-format off
-    QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("listedAsAdministrator");
-    QTest::addColumn<UserCheck::Outcome>("outcome");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("ordinary user") << true << false << UserCheck::Passed << "";
-    QTest::newRow("administrator") << true << true << UserCheck::AdministratorRights
-                                   << "该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
-    QTest::newRow("deleted meanwhile") << false << false << UserCheck::UserGone
-                                       << "该用户已不存在（可能已被其他工作站删除），请重新选择";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("ordinary user") << false << "";
+    QTest::newRow("administrator") << true << "-: 该用户为系统管理员，拥有系统全部权限，请不要进行设制了";
     // clang-format on
 }
 
 void TstUserRules::rightsChange()
 {
-    QFETCH(bool, exists);
     QFETCH(bool, listedAsAdministrator);
-    QFETCH(UserCheck::Outcome, outcome);
-    QFETCH(QString, message);
-    const UserCheck check = checkRightsChange(exists ? std::optional<User>(user(QStringLiteral("x"), 1)) : std::nullopt,
-                                              listedAsAdministrator);
-    QCOMPARE(check.outcome, outcome);
-    QCOMPARE(check.message(), message);
+    QFETCH(QString, refusal);
+    QCOMPARE(told(checkRightsChange(listedAsAdministrator)), refusal);
 }
 
 QTEST_GUILESS_MAIN(TstUserRules)

@@ -2,7 +2,7 @@
 #include "app/users/useradmindialog.h"
 
 #include "core/services/fleetlog.h"
-#include "core/base/passwords.h"
+#include "core/services/userrules.h"
 #include "core/base/textforms.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
@@ -24,14 +24,6 @@
 
 namespace {
 
-const QString AdminLevel = QStringLiteral("系统管理员");
-const QString OrdinaryLevel = QStringLiteral("普通用户");
-
-QString levelText(const User &user)
-{
-    return user.isAdministrator() ? AdminLevel : OrdinaryLevel;
-}
-
 QLineEdit *passwordBox(const char *name)
 {
     auto *edit = new QLineEdit;
@@ -48,7 +40,7 @@ void say(const QString &text)
 } // namespace
 
 UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
-    : QDialog(parent), m_log(log), m_key(log.settings().passwordKey)
+    : QDialog(parent), m_log(log)
 {
     setObjectName(QStringLiteral("userAdminDialog"));
     setWindowTitle(QStringLiteral("用户权限设置"));
@@ -133,8 +125,8 @@ UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
     m_levelBox = new QComboBox;
     m_levelBox->setObjectName(QStringLiteral("levelBox"));
     // Each level with the value stored for it.
-    m_levelBox->addItem(OrdinaryLevel, 1);
-    m_levelBox->addItem(AdminLevel, 0);
+    m_levelBox->addItem(OrdinaryLevelText, 1);
+    m_levelBox->addItem(AdministratorLevelText, 0);
     m_newPasswordLabel = new QLabel(QStringLiteral("新密码："));
     m_newPasswordLabel->setObjectName(QStringLiteral("newPasswordLabel"));
     m_newPasswordEdit = passwordBox("newPasswordEdit");
@@ -323,9 +315,9 @@ void UserAdminDialog::showSelectedUser()
         box->setChecked(false);
     if (!m_rightsUser->isAdministrator()) {
         loadRights();
-        m_levelBox->setCurrentText(OrdinaryLevel);
+        m_levelBox->setCurrentText(OrdinaryLevelText);
     } else {
-        m_levelBox->setCurrentText(AdminLevel);
+        m_levelBox->setCurrentText(AdministratorLevelText);
     }
     if (action() == Action::ChangePassword) {
         m_pages->setCurrentIndex(0);
@@ -340,7 +332,7 @@ void UserAdminDialog::loadRights()
     const std::optional<User> user = m_log.user(trimText(m_rightsUser->name));
     if (user)
         for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
-            if (user->rights[i] == 1)
+            if (user->rights.has(Right(i)))
                 m_rightBoxes[i]->setChecked(true);
 }
 
@@ -354,45 +346,31 @@ void UserAdminDialog::saveUser()
 
 void UserAdminDialog::addUser()
 {
-    UserCheck check = checkNewUser(m_nameEdit->text(), m_passwordEdit->text());
-    switch (check.outcome) {
-    case UserCheck::NoName:
-        m_nameEdit->setFocus();
-        break;
-    case UserCheck::NoPassword:
-    case UserCheck::UnusablePassword:
-        m_passwordEdit->setFocus();
-        break;
-    default:
-        break;
-    }
-    if (!check.passed()) {
-        say(check.message());
+    const Result<User> user =
+        m_log.newUser(m_nameEdit->text(), m_passwordEdit->text(), m_levelBox->currentData().toInt());
+    if (!user) {
+        if (user.refusal().field == Column::User::Name)
+            m_nameEdit->setFocus();
+        else if (user.refusal().field == Column::User::Password)
+            m_passwordEdit->setFocus();
+        say(user.message());
         return;
     }
-    User user;
-    user.name = trimText(m_nameEdit->text());
-    user.storedPassword = check.storedPassword;
-    user.level = m_levelBox->currentData().toInt();
-
-    check = checkAdministratorPassword(m_adminPasswordEdit->text(), m_log.firstAdministrator(), m_key);
-    if (!check.passed()) {
-        say(check.message());
+    if (const Result<void> confirmed = m_log.confirmAdministrator(m_adminPasswordEdit->text()); !confirmed) {
+        say(confirmed.message());
         m_adminPasswordEdit->setEnabled(true);
         m_adminPasswordEdit->setFocus();
         return;
     }
-    check = checkNameFree(m_log.user(user.name));
-    if (!check.passed()) {
-        say(check.message());
+    if (const Result<User> added = m_log.addUser(*user); !added) {
+        say(added.message());
         m_nameEdit->setFocus();
         return;
     }
-    m_log.addUser(user);
     listUsers();
     say(QStringLiteral("新用户添加完毕"));
-    say(user.isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
-                               : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
+    say(user->isAdministrator() ? QStringLiteral("新系统管理员添加完毕")
+                                : QStringLiteral("新用户添加完毕，该用户尚未有任何权限，请为该用户授给相应的权限"));
     for (QLineEdit *edit : {m_nameEdit, m_passwordEdit, m_newPasswordEdit, m_adminPasswordEdit})
         edit->clear();
 }
@@ -400,26 +378,20 @@ void UserAdminDialog::addUser()
 void UserAdminDialog::changePassword()
 {
     const QString name = trimText(m_nameEdit->text());
-    std::optional<User> user = name.isEmpty() ? std::nullopt : m_log.user(name);
-    UserCheck check = checkChosenUser(name, user, isListed(name));
-    if (check.passed())
-        check = checkOldPassword(m_passwordEdit->text(), *user, m_key);
-    if (check.outcome == UserCheck::WrongOldPassword) {
-        say(check.message());
+    const Result<User> user = m_log.confirmUser(name, isListed(name), m_passwordEdit->text());
+    // A wrong old password is typed again; the new one stays.
+    if (!user && user.refusal().field == Column::User::Password) {
+        say(user.message());
         m_passwordEdit->clear();
         m_passwordEdit->setFocus();
         return;
     }
-    if (check.passed())
-        check = checkReplacementPassword(m_newPasswordEdit->text());
-    if (check.outcome == UserCheck::UnusablePassword)
+    if (refusedBy(user))
+        return;
+    const Result<void> changed = m_log.changePassword(*user, m_newPasswordEdit->text());
+    if (!changed && changed.refusal().field == Column::User::Password)
         m_newPasswordEdit->setFocus();
-    if (check.passed()) {
-        user->storedPassword = check.storedPassword;
-        if (!m_log.savePassword(*user))
-            check = UserCheck{UserCheck::UserGone, {}};
-    }
-    if (refusedBy(check))
+    if (refusedBy(changed))
         return;
     say(QStringLiteral("密码修改完毕"));
     for (QLineEdit *edit : {m_nameEdit, m_passwordEdit, m_newPasswordEdit})
@@ -428,10 +400,8 @@ void UserAdminDialog::changePassword()
 
 void UserAdminDialog::confirmDeletion()
 {
-    const UserCheck check =
-        checkAdministratorPassword(m_deletePasswordEdit->text(), m_log.firstAdministrator(), m_key);
-    if (!check.passed()) {
-        say(check.message());
+    if (const Result<void> confirmed = m_log.confirmAdministrator(m_deletePasswordEdit->text()); !confirmed) {
+        say(confirmed.message());
         m_deletePasswordEdit->setFocus();
         return;
     }
@@ -453,14 +423,11 @@ void UserAdminDialog::deleteSelectedUser()
     if (!Desktop::instance().question(QStringLiteral("确定要删除") + name + QStringLiteral("这一用户吗？"),
                                       QStringLiteral("删除确认")))
         return;
-    const bool administrator = selectedRecord()->isAdministrator();
-    const std::optional<User> user = m_log.user(name);
-    UserCheck check = checkDeletion(user, administrator, administrator ? m_log.administratorCount() : 0);
-    if (check.passed() && !m_log.removeUser(*user))
-        check = UserCheck{UserCheck::UserNotFound, {}};
-    if (!check.passed()) {
-        say(check.message());
-        if (check.outcome == UserCheck::LastAdministrator) {
+    const Result<void> removed = m_log.removeUser(name, selectedRecord()->isAdministrator());
+    if (!removed) {
+        say(removed.message());
+        // The last administrator stays: the deletion is over.
+        if (removed.refusal().field == Column::User::Level) {
             m_deletePasswordEdit->clear();
             setAction(Action::AddUser);
         }
@@ -473,13 +440,14 @@ void UserAdminDialog::deleteSelectedUser()
     showDeleteBox(false);
 }
 
-bool UserAdminDialog::refusedBy(const UserCheck &check)
+template <class T>
+bool UserAdminDialog::refusedBy(const Result<T> &result)
 {
-    if (check.passed())
+    if (result)
         return false;
-    say(check.message());
+    say(result.message());
     // The user is gone from the table: the list must not offer them any longer.
-    if (check.outcome == UserCheck::UserGone)
+    if (result.why() == Refusal::Why::Gone)
         listUsers();
     return true;
 }
@@ -493,15 +461,10 @@ void UserAdminDialog::saveRights()
         say(QStringLiteral("用户权限设置完毕"));
         return;
     }
-    std::optional<User> user = administrator ? std::nullopt : m_log.user(name);
-    UserCheck check = checkRightsChange(user, administrator);
-    if (check.passed()) {
-        for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
-            user->rights[i] = m_rightBoxes[i]->isChecked() ? 1 : 0;
-        if (!m_log.saveRights(*user))
-            check = UserCheck{UserCheck::UserGone, {}};
-    }
-    if (refusedBy(check))
+    Rights rights;
+    for (std::size_t i = 0; i < m_rightBoxes.size(); ++i)
+        rights.set(Right(i), m_rightBoxes[i]->isChecked());
+    if (refusedBy(m_log.saveRights(name, administrator, rights)))
         return;
     say(QStringLiteral("用户权限设置完毕"));
 }

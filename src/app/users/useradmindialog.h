@@ -3,11 +3,10 @@
 // user's rights flags.
 #pragma once
 
+#include "core/base/result.h"
 #include "core/storage/columns.h"
-#include "core/log/userrules.h"
 #include "core/log/records.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -30,7 +29,6 @@ class TextGrid;
 class UserAdminDialog : public QDialog {
     Q_OBJECT
 public:
-    // `passwordKey`: the key older files enciphered passwords under, to check those.
     explicit UserAdminDialog(FleetLog &log, QWidget *parent = nullptr);
 
     // The options of "操作选项：", in the order they are listed.
@@ -64,7 +62,8 @@ private:
     // Ticks the flags the user on the rights page holds.
     void loadRights();
     // Tells the user a refusal (listing the users again when one is gone); false when it passed.
-    bool refusedBy(const UserCheck &check);
+    template <class T>
+    bool refusedBy(const Result<T> &result);
     // The user record on the current row, as listed.
     std::optional<User> selectedRecord() const;
     // Whether the user list shows that name.
@@ -72,7 +71,6 @@ private:
     void showDeleteBox(bool shown);
 
     FleetLog &m_log;
-    QByteArray m_key;
     std::optional<User> m_rightsUser; // the user the rights page shows, as listed
 
     RecordTableModel<User> *m_users;

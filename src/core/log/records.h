@@ -10,8 +10,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QtGlobal>
 
-#include <array>
+#include <initializer_list>
 #include <optional>
 
 // A fixed-point column: empty when null or unreadable.
@@ -105,19 +106,55 @@ struct PetrolStation {
     friend bool operator==(const PetrolStation &, const PetrolStation &) = default;
 };
 
+// What a user may do: twenty flags, one stored column each (d1 … d20), named for their column
+// until they are given a meaning. A flag's value is its column's place, d1 first.
+enum class Right { D1, D2, D3, D4, D5, D6, D7, D8, D9, D10, D11, D12, D13, D14, D15, D16, D17, D18, D19, D20 };
+
+class Rights {
+public:
+    static constexpr int Count = 20;
+
+    constexpr Rights() = default;
+    constexpr Rights(std::initializer_list<Right> granted)
+    {
+        for (Right right : granted)
+            set(right);
+    }
+    static constexpr Rights all()
+    {
+        Rights rights;
+        rights.m_bits = (quint32(1) << Count) - 1;
+        return rights;
+    }
+
+    constexpr bool has(Right right) const { return (m_bits & bit(right)) != 0; }
+    constexpr void set(Right right, bool granted = true)
+    {
+        m_bits = granted ? m_bits | bit(right) : m_bits & ~bit(right);
+    }
+
+    friend constexpr bool operator==(Rights, Rights) = default;
+
+private:
+    static constexpr quint32 bit(Right right) { return quint32(1) << int(right); }
+    quint32 m_bits = 0;
+};
+
 struct User {
     enum class Role { Administrator, Ordinary };
-    static constexpr int RightCount = 20;
 
     qint64 id = 0;
     QString name;
     QString storedPassword; // an Argon2id string, or the enciphered form of older rows; never the password
     int level = 1;          // as stored: 0 administrator, anything else ordinary
-    // d1 … d20; a flag the table lacks, or cannot be read, is 0.
-    std::array<int, RightCount> rights{};
+    // The flags as stored: a column holding 1 grants its right; any other value, or a column the
+    // table lacks, does not.
+    Rights rights;
 
     Role role() const { return level == 0 ? Role::Administrator : Role::Ordinary; }
     bool isAdministrator() const { return role() == Role::Administrator; }
+    // What the user may do: an administrator everything, whatever the flags hold.
+    Rights granted() const { return isAdministrator() ? Rights::all() : rights; }
 
     friend bool operator==(const User &, const User &) = default;
 };

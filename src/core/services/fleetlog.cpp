@@ -12,9 +12,13 @@
 #include "core/base/textforms.h"
 #include "core/storage/userstore.h"
 #include "core/storage/vehiclestore.h"
+#include "core/services/userrules.h"
+#include "core/base/passwords.h"
 
 #include <QFileInfo>
 #include <QSet>
+
+#include <stdexcept>
 
 FleetLog::FleetLog(Database database, AppSettings settings)
     : m_database(std::move(database)), m_settings(std::move(settings))
@@ -364,47 +368,121 @@ std::optional<User> FleetLog::user(const QString &name) const
     return UserStore(db()).byName(name);
 }
 
-std::optional<User> FleetLog::firstAdministrator() const
+Result<User> FleetLog::logIn(const QString &typedName, const QString &typedPassword) const
 {
-    return UserStore(db()).firstAdministrator();
+    UserStore users(db());
+    const Result<User> user = checkLogin(
+        typedName, typedPassword, [&](const QString &name) { return users.byName(name); }, m_settings.passwordKey);
+    if (user && !isHashedPasswordForm(user->storedPassword)) {
+        // The enciphered form gives way to the hash now that the password is known.
+        try {
+            users.upgradePassword(*user, *storedPasswordForm(typedPassword));
+        } catch (const std::runtime_error &) {
+            // A database that cannot take the write keeps the old form until a later login; the
+            // login itself has succeeded.
+        }
+    }
+    return user;
 }
 
-int FleetLog::administratorCount() const
+Result<void> FleetLog::confirmAdministrator(const QString &typed) const
 {
-    return UserStore(db()).administratorCount();
+    return checkAdministratorPassword(typed, UserStore(db()).firstAdministrator(), m_settings.passwordKey);
 }
 
-LoginAttempt FleetLog::logIn(const QString &typedName, const QString &typedPassword) const
+Result<User> FleetLog::newUser(const QString &typedName, const QString &typedPassword, int level) const
 {
-    return tryLogin(db(), typedName, typedPassword, m_settings.passwordKey);
+    return checkNewUser(typedName, typedPassword, level);
 }
 
-User FleetLog::addUser(User user)
+namespace {
+
+// A user action's check and write in one transaction of the store: nothing is written when the
+// check refuses.
+template <class T>
+Result<T> decided(UserStore &users, const std::function<Result<T>()> &action)
 {
-    User added = UserStore(m_database).add(std::move(user));
-    m_changes.tell(ChangeNotifier::What::Users);
+    std::optional<Result<T>> result;
+    users.write([&] {
+        result = action();
+        return result->ok();
+    });
+    return *result;
+}
+
+} // namespace
+
+Result<User> FleetLog::addUser(const User &user)
+{
+    UserStore users(m_database);
+    const Result<User> added = decided<User>(users, [&]() -> Result<User> {
+        if (const Result<void> free = checkNameFree(users.byName(user.name)); !free)
+            return free.refusal();
+        return users.add(user);
+    });
+    if (added)
+        m_changes.tell(ChangeNotifier::What::Users);
     return added;
 }
 
-bool FleetLog::removeUser(const User &user)
+Result<User> FleetLog::confirmUser(const QString &typedName, bool listed, const QString &typedOldPassword) const
 {
-    const bool removed = UserStore(m_database).remove(user);
+    const QString name = trimText(typedName);
+    const Result<User> user =
+        checkChosenUser(name, name.isEmpty() ? std::nullopt : UserStore(db()).byName(name), listed);
+    if (!user)
+        return user;
+    if (const Result<void> confirmed = checkOldPassword(typedOldPassword, *user, m_settings.passwordKey); !confirmed)
+        return confirmed.refusal();
+    return user;
+}
+
+Result<void> FleetLog::changePassword(const User &user, const QString &typedNewPassword)
+{
+    const Result<QString> stored = checkReplacementPassword(typedNewPassword);
+    if (!stored)
+        return stored.refusal();
+    User changed = user;
+    changed.storedPassword = *stored;
+    if (!UserStore(m_database).savePassword(changed))
+        return Refusal{Refusal::Why::Gone, UserGoneMessage};
+    m_changes.tell(ChangeNotifier::What::Users);
+    return {};
+}
+
+Result<void> FleetLog::removeUser(const QString &name, bool listedAsAdministrator)
+{
+    UserStore users(m_database);
+    const Result<void> removed = decided<void>(users, [&]() -> Result<void> {
+        const std::optional<User> user = users.byName(name);
+        const int administrators = listedAsAdministrator ? users.administratorCount() : 0;
+        if (const Result<void> check = checkDeletion(user, listedAsAdministrator, administrators); !check)
+            return check;
+        if (!users.remove(*user))
+            return Refusal{Refusal::Why::Gone, UserNotFoundMessage};
+        return {};
+    });
     if (removed)
         m_changes.tell(ChangeNotifier::What::Users);
     return removed;
 }
 
-bool FleetLog::savePassword(const User &user)
+Result<void> FleetLog::saveRights(const QString &name, bool listedAsAdministrator, Rights rights)
 {
-    const bool saved = UserStore(m_database).savePassword(user);
-    if (saved)
-        m_changes.tell(ChangeNotifier::What::Users);
-    return saved;
-}
-
-bool FleetLog::saveRights(const User &user)
-{
-    const bool saved = UserStore(m_database).saveRights(user);
+    // An administrator's are refused before the table is asked.
+    if (const Result<void> check = checkRightsChange(listedAsAdministrator); !check)
+        return check;
+    UserStore users(m_database);
+    const Result<void> saved = decided<void>(users, [&]() -> Result<void> {
+        const Result<User> user = checkChosenUser(name, users.byName(name), true);
+        if (!user)
+            return user.refusal();
+        User changed = *user;
+        changed.rights = rights;
+        if (!users.saveRights(changed))
+            return Refusal{Refusal::Why::Gone, UserGoneMessage};
+        return {};
+    });
     if (saved)
         m_changes.tell(ChangeNotifier::What::Users);
     return saved;

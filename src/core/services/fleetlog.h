@@ -13,7 +13,6 @@
 #include "core/log/fleetsummary.h"
 #include "core/interchange/import/fuelimportplan.h"
 #include "core/log/fuellog.h"
-#include "core/services/login.h"
 #include "core/log/monthlylitres.h"
 #include "core/log/records.h"
 #include "core/base/result.h"
@@ -111,17 +110,29 @@ public:
     // The vehicle types the register holds, each once, in register order.
     QStringList vehicleTypes() const;
 
-    // Users.
+    // Users. A refusal names the column whose box the window puts the cursor in (userrules.h).
     QStringList userNames() const;
     QList<User> users() const;
     std::optional<User> user(const QString &name) const;
-    std::optional<User> firstAdministrator() const;
-    int administratorCount() const;
-    LoginAttempt logIn(const QString &typedName, const QString &typedPassword) const;
-    User addUser(User user);
-    bool removeUser(const User &user);
-    bool savePassword(const User &user);
-    bool saveRights(const User &user);
+    // The user the typed name and password log in, as stored. An older stored form of the
+    // password gives way to the hash.
+    Result<User> logIn(const QString &typedName, const QString &typedPassword) const;
+    // The administrator at the keyboard: the first administrator's password typed again, before a
+    // user is added or deleted or the log restored. Asked apart from the change it confirms, so
+    // that checking a password, slow on purpose, holds up no other workstation's write.
+    Result<void> confirmAdministrator(const QString &typed) const;
+    // A new user of the typed name, password and level, checked; nothing is stored yet.
+    Result<User> newUser(const QString &typedName, const QString &typedPassword, int level) const;
+    // Stores a user newUser() gave, unless another one has that name by then.
+    Result<User> addUser(const User &user);
+    // The user whose password is to change, by the typed name (`listed`: a name the user list
+    // shows), confirmed by the old password typed.
+    Result<User> confirmUser(const QString &typedName, bool listed, const QString &typedOldPassword) const;
+    Result<void> changePassword(const User &user, const QString &typedNewPassword);
+    // Deletes the user listed under that name and level; the last administrator stays.
+    Result<void> removeUser(const QString &name, bool listedAsAdministrator);
+    // Sets the rights of the user listed under that name and level (the written flags d1 … d14).
+    Result<void> saveRights(const QString &name, bool listedAsAdministrator, Rights rights);
 
     // Backups: a copy of the whole log to a file of this program's, and the log put back from one
     // (the log as it was kept among the backups first). Backups::Progress counts in pages or rows.

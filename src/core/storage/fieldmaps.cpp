@@ -57,19 +57,27 @@ QString fullText(const FuelRecord &r)
     return r.isFull() ? FuelRecord::FullText : FuelRecord::PartialText;
 }
 
+// A rights flag in its own column, kept as 1 or 0. Only a 1 grants it: the rights page never
+// ticked a box for any other value.
 template <std::size_t Index>
-struct Right {
-    static auto &of(auto &user) { return user.rights[Index]; }
-};
+StoredField<User> rightField()
+{
+    constexpr Right right = Right(Index);
+    StoredField<User> f;
+    f.column = Column::User::Rights[Index];
+    f.read = [](User &u, const StoredRow &row, int at) { u.rights.set(right, row.integer(at) == 1); };
+    f.stored = [](const User &u) { return QVariant(u.rights.has(right) ? 1 : 0); };
+    f.same = [](const User &a, const User &b) { return a.rights.has(right) == b.rights.has(right); };
+    f.take = [](User &u, const User &from) { u.rights.set(right, from.rights.has(right)); };
+    f.text = [](const User &u) { return u.rights.has(right) ? QStringLiteral("1") : QStringLiteral("0"); };
+    return f;
+}
 
 // Old tables may lack some of the flags; a new user's take the table's default, 0.
 template <std::size_t... Index>
 void appendRights(std::vector<StoredField<User>> &fields, std::index_sequence<Index...>)
 {
-    (fields.push_back(fieldThrough<User, Right<Index>, Integer<int>>(Column::User::Rights[Index])
-                          .readWhereTableHasIt()
-                          .defaultOnInsert()),
-     ...);
+    (fields.push_back(rightField<Index>().readWhereTableHasIt().defaultOnInsert()), ...);
 }
 
 } // namespace
@@ -143,7 +151,7 @@ const FieldMap<User> &userFields()
         std::vector<StoredField<R>> fields{keyField<&R::id>(Column::Id), field<&R::name, Text>(U::Name),
                                            field<&R::storedPassword, Text>(U::Password),
                                            field<&R::level, Integer<int, 1>>(U::Level)};
-        appendRights(fields, std::make_index_sequence<User::RightCount>());
+        appendRights(fields, std::make_index_sequence<Rights::Count>());
         return fields;
     }());
     return map;

@@ -6,6 +6,7 @@
 #include "core/storage/database.h"
 #include "core/storage/fieldmaps.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 namespace {
@@ -19,29 +20,69 @@ QString equals(const char *column)
     return quotedName(column) + QLatin1String(" = ?");
 }
 
+// On the server, the program's advisory lock on the user table ("vusr"): one user administration
+// write at a time, each seeing what the one before it committed. A SQLite file's serialised
+// transaction already holds off every other writer.
+constexpr qint32 UsersLockClass = 0x76757372;
+
 } // namespace
 
 UserStore::UserStore(Database &database) : m_database(database)
 {}
 
-QList<User> UserStore::select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const
+template <class Use>
+auto UserStore::onConnection(Use use) const
+{
+    if (m_writing)
+        return use(*m_writing);
+    Connection c(m_database);
+    return use(c);
+}
+
+template <class Change>
+auto UserStore::changed(Change change)
+{
+    if (m_writing)
+        return change(*m_writing);
+    Connection c(m_database);
+    Transaction t(c);
+    const auto result = change(c);
+    t.commit();
+    return result;
+}
+
+void UserStore::write(const std::function<bool()> &work)
 {
     Connection c(m_database);
-    // The columns the program needs are always named (a missing one is then reported), the
-    // rights flags only where the table has them.
-    const QSqlRecord present = c.handle().record(QLatin1String(Table::Users));
-    const auto selection = userFields().selection(
-        c.schemaVersion(), [&](const char *column) { return present.indexOf(QLatin1String(column)) >= 0; });
-    QString sql = selection.sql();
-    if (where)
-        sql += QLatin1String(" WHERE ") + where(c);
-    sql += QLatin1String(" ORDER BY ") + quotedName(Column::Id);
-    QSqlQuery q = c.exec(sql, binds, Table::Users);
-    const QueryRow row(q);
-    QList<User> users;
-    while (Connection::next(q))
-        users << selection.read(row);
-    return users;
+    Transaction t(c, Transaction::Start::Serialised);
+    if (c.onServer())
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS integer), CAST(? AS integer))"),
+               {UsersLockClass, 0});
+    m_writing = &c;
+    const auto done = qScopeGuard([this] { m_writing = nullptr; });
+    if (work())
+        t.commit();
+}
+
+QList<User> UserStore::select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const
+{
+    return onConnection([&](Connection &c) {
+        // The columns the program needs are always named (a missing one is then reported), the
+        // rights flags only where the table has them.
+        const QSqlRecord present = c.handle().record(QLatin1String(Table::Users));
+        const auto selection = userFields().selection(
+            c.schemaVersion(), [&](const char *column) { return present.indexOf(QLatin1String(column)) >= 0; });
+        QString sql = selection.sql();
+        if (where)
+            sql += QLatin1String(" WHERE ") + where(c);
+        sql += QLatin1String(" ORDER BY ") + quotedName(Column::Id);
+        QSqlQuery q = c.exec(sql, binds, Table::Users);
+        const QueryRow row(q);
+        QList<User> users;
+        while (Connection::next(q))
+            users << selection.read(row);
+        return users;
+    });
 }
 
 QList<User> UserStore::all() const
@@ -63,45 +104,42 @@ std::optional<User> UserStore::firstAdministrator() const
 
 int UserStore::administratorCount() const
 {
-    Connection c(m_database);
-    QSqlQuery q =
-        c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level), {0},
-               Table::Users);
-    return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
+    return onConnection([](Connection &c) {
+        QSqlQuery q =
+            c.exec(QLatin1String("SELECT COUNT(*) FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(U::Level),
+                   {0}, Table::Users);
+        return Connection::next(q) ? int(Stored::integer(q.value(0))) : 0;
+    });
 }
 
 User UserStore::add(User user)
 {
-    Connection c(m_database);
-    Transaction t(c);
-    user.id = c.insert(userFields().insertSql(c.schemaVersion()), userFields().insertValues(user, c.schemaVersion()),
-                       Table::Users);
-    t.commit();
+    user.id = changed([&](Connection &c) {
+        return c.insert(userFields().insertSql(c.schemaVersion()), userFields().insertValues(user, c.schemaVersion()),
+                        Table::Users);
+    });
     return user;
 }
 
 bool UserStore::remove(const User &user)
 {
-    Connection c(m_database);
-    Transaction t(c);
-    const QSqlQuery q =
-        c.exec(QLatin1String("DELETE FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(Column::Id), {user.id},
-               Table::Users);
-    const bool found = q.numRowsAffected() > 0;
-    t.commit();
-    return found;
+    return changed([&](Connection &c) {
+        return c.exec(QLatin1String("DELETE FROM ") + UsersTable + QLatin1String(" WHERE ") + equals(Column::Id),
+                      {user.id}, Table::Users)
+                   .numRowsAffected()
+               > 0;
+    });
 }
 
 bool UserStore::savePassword(const User &user)
 {
-    Connection c(m_database);
-    Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
-                                   + QLatin1String(" WHERE ") + equals(Column::Id),
-                               {Stored::fromText(user.storedPassword), user.id}, Table::Users);
-    const bool found = q.numRowsAffected() > 0;
-    t.commit();
-    return found;
+    return changed([&](Connection &c) {
+        return c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + equals(U::Password)
+                          + QLatin1String(" WHERE ") + equals(Column::Id),
+                      {Stored::fromText(user.storedPassword), user.id}, Table::Users)
+                   .numRowsAffected()
+               > 0;
+    });
 }
 
 bool UserStore::upgradePassword(const User &user, const QString &newForm)
@@ -123,15 +161,14 @@ bool UserStore::saveRights(const User &user)
     QVariantList binds;
     for (int i = 0; i < U::WrittenRights; ++i) {
         sets << equals(U::Rights[i]);
-        binds << user.rights[std::size_t(i)];
+        binds << (user.rights.has(Right(i)) ? 1 : 0);
     }
     binds << user.id;
-    Connection c(m_database);
-    Transaction t(c);
-    const QSqlQuery q = c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + sets.join(u',')
-                                   + QLatin1String(" WHERE ") + equals(Column::Id),
-                               binds, Table::Users);
-    const bool found = q.numRowsAffected() > 0;
-    t.commit();
-    return found;
+    return changed([&](Connection &c) {
+        return c.exec(QLatin1String("UPDATE ") + UsersTable + QLatin1String(" SET ") + sets.join(u',')
+                          + QLatin1String(" WHERE ") + equals(Column::Id),
+                      binds, Table::Users)
+                   .numRowsAffected()
+               > 0;
+    });
 }

@@ -25,6 +25,11 @@ public:
     std::optional<User> firstAdministrator() const;
     int administratorCount() const;
 
+    // One write decided by what the table holds: while `work` runs, every question and write of
+    // this store goes through one transaction, in which no other workstation changes the users;
+    // it is committed when `work` returns true, and leaves everything as it was otherwise.
+    void write(const std::function<bool()> &work);
+
     // Stores a new user's name, stored password and level; the rights flags take the table's
     // defaults. Returns the user with its id.
     User add(User user);
@@ -40,6 +45,13 @@ public:
 private:
     // `where` spells the condition for the connection's engine; none: every user.
     QList<User> select(const std::function<QString(const Connection &)> &where, const QVariantList &binds) const;
+    // Runs `use` on the connection of the write in progress, or on one of its own.
+    template <class Use>
+    auto onConnection(Use use) const;
+    // Runs `change` in the write in progress, or in a transaction of its own.
+    template <class Change>
+    auto changed(Change change);
 
     Database &m_database;
+    Connection *m_writing = nullptr; // the connection of write(), while its work runs
 };

@@ -7,7 +7,6 @@
 #include "app/startup.h"
 #include "core/base/appsettings.h"
 #include "core/storage/database.h"
-#include "core/services/login.h"
 #include "core/base/passwords.h"
 #include "core/storage/userstore.h"
 #include "support/children.h"
@@ -55,10 +54,14 @@ QString storedPassword(const QString &name)
     return UserStore(database).byName(name).value().storedPassword;
 }
 
-LoginAttempt::Outcome attempt(const QString &name, const QString &password)
+// The message of a refused login; empty when it logs in.
+QString attempt(const QString &name, const QString &password, const QByteArray &key = {})
 {
-    Database database;
-    return tryLogin(database, name, password, AppSettings::load().passwordKey).outcome;
+    AppSettings settings = AppSettings::load();
+    if (!key.isEmpty())
+        settings.passwordKey = key;
+    const FleetLog log(Database(), settings);
+    return log.logIn(name, password).message();
 }
 
 void writeIni(const TestHome &home, const QByteArray &text)
@@ -222,18 +225,13 @@ void TstLogin::rightsFlags()
         FleetLog formLog(database);
         MainWindow form(formLog);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
-        std::array<int, 20> expected{};
-        expected[2] = 1;
-        expected[19] = 1;
-        QCOMPARE(form.loginRights(), expected);
+        QCOMPARE(form.loginRights(), (Rights{Right::D3, Right::D20}));
         QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
     FleetLog formLog(database);
     MainWindow form(formLog);
     login(form, QStringLiteral("admin"), QStringLiteral("admin"));
-    std::array<int, 20> all;
-    all.fill(1);
-    QCOMPARE(form.loginRights(), all);
+    QCOMPARE(form.loginRights(), Rights::all());
 }
 
 void TstLogin::missingRightsColumnsCountZero()
@@ -247,9 +245,7 @@ void TstLogin::missingRightsColumnsCountZero()
     MainWindow form(formLog);
     login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
     QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
-    std::array<int, 20> expected{};
-    expected[13] = 1;
-    QCOMPARE(form.loginRights(), expected);
+    QCOMPARE(form.loginRights(), Rights{Right::D14});
 }
 
 void TstLogin::missingLevelColumnNamed()
@@ -312,8 +308,8 @@ void TstLogin::oldFormUpgradedAtLogin()
     QVERIFY(passwordMatches(password, upgraded, "000000")); // no longer needs the key
 
     // The hash logs in, and is kept as it is; a wrong password still is one.
-    QCOMPARE(attempt(name, typed), LoginAttempt::LoggedIn);
-    QCOMPARE(attempt(name, QStringLiteral("wrong")), LoginAttempt::WrongPassword);
+    QCOMPARE(attempt(name, typed), QString());
+    QCOMPARE(attempt(name, QStringLiteral("wrong")), QStringLiteral("密码错误，请重新输入"));
     QCOMPARE(storedPassword(name), upgraded);
 }
 
@@ -323,14 +319,15 @@ void TstLogin::refusalsUpgradeNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("key"); // the login's; empty: velmora.ini's
-    QTest::addColumn<int>("outcome");
-    QTest::newRow("wrong password") << "clerk" << "wrong" << QByteArray() << int(LoginAttempt::WrongPassword);
-    QTest::newRow("other letter case") << "clerk" << "PW" << QByteArray() << int(LoginAttempt::WrongPassword);
-    QTest::newRow("blank") << "clerk" << "  " << QByteArray() << int(LoginAttempt::NoPassword);
+    QTest::addColumn<QString>("message");
+    const QString wrong = QStringLiteral("密码错误，请重新输入");
+    QTest::newRow("wrong password") << "clerk" << "wrong" << QByteArray() << wrong;
+    QTest::newRow("other letter case") << "clerk" << "PW" << QByteArray() << wrong;
+    QTest::newRow("blank") << "clerk" << "  " << QByteArray() << "尚未输入登陆密码，请输入";
     QTest::newRow("code page 936 cannot hold it") << "clerk" << QString::fromUtf8("pw😀") << QByteArray()
-                                                  << int(LoginAttempt::UnusablePassword);
-    QTest::newRow("another user's password") << "other" << "pw" << QByteArray() << int(LoginAttempt::WrongPassword);
-    QTest::newRow("another key") << "clerk" << "pw" << QByteArray("111111") << int(LoginAttempt::WrongPassword);
+                                                  << "密码中含有系统无法保存的字符，请重新输入";
+    QTest::newRow("another user's password") << "other" << "pw" << QByteArray() << wrong;
+    QTest::newRow("another key") << "clerk" << "pw" << QByteArray("111111") << wrong;
     // clang-format on
 }
 
@@ -339,12 +336,10 @@ void TstLogin::refusalsUpgradeNothing()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QByteArray, key);
-    QFETCH(int, outcome);
+    QFETCH(QString, message);
     addUser(QStringLiteral("clerk"), encipheredForm("pw"), 1);
     addUser(QStringLiteral("other"), encipheredForm("other"), 1);
-    Database database;
-    const LoginAttempt a = tryLogin(database, name, password, key.isEmpty() ? AppSettings::load().passwordKey : key);
-    QCOMPARE(int(a.outcome), outcome);
+    QCOMPARE(attempt(name, password, key), message);
     QCOMPARE(storedPassword(QStringLiteral("clerk")), encipheredForm("pw"));
     QCOMPARE(storedPassword(QStringLiteral("other")), encipheredForm("other"));
 }

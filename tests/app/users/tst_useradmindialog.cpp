@@ -6,7 +6,6 @@
 #include "core/base/appsettings.h"
 #include "core/storage/database.h"
 #include "core/services/fleetlog.h"
-#include "core/services/login.h"
 #include "core/base/passwords.h"
 #include "core/storage/userstore.h"
 #include "support/children.h"
@@ -127,8 +126,7 @@ QCheckBox *rightBox(const UserAdminDialog &d, int flag) // flag counts from 1, a
 
 bool canLogIn(const QString &name, const QString &password)
 {
-    Database database;
-    return tryLogin(database, name, password, AppSettings::load().passwordKey).outcome == LoginAttempt::LoggedIn;
+    return FleetLog().logIn(name, password).ok();
 }
 
 } // namespace
@@ -270,7 +268,7 @@ void TstUserAdminDialog::addUser()
             QVERIFY2(edit(*dialog, field)->text().isEmpty(), field);
         // The rights flags keep their defaults.
         const User user = stored(name.trimmed());
-        QCOMPARE(user.rights, (std::array<int, User::RightCount>{}));
+        QCOMPARE(user.rights, Rights());
         QCOMPARE(user.isAdministrator(), level == QStringLiteral("系统管理员"));
     }
 }
@@ -459,9 +457,7 @@ void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
     click(*dialog, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), QStringLiteral("用户权限设置完毕"));
     const User clerk = stored(QStringLiteral("clerk"));
-    QCOMPARE(clerk.rights[1], 0);
-    QCOMPARE(clerk.rights[13], 1);
-    QCOMPARE(clerk.rights[14], 1); // never written here
+    QCOMPARE(clerk.rights, (Rights{Right::D14, Right::D15})); // d15 never written here
 
     // No user selected: nothing written, still reported.
     UserAdminDialog fresh(*log);
@@ -496,7 +492,7 @@ void TstUserAdminDialog::storedLevelDecidesAdministrator()
     rightBox(*dialog, 3)->setChecked(true);
     click(*dialog, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), told);
-    QCOMPARE(stored(QStringLiteral("clerk")).rights[2], level == 0 ? 0 : 1);
+    QCOMPARE(stored(QStringLiteral("clerk")).rights.has(Right::D3), level != 0);
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile_data()
@@ -527,7 +523,7 @@ void TstUserAdminDialog::userDeletedMeanwhile()
         click(*dialog, "saveUserButton");
     QCOMPARE(desktop->texts(), QStringList{"该用户已不存在（可能已被其他工作站删除），请重新选择"});
     QCOMPARE(users(*dialog), (QStringList{"1|admin|系统管理员", "2|other|普通用户"}));
-    QCOMPARE(stored(QStringLiteral("other")).rights, (std::array<int, User::RightCount>{}));
+    QCOMPARE(stored(QStringLiteral("other")).rights, Rights());
     QVERIFY(canLogIn(QStringLiteral("other"), QStringLiteral("pw")));
     QCOMPARE(home->count("admin"), 2);
 }
