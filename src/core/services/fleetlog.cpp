@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/services/fleetlog.h"
 
-#include "core/storage/columns.h"
 #include "core/storage/databasecopy.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/driverstore.h"
@@ -58,57 +57,39 @@ std::optional<Photo> FleetLog::vehiclePhoto(const QString &plate) const
 
 namespace {
 
-const char *vehicleField(VehicleCheck::Outcome outcome)
-{
-    switch (outcome) {
-    case VehicleCheck::NoPlate:
-        return Column::Vehicle::Plate;
-    case VehicleCheck::NoType:
-        return Column::Vehicle::Type;
-    default:
-        return nullptr;
-    }
-}
-
-const char *driverField(DriverCheck::Outcome)
-{
-    return nullptr;
-}
-
 // Both registers save alike: the register's check, asking the register whether a key is taken,
-// then the store's write. `write` adds (the new ID) or changes (whether the row was there).
-template <class Store, class Record, class Check, class Field, class Write>
-auto saveInRegister(Database &database, const Record &record, RegisterMode mode, Check check, Field field,
+// then the store's write. `write` adds (the new ID, always told) or changes (whether the row was
+// there: told only then).
+template <class Store, class Record, class Write>
+auto saveInRegister(Database &database, ChangeNotifier &changes, ChangeNotifier::What what, const Record &record,
+                    RegisterMode mode, Result<void> (*check)(const Record &, RegisterMode, const KeyLookup &),
                     Write write) -> Result<decltype(write(std::declval<Store &>()))>
 {
     Store store(database);
-    const auto checked =
+    const Result<void> checked =
         check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
-    if (!checked.ready())
-        return Refusal{Refusal::Why::Rule, checked.message(), field(checked.outcome)};
-    return write(store);
+    if (!checked)
+        return checked.refusal();
+    const auto written = write(store);
+    if (mode == RegisterMode::Add || written)
+        changes.tell(what);
+    return written;
 }
 
 } // namespace
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    const Result<qint64> added = saveInRegister<VehicleStore>(
-        m_database, vehicle, RegisterMode::Add, checkVehicle, vehicleField,
-        [&](VehicleStore &store) { return store.add(vehicle, photo); });
-    if (added)
-        m_changes.tell(ChangeNotifier::What::Vehicles);
-    return added;
+    return saveInRegister<VehicleStore>(m_database, m_changes, ChangeNotifier::What::Vehicles, vehicle,
+                                        RegisterMode::Add, checkVehicle,
+                                        [&](VehicleStore &store) { return store.add(vehicle, photo); });
 }
 
 Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    const Result<bool> changed = saveInRegister<VehicleStore>(
-        m_database, vehicle, RegisterMode::Edit, checkVehicle, vehicleField,
-        [&](VehicleStore &store) { return store.change(vehicle, photo); });
-    if (changed && *changed)
-        m_changes.tell(ChangeNotifier::What::Vehicles);
-    return changed;
+    return saveInRegister<VehicleStore>(m_database, m_changes, ChangeNotifier::What::Vehicles, vehicle,
+                                        RegisterMode::Edit, checkVehicle,
+                                        [&](VehicleStore &store) { return store.change(vehicle, photo); });
 }
 
 // Drivers.
@@ -135,22 +116,16 @@ DriverNames FleetLog::driverNames() const
 
 Result<qint64> FleetLog::addDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    const Result<qint64> added =
-        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Add, checkDriver, driverField,
-                                    [&](DriverStore &store) { return store.add(driver, photo); });
-    if (added)
-        m_changes.tell(ChangeNotifier::What::Drivers);
-    return added;
+    return saveInRegister<DriverStore>(m_database, m_changes, ChangeNotifier::What::Drivers, driver,
+                                       RegisterMode::Add, checkDriver,
+                                       [&](DriverStore &store) { return store.add(driver, photo); });
 }
 
 Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    const Result<bool> changed =
-        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Edit, checkDriver, driverField,
-                                    [&](DriverStore &store) { return store.change(driver, photo); });
-    if (changed && *changed)
-        m_changes.tell(ChangeNotifier::What::Drivers);
-    return changed;
+    return saveInRegister<DriverStore>(m_database, m_changes, ChangeNotifier::What::Drivers, driver,
+                                       RegisterMode::Edit, checkDriver,
+                                       [&](DriverStore &store) { return store.change(driver, photo); });
 }
 
 // Petrol stations.
