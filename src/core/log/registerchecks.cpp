@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/log/registerchecks.h"
 
-#include "core/log/records.h"
 #include "core/base/textforms.h"
+#include "core/log/records.h"
 // The column names only: a refusal names the stored column at fault.
 #include "core/storage/columns.h"
 

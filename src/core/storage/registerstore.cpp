@@ -19,11 +19,15 @@ struct Shape {
 template <typename Record>
 constexpr Shape<Record> ShapeOf{};
 template <>
-constexpr Shape<Vehicle> ShapeOf<Vehicle>{&vehicleFields, Column::Vehicle::Plate, &Vehicle::plate,
-                                           {Table::VehiclePhotos, Column::Photo::VehicleKey}};
+constexpr Shape<Vehicle> ShapeOf<Vehicle>{.fields = &vehicleFields,
+                                          .keyColumn = Column::Vehicle::Plate,
+                                          .key = &Vehicle::plate,
+                                          .photos = {Table::VehiclePhotos, Column::Photo::VehicleKey}};
 template <>
-constexpr Shape<Driver> ShapeOf<Driver>{&driverFields, Column::Driver::IdentityCard, &Driver::identityCard,
-                                         {Table::DriverPhotos, Column::Photo::DriverKey}};
+constexpr Shape<Driver> ShapeOf<Driver>{.fields = &driverFields,
+                                        .keyColumn = Column::Driver::IdentityCard,
+                                        .key = &Driver::identityCard,
+                                        .photos = {Table::DriverPhotos, Column::Photo::DriverKey}};
 
 template <typename Record>
 const FieldMap<Record> &fields()
@@ -67,8 +71,7 @@ QList<Record> RegisterStore<Record>::all() const
 {
     Connection c(m_database);
     const auto &selection = fields<Record>().selection(c.schemaVersion());
-    QSqlQuery q =
-        c.exec(selection.sql() + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, table<Record>());
+    QSqlQuery q = c.exec(selection.sql() + QLatin1String(" ORDER BY ") + quotedName(Column::Id), {}, table<Record>());
     const QueryRow row(q);
     QList<Record> records;
     while (Connection::next(q))
@@ -99,8 +102,7 @@ qint64 RegisterStore<Record>::add(const Record &record, const std::optional<Phot
 {
     Connection c(m_database);
     Transaction t(c);
-    const qint64 id =
-        c.insert(fields<Record>().insertSql(c.schemaVersion()), insertValues(c, record), table<Record>());
+    const qint64 id = c.insert(fields<Record>().insertSql(c.schemaVersion()), insertValues(c, record), table<Record>());
     if (photo)
         storePhoto(c, ShapeOf<Record>.photos, keyOf(record), *photo);
     t.commit();

@@ -3,8 +3,8 @@
 // at most one photo row. What a register keeps comes from its field map; both registers store alike.
 #pragma once
 
-#include "core/storage/database.h"
 #include "core/log/records.h"
+#include "core/storage/database.h"
 
 #include <QList>
 
