@@ -57,39 +57,64 @@ std::optional<Photo> FleetLog::vehiclePhoto(const QString &plate) const
 
 namespace {
 
+// What tells one register from the other at the door: its check and the change it tells.
+template <typename Record>
+struct Register {
+    Result<void> (*check)(const Record &, RegisterMode, const KeyLookup &);
+    ChangeNotifier::What changed;
+};
+
+template <typename Record>
+constexpr Register<Record> RegisterOf{};
+template <>
+constexpr Register<Vehicle> RegisterOf<Vehicle>{&checkVehicle, ChangeNotifier::What::Vehicles};
+template <>
+constexpr Register<Driver> RegisterOf<Driver>{&checkDriver, ChangeNotifier::What::Drivers};
+
 // Both registers save alike: the register's check, asking the register whether a key is taken,
 // then the store's write. `write` adds (the new ID, always told) or changes (whether the row was
 // there: told only then).
-template <class Store, class Record, class Write>
-auto saveInRegister(Database &database, ChangeNotifier &changes, ChangeNotifier::What what, const Record &record,
-                    RegisterMode mode, Result<void> (*check)(const Record &, RegisterMode, const KeyLookup &),
-                    Write write) -> Result<decltype(write(std::declval<Store &>()))>
+template <typename Record, typename Write>
+auto saveInRegister(Database &database, ChangeNotifier &changes, const Record &record, RegisterMode mode,
+                    Write write) -> Result<decltype(write(std::declval<RegisterStore<Record> &>()))>
 {
-    Store store(database);
+    RegisterStore<Record> store(database);
     const Result<void> checked =
-        check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
+        RegisterOf<Record>.check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
     if (!checked)
         return checked.refusal();
     const auto written = write(store);
     if (mode == RegisterMode::Add || written)
-        changes.tell(what);
+        changes.tell(RegisterOf<Record>.changed);
     return written;
+}
+
+template <typename Record>
+Result<qint64> addToRegister(Database &database, ChangeNotifier &changes, const Record &record,
+                             const std::optional<Photo> &photo)
+{
+    return saveInRegister(database, changes, record, RegisterMode::Add,
+                          [&](RegisterStore<Record> &store) { return store.add(record, photo); });
+}
+
+template <typename Record>
+Result<bool> changeInRegister(Database &database, ChangeNotifier &changes, const Record &record,
+                              const std::optional<Photo> &photo)
+{
+    return saveInRegister(database, changes, record, RegisterMode::Edit,
+                          [&](RegisterStore<Record> &store) { return store.change(record, photo); });
 }
 
 } // namespace
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    return saveInRegister<VehicleStore>(m_database, m_changes, ChangeNotifier::What::Vehicles, vehicle,
-                                        RegisterMode::Add, checkVehicle,
-                                        [&](VehicleStore &store) { return store.add(vehicle, photo); });
+    return addToRegister(m_database, m_changes, vehicle, photo);
 }
 
 Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    return saveInRegister<VehicleStore>(m_database, m_changes, ChangeNotifier::What::Vehicles, vehicle,
-                                        RegisterMode::Edit, checkVehicle,
-                                        [&](VehicleStore &store) { return store.change(vehicle, photo); });
+    return changeInRegister(m_database, m_changes, vehicle, photo);
 }
 
 // Drivers.
@@ -116,16 +141,12 @@ DriverNames FleetLog::driverNames() const
 
 Result<qint64> FleetLog::addDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    return saveInRegister<DriverStore>(m_database, m_changes, ChangeNotifier::What::Drivers, driver,
-                                       RegisterMode::Add, checkDriver,
-                                       [&](DriverStore &store) { return store.add(driver, photo); });
+    return addToRegister(m_database, m_changes, driver, photo);
 }
 
 Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    return saveInRegister<DriverStore>(m_database, m_changes, ChangeNotifier::What::Drivers, driver,
-                                       RegisterMode::Edit, checkDriver,
-                                       [&](DriverStore &store) { return store.change(driver, photo); });
+    return changeInRegister(m_database, m_changes, driver, photo);
 }
 
 // Petrol stations.
