@@ -39,7 +39,7 @@ struct FormField {
     std::function<void()> clear{};
     // Why what is typed cannot be stored, told before the door is asked; null or empty: it can.
     std::function<QString()> unreadable{};
-    std::optional<KeyHold> key{}; // on the field that holds the record's key
+    std::optional<KeyHold> key{}; // on the line of text that holds the record's key
 
     FormField asKey(KeyHold hold) const
     {
