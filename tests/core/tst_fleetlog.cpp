@@ -56,6 +56,8 @@ private Q_SLOTS:
     void changedRecordAgainstHistory();
     void batchTellsEachChangeOnceAtTheEnd();
     void changesAreToldAfterTheyAreStored();
+    void registerRefusalsComeBackUnwritten_data();
+    void registerRefusalsComeBackUnwritten();
 };
 
 void TstFleetLog::newRecordAgainstHistory_data()
@@ -185,6 +187,79 @@ void TstFleetLog::changesAreToldAfterTheyAreStored()
 
     QCOMPARE(seen, (QStringList{"stations: 1", "records A1: 2", "records A1: 2", "records A1: 2", "records A1: 1",
                                 "records A1: 1", "vehicles: 1"}));
+}
+
+// A register's save the check refuses comes back with the check's message and column at fault, and
+// writes and tells nothing; a change of a record no longer registered is gone, with nothing to say.
+void TstFleetLog::registerRefusalsComeBackUnwritten_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<bool>("changing");
+    QTest::addColumn<QString>("key");   // plate or identity-card number; A1 and S1 are registered
+    QTest::addColumn<QString>("blank"); // the required field left blank, if any
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("vehicle without type") << false << false << "B2" << "type" << "尚未输入车辆类型"
+                                          << QByteArray(Column::Vehicle::Type) << false;
+    QTest::newRow("plate taken") << false << false << "a1" << "" << "该车牌号码所属车辆已存在，请换名" << QByteArray()
+                                 << false;
+    QTest::newRow("vehicle gone") << false << true << "B2" << "" << "" << QByteArray() << true;
+    QTest::newRow("driver without telephone") << true << false << "S2" << "telephone" << "联系电话不能为空"
+                                              << QByteArray(Column::Driver::Telephone) << false;
+    QTest::newRow("identity card taken") << true << false << " S1 " << "" << "该身份证号码所属驾驶员已存在，请检查"
+                                         << QByteArray() << false;
+    QTest::newRow("driver gone") << true << true << "S2" << "" << "" << QByteArray() << true;
+    // clang-format on
+}
+
+void TstFleetLog::registerRefusalsComeBackUnwritten()
+{
+    QFETCH(bool, drivers);
+    QFETCH(bool, changing);
+    QFETCH(QString, key);
+    QFETCH(QString, blank);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, field);
+    QFETCH(bool, gone);
+    TestHome home;
+    home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
+    home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1')"));
+    const int vehiclesBefore = home.count("car"), driversBefore = home.count("us");
+    FleetLog log;
+    QSignalSpy vehicles(&log.changes(), &ChangeNotifier::vehiclesChanged);
+    QSignalSpy driverChanges(&log.changes(), &ChangeNotifier::driversChanged);
+    const auto typed = [&](const char *name, const char *value) {
+        return blank == QLatin1String(name) ? QString() : QString::fromUtf8(value);
+    };
+    bool ok = true;
+    Refusal refusal;
+    const auto saved = [&](const auto &result) {
+        ok = result.ok();
+        refusal = result.refusal();
+    };
+    if (drivers) {
+        Driver d;
+        d.name = typed("name", "李四");
+        d.sex = typed("sex", "女");
+        d.licenceNumber = typed("licence", "L2");
+        d.telephone = typed("telephone", "456");
+        d.identityCard = key;
+        changing ? saved(log.changeDriver(d, std::nullopt)) : saved(log.addDriver(d, std::nullopt));
+    } else {
+        Vehicle v;
+        v.plate = key;
+        v.type = typed("type", "货车");
+        changing ? saved(log.changeVehicle(v, std::nullopt)) : saved(log.addVehicle(v, std::nullopt));
+    }
+    QVERIFY(!ok);
+    QCOMPARE(refusal.message, message);
+    QCOMPARE(QByteArray(refusal.field), field);
+    QCOMPARE(refusal.why == Refusal::Why::Gone, gone);
+    QCOMPARE(home.count("car"), vehiclesBefore);
+    QCOMPARE(home.count("us"), driversBefore);
+    QCOMPARE(vehicles.size() + driverChanges.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstFleetLog)

@@ -2,6 +2,7 @@
 // Whether a typed vehicle or driver may be saved, and what the user is told otherwise.
 #include "core/log/records.h"
 #include "core/log/registerchecks.h"
+#include "core/storage/columns.h"
 
 #include <QtTest>
 
@@ -19,6 +20,21 @@ struct Lookup {
         };
     }
 };
+
+// The row's outcome: passed (no message, not gone), or refused with its message, the column at fault
+// (empty: none) and whether the record is gone; the register asked only what the row says.
+void compareWithRow(const Result<void> &check, const Lookup &lookup)
+{
+    QFETCH(QString, message);
+    QFETCH(QByteArray, field);
+    QFETCH(bool, gone);
+    QFETCH(QStringList, asked);
+    QCOMPARE(check.ok(), message.isEmpty() && !gone);
+    QCOMPARE(check.message(), message);
+    QCOMPARE(QByteArray(check.refusal().field), field);
+    QCOMPARE(check.why() == Refusal::Why::Gone, gone);
+    QCOMPARE(lookup.asked, asked);
+}
 
 } // namespace
 
@@ -38,24 +54,26 @@ void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("editing");
     QTest::addColumn<bool>("registered");
-    QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("gone");
     QTest::addColumn<QStringList>("asked"); // what the register is asked, in order
 
-    QTest::newRow("no plate") << " \t" << "货车" << false << true << int(VehicleCheck::NoPlate) << "尚未输入车牌号码"
+    const QByteArray plate(Column::Vehicle::Plate), type(Column::Vehicle::Type);
+    QTest::newRow("no plate") << " \t" << "货车" << false << true << "尚未输入车牌号码" << plate << false
                               << QStringList{};
-    QTest::newRow("no type") << "京A1" << " " << false << true << int(VehicleCheck::NoType) << "尚未输入车辆类型"
+    QTest::newRow("no type") << "京A1" << " " << false << true << "尚未输入车辆类型" << type << false
                              << QStringList{};
-    QTest::newRow("new plate") << " 京A1 " << "货车" << false << false << int(VehicleCheck::Ready) << ""
+    QTest::newRow("new plate") << " 京A1 " << "货车" << false << false << "" << QByteArray() << false
                                << QStringList{"京A1"};
-    QTest::newRow("plate taken") << "京A1" << "货车" << false << true << int(VehicleCheck::PlateTaken)
-                                 << "该车牌号码所属车辆已存在，请换名" << QStringList{"京A1"};
-    QTest::newRow("changing") << "京A1" << "货车" << true << true << int(VehicleCheck::Ready) << ""
+    QTest::newRow("plate taken") << "京A1" << "货车" << false << true << "该车牌号码所属车辆已存在，请换名"
+                                 << QByteArray() << false << QStringList{"京A1"};
+    QTest::newRow("changing") << "京A1" << "货车" << true << true << "" << QByteArray() << false
                               << QStringList{"京A1"};
-    QTest::newRow("changing one gone") << "京A1" << "货车" << true << false << int(VehicleCheck::NotRegistered) << ""
+    QTest::newRow("changing one gone") << "京A1" << "货车" << true << false << "" << QByteArray() << true
                                        << QStringList{"京A1"};
-    QTest::newRow("no type while changing") << "京A1" << "" << true << true << int(VehicleCheck::NoType)
-                                            << "尚未输入车辆类型" << QStringList{};
+    QTest::newRow("no type while changing") << "京A1" << "" << true << true << "尚未输入车辆类型" << type << false
+                                            << QStringList{};
     // clang-format on
 }
 
@@ -65,19 +83,12 @@ void TstRegisterChecks::vehicleNeedsPlateTypeAndFreeKey()
     QFETCH(QString, type);
     QFETCH(bool, editing);
     QFETCH(bool, registered);
-    QFETCH(int, outcome);
-    QFETCH(QString, message);
-    QFETCH(QStringList, asked);
     Vehicle v;
     v.plate = plate;
     v.type = type;
     Lookup lookup;
     lookup.registered = registered;
-    const VehicleCheck check = checkVehicle(v, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function());
-    QCOMPARE(int(check.outcome), outcome);
-    QCOMPARE(check.message(), message);
-    QCOMPARE(check.ready(), outcome == VehicleCheck::Ready);
-    QCOMPARE(lookup.asked, asked);
+    compareWithRow(checkVehicle(v, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function()), lookup);
 }
 
 void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey_data()
@@ -86,31 +97,33 @@ void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey_data()
     QTest::addColumn<QStringList>("fields"); // name sex licence telephone identity card
     QTest::addColumn<bool>("editing");
     QTest::addColumn<bool>("registered");
-    QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("gone");
     QTest::addColumn<QStringList>("asked");
 
+    namespace D = Column::Driver;
     const QStringList full{"李四", "男", "L1", "123", " S1 "};
     auto without = [&](int i) {
         QStringList f = full;
         f[i] = QStringLiteral("  ");
         return f;
     };
-    QTest::newRow("all empty") << QStringList{"", "", "", "", ""} << false << false << int(DriverCheck::NoName)
-                               << "姓名不能为空" << QStringList{};
-    QTest::newRow("no sex") << without(1) << false << false << int(DriverCheck::NoSex) << "性别不能为空"
+    QTest::newRow("all empty") << QStringList{"", "", "", "", ""} << false << false << "姓名不能为空"
+                               << QByteArray(D::Name) << false << QStringList{};
+    QTest::newRow("no sex") << without(1) << false << false << "性别不能为空" << QByteArray(D::Sex) << false
                             << QStringList{};
-    QTest::newRow("no licence") << without(2) << false << false << int(DriverCheck::NoLicence)
-                                << "驾驶证编号不能为空" << QStringList{};
-    QTest::newRow("no phone") << without(3) << true << true << int(DriverCheck::NoTelephone) << "联系电话不能为空"
-                              << QStringList{};
-    QTest::newRow("no identity card") << without(4) << false << false << int(DriverCheck::NoIdentityCard)
-                                      << "身份证号码不能为空" << QStringList{};
-    QTest::newRow("new driver") << full << false << false << int(DriverCheck::Ready) << "" << QStringList{"S1"};
-    QTest::newRow("number taken") << full << false << true << int(DriverCheck::IdentityCardTaken)
-                                  << "该身份证号码所属驾驶员已存在，请检查" << QStringList{"S1"};
-    QTest::newRow("changing") << full << true << true << int(DriverCheck::Ready) << "" << QStringList{"S1"};
-    QTest::newRow("changing one gone") << full << true << false << int(DriverCheck::NotRegistered) << ""
+    QTest::newRow("no licence") << without(2) << false << false << "驾驶证编号不能为空"
+                                << QByteArray(D::LicenceNumber) << false << QStringList{};
+    QTest::newRow("no phone") << without(3) << true << true << "联系电话不能为空" << QByteArray(D::Telephone)
+                              << false << QStringList{};
+    QTest::newRow("no identity card") << without(4) << false << false << "身份证号码不能为空"
+                                      << QByteArray(D::IdentityCard) << false << QStringList{};
+    QTest::newRow("new driver") << full << false << false << "" << QByteArray() << false << QStringList{"S1"};
+    QTest::newRow("number taken") << full << false << true << "该身份证号码所属驾驶员已存在，请检查"
+                                  << QByteArray() << false << QStringList{"S1"};
+    QTest::newRow("changing") << full << true << true << "" << QByteArray() << false << QStringList{"S1"};
+    QTest::newRow("changing one gone") << full << true << false << "" << QByteArray() << true
                                        << QStringList{"S1"};
     // clang-format on
 }
@@ -120,9 +133,6 @@ void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey()
     QFETCH(QStringList, fields);
     QFETCH(bool, editing);
     QFETCH(bool, registered);
-    QFETCH(int, outcome);
-    QFETCH(QString, message);
-    QFETCH(QStringList, asked);
     Driver d;
     d.name = fields[0];
     d.sex = fields[1];
@@ -131,11 +141,7 @@ void TstRegisterChecks::driverNeedsRequiredFieldsAndFreeKey()
     d.identityCard = fields[4];
     Lookup lookup;
     lookup.registered = registered;
-    const DriverCheck check = checkDriver(d, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function());
-    QCOMPARE(int(check.outcome), outcome);
-    QCOMPARE(check.message(), message);
-    QCOMPARE(check.ready(), outcome == DriverCheck::Ready);
-    QCOMPARE(lookup.asked, asked);
+    compareWithRow(checkDriver(d, editing ? RegisterMode::Edit : RegisterMode::Add, lookup.function()), lookup);
 }
 
 QTEST_GUILESS_MAIN(TstRegisterChecks)

@@ -3,9 +3,9 @@
 
 #include "app/fleet/driverdialog.h"
 #include "app/fleet/vehicledialog.h"
-#include "core/services/fleetlog.h"
 #include "core/base/textforms.h"
 #include "core/interchange/export/xlswriter.h"
+#include "core/services/fleetlog.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/guard.h"
@@ -31,23 +31,13 @@ QString dateCell(const QDateTime &dt)
 // A register's row as it shows; column 0 is the row number.
 QStringList vehicleCells(const Vehicle &v)
 {
-    return {{},
-            v.plate,
-            v.type,
-            dateCell(v.purchaseDate),
-            v.engineNumber,
-            v.makeAndModel,
-            v.chassisNumber,
-            v.loadCapacity,
-            v.driver,
-            v.userOrOrganisation,
-            v.insurance,
-            v.annualInspection};
+    return {QString(),       v.plate,        v.type,   dateCell(v.purchaseDate), v.engineNumber, v.makeAndModel,
+            v.chassisNumber, v.loadCapacity, v.driver, v.userOrOrganisation,     v.insurance,    v.annualInspection};
 }
 
 QStringList driverCells(const Driver &d)
 {
-    return {{},
+    return {QString(),
             d.name,
             d.sex,
             dateCell(d.birthDate),
@@ -61,25 +51,20 @@ QStringList driverCells(const Driver &d)
             d.address};
 }
 
-RecordTableModel<Vehicle>::Layout vehicleLayout()
-{
-    return {.header = {"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号", "截重量", "驾驶员",
-                       "使用人或单位", "保险情况", "年检情况"},
-            .text = [](const Vehicle &v, int column) { return vehicleCells(v).value(column); },
-            .key = [](const Vehicle &v) { return v.plate; },
-            .checkable = true,
-            .background = Cream};
-}
+// What the page reads of each register through the door, and the change that lists it again.
+template <typename Record>
+struct Door {
+    QList<Record> (FleetLog::*all)() const;
+    std::optional<Record> (FleetLog::*find)(const QString &key) const;
+    void (ChangeNotifier::*changed)();
+};
 
-RecordTableModel<Driver>::Layout driverLayout()
-{
-    return {.header = {"序号", "姓名", "性别", "出生日期", "驾龄", "驾驶证编号", "准驾车型", "证件有效期", "领证日期",
-                       "联系电话", "身份证号", "联系地址"},
-            .text = [](const Driver &d, int column) { return driverCells(d).value(column); },
-            .key = [](const Driver &d) { return d.identityCard; },
-            .checkable = true,
-            .background = Cream};
-}
+template <typename Record>
+constexpr Door<Record> DoorOf{};
+template <>
+constexpr Door<Vehicle> DoorOf<Vehicle>{&FleetLog::vehicles, &FleetLog::vehicle, &ChangeNotifier::vehiclesChanged};
+template <>
+constexpr Door<Driver> DoorOf<Driver>{&FleetLog::drivers, &FleetLog::driver, &ChangeNotifier::driversChanged};
 
 // Ticks the check box of `row` alone.
 template <typename Record>
@@ -99,26 +84,65 @@ QPushButton *button(const QString &caption, const char *name)
 
 } // namespace
 
+template <typename Record>
+FleetPage::Listing FleetPage::addRegister(Register which, const char *gridName,
+                                          typename RecordTableModel<Record>::Layout layout,
+                                          const QList<int> &columnWidths)
+{
+    auto *grid = new TextGrid;
+    grid->setObjectName(QLatin1String(gridName));
+    grid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
+    grid->setStatusTip(grid->toolTip());
+    grid->setLook({.background = Cream});
+    layout.checkable = true;
+    layout.background = Cream;
+    auto *model = new RecordTableModel<Record>(std::move(layout), this);
+    grid->showModel(model);
+    m_registers->addWidget(grid);
+
+    const auto list = [this, grid, model, columnWidths] {
+        // The record the cursor was on stays current wherever the new listing puts it.
+        const std::optional<qint64> current = grid->currentId();
+        model->unlist(); // stays so when reading fails
+        model->setRecords((m_log.*DoorOf<Record>.all)());
+        if (current)
+            grid->selectId(*current);
+        grid->setColumnWidths(columnWidths);
+    };
+    connect(grid, &TextGrid::cellClicked, this, [model](int, int row) { markRow(*model, row - 1); });
+    connect(grid, &TextGrid::cellDoubleClicked, this, guarded([this, grid] {
+                const QString key = trimText(grid->currentKey());
+                if (key.isEmpty())
+                    return;
+                if (const std::optional<Record> record = (m_log.*DoorOf<Record>.find)(key))
+                    open(*record);
+            }));
+    // The register on the page follows what the dialogs (or an import) change.
+    connect(&m_log.changes(), DoorOf<Record>.changed, this, guarded([this, which, list] {
+        if (m_shownRegister == which)
+            list();
+    }));
+    return {grid, list};
+}
+
 FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
 {
     setObjectName(QStringLiteral("fleetPage"));
     m_registers = new QStackedWidget;
     m_registers->setObjectName(QStringLiteral("registers"));
-    m_vehicleGrid = new TextGrid;
-    m_vehicleGrid->setObjectName(QStringLiteral("vehicleGrid"));
-    m_driverGrid = new TextGrid;
-    m_driverGrid->setObjectName(QStringLiteral("driverGrid"));
-    for (TextGrid *grid : {m_vehicleGrid, m_driverGrid}) {
-        grid->setToolTip(QStringLiteral("双击选中行既可进行编辑或修改"));
-        grid->setStatusTip(grid->toolTip());
-        grid->setLook({.background = Cream});
-    }
-    m_vehicles = new RecordTableModel<Vehicle>(vehicleLayout(), this);
-    m_drivers = new RecordTableModel<Driver>(driverLayout(), this);
-    m_vehicleGrid->showModel(m_vehicles);
-    m_driverGrid->showModel(m_drivers);
-    m_registers->addWidget(m_vehicleGrid);
-    m_registers->addWidget(m_driverGrid);
+    m_vehicles =
+        addRegister<Vehicle>(Register::Vehicles, "vehicleGrid",
+                             {.header = {"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号",
+                                         "截重量", "驾驶员", "使用人或单位", "保险情况", "年检情况"},
+                              .text = [](const Vehicle &v, int column) { return vehicleCells(v).value(column); },
+                              .key = [](const Vehicle &v) { return v.plate; }},
+                             {45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
+    m_drivers = addRegister<Driver>(Register::Drivers, "driverGrid",
+                                    {.header = {"序号", "姓名", "性别", "出生日期", "驾龄", "驾驶证编号", "准驾车型",
+                                                "证件有效期", "领证日期", "联系电话", "身份证号", "联系地址"},
+                                     .text = [](const Driver &d, int column) { return driverCells(d).value(column); },
+                                     .key = [](const Driver &d) { return d.identityCard; }},
+                                    {45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 
     // The delete button has never had an action; it stays for the layout users know.
     QPushButton *deleteButton = button(QStringLiteral("删除选定行数据"), "deleteButton");
@@ -140,20 +164,11 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
     connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
     connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
-    connect(m_vehicleGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(*m_vehicles, row - 1); });
-    connect(m_driverGrid, &TextGrid::cellClicked, this, [this](int, int row) { markRow(*m_drivers, row - 1); });
-    connect(m_vehicleGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedVehicle));
-    connect(m_driverGrid, &TextGrid::cellDoubleClicked, this, guardedSlot(this, &FleetPage::editSelectedDriver));
+}
 
-    // The register on the page follows what the dialogs (or an import) change.
-    connect(&m_log.changes(), &ChangeNotifier::vehiclesChanged, this, guarded([this] {
-                if (m_shownRegister == Register::Vehicles)
-                    listVehicles();
-            }));
-    connect(&m_log.changes(), &ChangeNotifier::driversChanged, this, guarded([this] {
-                if (m_shownRegister == Register::Drivers)
-                    listDrivers();
-            }));
+const FleetPage::Listing &FleetPage::listing(Register which) const
+{
+    return which == Register::Drivers ? m_drivers : m_vehicles;
 }
 
 DriverDialog &FleetPage::driverDialog()
@@ -163,35 +178,28 @@ DriverDialog &FleetPage::driverDialog()
     return *m_driverDialog;
 }
 
+void FleetPage::show(Register which)
+{
+    m_registers->setCurrentWidget(listing(which).grid);
+    Q_EMIT showRequested();
+    m_shownRegister = which;
+    listing(which).list();
+}
+
 void FleetPage::showVehicles()
 {
-    m_registers->setCurrentIndex(0);
-    Q_EMIT showRequested();
-    m_shownRegister = Register::Vehicles;
-    listVehicles();
+    show(Register::Vehicles);
 }
 
-void FleetPage::listVehicles()
+void FleetPage::showDrivers()
 {
-    // The vehicle the cursor was on stays current wherever the new listing puts it.
-    const std::optional<qint64> current = m_vehicleGrid->currentId();
-    m_vehicles->unlist(); // stays so when reading fails
-    m_vehicles->setRecords(m_log.vehicles());
-    if (current)
-        m_vehicleGrid->selectId(*current);
-    m_vehicleGrid->setColumnWidths({45, 85, 80, 75, 85, 65, 65, 75, 95, 85, 65, 65});
+    show(Register::Drivers);
 }
 
-void FleetPage::editSelectedVehicle()
+void FleetPage::open(const Vehicle &vehicle)
 {
-    const QString plate = trimText(m_vehicleGrid->currentKey());
-    if (plate.isEmpty())
-        return;
-    const std::optional<Vehicle> vehicle = m_log.vehicle(plate);
-    if (!vehicle)
-        return;
-    VehicleDialog dialog(m_log, *vehicle, VehicleDialog::Mode::Edit, window());
-    dialog.showPhoto(m_log.vehiclePhoto(vehicle->plate));
+    VehicleDialog dialog(m_log, vehicle, VehicleDialog::Mode::Edit, window());
+    dialog.showPhoto(m_log.vehiclePhoto(vehicle.plate));
     Desktop::instance().runModal(dialog);
 }
 
@@ -201,38 +209,14 @@ void FleetPage::registerVehicle()
     Desktop::instance().runModal(dialog);
 }
 
-void FleetPage::showDrivers()
+void FleetPage::open(const Driver &driver)
 {
-    Q_EMIT showRequested();
-    m_shownRegister = Register::Drivers;
-    m_registers->setCurrentIndex(1);
-    listDrivers();
-}
-
-void FleetPage::listDrivers()
-{
-    const std::optional<qint64> current = m_driverGrid->currentId();
-    m_drivers->unlist();
-    m_drivers->setRecords(m_log.drivers());
-    if (current)
-        m_driverGrid->selectId(*current);
-    m_driverGrid->setColumnWidths({45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
-}
-
-void FleetPage::editSelectedDriver()
-{
-    const QString identityCard = trimText(m_driverGrid->currentKey());
-    if (identityCard.isEmpty())
-        return;
-    const std::optional<Driver> driver = m_log.driver(identityCard);
-    if (!driver)
-        return;
     DriverDialog &dialog = driverDialog();
-    dialog.load(*driver, DriverDialog::Mode::Edit);
+    dialog.load(driver, DriverDialog::Mode::Edit);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
-    dialog.showPhoto(m_log.driverPhoto(driver->identityCard));
+    dialog.showPhoto(m_log.driverPhoto(driver.identityCard));
 }
 
 void FleetPage::addDriver()
@@ -248,13 +232,11 @@ void FleetPage::addDriver()
 void FleetPage::exportShownRegister()
 {
     // The register on the page, as it shows now; before either is listed, the vehicles' empty grid.
-    saveWorkbookAs((m_shownRegister == Register::Drivers ? m_driverGrid : m_vehicleGrid)->texts(), XlsName::WithExtension);
+    saveWorkbookAs(listing(m_shownRegister).grid->texts(), XlsName::WithExtension);
 }
 
 void FleetPage::refresh()
 {
-    if (m_shownRegister == Register::Vehicles)
-        showVehicles();
-    else if (m_shownRegister == Register::Drivers)
-        showDrivers();
+    if (m_shownRegister != Register::None)
+        show(m_shownRegister);
 }

@@ -5,7 +5,10 @@
 
 #include "core/log/records.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 template <typename Record>
 class RecordTableModel;
@@ -37,24 +40,35 @@ Q_SIGNALS:
     void showRequested();
 
 private Q_SLOTS:
-    void editSelectedVehicle();
-    void editSelectedDriver();
     void addDriver();
     void exportShownRegister();
     void refresh();
 
 private:
-    // The registers into their grids, without showing the page.
-    void listVehicles();
-    void listDrivers();
+    // A register's grid on the page; `list` reads the register into it again, the current record
+    // kept current.
+    struct Listing {
+        TextGrid *grid = nullptr;
+        std::function<void()> list;
+    };
+    // Makes the register's grid over its model: a click ticks a row, a double click opens the row's
+    // record, and the grid follows the register's changes while it is the one shown.
+    template <typename Record>
+    Listing addRegister(Register which, const char *gridName, typename RecordTableModel<Record>::Layout layout,
+                        const QList<int> &columnWidths);
+    // The register's grid, current and listed, on the page asked to be shown.
+    void show(Register which);
+    // The grid of `which`; before either register is shown, the vehicles'.
+    const Listing &listing(Register which) const;
+    // The record of the row double-clicked, in its dialog.
+    void open(const Vehicle &vehicle);
+    void open(const Driver &driver);
 
     FleetLog &m_log;
     DriverDialog *m_driverDialog = nullptr;
     Register m_shownRegister = Register::None;
 
     QStackedWidget *m_registers;
-    RecordTableModel<Vehicle> *m_vehicles;
-    RecordTableModel<Driver> *m_drivers;
-    TextGrid *m_vehicleGrid;
-    TextGrid *m_driverGrid;
+    Listing m_vehicles;
+    Listing m_drivers;
 };

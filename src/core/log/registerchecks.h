@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Whether a vehicle or a driver as typed may be saved, and what the user is told when not.
+// Whether a vehicle or a driver as typed may be saved: a refusal carries what the user is told and
+// the stored column at fault.
 #pragma once
+
+#include "core/base/result.h"
 
 #include <QString>
 
@@ -16,30 +19,8 @@ enum class RegisterMode { Add, Edit };
 // typed fields are complete.
 using KeyLookup = std::function<bool(const QString &key)>;
 
-struct VehicleCheck {
-    enum Outcome { NoPlate, NoType, PlateTaken, NotRegistered, Ready } outcome = Ready;
-
-    bool ready() const { return outcome == Ready; }
-    // What the user is told; empty when saving goes ahead, or (nothing to change) is silently skipped.
-    QString message() const;
-};
-
-VehicleCheck checkVehicle(const Vehicle &typed, RegisterMode mode, const KeyLookup &plateRegistered);
-
-struct DriverCheck {
-    enum Outcome {
-        NoName,
-        NoSex,
-        NoLicence,
-        NoTelephone,
-        NoIdentityCard,
-        IdentityCardTaken,
-        NotRegistered,
-        Ready
-    } outcome = Ready;
-
-    bool ready() const { return outcome == Ready; }
-    QString message() const;
-};
-
-DriverCheck checkDriver(const Driver &typed, RegisterMode mode, const KeyLookup &identityCardRegistered);
+// Each register refuses, in this order: the first required field left blank (its column named);
+// a new record whose key is registered already (no column: the window leaves the cursor where it
+// is); a change of a record no longer registered, as gone and with nothing to tell.
+Result<void> checkVehicle(const Vehicle &typed, RegisterMode mode, const KeyLookup &plateRegistered);
+Result<void> checkDriver(const Driver &typed, RegisterMode mode, const KeyLookup &identityCardRegistered);

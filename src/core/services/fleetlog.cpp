@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/services/fleetlog.h"
 
-#include "core/storage/columns.h"
 #include "core/storage/databasecopy.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/driverstore.h"
@@ -62,57 +61,64 @@ std::optional<Photo> FleetLog::vehiclePhoto(const QString &plate) const
 
 namespace {
 
-const char *vehicleField(VehicleCheck::Outcome outcome)
-{
-    switch (outcome) {
-    case VehicleCheck::NoPlate:
-        return Column::Vehicle::Plate;
-    case VehicleCheck::NoType:
-        return Column::Vehicle::Type;
-    default:
-        return nullptr;
-    }
-}
+// What tells one register from the other at the door: its check and the change it tells.
+template <typename Record>
+struct Register {
+    Result<void> (*check)(const Record &, RegisterMode, const KeyLookup &);
+    ChangeNotifier::What changed;
+};
 
-const char *driverField(DriverCheck::Outcome)
-{
-    return nullptr;
-}
+template <typename Record>
+constexpr Register<Record> RegisterOf{};
+template <>
+constexpr Register<Vehicle> RegisterOf<Vehicle>{&checkVehicle, ChangeNotifier::What::Vehicles};
+template <>
+constexpr Register<Driver> RegisterOf<Driver>{&checkDriver, ChangeNotifier::What::Drivers};
 
 // Both registers save alike: the register's check, asking the register whether a key is taken,
-// then the store's write. `write` adds (the new ID) or changes (whether the row was there).
-template <class Store, class Record, class Check, class Field, class Write>
-auto saveInRegister(Database &database, const Record &record, RegisterMode mode, Check check, Field field,
-                    Write write) -> Result<decltype(write(std::declval<Store &>()))>
+// then the store's write. `write` adds (the new ID, always told) or changes (whether the row was
+// there: told only then).
+template <typename Record, typename Write>
+auto saveInRegister(Database &database, ChangeNotifier &changes, const Record &record, RegisterMode mode,
+                    Write write) -> Result<decltype(write(std::declval<RegisterStore<Record> &>()))>
 {
-    Store store(database);
-    const auto checked =
-        check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
-    if (!checked.ready())
-        return Refusal{Refusal::Why::Rule, checked.message(), field(checked.outcome)};
-    return write(store);
+    RegisterStore<Record> store(database);
+    const Result<void> checked =
+        RegisterOf<Record>.check(record, mode, [&](const QString &key) { return store.find(key).has_value(); });
+    if (!checked)
+        return checked.refusal();
+    const auto written = write(store);
+    if (mode == RegisterMode::Add || written)
+        changes.tell(RegisterOf<Record>.changed);
+    return written;
+}
+
+template <typename Record>
+Result<qint64> addToRegister(Database &database, ChangeNotifier &changes, const Record &record,
+                             const std::optional<Photo> &photo)
+{
+    return saveInRegister(database, changes, record, RegisterMode::Add,
+                          [&](RegisterStore<Record> &store) { return store.add(record, photo); });
+}
+
+template <typename Record>
+Result<bool> changeInRegister(Database &database, ChangeNotifier &changes, const Record &record,
+                              const std::optional<Photo> &photo)
+{
+    return saveInRegister(database, changes, record, RegisterMode::Edit,
+                          [&](RegisterStore<Record> &store) { return store.change(record, photo); });
 }
 
 } // namespace
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    const Result<qint64> added = saveInRegister<VehicleStore>(
-        m_database, vehicle, RegisterMode::Add, checkVehicle, vehicleField,
-        [&](VehicleStore &store) { return store.add(vehicle, photo); });
-    if (added)
-        m_changes.tell(ChangeNotifier::What::Vehicles);
-    return added;
+    return addToRegister(m_database, m_changes, vehicle, photo);
 }
 
 Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
-    const Result<bool> changed = saveInRegister<VehicleStore>(
-        m_database, vehicle, RegisterMode::Edit, checkVehicle, vehicleField,
-        [&](VehicleStore &store) { return store.change(vehicle, photo); });
-    if (changed && *changed)
-        m_changes.tell(ChangeNotifier::What::Vehicles);
-    return changed;
+    return changeInRegister(m_database, m_changes, vehicle, photo);
 }
 
 // Drivers.
@@ -139,22 +145,12 @@ DriverNames FleetLog::driverNames() const
 
 Result<qint64> FleetLog::addDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    const Result<qint64> added =
-        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Add, checkDriver, driverField,
-                                    [&](DriverStore &store) { return store.add(driver, photo); });
-    if (added)
-        m_changes.tell(ChangeNotifier::What::Drivers);
-    return added;
+    return addToRegister(m_database, m_changes, driver, photo);
 }
 
 Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
-    const Result<bool> changed =
-        saveInRegister<DriverStore>(m_database, driver, RegisterMode::Edit, checkDriver, driverField,
-                                    [&](DriverStore &store) { return store.change(driver, photo); });
-    if (changed && *changed)
-        m_changes.tell(ChangeNotifier::What::Drivers);
-    return changed;
+    return changeInRegister(m_database, m_changes, driver, photo);
 }
 
 // Petrol stations.

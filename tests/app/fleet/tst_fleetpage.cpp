@@ -148,6 +148,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void refusesIncompleteOrDuplicateVehicle();
+    void refusalPutsCursorInFieldAtFault_data();
+    void refusalPutsCursorInFieldAtFault();
     void normIsEmptyOrLitresAboveZero_data();
     void normIsEmptyOrLitresAboveZero();
     void storesChosenPhotoWithVehicle();
@@ -229,6 +231,49 @@ void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
     QCOMPARE(stored.remarks, QStringLiteral("备注"));
     QCOMPARE(stored.purchaseDate.date(), QDate::currentDate());
     QCOMPARE(d.vehicle().plate, QStringLiteral("京A123")); // the input stays
+}
+
+// The vehicle dialog puts the cursor in the box a refusal names (the norm it cannot read, a required
+// field left blank); a taken plate leaves it where it was, as every refusal in the driver window does.
+void TstFleetPage::refusalPutsCursorInFieldAtFault_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QStringList>("typed"); // box=text, filled before saving
+    QTest::addColumn<QString>("cursor");    // the box the cursor is in after the refusal
+    QTest::newRow("no plate") << false << QStringList{"typeEdit=货车"} << "plateEdit";
+    QTest::newRow("no type") << false << QStringList{"plateEdit=A1"} << "typeEdit";
+    QTest::newRow("norm of no litres") << false << QStringList{"plateEdit=A1", "typeEdit=货车", "normEdit=0"}
+                                       << "normEdit";
+    QTest::newRow("plate taken") << false << QStringList{"plateEdit=a0", "typeEdit=货车"} << "remarksEdit";
+    QTest::newRow("driver without name") << true << QStringList{"telephoneEdit=123"} << "descriptionEdit";
+    QTest::newRow("identity card taken")
+        << true << QStringList{"nameEdit=李四", "licenceNumberEdit=L1", "telephoneEdit=123", "identityCardEdit=S0"}
+        << "descriptionEdit";
+    // clang-format on
+}
+
+void TstFleetPage::refusalPutsCursorInFieldAtFault()
+{
+    QFETCH(bool, drivers);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, cursor);
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A0', 'car')"));
+    home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S0')"));
+    FleetLog dLog(*database);
+    std::unique_ptr<QWidget> dialog;
+    if (drivers)
+        dialog = std::make_unique<DriverDialog>(dLog);
+    else
+        dialog = std::make_unique<VehicleDialog>(dLog);
+    for (const QString &box : std::as_const(typed))
+        lineEdit(*dialog, qPrintable(box.section(u'=', 0, 0)))->setText(box.section(u'=', 1));
+    memo(*dialog, drivers ? "descriptionEdit" : "remarksEdit")->setFocus();
+    press(*dialog, "saveButton");
+    QCOMPARE(desktop->shown.size(), 1);
+    QCOMPARE(desktop->shown[0].kind, QStringLiteral("message"));
+    QVERIFY(dialog->focusWidget());
+    QCOMPARE(dialog->focusWidget()->objectName(), cursor);
 }
 
 void TstFleetPage::normIsEmptyOrLitresAboveZero_data()
