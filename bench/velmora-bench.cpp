@@ -12,7 +12,7 @@
 #include "app/mainwindow.h"
 #include "core/base/appsettings.h"
 #include "core/storage/backups.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/databasecopy.h"
 #include "core/interchange/export/fuelcsvwriter.h"

@@ -23,7 +23,7 @@
 #include "core/services/fleetlog.h"
 #include "core/base/textforms.h"
 #include "core/services/userrules.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/base/version.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"

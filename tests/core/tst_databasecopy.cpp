@@ -2,7 +2,7 @@
 // A whole log between a SQLite file and the server: `velmora-mkdb --copy-from`, `velmora backup`
 // and `velmora restore` on the server, compared row by row and by the listing they give.
 #include "cli/cli.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/databasecopy.h"
 #include "core/storage/mkdb.h"

@@ -2,7 +2,7 @@
 // The records' field maps against the tables they stand for: every column in the layout version
 // that added it, every value in its own column and back, and a changed field written and merged
 // on its own.
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/schema.h"
 

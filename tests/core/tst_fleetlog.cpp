@@ -2,7 +2,7 @@
 // The log's door: the record checks on a vehicle's history, and what each change announces.
 #include "core/services/changenotifier.h"
 #include "core/services/fleetlog.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/log/fuelrecordrules.h"
 #include "support/testhome.h"
 

@@ -2,7 +2,7 @@
 // Whether a typed vehicle or driver may be saved, and what the user is told otherwise.
 #include "core/log/records.h"
 #include "core/log/registerchecks.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 #include "core/storage/database.h"
 #include "core/base/passwords.h"
 #include "core/services/userrules.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/userstore.h"
 #include "support/testhome.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/base/textforms.h"
 #include "core/log/fuelrecordrules.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 #include <QLineEdit>
 

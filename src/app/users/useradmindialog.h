@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/base/result.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/log/records.h"
 
 #include <QDialog>

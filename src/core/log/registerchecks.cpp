@@ -4,7 +4,7 @@
 #include "core/base/textforms.h"
 #include "core/log/records.h"
 // The column names only: a refusal names the stored column at fault.
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 
 #include "core/base/passwords.h"
 #include "core/base/textforms.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 namespace {
 

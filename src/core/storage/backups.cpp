@@ -3,7 +3,7 @@
 // while another connection writes can hold half of a transaction.
 #include "core/storage/backups.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/databasecopy.h"
 #include "core/base/error.h"

@@ -5,7 +5,7 @@
 #include "core/storage/database.h"
 
 #include "core/base/apppaths.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/schema.h"
 #include "core/base/textforms.h"
 

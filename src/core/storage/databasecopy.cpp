@@ -4,7 +4,7 @@
 #include "core/storage/databasecopy.h"
 
 #include "core/storage/backups.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/base/error.h"
 #include "core/base/safefile.h"
 #include "core/storage/schema.h"

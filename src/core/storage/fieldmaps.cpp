@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/storage/fieldmaps.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 template class FieldMap<FuelRecord>;
 template class FieldMap<Vehicle>;

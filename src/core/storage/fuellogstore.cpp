@@ -3,7 +3,7 @@
 // every listing and the full-to-full estimates depend on that order.
 #include "core/storage/fuellogstore.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/repeatedstatement.h"
 #include "core/storage/stationstore.h"

@@ -3,7 +3,7 @@
 // columns after the other. It belongs to the connection (database.h), kept apart from the table
 // definitions so that those need no connection.
 #include "core/storage/backups.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/base/error.h"
 #include "core/storage/schema.h"

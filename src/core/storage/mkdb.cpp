@@ -2,7 +2,7 @@
 #include "core/storage/mkdb.h"
 
 #include "core/storage/backups.h"
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/base/error.h"
 #include "core/base/safefile.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/storage/registerrows.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/storage/registerstore.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/registerrows.h"
 

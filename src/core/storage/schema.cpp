@@ -4,7 +4,7 @@
 // tables on SQLite and on PostgreSQL, each in its engine's types.
 #include "core/storage/schema.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/databasefailure.h"
 #include "core/base/error.h"
 

@@ -2,7 +2,7 @@
 // Users over the admin table. Old tables may lack some rights flags: those read as 0.
 #include "core/storage/userstore.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/fieldmaps.h"
 

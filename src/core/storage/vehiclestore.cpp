@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/storage/vehiclestore.h"
 
-#include "core/storage/columns.h"
+#include "core/base/columns.h"
 
 int VehicleStore::count() const
 {
