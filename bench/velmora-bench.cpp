@@ -5,6 +5,7 @@
 //   velmora-bench --listing HOME PLATE N [page|store|floor]
 //                                        the plate listed N times against its floor, for perf
 //   velmora-bench --import HOME ROWS     the import of ROWS records against its floor, five runs
+//   velmora-bench --memory-fleet HOME    the ten-year fleet summary in a fresh process; its peak memory
 // BENCH_QUICK=1 uses a smaller fleet. With a PostgreSQL server named by PGHOST, PGPORT and PGUSER
 // (make bench runs under pg_virtualenv), the whole fleet is also copied into it once.
 #include "core/services/fleetlog.h"
@@ -190,6 +191,67 @@ long statusKb(const char *key)
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The registered plates, as the fleet summary reads them.
+QStringList registeredPlates(const FleetLog &log)
+{
+    QStringList plates;
+    for (const Vehicle &v : log.vehicles())
+        if (!plates.contains(v.plate.trimmed(), Qt::CaseInsensitive) && !v.plate.trimmed().isEmpty())
+            plates << v.plate.trimmed();
+    return plates;
+}
+
+// The floor of a fleet summary: every registered vehicle's rows through the store's statement on one
+// connection, every value touched. The rows read.
+qint64 bareFleetRead(const QString &dbPath, const QStringList &plates)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, listingSql(false).constData(), -1, &st, nullptr);
+    volatile qint64 sink = 0;
+    qint64 rows = 0;
+    for (const QString &plate : plates) {
+        const QByteArray p = plate.toUtf8();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        for (; sqlite3_step(st) == SQLITE_ROW; ++rows) {
+            const int n = sqlite3_column_count(st);
+            for (int c = 0; c < n; ++c)
+                sink = sink
+                       + (sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c)
+                                                                       : sqlite3_column_bytes(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Ten years up to today.
+Days tenYears()
+{
+    return {QDate::currentDate().addYears(-10), QDate::currentDate()};
+}
+
+// Resident memory before and the peak while the whole fleet is summed up over ten years.
+int fleetMemoryRun(const QString &home)
+{
+    useHome(home);
+    Database database;
+    FleetLog log(database);
+    const long idle = statusKb("VmRSS:");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
+    (void)log.fleetSummary(tenYears());
+    std::printf("%ld %ld\n", idle, statusKb("VmHWM:"));
     return 0;
 }
 
@@ -538,6 +600,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--memory-fleet") == 0)
+        return fleetMemoryRun(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--memory") == 0)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && qstrcmp(argv[1], "--import") == 0) {
@@ -600,6 +664,16 @@ int main(int argc, char *argv[])
     if (floorRows != listedRows || !plan.contains(QLatin1String(Index::VehicleRecords)))
         qFatal("the listing's floor read %d rows (%s), the page listed %d", floorRows, qPrintable(plan), listedRows);
     const double chart = medianMs(runs, [&] { page.showMonthlyChart(HeavyPlate); });
+    // The fleet summary of a year and of ten, in turn with the bare read of the same rows.
+    const QStringList plates = registeredPlates(pageLog);
+    const Days lastYear{QDate::currentDate().addYears(-1), QDate::currentDate()};
+    qint64 fleetFloorRows = 0;
+    const std::vector<double> fleet =
+        mediansMs(3, {[&] { (void)pageLog.fleetSummary(lastYear); }, [&] { (void)pageLog.fleetSummary(tenYears()); },
+                      [&] { fleetFloorRows = bareFleetRead(Database::defaultPath(), plates); }});
+    const double fleetYear = fleet[0], fleetTen = fleet[1], fleetFloor = fleet[2];
+    if (fleetFloorRows != tableRows)
+        qFatal("the fleet's floor read %lld rows of %d", qlonglong(fleetFloorRows), tableRows);
     const QDate today = QDate::currentDate();
     child<DatePicker>(page, "fromDate")->setDate(today.addDays(-90));
     child<DatePicker>(page, "toDate")->setDate(today.addDays(1));
@@ -699,6 +773,11 @@ int main(int argc, char *argv[])
     memory.waitForFinished(300000);
     const QStringList kb = QString::fromLatin1(memory.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
     const double idleMb = kb.value(0).toDouble() / 1024, peakMb = kb.value(1).toDouble() / 1024;
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-fleet"), bigHome});
+    memory.waitForFinished(600000);
+    const QStringList fleetKb =
+        QString::fromLatin1(memory.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    const double fleetIdleMb = fleetKb.value(0).toDouble() / 1024, fleetPeakMb = fleetKb.value(1).toDouble() / 1024;
 
     std::printf("\nVelmora benchmarks (%s): %d rows in oil, listed vehicle %d records; median of %d runs\n\n",
                 quick ? "quick" : "full", tableRows, listedRows, runs);
@@ -715,6 +794,10 @@ int main(int argc, char *argv[])
     line("  the vehicle alone, measured in turn with the whole fleet", fleets[1], "ms");
     line("list a date range, 90 days", ranged, "ms");
     line("monthly chart, twelve months", chart, "ms");
+    line("fleet summary, one year (whole histories read)", fleetYear, "ms");
+    line("fleet summary, ten years", fleetTen, "ms");
+    line("  bare read of every vehicle's rows, the store's statement", fleetFloor, "ms");
+    line("  peak memory of the ten-year summary over idle", fleetPeakMb - fleetIdleMb, "MB");
     line(".xls export of the listed grid", xlsMs, "ms");
     line("  of which the workbook in memory", streamMs, "ms");
     line("HTML report of the listed grid", htmlMs, "ms");
@@ -758,6 +841,9 @@ int main(int argc, char *argv[])
     const double perRowGrowth = (listingAlone / listedRows) / (quarter / std::max(1.0, quarterRows));
     target("cost_per_row_full_vs_quarter", perRowGrowth, 1.5);
     target("memory_while_listing_over_idle_mb", peakMb - idleMb, 15);
+    target("fleet_summary_year_vs_bare_read", fleetYear / fleetFloor, 1.5);
+    target("fleet_summary_ten_years_vs_bare_read", fleetTen / fleetFloor, 1.5);
+    target("fleet_summary_memory_over_idle_mb", fleetPeakMb - fleetIdleMb, 50);
     target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
     target("import_vs_prepared_insert", imported.ratio, 1.5);
     if (copyMs >= 0) {

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void driversReport();
     void driversRefusesMalformedArguments_data();
     void driversRefusesMalformedArguments();
+    void fleetSummary();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -774,6 +775,31 @@ void TstCli::driversRefusesMalformedArguments()
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
+}
+
+// The fleet by vehicle as text, and the same figures in a workbook; a range backwards is refused.
+void TstCli::fleetSummary()
+{
+    TestHome home;
+    addDriversAndFills();
+    const Run r = run({"fleet", "--from", "2026-01-01", "--to", "2026-01-31"});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("车牌号\t车型\t加油次数\t行驶里程(公里)\t加油量(升)\t金额\t平均油耗(升/百公里)\t"
+                                   "定额(升/百公里)\t超出定额(%)\t超定额次数\t每公里油费(元/公里)\t油耗环比\t金额环比\t"
+                                   "可疑加油\n"
+                                   "A1\t\t2\t1000\t90\t675\t9.00\t8.00\t+12.50\t1\t0.68\t\t\t0\n"
+                                   "B2\t\t1\t500\t30\t225\t6.00\t\t\t\t0.45\t\t\t0\n"
+                                   "车队合计\t\t3\t1500\t120\t900\t8.00\t\t\t\t0.60\t\t\t0\n"));
+    const QString xls = home.path() + QStringLiteral("fleet.xls");
+    QCOMPARE(run({"fleet", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", xls}).status, 0);
+    QString error;
+    const QList<QStringList> sheet = shownRows(readSheet(xls, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheet.value(1).mid(0, 9), (QStringList{"A1", "", "2", "1000", "90", "675", "9.00", "8.00", "12.50"}));
+    const Run backwards = run({"fleet", "--from", "2026-02-01", "--to", "2026-01-31"});
+    QCOMPARE(backwards.status, 2);
+    QVERIFY(backwards.err.contains(QStringLiteral("起始日期不能大于结束日期")));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -27,33 +27,42 @@ bool VehicleSummary::aboveNorm() const
     return difference && *difference > 0;
 }
 
-FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
-                                 const QString &type)
+FleetSummary emptyFleetSummary(Days days)
 {
     FleetSummary summary;
     summary.days = days;
     summary.total.plate = FleetTotalText;
-    const Days before = days.before();
-    const QString wantedType = matchKey(type);
-    for (const VehicleRecords &vehicle : vehicles) {
-        if (!wantedType.isEmpty() && matchKey(vehicle.type) != wantedType)
+    return summary;
+}
+
+void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent)
+{
+    const Days days = summary.days, before = days.before();
+    VehicleSummary row;
+    row.plate = vehicle.plate;
+    row.type = vehicle.type;
+    row.norm = vehicle.norm;
+    const FuelLog log = computeFuelLog(vehicle.records);
+    const std::optional<ConsumptionNorm> norm =
+        vehicle.norm ? std::optional(ConsumptionNorm{*vehicle.norm, tolerancePercent}) : std::nullopt;
+    for (const ClosedSpan &span : closedSpans(log)) {
+        if (!span.date.isValid() || span.date < before.from || span.date > days.to)
             continue;
-        VehicleSummary row;
-        row.plate = vehicle.plate;
-        row.type = vehicle.type;
-        row.norm = vehicle.norm;
-        const FuelLog log = computeFuelLog(vehicle.records);
-        const std::optional<ConsumptionNorm> norm =
-            vehicle.norm ? std::optional(ConsumptionNorm{*vehicle.norm, tolerancePercent}) : std::nullopt;
-        for (const ClosedSpan &span : closedSpans(log)) {
-            if (!span.date.isValid() || span.date < before.from || span.date > days.to)
-                continue;
-            (span.date < days.from ? row.before : row.now).add(log, span, norm);
-        }
-        summary.total.now.add(row.now);
-        summary.total.before.add(row.before);
-        summary.vehicles.push_back(std::move(row));
+        (span.date < days.from ? row.before : row.now).add(log, span, norm);
     }
+    summary.total.now.add(row.now);
+    summary.total.before.add(row.before);
+    summary.vehicles.push_back(std::move(row));
+}
+
+FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
+                                 const QString &type)
+{
+    FleetSummary summary = emptyFleetSummary(days);
+    const QString wantedType = matchKey(type);
+    for (const VehicleRecords &vehicle : vehicles)
+        if (wantedType.isEmpty() || matchKey(vehicle.type) == wantedType)
+            addVehicle(summary, vehicle, tolerancePercent);
     return summary;
 }
 

@@ -41,9 +41,11 @@ struct FleetSummary {
     VehicleSummary total;                  // the fleet's: every vehicle's spans added up
 };
 
-// Vehicles of `type` only when it is given (compared without blanks and letter case). The spans are
-// those of each vehicle's whole history, as in the driver report: a span belongs to the period its
-// closing refuelling falls in.
+// The spans are those of each vehicle's whole history, as in the driver report: a span belongs to
+// the period its closing refuelling falls in. A summary is built a vehicle at a time.
+FleetSummary emptyFleetSummary(Days days);
+void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent);
+// Vehicles of `type` only when it is given (compared without blanks and letter case).
 FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
                                  const QString &type = {});
 

@@ -300,29 +300,50 @@ std::optional<ImportPlan> FleetLog::importFills(const ImportResult &read, const 
 
 // Reports.
 
-QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
+void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
+                           const std::function<void(VehicleRecords &&)> &each) const
 {
-    const FuelLogStore store(db());
-    QList<VehicleRecords> out;
+    // The register's first row of each plate gives its type and norm.
+    QMap<QString, Vehicle> byPlate;
+    QStringList plates;
     QSet<QString> seen;
     for (const Vehicle &v : vehicles()) {
         const QString shown = trimText(v.plate);
         if (shown.isEmpty() || seen.contains(shown.toUpper()))
             continue;
-        if (!plate.isEmpty() && shown.compare(trimText(plate), Qt::CaseInsensitive) != 0)
-            continue;
         seen.insert(shown.toUpper());
-        VehicleRecords vehicle{shown, std::nullopt, store.records(shown), trimText(v.type)};
+        if (!wanted(v))
+            continue;
+        plates << shown;
+        byPlate.insert(shown, v);
+    }
+    FuelLogStore(db()).eachHistory(plates, [&](const QString &plate, QList<FuelRecord> &&records) {
+        const Vehicle &v = byPlate[plate];
+        VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type)};
         if (v.norm && v.norm->raw() > 0)
             vehicle.norm = v.norm->toDouble();
-        out.append(vehicle);
-    }
+        each(std::move(vehicle));
+    });
+}
+
+QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
+{
+    QList<VehicleRecords> out;
+    eachVehicle(
+        [&](const Vehicle &v) {
+            return plate.isEmpty() || trimText(v.plate).compare(trimText(plate), Qt::CaseInsensitive) == 0;
+        },
+        [&](VehicleRecords &&vehicle) { out.append(std::move(vehicle)); });
     return out;
 }
 
 FleetSummary FleetLog::fleetSummary(Days days, const QString &type) const
 {
-    return computeFleetSummary(vehicleRecords(), m_settings.normTolerancePercent, days, type);
+    FleetSummary summary = emptyFleetSummary(days);
+    const QString wantedType = matchKey(type);
+    eachVehicle([&](const Vehicle &v) { return wantedType.isEmpty() || matchKey(v.type) == wantedType; },
+                [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent); });
+    return summary;
 }
 
 QStringList FleetLog::vehicleTypes() const

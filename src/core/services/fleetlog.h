@@ -105,6 +105,9 @@ public:
     std::vector<DriverFigures> driverReport(const QString &plate, QDate from, QDate to) const;
     // The registered vehicles (or the one with `plate`) with their whole history.
     QList<VehicleRecords> vehicleRecords(const QString &plate = {}) const;
+    // Each registered vehicle that is `wanted`, with its whole history, one at a time.
+    void eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
+                     const std::function<void(VehicleRecords &&)> &each) const;
     // Every vehicle's figures over the days and the days before them (of one type when given).
     FleetSummary fleetSummary(Days days, const QString &type = {}) const;
     // The vehicle types the register holds, each once, in register order.

@@ -140,6 +140,20 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate 
                    {plate, dayBound(from), afterDay(to)});
 }
 
+void FuelLogStore::eachHistory(const QStringList &plates,
+                               const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each) const
+{
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
+    std::optional<Transaction> snapshot;
+    if (!m_writing)
+        snapshot.emplace(c);
+    for (const QString &plate : plates)
+        each(plate, select(c, c.sameText(F::Plate), {plate}));
+    if (snapshot)
+        snapshot->commit();
+}
+
 QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition, const QVariantList &binds) const
 {
     if (c.onServer() || m_writing)

@@ -24,6 +24,10 @@ public:
     // carrying a time of day falls outside, as it always has).
     QList<FuelRecord> records(const QString &plate) const;
     QList<FuelRecord> records(const QString &plate, QDate from, QDate to) const;
+    // Each plate's whole history in turn, read in one snapshot over one connection: a report of
+    // the whole fleet holds one vehicle's records at a time.
+    void eachHistory(const QStringList &plates,
+                     const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each) const;
     std::optional<FuelRecord> record(qint64 id) const;
     // Whether a listing of `records` (in added order) starts at the vehicle's first record.
     ListingStart listingStart(const QString &plate, const QList<FuelRecord> &records) const;
