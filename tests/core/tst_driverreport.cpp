@@ -2,6 +2,8 @@
 // Consumption by driver: which spans a driver is given, and the figures of each row.
 #include "core/log/driverreport.h"
 
+#include "support/tabletexts.h"
+
 #include <QtTest>
 
 namespace {
@@ -44,18 +46,6 @@ QList<Driver> registered()
     b.name = QStringLiteral("李四");
     b.identityCard = QStringLiteral("B");
     return {a, b};
-}
-
-QStringList rowsOf(const DriverReportTable &table)
-{
-    QStringList rows;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table.columnCount(); ++c)
-            cells << table.text(c, r);
-        rows << cells.join(u'|');
-    }
-    return rows;
 }
 
 } // namespace
@@ -124,7 +114,7 @@ void TstDriverReport::figuresByDriver()
     QFETCH(QDate, to);
     QFETCH(QStringList, rows);
     const DriverReportTable table(computeDriverReport(vehiclesOf(records), registered(), 10, from, to));
-    QCOMPARE(rowsOf(table), rows);
+    QCOMPARE(rowTexts(table), rows);
     // A sheet holds the difference as a number, without its sign of a rise.
     for (int r = 0; r < table.rowCount(); ++r)
         QCOMPARE(table.forSheet().text(DriverCol::Difference, r),

@@ -2,6 +2,8 @@
 // The fleet summary: which spans each vehicle's row counts, the period before, the total, the texts.
 #include "core/log/fleetsummary.h"
 
+#include "support/tabletexts.h"
+
 #include <QtTest>
 
 namespace {
@@ -33,18 +35,6 @@ QList<VehicleRecords> vehiclesOf(const QStringList &rows)
         vehicles.last().records << r;
     }
     return vehicles;
-}
-
-QStringList rowsOf(const FleetSummaryTable &table)
-{
-    QStringList rows;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table.columnCount(); ++c)
-            cells << table.text(c, r);
-        rows << cells.join(u'|');
-    }
-    return rows;
 }
 
 } // namespace
@@ -142,7 +132,7 @@ void TstFleetSummary::figuresByVehicle()
     QFETCH(QStringList, rows);
     const FleetSummaryTable table(
         computeFleetSummary(vehiclesOf(records), 10, {QDate(2026, 3, 1), QDate(2026, 3, 31)}, type));
-    QCOMPARE(rowsOf(table), rows);
+    QCOMPARE(rowTexts(table), rows);
 }
 
 void TstFleetSummary::everyRowAgreesWithItself()
