@@ -167,6 +167,10 @@ void MainWindow::buildPages()
     calculationPage->setObjectName(QStringLiteral("calculationPage"));
     m_calculationBrowser = new PageBrowser(calculationPage);
     m_calculationBrowser->setObjectName(QStringLiteral("calculationBrowser"));
+    // The page's fixed-width text keeps its faces whichever other Chinese fonts the machine gains:
+    // left to the system, the fallback would follow the newest installed.
+    m_calculationBrowser->document()->setDefaultStyleSheet(
+        QStringLiteral("pre { font-family: 'DejaVu Sans Mono', 'Noto Sans Mono CJK JP'; }"));
     auto *calculationLayout = new QHBoxLayout(calculationPage);
     calculationLayout->setContentsMargins(0, 0, 0, 0);
     calculationLayout->addWidget(m_calculationBrowser);
