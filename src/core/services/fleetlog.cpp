@@ -374,9 +374,12 @@ int FleetLog::administratorCount() const
     return UserStore(db()).administratorCount();
 }
 
-LoginAttempt FleetLog::logIn(const QString &typedName, const QString &typedPassword) const
+LoginAttempt FleetLog::logIn(const QString &typedName, const QString &typedPassword)
 {
-    return tryLogin(db(), typedName, typedPassword, m_settings.passwordKey);
+    LoginAttempt attempt = tryLogin(db(), typedName, typedPassword, m_settings.passwordKey);
+    if (attempt.outcome == LoginAttempt::LoggedIn)
+        m_userName = attempt.name;
+    return attempt;
 }
 
 User FleetLog::addUser(User user)

@@ -117,7 +117,11 @@ public:
     std::optional<User> user(const QString &name) const;
     std::optional<User> firstAdministrator() const;
     int administratorCount() const;
-    LoginAttempt logIn(const QString &typedName, const QString &typedPassword) const;
+    // A login that succeeds makes its user the one who works through this door until logOut().
+    LoginAttempt logIn(const QString &typedName, const QString &typedPassword);
+    void logOut() { m_userName.clear(); }
+    // Who is logged in, as stored; empty before a login.
+    const QString &userName() const { return m_userName; }
     User addUser(User user);
     bool removeUser(const User &user);
     bool savePassword(const User &user);
@@ -140,4 +144,5 @@ private:
     Database m_database;
     AppSettings m_settings;
     ChangeNotifier m_changes;
+    QString m_userName;
 };
