@@ -11,6 +11,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 QString reportOutput(QWidget &page, const QString &button, ScriptedDesktop &desktop, const QString &folder)
 {
@@ -50,4 +51,13 @@ QString reportOutput(QWidget &page, const QString &button, ScriptedDesktop &desk
         return lines.join(u'\n');
     }
     return pdfText(pdf);
+}
+
+void addReportButtonRows()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("生成报告") << QStringLiteral("reportButton");
+    QTest::newRow("存为EXCEL") << QStringLiteral("exportButton");
+    QTest::newRow("存为PDF") << QStringLiteral("exportPdfButton");
+    QTest::newRow("打印") << QStringLiteral("printButton");
 }

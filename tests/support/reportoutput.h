@@ -13,3 +13,5 @@ class ScriptedDesktop;
 // returns the text of what it made, saved where asked into `folder`; a workbook's cells come a
 // row a line, "caption：value" in its second sheet. Empty when nothing came out.
 QString reportOutput(QWidget &page, const QString &button, ScriptedDesktop &desktop, const QString &folder);
+// A test's data: the column "button", a row for each report button.
+void addReportButtonRows();

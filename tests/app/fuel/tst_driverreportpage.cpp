@@ -162,11 +162,7 @@ void TstDriverReportPage::reversedRangeIsRefused()
 
 void TstDriverReportPage::reportsCarryTheHeading_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("生成报告") << "reportButton";
-    QTest::newRow("存为EXCEL") << "exportButton";
-    QTest::newRow("存为PDF") << "exportPdfButton";
-    QTest::newRow("打印") << "printButton";
+    addReportButtonRows();
 }
 
 // Each report of the rows shown says whose and which days they are, with the norm of the vehicle

@@ -1196,11 +1196,7 @@ void TstFuelPage::hugeRemarkIsShownCut()
 
 void TstFuelPage::reportsCarryTheHeading_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("生成报告") << "reportButton";
-    QTest::newRow("存为EXCEL") << "exportButton";
-    QTest::newRow("存为PDF") << "exportPdfButton";
-    QTest::newRow("打印") << "printButton";
+    addReportButtonRows();
 }
 
 // Each report of the listing says what it lists, with the statistics as the page shows them, and

@@ -302,38 +302,26 @@ void writeSheet(Bytes &out, const Sheet &sheet, const QList<double> &numbers)
         b.u16(0);
         record(out, DIMENSIONS, b.data);
     }
+    // A cell record's type, length, row, column and XF, then its value.
+    auto begin = [](char *out, quint16 type, quint16 length, const Cell &c) {
+        for (quint16 v : {type, length, c.row, c.column, c.xf}) {
+            *out++ = char(v & 0xFF);
+            *out++ = char(v >> 8);
+        }
+    };
     for (const Cell &c : sheet.cells) {
         if (c.xf != CellXf) {
-            char number[18] = {char(NUMBER & 0xFF),
-                               char(NUMBER >> 8),
-                               14,
-                               0,
-                               char(c.row & 0xFF),
-                               char(c.row >> 8),
-                               char(c.column & 0xFF),
-                               char(c.column >> 8),
-                               char(c.xf & 0xFF),
-                               char(c.xf >> 8)};
+            char number[18];
+            begin(number, NUMBER, 14, c);
             quint64 bits;
             std::memcpy(&bits, &numbers.at(c.item), sizeof bits);
             qToLittleEndian(bits, number + 10);
             out.raw(number, sizeof number);
             continue;
         }
-        const char label[14] = {char(LABELSST & 0xFF),
-                                char(LABELSST >> 8),
-                                10,
-                                0,
-                                char(c.row & 0xFF),
-                                char(c.row >> 8),
-                                char(c.column & 0xFF),
-                                char(c.column >> 8),
-                                char(CellXf & 0xFF),
-                                char(CellXf >> 8),
-                                char(c.item & 0xFF),
-                                char((c.item >> 8) & 0xFF),
-                                char((c.item >> 16) & 0xFF),
-                                char(c.item >> 24)};
+        char label[14];
+        begin(label, LABELSST, 10, c);
+        qToLittleEndian(c.item, label + 10);
         out.raw(label, sizeof label);
     }
     {
