@@ -29,8 +29,5 @@ QByteArray reportPdf(const ReportHeading &heading, const TextTable &table)
 
 void writePdf(const QString &path, const ReportHeading &heading, const TextTable &table)
 {
-    FileOutcome outcome;
-    writeExportFile(path, reportPdf(heading, table), outcome);
-    if (!outcome.ok())
-        throw AppError(QStringLiteral("无法保存PDF文件 %1：%2").arg(path, outcome.reason()));
+    saveExportFile(path, reportPdf(heading, table));
 }

@@ -10,5 +10,5 @@
 #include <QString>
 
 QByteArray reportPdf(const ReportHeading &heading, const TextTable &table);
-// Writes the PDF to `path`, replacing it whole or not at all (as writeExportFile). Raises AppError.
+// Writes the PDF to `path`, replacing it whole or not at all (as saveExportFile). Raises AppError.
 void writePdf(const QString &path, const ReportHeading &heading, const TextTable &table);
