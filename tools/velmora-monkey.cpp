@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -298,6 +299,14 @@ QString MonkeyDesktop::saveFile(const QString &, const QString &, const QString 
 int MonkeyDesktop::runModal(QDialog &dialog)
 {
     remember(QStringLiteral("  dialog ") + dialog.windowTitle());
+    // Qt's print preview opens Qt's own print and page dialogs, which wait for an answer the
+    // monkey cannot give: it is drawn, and closed.
+    if (qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.reject();
+        return dialog.result();
+    }
     if (m_monkey.depth < 2) {
         ++m_monkey.depth;
         dialog.show();

@@ -25,11 +25,13 @@
 #include "core/storage/fuellogstore.h"
 #include "core/storage/mkdb.h"
 #include "core/base/passwords.h"
+#include "core/log/reportheading.h"
 #include "core/storage/vehiclestore.h"
 #include "support/children.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/picturebutton.h"
+#include "ui/printreport.h"
 #include "ui/textgrid.h"
 
 #include <QApplication>
@@ -42,6 +44,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -164,6 +168,14 @@ int main(int argc, char *argv[])
     save(form, "03-fuel-statistics-norm");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
     save(form, "04-fuel-trend");
+    {
+        // The listing on paper, as 打印 previews it.
+        const ReportHeading heading = form.fuelPage()->reportHeading();
+        QPrinter printer(QPrinter::HighResolution);
+        const auto preview = reportPreview(printer, heading, form.fuelPage()->listing(), &form);
+        preview->resize(1000, 760);
+        shoot(*preview, "21-print-preview");
+    }
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");

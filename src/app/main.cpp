@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     QStringList arguments;
@@ -24,7 +26,16 @@ int main(int argc, char *argv[])
         return answerWithoutWindow(launch, out, err);
     }
     if (launch == Launch::Command) {
-        QCoreApplication app(argc, argv);
+        // A PDF's fonts come with Qt Gui; it draws on no screen, so none is asked for unless chosen.
+        std::unique_ptr<QCoreApplication> application;
+        if (drawsPages(arguments)) {
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            application = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            application = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        QCoreApplication &app = *application;
         AppPaths::prepareDataFolder();
         QTextStream out(stdout), err(stderr);
         // Refused as the window refuses it, so a script learns of the bad key too.

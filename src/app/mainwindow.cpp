@@ -499,6 +499,7 @@ void MainWindow::returnToLogin()
             window->close();
     m_loginRights = {};
     m_loggedInAdministrator = false;
+    m_log.logOut();
     m_userPanel->clear();
     setLoggedIn(false);
     showPage(Page::Home);

@@ -12,7 +12,9 @@
 #include "core/services/fleetlog.h"
 #include "core/log/fuellogtable.h"
 #include "core/interchange/export/htmlreport.h"
+#include "core/interchange/export/pdfreport.h"
 #include "core/log/monthlylitres.h"
+#include "core/log/reportheading.h"
 #include "core/base/textforms.h"
 #include "core/base/version.h"
 #include "core/interchange/export/xlswriter.h"
@@ -24,19 +26,23 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <pwd.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 const char *usage =
     "usage: velmora [-platform NAME] [-style NAME]   (the window)\n"
-    "       velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "       velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE] [--pdf FILE]\n"
     "       velmora list PLATE --from yyyy-mm-dd --to yyyy-mm-dd [--xls FILE] [--html FILE] [--csv FILE]\n"
+    "                        [--pdf FILE]\n"
     "       velmora import FILE (--plate PLATE | --vehicle NAME=PLATE...) [--format NAME]\n"
     "                           [--units km-l|mi-usgal|mi-ukgal] [--dry-run]\n"
-    "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE]\n"
-    "       velmora fleet --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE] [--xls FILE | --html FILE]\n"
+    "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE] [--pdf FILE]\n"
+    "       velmora fleet --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE]\n"
+    "                     [--xls FILE | --html FILE | --pdf FILE]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n"
     "       velmora --help | -h\n"
@@ -230,11 +236,29 @@ bool emptyFileName(QTextStream &err, bool given, const QString &name, const char
     return true;
 }
 
-// `drivers --from … --to … [--plate P] [--xls F]`: consumption by driver over those days.
+// The system's user, as the command line has no login.
+QString systemUserName()
+{
+    if (const passwd *user = getpwuid(geteuid()); user && user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// A report's heading signed by the system's user, now; or at the moment SOURCE_DATE_EPOCH gives,
+// so that a script can make the same report twice byte for byte.
+ReportHeading signedHeading(ReportHeading heading)
+{
+    bool given = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&given);
+    heading.sign(given ? QDateTime::fromSecsSinceEpoch(epoch) : QDateTime::currentDateTime(), systemUserName());
+    return heading;
+}
+
+// `drivers --from … --to … [--plate P] [--xls F] [--pdf F]`: consumption by driver over those days.
 int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    QString from, to, plate, xlsFile;
-    bool plateGiven = false, xlsGiven = false;
+    QString from, to, plate, xlsFile, pdfFile;
+    bool plateGiven = false, xlsGiven = false, pdfGiven = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -248,6 +272,9 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
         } else if (option == QLatin1String("--xls") && hasValue) {
             xlsFile = arguments[++i];
             xlsGiven = true;
+        } else if (option == QLatin1String("--pdf") && hasValue) {
+            pdfFile = arguments[++i];
+            pdfGiven = true;
         } else {
             err << usage;
             return 2;
@@ -265,7 +292,7 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
         err << "velmora: no plate given\n" << usage;
         return 2;
     }
-    if (emptyFileName(err, xlsGiven, xlsFile, "--xls"))
+    if (emptyFileName(err, xlsGiven, xlsFile, "--xls") || emptyFileName(err, pdfGiven, pdfFile, "--pdf"))
         return 2;
     if (const QString problem = databaseProblem(); !problem.isEmpty()) {
         err << "velmora: " << problem << "\n";
@@ -277,8 +304,14 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
         if (plateGiven && log.vehicleRecords(plate).isEmpty())
             throw AppError(QStringLiteral("没有车牌号为 %1 的车辆").arg(plate));
         report = DriverReportTable(log.driverReport(plate, first, last));
+        const std::optional<ConsumptionNorm> norm = plateGiven ? log.norm(plate) : std::nullopt;
+        const ReportHeading heading =
+            signedHeading(driverReportHeading(plate, {first, last}, log.settings().normTolerancePercent,
+                                              norm ? std::optional(norm->litresPer100Km) : std::nullopt));
         if (xlsGiven)
-            writeXls(xlsFile, report.forSheet());
+            writeXls(xlsFile, heading, report.forSheet());
+        if (pdfGiven)
+            writePdf(pdfFile, heading, report);
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
@@ -287,11 +320,12 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     return delivered(out, err) ? 0 : 2;
 }
 
-// `fleet --from … --to … [--type T] [--xls F | --html F]`: the fleet's figures by vehicle over those days.
+// `fleet --from … --to … [--type T] [--xls F | --html F | --pdf F]`: the fleet's figures by vehicle over
+// those days.
 int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QString from, to, type;
-    std::optional<QString> xlsFile, htmlFile;
+    std::optional<QString> xlsFile, htmlFile, pdfFile;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -301,10 +335,12 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
             to = arguments[++i];
         else if (option == QLatin1String("--type") && hasValue)
             type = trimText(arguments[++i]);
-        else if (option == QLatin1String("--xls") && hasValue && !htmlFile)
+        else if (option == QLatin1String("--xls") && hasValue && !htmlFile && !pdfFile)
             xlsFile = arguments[++i];
-        else if (option == QLatin1String("--html") && hasValue && !xlsFile)
+        else if (option == QLatin1String("--html") && hasValue && !xlsFile && !pdfFile)
             htmlFile = arguments[++i];
+        else if (option == QLatin1String("--pdf") && hasValue && !xlsFile && !htmlFile)
+            pdfFile = arguments[++i];
         else {
             err << usage;
             return 2;
@@ -318,7 +354,8 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
     if (!days)
         return 2;
     if (emptyFileName(err, xlsFile.has_value(), xlsFile.value_or(QString()), "--xls")
-        || emptyFileName(err, htmlFile.has_value(), htmlFile.value_or(QString()), "--html"))
+        || emptyFileName(err, htmlFile.has_value(), htmlFile.value_or(QString()), "--html")
+        || emptyFileName(err, pdfFile.has_value(), pdfFile.value_or(QString()), "--pdf"))
         return 2;
     if (const QString problem = databaseProblem(); !problem.isEmpty()) {
         err << "velmora: " << problem << "\n";
@@ -326,16 +363,21 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
     }
     FleetSummaryTable summary;
     try {
-        summary = FleetSummaryTable(FleetLog().fleetSummary({days->first, days->second}, type));
+        const FleetLog log;
+        summary = FleetSummaryTable(log.fleetSummary({days->first, days->second}, type));
+        const ReportHeading heading =
+            signedHeading(fleetSummaryHeading(summary.summary(), type, log.settings().normTolerancePercent));
         if (xlsFile)
-            writeXls(*xlsFile, summary.forSheet());
+            writeXls(*xlsFile, heading, summary.forSheet());
         if (htmlFile)
-            writeReport(*htmlFile, summary);
+            writeReport(*htmlFile, heading, summary);
+        if (pdfFile)
+            writePdf(*pdfFile, heading, summary);
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;
     }
-    if (xlsFile || htmlFile)
+    if (xlsFile || htmlFile || pdfFile)
         return 0;
     printTable(summary, out);
     return delivered(out, err) ? 0 : 2;
@@ -369,6 +411,11 @@ Launch launchOf(const QStringList &arguments)
     if (parser.isSet(version))
         return Launch::Version;
     return parser.positionalArguments().isEmpty() ? Launch::Window : Launch::Unknown;
+}
+
+bool drawsPages(const QStringList &arguments)
+{
+    return launchOf(arguments) == Launch::Command && arguments.contains(QLatin1String("--pdf"));
 }
 
 int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err)
@@ -413,8 +460,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
     bool all = false;
-    QString from, to, xlsFile, htmlFile, csvFile;
-    bool xlsGiven = false, htmlGiven = false, csvGiven = false;
+    QString from, to, xlsFile, htmlFile, csvFile, pdfFile;
+    bool xlsGiven = false, htmlGiven = false, csvGiven = false, pdfGiven = false;
     const QStringList options = arguments.mid(2);
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString &option = options[i];
@@ -434,6 +481,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         } else if (option == QLatin1String("--csv") && hasValue) {
             csvFile = options[++i];
             csvGiven = true;
+        } else if (option == QLatin1String("--pdf") && hasValue) {
+            pdfFile = options[++i];
+            pdfGiven = true;
         } else {
             err << usage;
             return 2;
@@ -452,7 +502,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
     if (emptyFileName(err, xlsGiven, xlsFile, "--xls") || emptyFileName(err, htmlGiven, htmlFile, "--html")
-        || emptyFileName(err, csvGiven, csvFile, "--csv"))
+        || emptyFileName(err, csvGiven, csvFile, "--csv") || emptyFileName(err, pdfGiven, pdfFile, "--pdf"))
         return 2;
     if (const QString problem = databaseProblem(); !problem.isEmpty()) {
         err << "velmora: " << problem << "\n";
@@ -466,12 +516,16 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         const QList<FuelRecord> records = listed.log.records;
         listing = FuelLogTable(std::move(listed.log));
         months = log.monthlyLitres(plate, QDate::currentDate());
+        const ReportHeading heading = signedHeading(
+            fuelListingHeading(plate, all ? std::nullopt : std::optional(Days{first, last}), listing, listed.norm));
         if (xlsGiven)
-            writeXls(xlsFile, listing);
+            writeXls(xlsFile, heading, listing);
         if (htmlGiven)
-            writeReport(htmlFile, listing);
+            writeReport(htmlFile, heading, listing);
         if (csvGiven)
             writeFuelCsv(csvFile, records);
+        if (pdfGiven)
+            writePdf(pdfFile, heading, listing);
     } catch (const AppError &e) {
         err << "velmora: " << e.message() << "\n";
         return 2;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line: `velmora list PLATE --all | --from yyyy-mm-dd --to yyyy-mm-dd`, `velmora import
-// FILE …`, `velmora drivers --from … --to …`, `velmora backup FILE`, `velmora restore FILE`,
-// `velmora --help`, `velmora --version`.
+// FILE …`, `velmora drivers --from … --to …`, `velmora fleet --from … --to …`, `velmora backup FILE`,
+// `velmora restore FILE`, `velmora --help`, `velmora --version`.
 #pragma once
 
 #include <QStringList>
@@ -17,6 +17,8 @@ enum class Launch {
     Unknown  // any other command or option: the usage on standard error, status 2
 };
 Launch launchOf(const QStringList &arguments);
+// Whether the command draws a report's pages (a PDF), which takes a QGuiApplication for its fonts.
+bool drawsPages(const QStringList &arguments);
 // Answers Help, Version and Unknown; the exit status.
 int answerWithoutWindow(Launch launch, QTextStream &out, QTextStream &err);
 // Runs the command; the exit status. Listings go to `out`, complaints to `err`.

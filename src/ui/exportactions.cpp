@@ -9,34 +9,48 @@
 #include <QDir>
 #include <QUrl>
 
-void saveWorkbookAs(const TextTable &grid, XlsName name)
+namespace {
+
+void saveAs(const QString &suffix, XlsName name, const std::function<void(const QString &file)> &write)
 {
     QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
-                                                QStringLiteral("*.xls (*.xls)"), QStringLiteral("xls"));
+                                                QStringLiteral("*.%1 (*.%1)").arg(suffix), suffix);
     if (file.isEmpty())
         return;
-    if (name == XlsName::WithExtension && !file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        file += QLatin1String(".xls");
+    if (name == XlsName::WithExtension && !file.endsWith(u'.' + suffix, Qt::CaseInsensitive))
+        file += u'.' + suffix;
     // The dialog's remains are drawn away before a long write.
     QCoreApplication::processEvents();
-    writeXls(file, grid);
+    write(file);
     QCoreApplication::processEvents();
     Desktop::instance().message(QStringLiteral("保存完毕"));
+}
+
+} // namespace
+
+void saveWorkbookAs(const TextTable &grid, XlsName name)
+{
+    saveAs(QStringLiteral("xls"), name, [&grid](const QString &file) { writeXls(file, grid); });
+}
+
+void saveWorkbookAs(const ReportHeading &heading, const TextTable &grid)
+{
+    saveAs(QStringLiteral("xls"), XlsName::AsChosen, [&](const QString &file) { writeXls(file, heading, grid); });
 }
 
 void saveCsvAs(const std::function<void(const QString &file)> &write)
 {
-    const QString file = Desktop::instance().saveFile(QStringLiteral("数据导出"), QString(),
-                                                      QStringLiteral("*.csv (*.csv)"), QStringLiteral("csv"));
-    if (file.isEmpty())
-        return;
-    write(file);
-    Desktop::instance().message(QStringLiteral("保存完毕"));
+    saveFileAs(QStringLiteral("csv"), write);
 }
 
-void openHtmlReport(const TextTable &grid, const QString &file)
+void saveFileAs(const QString &suffix, const std::function<void(const QString &file)> &write)
 {
-    writeReport(file, grid);
+    saveAs(suffix, XlsName::AsChosen, write);
+}
+
+void openHtmlReport(const ReportHeading &heading, const TextTable &grid, const QString &file)
+{
+    writeReport(file, heading, grid);
     if (!Desktop::instance().openUrl(QUrl::fromLocalFile(file)))
         Desktop::instance().message(QStringLiteral("没有能打开报告的程序。报告已保存在 %1，可以用浏览器打开它")
                                         .arg(QDir::toNativeSeparators(file)));

@@ -7,6 +7,8 @@
 #include "core/storage/fuellogstore.h"
 #include "core/storage/vehiclestore.h"
 #include "core/base/version.h"
+#include "support/pdfreader.h"
+#include "support/scopedenv.h"
 #include "support/sheetreader.h"
 #include "support/testhome.h"
 
@@ -116,6 +118,9 @@ private Q_SLOTS:
     void driversRefusesMalformedArguments_data();
     void driversRefusesMalformedArguments();
     void fleetSummary();
+    void reportsCarryTheirHeading();
+    void pdfOfEachReport_data();
+    void pdfOfEachReport();
 };
 
 void TstCli::listsGridAndStatistics()
@@ -215,6 +220,7 @@ void TstCli::outputThatCannotBeWritten_data()
     QTest::newRow("the listing to a full device") << QStringList{"LISTING-TO-DEV-FULL"};
     QTest::newRow("an empty workbook name") << QStringList{"--xls", ""};
     QTest::newRow("an empty report name") << QStringList{"--html", ""};
+    QTest::newRow("an empty PDF name") << QStringList{"--pdf", ""};
     QTest::newRow("the workbook over the database") << QStringList{"--xls", "DB"};
     QTest::newRow("the report over the database") << QStringList{"--html", "DB"};
     QTest::newRow("a workbook in a missing folder") << QStringList{"--xls", "/nonexistent-folder/x.xls"};
@@ -394,6 +400,8 @@ void TstCli::sameBytesFromBothEngines()
     QFETCH(QStringList, args);
     const QString problem = TestHome::serverProblem();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The reports are signed at one moment, whenever each engine's run falls.
+    const ScopedEnv moment("SOURCE_DATE_EPOCH", QByteArray("1767225600"));
     const QDate today = QDate::currentDate();
     args.replaceInStrings(QStringLiteral("FROM"), today.addMonths(-4).toString(Qt::ISODate));
     args.replaceInStrings(QStringLiteral("TO"), today.addMonths(-1).toString(Qt::ISODate));
@@ -762,6 +770,11 @@ void TstCli::driversRefusesMalformedArguments_data()
                                       << "没有车牌号为 Z9 的车辆";
     QTest::newRow("an empty workbook name") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", ""}
                                             << "--xls 后面的文件名是空的";
+    QTest::newRow("an empty PDF name") << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--pdf", ""}
+                                       << "--pdf 后面的文件名是空的";
+    QTest::newRow("the fleet's PDF beside its workbook")
+        << QStringList{"fleet", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", "a.xls", "--pdf", "a.pdf"}
+        << "usage:";
     // clang-format on
 }
 
@@ -800,6 +813,107 @@ void TstCli::fleetSummary()
     const Run backwards = run({"fleet", "--from", "2026-02-01", "--to", "2026-01-31"});
     QCOMPARE(backwards.status, 2);
     QVERIFY(backwards.err.contains(QStringLiteral("起始日期不能大于结束日期")));
+}
+
+namespace {
+
+QString systemUser()
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    id.waitForFinished(10000);
+    return QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The workbook's second sheet and the HTML report say what the listing is, of when, and who made it.
+void TstCli::reportsCarryTheirHeading()
+{
+    TestHome home;
+    addDriversAndFills();
+    const ScopedEnv moment("SOURCE_DATE_EPOCH", QByteArray("1767225600"));
+    const QString xls = home.path() + QStringLiteral("a1.xls"), html = home.path() + QStringLiteral("a1.htm");
+    const Run r = run({"list", "A1", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", xls, "--html", html});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.status, 0);
+    const QString madeAt = QDateTime::fromSecsSinceEpoch(1767225600).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QList<QStringList> facts{{"报告", "加油记录"},
+                                   {"车辆", "A1"},
+                                   {"统计期间", "2026-01-01 至 2026-01-31"},
+                                   {"总里程", "1000 公里"},
+                                   {"总天数", "9 天"},
+                                   {"平均里程", "111.11 公里/天"},
+                                   {"总耗油量", "90.00 升"},
+                                   {"超定额次数", "1 次"},
+                                   {"平均油耗", "9.00 升/百公里"},
+                                   {"总油费", "675.00 元"},
+                                   {"平均油价", "7.50 元/升"},
+                                   {"平均油费", "0.67 元/公里"},
+                                   {"油耗定额", "8.00 升/百公里"},
+                                   {"允许超出定额", "10%"},
+                                   {"制表时间", madeAt},
+                                   {"制表人", systemUser()}};
+    QString error;
+    const QList<ReadSheet> sheets = readWorkbook(xls, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(shownRows(sheets[1].rows), facts);
+    QCOMPARE(shownRows(sheets[0].rows).first().first(), QStringLiteral("序号"));
+    QFile f(html);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString page =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString above = page.left(page.indexOf(QLatin1String("<table>")));
+    for (const QStringList &fact : facts.mid(1))
+        QVERIFY2(above.contains(fact.join(u'：')), qPrintable(fact.join(u'：')));
+}
+
+void TstCli::pdfOfEachReport_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("args"); // then --pdf FILE
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a vehicle's every record")
+        << QStringList{"list", "A1", "--all"}
+        << QStringList{"加油记录", "车辆：A1", "统计期间：全部记录", "总里程：1000 公里", "油耗定额：8.00 升/百公里", "1100"};
+    QTest::newRow("a vehicle's days")
+        << QStringList{"list", "B2", "--from", "2026-01-01", "--to", "2026-01-04"}
+        << QStringList{"车辆：B2", "统计期间：2026-01-01 至 2026-01-04", "200"};
+    QTest::newRow("the drivers of the fleet")
+        << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31"}
+        << QStringList{"驾驶员油耗统计", "车辆：全车队", "允许超出定额：10%", "张三", "李四", FirstDriver};
+    QTest::newRow("the drivers of a vehicle")
+        << QStringList{"drivers", "--from", "2026-01-01", "--to", "2026-01-31", "--plate", "A1"}
+        << QStringList{"车辆：A1", "油耗定额：8.00 升/百公里", "+25.00"};
+    QTest::newRow("the fleet")
+        << QStringList{"fleet", "--from", "2026-01-01", "--to", "2026-01-31"}
+        << QStringList{"车队油耗汇总", "车辆：全车队", "统计期间：2026-01-01 至 2026-01-31", "车队合计", "B2"};
+    // clang-format on
+}
+
+// The real program, with no display at all, draws the report into the file.
+void TstCli::pdfOfEachReport()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, shown);
+    TestHome home;
+    addDriversAndFills();
+    const QString pdf = home.path() + QStringLiteral("报告.pdf");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess velmora;
+    velmora.setProcessEnvironment(environment);
+    velmora.start(QStringLiteral(VELMORA_PATH), args + QStringList{QStringLiteral("--pdf"), pdf});
+    QVERIFY(velmora.waitForFinished(60000));
+    const QString complaint = QString::fromUtf8(velmora.readAllStandardError());
+    QCOMPARE(velmora.exitCode(), 0);
+    QVERIFY2(!complaint.contains(QLatin1String("velmora:")), qPrintable(complaint));
+    const QString read = pdfText(pdf);
+    for (const QString &s : shown + QStringList{QStringLiteral("制表人：") + systemUser()})
+        QVERIFY2(read.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + read));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -26,6 +27,42 @@ QList<QStringList> rowsOf(const CellGrid &g)
     for (int r = 0; r < g.rowCount(); ++r)
         out << g.row(r);
     return out;
+}
+
+// A name of digits, which a sheet would make a number of, and every kind of fact.
+ReportHeading sampleHeading()
+{
+    ReportHeading h;
+    h.title = QStringLiteral("加油记录");
+    h.subject = {QStringLiteral("车辆"), QStringLiteral("京A12345")};
+    h.period = QStringLiteral("2024-01-01 至 2024-03-31");
+    h.statistics = {{QStringLiteral("总里程"), QStringLiteral("1234.5 公里")},
+                    {QStringLiteral("平均油耗"), QStringLiteral("8.12 升/百公里")}};
+    h.norm = QStringLiteral("8.00 升/百公里");
+    h.tolerance = QStringLiteral("10%");
+    h.sign(QDateTime(QDate(2024, 4, 2), QTime(9, 30)), QStringLiteral("007"));
+    return h;
+}
+
+// The records of the stream's first sheet, found as a reader finds them: at the position its
+// BOUNDSHEET record holds, up to the sheet's EOF record.
+QByteArray firstSheet(const QByteArray &stream)
+{
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
+    for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + u16(at + 2)) {
+        if (u16(at) != 0x0085)
+            continue;
+        const qsizetype start = qFromLittleEndian<quint32>(stream.constData() + at + 4);
+        qsizetype end = start;
+        while (end + 4 <= stream.size()) {
+            const quint16 type = u16(end);
+            end += 4 + u16(end + 2);
+            if (type == 0x000A)
+                break;
+        }
+        return stream.mid(start, end - start);
+    }
+    return {};
 }
 
 CellGrid sample()
@@ -52,6 +89,9 @@ private Q_SLOTS:
     void unwritableFolderIsNamedForItsCause_data();
     void unwritableFolderIsNamedForItsCause();
     void reportIsEscapedUtf16Table();
+    void headingGoesIntoASecondSheet_data();
+    void headingGoesIntoASecondSheet();
+    void headingStandsAboveTheSameTable();
 };
 
 void TstExporters::workbookReadsBackExactly()
@@ -277,6 +317,86 @@ void TstExporters::reportIsEscapedUtf16Table()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.size() < bytes.size());
     QVERIFY(f.readAll().size() > 2);
+}
+
+void TstExporters::headingGoesIntoASecondSheet_data()
+{
+    QTest::addColumn<int>("rows"); // 0: the sample
+    QTest::newRow("the sample") << 0;
+    // The grid's strings fill several records; the heading's come after them.
+    QTest::newRow("strings past a record") << 3000;
+}
+
+void TstExporters::headingGoesIntoASecondSheet()
+{
+    QFETCH(int, rows);
+    CellGrid g = sample();
+    if (rows > 0) {
+        g = CellGrid({QStringLiteral("站名"), QStringLiteral("加油量(升)")}, rows);
+        for (int r = 0; r < rows; ++r)
+            g.setRow(r, {QStringLiteral("站名%1号加油站").arg(r), QString::number(r * 0.25, 'f', 2)});
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("报告.xls"));
+    writeXls(file, sampleHeading(), g);
+    QString error;
+    const QList<ReadSheet> sheets = readWorkbook(file, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(shownRows(sheets[0].rows), rowsOf(g));
+    QCOMPARE(sheets[1].name, QStringLiteral("报告信息"));
+    const QList<QStringList> facts{{"报告", "加油记录"},
+                                   {"车辆", "京A12345"},
+                                   {"统计期间", "2024-01-01 至 2024-03-31"},
+                                   {"总里程", "1234.5 公里"},
+                                   {"平均油耗", "8.12 升/百公里"},
+                                   {"油耗定额", "8.00 升/百公里"},
+                                   {"允许超出定额", "10%"},
+                                   {"制表时间", "2024-04-02 09:30"},
+                                   {"制表人", "007"}};
+    QCOMPARE(shownRows(sheets[1].rows), facts);
+    QCOMPARE(sheets[1].rows.last().last().type, SheetCell::Text);
+    // The grid's sheet is the one a workbook without a heading has, record for record.
+    const QByteArray plain = workbookStream(g);
+    QVERIFY(!firstSheet(plain).isEmpty());
+    QCOMPARE(firstSheet(workbookStream(g, sampleHeading())), firstSheet(plain));
+    QCOMPARE(shownRows(readSheet(file)), rowsOf(g));
+}
+
+void TstExporters::headingStandsAboveTheSameTable()
+{
+    // The page without a heading, as it always was.
+    CellGrid one({QStringLiteral("序号")}, 1);
+    one.setRow(0, {QStringLiteral("1")});
+    QCOMPARE(gridHtml(one),
+             QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-16\">\n<title>加油记录</title>\n"
+                            "<style>table{border-collapse:collapse;font-size:12px}"
+                            "td,th{border:1px solid #9aa9b2;padding:2px 6px;white-space:nowrap}"
+                            "th{background:#e3e9ec}</style>\n</head>\n<body>\n<table>\n"
+                            "<tr><th>序号</th></tr>\n<tr><td>1</td></tr>\n</table>\n</body>\n</html>\n"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tmp.htm"));
+    ReportHeading heading = sampleHeading();
+    heading.subject.value = QStringLiteral("<京A&1>");
+    writeReport(file, heading, sample());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xFF\xFE"));
+    const QString page =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const auto table = [](const QString &html) {
+        const qsizetype start = html.indexOf(QLatin1String("<table>"));
+        return html.mid(start, html.indexOf(QLatin1String("</table>")) + 8 - start);
+    };
+    QCOMPARE(table(page), table(gridHtml(sample())));
+    QCOMPARE(page.count(QLatin1String("<table>")), 1);
+    const QString above = page.left(page.indexOf(QLatin1String("<table>")));
+    for (const char *fact :
+         {"<h1>加油记录</h1>", "车辆：&lt;京A&amp;1&gt;", "统计期间：2024-01-01 至 2024-03-31", "总里程：1234.5 公里",
+          "油耗定额：8.00 升/百公里", "允许超出定额：10%", "制表时间：2024-04-02 09:30", "制表人：007"})
+        QVERIFY2(above.contains(QString::fromUtf8(fact)), fact);
 }
 
 QTEST_GUILESS_MAIN(TstExporters)

@@ -18,40 +18,50 @@ QString SheetCell::shown() const
     return QStringLiteral("%1 in format \"%2\"").arg(number).arg(format);
 }
 
-QList<QList<SheetCell>> readSheet(const QString &file, QString *error)
+QList<ReadSheet> readWorkbook(const QString &file, QString *error)
 {
     // Warnings go to stderr, where a test sees them, not into the JSON.
     static const char *script =
         "import json, sys, xlrd\n"
         "book = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=sys.stderr)\n"
-        "sheet = book.sheet_by_index(0)\n"
         "def cell(c):\n"
         "    fmt = book.format_map[book.xf_list[c.xf_index].format_key].format_str if c.ctype == 2 else ''\n"
         "    return [c.ctype, c.value, fmt]\n"
-        "rows = [[cell(sheet.cell(r, c)) for c in range(sheet.ncols)] for r in range(sheet.nrows)]\n"
-        "sys.stdout.write(json.dumps(rows))\n";
+        "sheets = [[s.name, [[cell(s.cell(r, c)) for c in range(s.ncols)] for r in range(s.nrows)]]\n"
+        "          for s in book.sheets()]\n"
+        "sys.stdout.write(json.dumps(sheets))\n";
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
     p.waitForFinished(120000);
     if (error)
         *error = QString::fromUtf8(p.readAllStandardError());
-    QList<QList<SheetCell>> out;
-    for (const QJsonValue &row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-        QList<SheetCell> cells;
-        for (const QJsonValue &c : row.toArray()) {
-            const QJsonArray a = c.toArray();
-            SheetCell cell;
-            cell.type = SheetCell::Type(a[0].toInt());
-            if (cell.type == SheetCell::Number)
-                cell.number = a[1].toDouble();
-            else
-                cell.text = a[1].toString();
-            cell.format = a[2].toString();
-            cells << cell;
+    QList<ReadSheet> out;
+    for (const QJsonValue &sheet : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        ReadSheet read{sheet.toArray()[0].toString(), {}};
+        for (const QJsonValue &row : sheet.toArray()[1].toArray()) {
+            QList<SheetCell> cells;
+            for (const QJsonValue &c : row.toArray()) {
+                const QJsonArray a = c.toArray();
+                SheetCell cell;
+                cell.type = SheetCell::Type(a[0].toInt());
+                if (cell.type == SheetCell::Number)
+                    cell.number = a[1].toDouble();
+                else
+                    cell.text = a[1].toString();
+                cell.format = a[2].toString();
+                cells << cell;
+            }
+            read.rows << cells;
         }
-        out << cells;
+        out << read;
     }
     return out;
+}
+
+QList<QList<SheetCell>> readSheet(const QString &file, QString *error)
+{
+    const QList<ReadSheet> sheets = readWorkbook(file, error);
+    return sheets.isEmpty() ? QList<QList<SheetCell>>() : sheets.first().rows;
 }
 
 QList<QStringList> shownRows(const QList<QList<SheetCell>> &rows)

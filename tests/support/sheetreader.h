@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The first sheet of an .xls file as Debian's python3-xlrd reads it: an independent reader.
+// The sheets of an .xls file as Debian's python3-xlrd reads them: an independent reader.
 #pragma once
 
 #include <QList>
@@ -18,8 +18,15 @@ struct SheetCell {
     QString shown() const;
 };
 
-// Every cell of the first sheet, row by row; `error` gets what the reader wrote to stderr,
-// its warnings included.
+struct ReadSheet {
+    QString name;
+    QList<QList<SheetCell>> rows;
+};
+
+// Every sheet in the book's order, every cell row by row; `error` gets what the reader wrote to
+// stderr, its warnings included.
+QList<ReadSheet> readWorkbook(const QString &file, QString *error = nullptr);
+// The first sheet's cells.
 QList<QList<SheetCell>> readSheet(const QString &file, QString *error = nullptr);
 
 // What each cell shows.

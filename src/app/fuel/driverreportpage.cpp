@@ -3,13 +3,13 @@
 
 #include "core/base/apppaths.h"
 #include "core/services/fleetlog.h"
-#include "core/interchange/export/htmlreport.h"
 #include "core/base/textforms.h"
-#include "core/interchange/export/xlswriter.h"
+#include "core/log/reportheading.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/guard.h"
+#include "ui/printreport.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -82,8 +82,12 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
     m_showButton->setObjectName(QStringLiteral("showButton"));
     m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportPdfButton = new QPushButton(QStringLiteral("存为PDF"));
+    m_exportPdfButton->setObjectName(QStringLiteral("exportPdfButton"));
     m_reportButton = new QPushButton(QStringLiteral("生成报告"));
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
+    m_printButton = new QPushButton(QStringLiteral("打印"));
+    m_printButton->setObjectName(QStringLiteral("printButton"));
 
     auto *options = new QGroupBox(QStringLiteral("驾驶员油耗统计"));
     auto *optionsLayout = new QHBoxLayout(options);
@@ -96,7 +100,9 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
     optionsLayout->addWidget(m_showButton);
     optionsLayout->addStretch();
     optionsLayout->addWidget(m_exportButton);
+    optionsLayout->addWidget(m_exportPdfButton);
     optionsLayout->addWidget(m_reportButton);
+    optionsLayout->addWidget(m_printButton);
 
     m_rows = new QStandardItemModel(this);
     m_sorted = new QSortFilterProxyModel(this);
@@ -172,7 +178,9 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
 
     connect(m_showButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::showReport));
     connect(m_exportButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::exportXls));
+    connect(m_exportPdfButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::exportPdf));
     connect(m_reportButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::openHtmlReport));
+    connect(m_printButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::printRows));
     fillTable();
 }
 
@@ -196,7 +204,10 @@ void DriverReportPage::showReport()
         Desktop::instance().message(QStringLiteral("起始日期不能大于结束日期"));
         return;
     }
-    m_report = DriverReportTable(m_log.driverReport(m_vehicleBox->currentData().toString(), from, to));
+    m_plate = m_vehicleBox->currentData().toString();
+    m_report = DriverReportTable(m_log.driverReport(m_plate, from, to));
+    m_from = from;
+    m_to = to;
     fillTable();
     fillChart();
     m_normNote->setText(normNote());
@@ -284,12 +295,33 @@ QList<double> DriverReportPage::chartNorms() const
     return out;
 }
 
+ReportHeading DriverReportPage::reportHeading() const
+{
+    std::optional<double> norm;
+    if (!m_plate.isEmpty())
+        if (const auto vehicleNorm = m_log.norm(m_plate))
+            norm = vehicleNorm->litresPer100Km;
+    ReportHeading heading = driverReportHeading(m_plate, {m_from, m_to}, m_log.settings().normTolerancePercent, norm);
+    heading.sign(QDateTime::currentDateTime(), m_log.userName());
+    return heading;
+}
+
 void DriverReportPage::exportXls()
 {
-    saveWorkbookAs(m_report.forSheet());
+    saveWorkbookAs(reportHeading(), m_report.forSheet());
+}
+
+void DriverReportPage::exportPdf()
+{
+    saveReportPdfAs(reportHeading(), m_report);
 }
 
 void DriverReportPage::openHtmlReport()
 {
-    ::openHtmlReport(m_report, AppPaths::dataFolder() + QLatin1String("drivers.htm"));
+    ::openHtmlReport(reportHeading(), m_report, AppPaths::dataFolder() + QLatin1String("drivers.htm"));
+}
+
+void DriverReportPage::printRows()
+{
+    printReport(reportHeading(), m_report);
 }

@@ -5,6 +5,7 @@
 
 #include "core/log/driverreport.h"
 
+#include <QDate>
 #include <QWidget>
 
 class DatePicker;
@@ -19,6 +20,7 @@ class QStandardItemModel;
 class QTableView;
 class QValueAxis;
 class FleetLog;
+struct ReportHeading;
 
 class DriverReportPage : public QWidget {
     Q_OBJECT
@@ -34,11 +36,16 @@ public:
     QList<double> chartNorms() const;
     // Why some rows show no norm; empty when every row with spans has one.
     QString normNote() const;
+    // What the report, its printout and its workbook say above the rows: the vehicle and the days
+    // shown, the tolerance, now and the logged-in user.
+    ReportHeading reportHeading() const;
 
 private Q_SLOTS:
     void showReport();
     void exportXls();
+    void exportPdf();
     void openHtmlReport();
+    void printRows();
 
 private:
     void fillTable();
@@ -46,13 +53,17 @@ private:
 
     FleetLog &m_log;
     DriverReportTable m_report;
+    QString m_plate; // of the report shown; empty: every vehicle
+    QDate m_from, m_to;
 
     DatePicker *m_fromDate;
     DatePicker *m_toDate;
     QComboBox *m_vehicleBox;
     QPushButton *m_showButton;
     QPushButton *m_exportButton;
+    QPushButton *m_exportPdfButton;
     QPushButton *m_reportButton;
+    QPushButton *m_printButton;
     QTableView *m_table;
     QLabel *m_normNote;
     QStandardItemModel *m_rows;

@@ -12,14 +12,14 @@
 #include "core/log/fuellog.h"
 #include "core/services/fleetlog.h"
 #include "core/log/fuelrecordrules.h"
-#include "core/interchange/export/htmlreport.h"
 #include "core/base/textforms.h"
-#include "core/interchange/export/xlswriter.h"
+#include "core/log/reportheading.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/fuellogmodel.h"
 #include "ui/guard.h"
+#include "ui/printreport.h"
 #include "ui/textgrid.h"
 
 #include <QApplication>
@@ -121,19 +121,23 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     m_editButton = new QPushButton(QStringLiteral("修改"));
     m_deleteButton = new QPushButton(QStringLiteral("删除选定行"));
     m_reportButton = new QPushButton(QStringLiteral("生成报告"));
+    m_printButton = new QPushButton(QStringLiteral("打印"));
     m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
+    m_exportPdfButton = new QPushButton(QStringLiteral("存为PDF"));
     m_exportCsvButton = new QPushButton(QStringLiteral("存为CSV"));
     m_importButton = new QPushButton(QStringLiteral("导入加油记录"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_editButton->setObjectName(QStringLiteral("editButton"));
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
+    m_printButton->setObjectName(QStringLiteral("printButton"));
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportPdfButton->setObjectName(QStringLiteral("exportPdfButton"));
     m_exportCsvButton->setObjectName(QStringLiteral("exportCsvButton"));
     m_importButton->setObjectName(QStringLiteral("importButton"));
     auto *buttonBar = new QHBoxLayout;
-    for (QPushButton *button :
-         {m_addButton, m_editButton, m_deleteButton, m_reportButton, m_exportButton, m_exportCsvButton, m_importButton})
+    for (QPushButton *button : {m_addButton, m_editButton, m_deleteButton, m_reportButton, m_printButton,
+                                m_exportButton, m_exportPdfButton, m_exportCsvButton, m_importButton})
         buttonBar->addWidget(button);
     buttonBar->addStretch();
 
@@ -149,20 +153,16 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     m_pricePerLitreLabel = valueLabel("pricePerLitreLabel");
     m_amountPerKmLabel = valueLabel("amountPerKmLabel");
     m_aboveNormLabel = valueLabel("aboveNormLabel");
-    m_aboveNormCaption = new QLabel(QStringLiteral("超定额次数："));
+    m_aboveNormCaption = new QLabel(AboveNormCaption + u'：');
     m_aboveNormCaption->setObjectName(QStringLiteral("aboveNormCaption"));
     auto *stats = new QGridLayout(statsPage);
-    const struct {
-        int row, col;
-        const char *caption;
-        QLabel *value;
-    } cells[] = {{0, 0, "总里程：", m_totalDistanceLabel},    {0, 2, "总天数：", m_totalDaysLabel},
-                 {0, 4, "平均里程：", m_distancePerDayLabel}, {1, 0, "总耗油量：", m_totalLitresLabel},
-                 {1, 4, "平均油耗：", m_litresPer100KmLabel}, {2, 0, "总油费：", m_totalAmountLabel},
-                 {2, 2, "平均油价：", m_pricePerLitreLabel},  {2, 4, "平均油费：", m_amountPerKmLabel}};
-    for (const auto &c : cells) {
-        stats->addWidget(new QLabel(QString::fromUtf8(c.caption)), c.row, c.col, Qt::AlignRight);
-        stats->addWidget(c.value, c.row, c.col + 1);
+    // Row by row as statisticsLines() lists them; the tanks above the norm in the gap of the middle row.
+    const QPoint places[] = {{0, 0}, {0, 2}, {0, 4}, {1, 0}, {1, 4}, {2, 0}, {2, 2}, {2, 4}};
+    const QList<ReportFact> lines = statisticsLines(StatisticsTexts::initial());
+    const std::array<QLabel *, 8> values = statisticsLabels();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        stats->addWidget(new QLabel(lines[qsizetype(i)].caption + u'：'), places[i].x(), places[i].y(), Qt::AlignRight);
+        stats->addWidget(values[i], places[i].x(), places[i].y() + 1);
     }
     stats->addWidget(m_aboveNormCaption, 1, 2, Qt::AlignRight);
     stats->addWidget(m_aboveNormLabel, 1, 3);
@@ -209,7 +209,9 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     connect(m_editButton, &QPushButton::clicked, this, guarded([this] { editSelectedRecord(); }));
     connect(m_deleteButton, &QPushButton::clicked, this, guarded([this] { deleteSelectedRecord(); }));
     connect(m_reportButton, &QPushButton::clicked, this, guarded([this] { openReport(); }));
+    connect(m_printButton, &QPushButton::clicked, this, guarded([this] { printListing(); }));
     connect(m_exportButton, &QPushButton::clicked, this, guarded([this] { exportXls(); }));
+    connect(m_exportPdfButton, &QPushButton::clicked, this, guarded([this] { exportPdf(); }));
     connect(m_exportCsvButton, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
     connect(m_importButton, &QPushButton::clicked, this, guarded([this] { importRecords(); }));
     connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
@@ -254,12 +256,13 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     VehicleLog listed = m_log.vehicleLog(plate, range);
     const std::optional<ConsumptionNorm> norm = listed.norm;
     m_records->setLog(std::move(listed.log), norm);
+    m_listedDays = range;
     if (current)
         m_recordGrid->selectId(*current);
     showStatistics(statisticsTexts(listing().log().statistics));
     m_aboveNormCaption->setVisible(norm.has_value());
     m_aboveNormLabel->setVisible(norm.has_value());
-    m_aboveNormLabel->setText(norm ? QStringLiteral("%1 次").arg(tanksAboveNorm(listing().log(), *norm)) : QString());
+    m_aboveNormLabel->setText(norm ? aboveNormText(tanksAboveNorm(listing().log(), *norm)) : QString());
     m_norm = norm;
     m_trendStale = true;
     showTrendIfInSight();
@@ -293,16 +296,18 @@ void FuelPage::listAll(const QString &plate)
     list(trimText(plate), std::nullopt);
 }
 
+std::array<QLabel *, 8> FuelPage::statisticsLabels() const
+{
+    return {m_totalDistanceLabel,  m_totalDaysLabel,   m_distancePerDayLabel, m_totalLitresLabel,
+            m_litresPer100KmLabel, m_totalAmountLabel, m_pricePerLitreLabel,  m_amountPerKmLabel};
+}
+
 void FuelPage::showStatistics(const StatisticsTexts &texts)
 {
-    m_totalDistanceLabel->setText(texts.totalDistance);
-    m_totalLitresLabel->setText(texts.totalLitres);
-    m_totalAmountLabel->setText(texts.totalAmount);
-    m_totalDaysLabel->setText(texts.totalDays);
-    m_pricePerLitreLabel->setText(texts.pricePerLitre);
-    m_distancePerDayLabel->setText(texts.distancePerDay);
-    m_litresPer100KmLabel->setText(texts.litresPer100Km);
-    m_amountPerKmLabel->setText(texts.amountPerKm);
+    const QList<ReportFact> lines = statisticsLines(texts);
+    const std::array<QLabel *, 8> labels = statisticsLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setText(lines[qsizetype(i)].value);
 }
 
 void FuelPage::showMonthlyChart(const QString &plate)
@@ -315,14 +320,34 @@ void FuelPage::showMonthlyChart(const QString &plate)
     cleared.dismiss();
 }
 
+ReportHeading FuelPage::reportHeading() const
+{
+    std::optional<Days> days;
+    if (m_listedDays)
+        days = Days{m_listedDays->first, m_listedDays->second};
+    ReportHeading heading = fuelListingHeading(selectedPlate(), days, listing(), m_norm);
+    heading.sign(QDateTime::currentDateTime(), m_log.userName());
+    return heading;
+}
+
 void FuelPage::openReport()
 {
-    openHtmlReport(listing(), AppPaths::dataFolder() + QLatin1String("tmp.htm"));
+    openHtmlReport(reportHeading(), listing(), AppPaths::dataFolder() + QLatin1String("tmp.htm"));
+}
+
+void FuelPage::printListing()
+{
+    printReport(reportHeading(), listing());
 }
 
 void FuelPage::exportXls()
 {
-    saveWorkbookAs(listing());
+    saveWorkbookAs(reportHeading(), listing());
+}
+
+void FuelPage::exportPdf()
+{
+    saveReportPdfAs(reportHeading(), listing());
 }
 
 void FuelPage::exportCsv()

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class ConsumptionTrendChart;
@@ -21,6 +22,7 @@ class FleetLog;
 class FuelLogModel;
 class TextGrid;
 class VehicleList;
+struct ReportHeading;
 
 class FuelPage : public QWidget {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     ListingMode listingMode() const { return m_listingMode; }
     // The listing the grid shows.
     const FuelLogTable &listing() const;
+    // What its report, printout and workbook say above it: the listed vehicle and days, the
+    // statistics, the norm, now and the logged-in user.
+    ReportHeading reportHeading() const;
 
 private Q_SLOTS:
     void queryDateRange();
@@ -57,7 +62,9 @@ private Q_SLOTS:
     void editSelectedRecord();
     void deleteSelectedRecord();
     void openReport();
+    void printListing();
     void exportXls();
+    void exportPdf();
     void exportCsv();
     void importRecords();
 
@@ -71,11 +78,14 @@ private:
     void followRecords(const QString &plate);
     void showTrendIfInSight();
     void showStatistics(const StatisticsTexts &texts);
+    // The eight statistics' labels in the order of statisticsLines().
+    std::array<QLabel *, 8> statisticsLabels() const;
     void editRecord(qint64 id);
 
     FleetLog &m_log;
     QString m_plate;
     ListingMode m_listingMode = ListingMode::None;
+    std::optional<std::pair<QDate, QDate>> m_listedDays; // of the listing shown; none: all of them
     FuelLogModel *m_records;
     VehicleList *m_vehicleList;
 
@@ -89,7 +99,9 @@ private:
     QPushButton *m_editButton;
     QPushButton *m_deleteButton;
     QPushButton *m_reportButton;
+    QPushButton *m_printButton;
     QPushButton *m_exportButton;
+    QPushButton *m_exportPdfButton;
     QPushButton *m_exportCsvButton;
     QPushButton *m_importButton;
     QTabWidget *m_statisticsTabs;

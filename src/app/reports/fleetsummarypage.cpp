@@ -3,14 +3,17 @@
 
 #include "app/reports/averagenormchart.h"
 #include "core/base/apppaths.h"
+#include "core/log/reportheading.h"
 #include "core/services/fleetlog.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
 #include "ui/figuretable.h"
 #include "ui/guard.h"
+#include "ui/printreport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,8 +87,12 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     m_showButton->setObjectName(QStringLiteral("showButton"));
     m_exportButton = new QPushButton(QStringLiteral("存为EXCEL"));
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportPdfButton = new QPushButton(QStringLiteral("存为PDF"));
+    m_exportPdfButton->setObjectName(QStringLiteral("exportPdfButton"));
     m_reportButton = new QPushButton(QStringLiteral("生成报告"));
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
+    m_printButton = new QPushButton(QStringLiteral("打印"));
+    m_printButton->setObjectName(QStringLiteral("printButton"));
 
     auto *options = new QGroupBox(QStringLiteral("车队油耗汇总"));
     auto *optionsLayout = new QHBoxLayout(options);
@@ -100,7 +107,9 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     optionsLayout->addWidget(m_showButton);
     optionsLayout->addStretch();
     optionsLayout->addWidget(m_exportButton);
+    optionsLayout->addWidget(m_exportPdfButton);
     optionsLayout->addWidget(m_reportButton);
+    optionsLayout->addWidget(m_printButton);
 
     m_table = new FigureTable;
     m_table->setObjectName(QStringLiteral("fleetTable"));
@@ -136,7 +145,9 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
                 [this] { m_periodBox->setCurrentIndex(m_periodBox->findText(CustomPeriod)); });
     connect(m_showButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::showSummary));
     connect(m_exportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::exportXls));
+    connect(m_exportPdfButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::exportPdf));
     connect(m_reportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::openHtmlReport));
+    connect(m_printButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::printSummary));
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (const VehicleSummary *v = m_summary.vehicleAt(m_table->tableRow(index.row())))
             Q_EMIT vehicleOpened(v->plate, m_summary.summary().days.from, m_summary.summary().days.to);
@@ -207,12 +218,30 @@ void FleetSummaryPage::fillChart()
     m_chart->finish();
 }
 
+ReportHeading FleetSummaryPage::reportHeading() const
+{
+    ReportHeading heading = fleetSummaryHeading(m_summary.summary(), m_typeBox->currentData().toString(),
+                                                m_log.settings().normTolerancePercent);
+    heading.sign(QDateTime::currentDateTime(), m_log.userName());
+    return heading;
+}
+
 void FleetSummaryPage::exportXls()
 {
-    saveWorkbookAs(m_summary.forSheet());
+    saveWorkbookAs(reportHeading(), m_summary.forSheet());
+}
+
+void FleetSummaryPage::exportPdf()
+{
+    saveReportPdfAs(reportHeading(), m_summary);
 }
 
 void FleetSummaryPage::openHtmlReport()
 {
-    ::openHtmlReport(m_summary, AppPaths::dataFolder() + QLatin1String("fleet.htm"));
+    ::openHtmlReport(reportHeading(), m_summary, AppPaths::dataFolder() + QLatin1String("fleet.htm"));
+}
+
+void FleetSummaryPage::printSummary()
+{
+    printReport(reportHeading(), m_summary);
 }

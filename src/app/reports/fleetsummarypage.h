@@ -15,6 +15,7 @@ class FleetLog;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
+struct ReportHeading;
 
 class FleetSummaryPage : public QWidget {
     Q_OBJECT
@@ -35,10 +36,13 @@ private Q_SLOTS:
     void showSummary();
     void choosePeriod();
     void exportXls();
+    void exportPdf();
     void openHtmlReport();
+    void printSummary();
 
 private:
     void fillChart();
+    ReportHeading reportHeading() const;
 
     FleetLog &m_log;
     FleetSummaryTable m_summary;
@@ -49,7 +53,9 @@ private:
     QComboBox *m_typeBox;
     QPushButton *m_showButton;
     QPushButton *m_exportButton;
+    QPushButton *m_exportPdfButton;
     QPushButton *m_reportButton;
+    QPushButton *m_printButton;
     QTabWidget *m_tabs;
     FigureTable *m_table;
     AverageNormChart *m_chart;

@@ -385,7 +385,7 @@ std::optional<User> FleetLog::user(const QString &name) const
     return UserStore(db()).byName(name);
 }
 
-Result<User> FleetLog::logIn(const QString &typedName, const QString &typedPassword) const
+Result<User> FleetLog::logIn(const QString &typedName, const QString &typedPassword)
 {
     UserStore users(db());
     const Result<User> user = checkLogin(
@@ -399,6 +399,8 @@ Result<User> FleetLog::logIn(const QString &typedName, const QString &typedPassw
             // login itself has succeeded.
         }
     }
+    if (user)
+        m_userName = user->name;
     return user;
 }
 

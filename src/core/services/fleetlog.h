@@ -119,7 +119,11 @@ public:
     std::optional<User> user(const QString &name) const;
     // The user the typed name and password log in, as stored. An older stored form of the
     // password gives way to the hash.
-    Result<User> logIn(const QString &typedName, const QString &typedPassword) const;
+    // A login that succeeds makes its user the one who works through this door until logOut().
+    Result<User> logIn(const QString &typedName, const QString &typedPassword);
+    void logOut() { m_userName.clear(); }
+    // Who is logged in, as stored; empty before a login.
+    const QString &userName() const { return m_userName; }
     // The administrator at the keyboard: the first administrator's password typed again, before a
     // user is added or deleted or the log restored. Asked apart from the change it confirms, so
     // that checking a password, slow on purpose, holds up no other workstation's write.
@@ -154,4 +158,5 @@ private:
     Database m_database;
     AppSettings m_settings;
     ChangeNotifier m_changes;
+    QString m_userName;
 };

@@ -7,6 +7,7 @@
 #include "core/storage/fuellogstore.h"
 #include "core/storage/vehiclestore.h"
 #include "support/children.h"
+#include "support/reportoutput.h"
 #include "support/scripteddesktop.h"
 #include "support/sheetreader.h"
 #include "support/testhome.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(TestHome::serverProblem().isEmpty(), qPrintable(TestHome::serverProblem())); }
     void rowsChartAndExports();
     void reversedRangeIsRefused();
+    void reportsCarryTheHeading_data();
+    void reportsCarryTheHeading();
 };
 
 void TstDriverReportPage::rowsChartAndExports()
@@ -155,6 +158,40 @@ void TstDriverReportPage::reversedRangeIsRefused()
     click(page, "showButton");
     QCOMPARE(desktop.texts(), QStringList{"起始日期不能大于结束日期"});
     QCOMPARE(shownRows(page), before);
+}
+
+void TstDriverReportPage::reportsCarryTheHeading_data()
+{
+    addReportButtonRows();
+}
+
+// Each report of the rows shown says whose and which days they are, with the norm of the vehicle
+// and the tolerance, and who made it.
+void TstDriverReportPage::reportsCarryTheHeading()
+{
+    QFETCH(QString, button);
+    TestHome home;
+    ScriptedDesktop desktop;
+    Database database;
+    const QDate today = QDate::currentDate();
+    addFleet(database, today);
+    FleetLog pageLog(database);
+    QVERIFY(pageLog.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
+    DriverReportPage page(pageLog);
+    page.enterPage();
+    auto *vehicles = child<QComboBox>(page, "vehicleBox");
+    vehicles->setCurrentIndex(vehicles->findText(QStringLiteral("A1")));
+    click(page, "showButton");
+    // A vehicle chosen and not yet shown is not the report's.
+    vehicles->setCurrentIndex(vehicles->findText(QStringLiteral("B2")));
+    const QString text = reportOutput(page, button, desktop, home.path());
+    const QString days =
+        today.addDays(-90).toString(Qt::ISODate) + QStringLiteral(" 至 ") + today.toString(Qt::ISODate);
+    for (const QString &fact :
+         QStringList{QStringLiteral("驾驶员油耗统计"), QStringLiteral("车辆：A1"), QStringLiteral("统计期间：") + days,
+                     QStringLiteral("油耗定额：8.00 升/百公里"), QStringLiteral("允许超出定额：10%"),
+                     QStringLiteral("制表人：admin"), QStringLiteral("李四")})
+        QVERIFY2(text.contains(fact), qPrintable(fact + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TstDriverReportPage)

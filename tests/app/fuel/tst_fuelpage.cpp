@@ -12,6 +12,7 @@
 #include "core/log/fuelrecordrules.h"
 #include "core/storage/vehiclestore.h"
 #include "support/children.h"
+#include "support/reportoutput.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/datepicker.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
     void datesAtTheEdges_data();
     void datesAtTheEdges();
     void hugeRemarkIsShownCut();
+    void reportsCarryTheHeading_data();
+    void reportsCarryTheHeading();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -1189,6 +1192,37 @@ void TstFuelPage::hugeRemarkIsShownCut()
     // The data keeps the whole text, and so does what leaves the program.
     QCOMPARE(recordGrid(page)->cell(FuelCol::Notes, 2).size(), remark.size());
     QCOMPARE(page.listing().text(FuelCol::Notes, 1), remark);
+}
+
+void TstFuelPage::reportsCarryTheHeading_data()
+{
+    addReportButtonRows();
+}
+
+// Each report of the listing says what it lists, with the statistics as the page shows them, and
+// who made it.
+void TstFuelPage::reportsCarryTheHeading()
+{
+    QFETCH(QString, button);
+    home->addFuel(threeRecords);
+    FleetLog pageLog(*database);
+    QVERIFY(pageLog.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
+    FuelPage page(pageLog);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 5));
+    child<DatePicker>(page, "toDate")->setDate(QDate(2012, 3, 31));
+    click(page, "queryButton");
+    // Days chosen after the listing are not the listing's.
+    child<DatePicker>(page, "fromDate")->setDate(QDate(2000, 1, 1));
+    const QString text = reportOutput(page, button, *desktop, home->path());
+    for (const QString &fact :
+         QStringList{QStringLiteral("加油记录"), QStringLiteral("车辆：A1"),
+                     QStringLiteral("统计期间：2012-03-05 至 2012-03-31"),
+                     QStringLiteral("总里程：") + labelText(page, "totalDistanceLabel").simplified(),
+                     QStringLiteral("平均油价：") + labelText(page, "pricePerLitreLabel").simplified(),
+                     QStringLiteral("制表人：admin"), QStringLiteral("2012-03-20")})
+        QVERIFY2(text.contains(fact), qPrintable(fact + QStringLiteral(" not in:\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("2012-03-01")));
 }
 
 QTEST_MAIN(TstFuelPage)

@@ -60,7 +60,7 @@ QString attempt(const QString &name, const QString &password, const QByteArray &
     AppSettings settings = AppSettings::load();
     if (!key.isEmpty())
         settings.passwordKey = key;
-    const FleetLog log(Database(), settings);
+    FleetLog log(Database(), settings);
     return log.logIn(name, password).message();
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr quint16 BOF = 0x0809, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, FORMAT = 0x041E, XF = 0x00E0,
                   STYLE = 0x0293, BOUNDSHEET8 = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF, EOF_ = 0x000A,
-                  DIMENSIONS = 0x0200, LABELSST = 0x00FD, NUMBER = 0x0203, WINDOW2 = 0x023E;
+                  DIMENSIONS = 0x0200, LABELSST = 0x00FD, NUMBER = 0x0203, WINDOW2 = 0x023E, COLINFO = 0x007D;
 constexpr int MaxRecordData = 8224;
 constexpr quint16 CellXf = 15; // text cells; number cells use the XFs after it, one per number format
 constexpr int MaxDecimals = 10, MaxDigits = 15;
@@ -195,7 +195,152 @@ std::optional<SheetNumber> sheetNumber(QStringView text)
     return SheetNumber{value, decimals};
 }
 
-QByteArray workbookStream(const TextTable &grid)
+namespace {
+
+struct Cell {
+    quint16 row, column, xf;
+    quint32 item; // an index in the book's strings for a text cell, in its numbers for a number cell
+};
+
+struct Sheet {
+    QByteArray name;       // as its BOUNDSHEET holds it: the flags byte, then the characters
+    bool selected;         // the sheet the workbook opens on
+    QList<quint16> widths; // of the first columns, in 1/256 of a character; none: the default
+    QList<Cell> cells;
+    int lastRow = -1, lastColumn = -1;
+};
+
+// The cells of every sheet, the strings they share, in order of first use, the numbers in cell
+// order, and the number formats, by their decimals, in order of first use, each with its XF.
+class Book {
+public:
+    QStringList strings;
+    quint32 references = 0;
+    QList<double> numbers;
+    QList<int> formatDecimals;
+    qsizetype characters = 0;
+
+    void reserve(qsizetype cells)
+    {
+        index.reserve(cells / 2);
+        strings.reserve(cells / 2);
+    }
+
+    // A text the number format shows back digit for digit goes in as a number when `asNumber`.
+    void add(Sheet &sheet, int row, int column, const QString &text, bool asNumber)
+    {
+        if (text.isEmpty())
+            return;
+        if (text.size() > XlsMaxCellLength)
+            throw AppError(QStringLiteral("第%1行第%2列的内容超过%3个字符，Excel 97-2003无法保存")
+                               .arg(row + 1)
+                               .arg(column + 1)
+                               .arg(XlsMaxCellLength));
+        const auto number = asNumber ? sheetNumber(text) : std::nullopt;
+        if (number) {
+            quint16 &xf = xfOfDecimals[number->decimals];
+            if (xf == 0) {
+                xf = quint16(CellXf + 1 + formatDecimals.size());
+                formatDecimals << number->decimals;
+            }
+            sheet.cells.push_back({quint16(row), quint16(column), xf, quint32(numbers.size())});
+            numbers << number->value;
+        } else {
+            auto it = index.constFind(text);
+            if (it == index.cend()) {
+                it = index.insert(text, quint32(strings.size()));
+                strings << text;
+                characters += text.size();
+            }
+            sheet.cells.push_back({quint16(row), quint16(column), CellXf, *it});
+            ++references;
+        }
+        sheet.lastRow = std::max(sheet.lastRow, row);
+        sheet.lastColumn = std::max(sheet.lastColumn, column);
+    }
+
+private:
+    QHash<QString, quint32> index;
+    quint16 xfOfDecimals[MaxDecimals + 1] = {};
+};
+
+// A sheet's name as BOUNDSHEET and other records hold a short string: one byte a character when
+// every character fits, else UTF-16 little-endian.
+QByteArray sheetName(const QString &name)
+{
+    Bytes b;
+    b.u8(quint8(name.size()));
+    const bool wide = !latin1Only(name);
+    b.u8(wide ? 1 : 0);
+    for (QChar c : name) {
+        b.u8(quint8(c.unicode() & 0xFF));
+        if (wide)
+            b.u8(quint8(c.unicode() >> 8));
+    }
+    return b.data;
+}
+
+void writeSheet(Bytes &out, const Sheet &sheet, const QList<double> &numbers)
+{
+    record(out, BOF, beginningOfFileBody(0x0010));
+    for (qsizetype c = 0; c < sheet.widths.size(); ++c) {
+        Bytes b;
+        b.u16(quint16(c));
+        b.u16(quint16(c));
+        b.u16(sheet.widths[c]);
+        b.u16(CellXf);
+        b.u16(0);
+        b.u16(0);
+        record(out, COLINFO, b.data);
+    }
+    {
+        Bytes b;
+        b.u32(0);
+        b.u32(quint32(sheet.lastRow + 1));
+        b.u16(0);
+        b.u16(quint16(sheet.lastColumn + 1));
+        b.u16(0);
+        record(out, DIMENSIONS, b.data);
+    }
+    // A cell record's type, length, row, column and XF, then its value.
+    auto begin = [](char *out, quint16 type, quint16 length, const Cell &c) {
+        for (quint16 v : {type, length, c.row, c.column, c.xf}) {
+            *out++ = char(v & 0xFF);
+            *out++ = char(v >> 8);
+        }
+    };
+    for (const Cell &c : sheet.cells) {
+        if (c.xf != CellXf) {
+            char number[18];
+            begin(number, NUMBER, 14, c);
+            quint64 bits;
+            std::memcpy(&bits, &numbers.at(c.item), sizeof bits);
+            qToLittleEndian(bits, number + 10);
+            out.raw(number, sizeof number);
+            continue;
+        }
+        char label[14];
+        begin(label, LABELSST, 10, c);
+        qToLittleEndian(c.item, label + 10);
+        out.raw(label, sizeof label);
+    }
+    {
+        Bytes b;
+        // Gridlines, headers, zeros, outline symbols; the sheet the book opens on is selected and shown.
+        b.u16(sheet.selected ? 0x06B6 : 0x00B6);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x40);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0);
+        b.u32(0);
+        record(out, WINDOW2, b.data);
+    }
+    record(out, EOF_, {});
+}
+
+QByteArray bookStream(const TextTable &grid, const ReportHeading *heading)
 {
     // The sheet's row 0 is the header.
     const int sheetRows = grid.rowCount() + 1;
@@ -206,64 +351,34 @@ QByteArray workbookStream(const TextTable &grid)
     if (grid.columnCount() > XlsMaxColumns)
         throw AppError(QStringLiteral("数据列数超过了Excel 97-2003工作表的%1列上限，未保存").arg(XlsMaxColumns));
 
-    // Shared strings, in order of first use; numbers in cell order; number formats, by their
-    // decimals, in order of first use, each with its XF.
-    QStringList strings;
-    QHash<QString, quint32> index;
-    quint32 references = 0;
-    QList<double> numbers;
-    QList<int> formatDecimals;
-    quint16 xfOfDecimals[MaxDecimals + 1] = {};
-    int lastRow = -1, lastColumn = -1;
-    struct Cell {
-        quint16 row, column, xf;
-        quint32 item; // an index in `strings` for a text cell, in `numbers` for a number cell
-    };
-    QList<Cell> cells;
+    // The grid's strings come first, so that its cells are the same with a heading or without.
+    Book book;
+    QList<Sheet> sheets{{sheetName(QStringLiteral("Sheet1")), true, {}, {}}};
     const qsizetype most = qsizetype(sheetRows) * grid.columnCount();
-    cells.reserve(most);
-    index.reserve(most / 2);
-    strings.reserve(most / 2);
-    qsizetype characters = 0;
-    for (int r = 0; r < sheetRows; ++r) {
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const QString text = r == 0 ? grid.header(c) : grid.text(c, r - 1);
-            if (text.isEmpty())
-                continue;
-            if (text.size() > XlsMaxCellLength)
-                throw AppError(QStringLiteral("第%1行第%2列的内容超过%3个字符，Excel 97-2003无法保存")
-                                   .arg(r + 1)
-                                   .arg(c + 1)
-                                   .arg(XlsMaxCellLength));
-            if (const auto number = sheetNumber(text)) {
-                quint16 &xf = xfOfDecimals[number->decimals];
-                if (xf == 0) {
-                    xf = quint16(CellXf + 1 + formatDecimals.size());
-                    formatDecimals << number->decimals;
-                }
-                cells.push_back({quint16(r), quint16(c), xf, quint32(numbers.size())});
-                numbers << number->value;
-            } else {
-                auto it = index.constFind(text);
-                if (it == index.cend()) {
-                    it = index.insert(text, quint32(strings.size()));
-                    strings << text;
-                    characters += text.size();
-                }
-                cells.push_back({quint16(r), quint16(c), CellXf, *it});
-                ++references;
-            }
-            lastRow = std::max(lastRow, r);
-            lastColumn = std::max(lastColumn, c);
+    sheets[0].cells.reserve(most);
+    book.reserve(most);
+    for (int r = 0; r < sheetRows; ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            book.add(sheets[0], r, c, r == 0 ? grid.header(c) : grid.text(c, r - 1), true);
+    if (heading) {
+        // Caption and value, both as text: a plate or a user name of digits stays as written.
+        sheets.push_back({sheetName(QStringLiteral("报告信息")), false, {14 * 256, 40 * 256}, {}});
+        const QList<ReportFact> facts = heading->facts();
+        for (qsizetype r = 0; r < facts.size(); ++r) {
+            book.add(sheets[1], int(r), 0, facts[r].caption, false);
+            book.add(sheets[1], int(r), 1, facts[r].value, false);
         }
     }
+    qsizetype cellCount = 0;
+    for (const Sheet &sheet : std::as_const(sheets))
+        cellCount += sheet.cells.size();
 
-    // Globals, with the sheet's position patched in once their size is known, then the sheet, in
+    // Globals, with each sheet's position patched in once their size is known, then the sheets, in
     // one buffer: strings at two bytes a character with their headers, cells at 14 bytes, numbers
     // at 4 more.
     Bytes globals;
-    globals.data.reserve(4096 + characters * 2 + strings.size() * 4 + (characters * 2 / MaxRecordData + 1) * 5
-                         + cells.size() * 14 + numbers.size() * 4);
+    globals.data.reserve(4096 + book.characters * 2 + book.strings.size() * 4
+                         + (book.characters * 2 / MaxRecordData + 1) * 5 + cellCount * 14 + book.numbers.size() * 4);
     record(globals, BOF, beginningOfFileBody(0x0005));
     {
         Bytes b;
@@ -297,7 +412,7 @@ QByteArray workbookStream(const TextTable &grid)
     // "0" and "0.00" are built in; the other decimals get formats of their own.
     QList<quint16> formats;
     quint16 custom = FirstCustomFormat;
-    for (int decimals : std::as_const(formatDecimals)) {
+    for (int decimals : std::as_const(book.formatDecimals)) {
         if (decimals == 0 || decimals == 2) {
             formats << quint16(decimals == 0 ? 1 : 2);
             continue;
@@ -322,90 +437,44 @@ QByteArray workbookStream(const TextTable &grid)
         b.u8(0xFF);
         record(globals, STYLE, b.data);
     }
-    const int boundsheetAt = globals.size();
-    {
+    QList<qsizetype> boundsheetAt;
+    for (const Sheet &sheet : std::as_const(sheets)) {
+        boundsheetAt << globals.size();
         Bytes b;
         b.u32(0); // patched below
         b.u8(0);
         b.u8(0);
-        const QByteArray name("Sheet1");
-        b.u8(quint8(name.size()));
-        b.u8(0);
-        b.raw(name);
+        b.raw(sheet.name);
         record(globals, BOUNDSHEET8, b.data);
     }
     {
-        const int perBucket = std::max(8, int((strings.size() + 127) / 128));
+        const int perBucket = std::max(8, int((book.strings.size() + 127) / 128));
         Bytes extsst;
         extsst.u16(quint16(perBucket));
-        writeStrings(globals, strings, references, perBucket, extsst);
+        writeStrings(globals, book.strings, book.references, perBucket, extsst);
         record(globals, EXTSST, extsst.data);
     }
     record(globals, EOF_, {});
 
-    const quint32 sheetAt = quint32(globals.size());
-    for (int k = 0; k < 4; ++k)
-        globals.data[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
-
-    Bytes &sheet = globals;
-    record(sheet, BOF, beginningOfFileBody(0x0010));
-    {
-        Bytes b;
-        b.u32(0);
-        b.u32(quint32(lastRow + 1));
-        b.u16(0);
-        b.u16(quint16(lastColumn + 1));
-        b.u16(0);
-        record(sheet, DIMENSIONS, b.data);
+    for (qsizetype s = 0; s < sheets.size(); ++s) {
+        const quint32 sheetAt = quint32(globals.size());
+        for (int k = 0; k < 4; ++k)
+            globals.data[boundsheetAt[s] + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
+        writeSheet(globals, sheets[s], book.numbers);
     }
-    for (const Cell &c : cells) {
-        if (c.xf != CellXf) {
-            char number[18] = {char(NUMBER & 0xFF),
-                               char(NUMBER >> 8),
-                               14,
-                               0,
-                               char(c.row & 0xFF),
-                               char(c.row >> 8),
-                               char(c.column & 0xFF),
-                               char(c.column >> 8),
-                               char(c.xf & 0xFF),
-                               char(c.xf >> 8)};
-            quint64 bits;
-            std::memcpy(&bits, &numbers.at(c.item), sizeof bits);
-            qToLittleEndian(bits, number + 10);
-            sheet.raw(number, sizeof number);
-            continue;
-        }
-        const char label[14] = {char(LABELSST & 0xFF),
-                                char(LABELSST >> 8),
-                                10,
-                                0,
-                                char(c.row & 0xFF),
-                                char(c.row >> 8),
-                                char(c.column & 0xFF),
-                                char(c.column >> 8),
-                                char(CellXf & 0xFF),
-                                char(CellXf >> 8),
-                                char(c.item & 0xFF),
-                                char((c.item >> 8) & 0xFF),
-                                char((c.item >> 16) & 0xFF),
-                                char(c.item >> 24)};
-        sheet.raw(label, sizeof label);
-    }
-    {
-        Bytes b;
-        b.u16(0x06B6);
-        b.u16(0);
-        b.u16(0);
-        b.u16(0x40);
-        b.u16(0);
-        b.u16(0);
-        b.u16(0);
-        b.u32(0);
-        record(sheet, WINDOW2, b.data);
-    }
-    record(sheet, EOF_, {});
     return std::move(globals.data);
+}
+
+} // namespace
+
+QByteArray workbookStream(const TextTable &grid)
+{
+    return bookStream(grid, nullptr);
+}
+
+QByteArray workbookStream(const TextTable &grid, const ReportHeading &heading)
+{
+    return bookStream(grid, &heading);
 }
 
 namespace {
@@ -435,14 +504,23 @@ QByteArray compoundFile(const QByteArray &stream, QString &why)
     return bytes;
 }
 
-} // namespace
-
-void writeXls(const QString &path, const TextTable &grid)
+void saveWorkbook(const QString &path, const QByteArray &stream)
 {
-    const QByteArray stream = workbookStream(grid);
     QString why;
     const QByteArray file = compoundFile(stream, why);
     if (file.isEmpty())
         throw AppError(QStringLiteral("无法保存文件 %1%2").arg(path, why.isEmpty() ? QString() : u'：' + why));
     saveExportFile(path, file);
+}
+
+} // namespace
+
+void writeXls(const QString &path, const TextTable &grid)
+{
+    saveWorkbook(path, workbookStream(grid));
+}
+
+void writeXls(const QString &path, const ReportHeading &heading, const TextTable &grid)
+{
+    saveWorkbook(path, workbookStream(grid, heading));
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Excel 97–2003 workbooks: one sheet of cell texts and numbers as BIFF8 records in an OLE2 compound file.
+// Excel 97–2003 workbooks: a sheet of cell texts and numbers as BIFF8 records in an OLE2 compound
+// file; a report's heading in a second sheet, "报告信息", a fact a row.
 #pragma once
 
 #include "core/base/error.h"
 #include "core/base/texttable.h"
+#include "core/log/reportheading.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +33,10 @@ std::optional<SheetNumber> sheetNumber(QStringView text);
 
 // The "Workbook" stream: every row of the grid from the header row, every column from column 0.
 QByteArray workbookStream(const TextTable &grid);
+// The same first sheet, byte for byte, and the heading's facts in the second: caption, value.
+QByteArray workbookStream(const TextTable &grid, const ReportHeading &heading);
 
 // Writes the workbook to `path`, replacing it; a failure leaves no file behind and an earlier
 // file untouched. Raises AppError.
 void writeXls(const QString &path, const TextTable &grid);
+void writeXls(const QString &path, const ReportHeading &heading, const TextTable &grid);
