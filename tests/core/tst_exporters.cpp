@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -48,11 +47,11 @@ ReportHeading sampleHeading()
 // BOUNDSHEET record holds, up to the sheet's EOF record.
 QByteArray firstSheet(const QByteArray &stream)
 {
-    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
+    const auto u16 = [&](qsizetype at) { return quint16(quint8(stream[at]) | quint8(stream[at + 1]) << 8); };
     for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + u16(at + 2)) {
         if (u16(at) != 0x0085)
             continue;
-        const qsizetype start = qFromLittleEndian<quint32>(stream.constData() + at + 4);
+        const qsizetype start = u16(at + 4) | qsizetype(u16(at + 6)) << 16;
         qsizetype end = start;
         while (end + 4 <= stream.size()) {
             const quint16 type = u16(end);
