@@ -8,6 +8,34 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+// A number of the [checks] section within its bounds; anything else leaves the default.
+template <typename T>
+void readCheck(QSettings &ini, const char *key, T &value, double lowest, double highest)
+{
+    bool number = false;
+    const double read = ini.value(QLatin1String("checks/") + QLatin1String(key)).toString().trimmed().toDouble(&number);
+    if (number && read >= lowest && read <= highest && (std::is_floating_point_v<T> || read == std::floor(read)))
+        value = T(read);
+}
+
+CheckSettings readChecks(QSettings &ini)
+{
+    CheckSettings c;
+    readCheck(ini, "min_km_between_fills", c.minKmBetweenFills, 0, 100000);
+    readCheck(ini, "consumption_mad_k", c.consumptionMadK, 0.1, 100);
+    readCheck(ini, "consumption_spans", c.consumptionSpans, 5, 1000);
+    readCheck(ini, "price_days", c.priceDays, 0, 365);
+    readCheck(ini, "price_percent", c.pricePercent, 0, 1000);
+    return c;
+}
+
+} // namespace
+
 QByteArray AppSettings::defaultPasswordKey()
 {
     return QByteArrayLiteral("730415");
@@ -89,6 +117,7 @@ AppSettings AppSettings::load()
         ini.value(QStringLiteral("fuel/norm_tolerance_percent")).toString().trimmed().toDouble(&number);
     if (number && tolerance >= 0 && tolerance <= 1000)
         s.normTolerancePercent = tolerance;
+    s.checks = readChecks(ini);
     s.database = DatabaseSettings::read(ini, path);
     return s;
 }

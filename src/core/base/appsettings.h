@@ -28,6 +28,22 @@ struct DatabaseSettings {
     static DatabaseSettings read(QSettings &ini, const QString &iniPath);
 };
 
+// What makes a refuelling deserve a look: `[checks]` in velmora.ini.
+struct CheckSettings {
+    // Two refuellings of a vehicle less than this many kilometres apart (`min_km_between_fills`).
+    double minKmBetweenFills = 50;
+    // A tank's consumption beyond the median ± k × MAD of the vehicle's earlier tanks
+    // (`consumption_mad_k`), over at most this many of them (`consumption_spans`).
+    double consumptionMadK = 3.5;
+    int consumptionSpans = 10;
+    // A unit price more than this many percent from the median of the other refuellings at the same
+    // station (`price_percent`) within this many days before or after (`price_days`).
+    int priceDays = 3;
+    double pricePercent = 15;
+
+    friend bool operator==(const CheckSettings &, const CheckSettings &) = default;
+};
+
 struct AppSettings {
     // Six ASCII digits; stored passwords can be checked only under the key that wrote them.
     QByteArray passwordKey;
@@ -42,6 +58,7 @@ struct AppSettings {
     // How far above its vehicle's norm a tank's consumption may go before it counts as above it
     // (`[fuel] norm_tolerance_percent`, default 10).
     double normTolerancePercent = 10;
+    CheckSettings checks;
     // Set when velmora.ini holds a password key that is not six ASCII digits; the default is used.
     QString problem;
     DatabaseSettings database;

@@ -20,6 +20,7 @@ struct VehicleRecords {
     std::optional<double> norm;
     QList<FuelRecord> records; // the vehicle's whole history, in the order they were added
     QString type;              // 车型, as registered
+    StoredDecimal tank;        // litres the tank holds; empty: not known
 };
 
 // A report row's figures, all over the same tanks: the closed spans given to the row.
