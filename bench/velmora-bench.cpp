@@ -466,6 +466,19 @@ int bareServerListingRead(PGconn *conn, const QString &plate)
     return rows;
 }
 
+// Every vehicle's rows on an open connection, the store's statement, as bareFleetRead() on a file.
+qint64 bareServerFleetRead(PGconn *conn, const QStringList &plates)
+{
+    PGresult *begin = PQexec(conn, "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    PQclear(begin);
+    qint64 rows = 0;
+    for (const QString &plate : plates)
+        rows += bareServerListingRead(conn, plate);
+    PGresult *end = PQexec(conn, "COMMIT");
+    PQclear(end);
+    return rows;
+}
+
 // `--writer PLATE SECONDS`: one workstation adding records of its own vehicle to the server's
 // benchmark database as fast as it can, each checked and added as the record dialog does it.
 // Prints how many it added.
@@ -734,6 +747,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "copy into PostgreSQL failed: %s\n", qPrintable(e.message()));
     }
     double serverListing = -1, serverListingInTurn = -1, serverStore = -1, serverBare = -1, serverBareOpen = -1;
+    double serverFleetYear = -1, serverFleetFloor = -1;
     WriterTimes writers;
     const int writerSeconds = quick ? 10 : 30;
     if (copyMs >= 0) {
@@ -756,6 +770,15 @@ int main(int argc, char *argv[])
         const std::vector<double> listedOnServer =
             mediansMs(runs, {listOnServer, [&] { (void)serverStoreOf.records(HeavyPlate); },
                              [&] { serverFloorRows = bareServerListingRead(open, HeavyPlate); }});
+        // The fleet summary of a year, in turn with the bare read of the same rows.
+        qint64 serverFleetRows = 0;
+        const std::vector<double> serverFleet =
+            mediansMs(3, {[&] { (void)onServer.fleetSummary(lastYear); },
+                          [&] { serverFleetRows = bareServerFleetRead(open, plates); }});
+        serverFleetYear = serverFleet[0];
+        serverFleetFloor = serverFleet[1];
+        if (serverFleetRows != tableRows)
+            qFatal("the server's fleet floor read %lld rows of %d", qlonglong(serverFleetRows), tableRows);
         PQfinish(open);
         serverListingInTurn = listedOnServer[0];
         serverStore = listedOnServer[1];
@@ -818,6 +841,8 @@ int main(int argc, char *argv[])
         line("  the same, measured in turn with the two below", serverListingInTurn, "ms");
         line("  the store's read of the vehicle's records", serverStore, "ms");
         line("  bare read of the listed columns (libpq, already open)", serverBareOpen, "ms");
+        line("fleet summary on PostgreSQL, one year", serverFleetYear, "ms");
+        line("  bare read of every vehicle's rows (libpq, already open)", serverFleetFloor, "ms");
         std::printf("%-58s %9.2f records/s\n",
                     qPrintable(QStringLiteral("8 writers adding records for %1 s, together").arg(writerSeconds)),
                     writers.perSecond);
@@ -844,10 +869,13 @@ int main(int argc, char *argv[])
     target("fleet_summary_year_vs_bare_read", fleetYear / fleetFloor, 1.5);
     target("fleet_summary_ten_years_vs_bare_read", fleetTen / fleetFloor, 1.5);
     target("fleet_summary_memory_over_idle_mb", fleetPeakMb - fleetIdleMb, 50);
+    // The summary and the scan of refuellings that deserve a look are one pass over the histories.
+    target("suspicious_scan_year_vs_bare_read", fleetYear / fleetFloor, 1.5);
     target("backup_vs_sqlite_backup", backupMs / floorBackup, 2);
     target("import_vs_prepared_insert", imported.ratio, 1.5);
     if (copyMs >= 0) {
         target("server_listing_vs_libpq_read", serverListing / serverBare, 3);
+        target("server_fleet_summary_year_vs_libpq_read", serverFleetYear / serverFleetFloor, 2);
         target("server_listing_vs_open_libpq_listing_read", serverListingInTurn / serverBareOpen, 1.5);
         // Every record a writer was told it added is stored once, and no writer failed.
         target("writers_lost_or_doubled_rows", double(std::abs(writers.stored - writers.added) + writers.failed), 0);

@@ -96,6 +96,15 @@ void save(QWidget &w, const char *name)
         std::printf("%s\n", qPrintable(file));
 }
 
+// The fuel page's marks come from a scan behind the listing: the picture waits for them.
+void waitForMarks(const MainWindow &form)
+{
+    while (form.fuelPage()->markingFlags()) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
 template <typename Dialog>
 void shoot(Dialog &d, const char *name)
 {
@@ -147,6 +156,7 @@ int main(int argc, char *argv[])
     Q_EMIT form.fuelPage()->vehicleList()->itemClicked(form.fuelPage()->vehicleList()->topLevelItem(0), 0);
     save(form, "02-fuel-listing");
     child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    waitForMarks(form);
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     save(form, "03-fuel-statistics");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(1);
@@ -164,6 +174,7 @@ int main(int argc, char *argv[])
         log.changeVehicle(v, std::nullopt);
     }
     child<QPushButton>(*form.fuelPage(), "listAllButton")->click();
+    waitForMarks(form);
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     save(form, "03-fuel-statistics-norm");
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
@@ -193,6 +204,9 @@ int main(int argc, char *argv[])
         Q_EMIT periods->activated(year);
     }
     save(form, "21-fleet-summary");
+    child<QTabWidget>(*form.fleetSummaryPage(), "fleetTabs")->setCurrentIndex(1);
+    save(form, "22-suspicious-fills");
+    child<QTabWidget>(*form.fleetSummaryPage(), "fleetTabs")->setCurrentIndex(0);
 
     {
         Vehicle shown;

@@ -43,13 +43,15 @@ const char *usage =
     "       velmora drivers --from yyyy-mm-dd --to yyyy-mm-dd [--plate PLATE] [--xls FILE] [--pdf FILE]\n"
     "       velmora fleet --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE]\n"
     "                     [--xls FILE | --html FILE | --pdf FILE]\n"
+    "       velmora suspicious --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n"
     "       velmora --help | -h\n"
     "       velmora --version | -v\n";
 
 const QStringList commands{QStringLiteral("list"), QStringLiteral("import"), QStringLiteral("drivers"),
-                           QStringLiteral("fleet"), QStringLiteral("backup"), QStringLiteral("restore")};
+                           QStringLiteral("fleet"), QStringLiteral("suspicious"), QStringLiteral("backup"),
+                           QStringLiteral("restore")};
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -321,9 +323,11 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
 }
 
 // `fleet --from … --to … [--type T] [--xls F | --html F | --pdf F]`: the fleet's figures by vehicle over
-// those days.
+// those days; `suspicious --from … --to … [--type T]`: the refuellings of those days that deserve a
+// look and nobody marked.
 int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    const bool flagsOnly = arguments[0] == QLatin1String("suspicious");
     QString from, to, type;
     std::optional<QString> xlsFile, htmlFile, pdfFile;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -335,11 +339,11 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
             to = arguments[++i];
         else if (option == QLatin1String("--type") && hasValue)
             type = trimText(arguments[++i]);
-        else if (option == QLatin1String("--xls") && hasValue && !htmlFile && !pdfFile)
+        else if (option == QLatin1String("--xls") && hasValue && !htmlFile && !pdfFile && !flagsOnly)
             xlsFile = arguments[++i];
-        else if (option == QLatin1String("--html") && hasValue && !xlsFile && !pdfFile)
+        else if (option == QLatin1String("--html") && hasValue && !xlsFile && !pdfFile && !flagsOnly)
             htmlFile = arguments[++i];
-        else if (option == QLatin1String("--pdf") && hasValue && !xlsFile && !htmlFile)
+        else if (option == QLatin1String("--pdf") && hasValue && !xlsFile && !htmlFile && !flagsOnly)
             pdfFile = arguments[++i];
         else {
             err << usage;
@@ -379,7 +383,10 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
     }
     if (xlsFile || htmlFile || pdfFile)
         return 0;
-    printTable(summary, out);
+    if (flagsOnly)
+        printTable(SuspiciousFillsTable(summary.summary().flags), out);
+    else
+        printTable(summary, out);
     return delivered(out, err) ? 0 : 2;
 }
 
@@ -447,7 +454,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return runImportCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("drivers"))
         return runDriversCommand(arguments, out, err);
-    if (!arguments.isEmpty() && arguments[0] == QLatin1String("fleet"))
+    if (!arguments.isEmpty() && (arguments[0] == QLatin1String("fleet") || arguments[0] == QLatin1String("suspicious")))
         return runFleetCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {

@@ -6,6 +6,14 @@
 
 #include <QColor>
 
+namespace {
+
+// A refuelling that deserves a look is marked beside its date.
+constexpr int FlaggedColumn = FuelCol::Date;
+const QColor FlagColour(0xE6, 0x7E, 0x22);
+
+} // namespace
+
 void FuelLogModel::setLog(FuelLog log, std::optional<ConsumptionNorm> norm)
 {
     beginResetModel();
@@ -32,14 +40,38 @@ int FuelLogModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_table.columnCount();
 }
 
+void FuelLogModel::setFlags(const std::vector<SuspiciousFill> &flags)
+{
+    QHash<qint64, QString> byRecord;
+    for (const SuspiciousFill &flag : flags) {
+        QString &text = byRecord[flag.recordId];
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + flag.text();
+    }
+    if (byRecord == m_flags)
+        return;
+    m_flags = std::move(byRecord);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, FlaggedColumn), index(rowCount() - 1, FlaggedColumn),
+                           {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
 QVariant FuelLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DecorationRole:
+        if (index.column() == FlaggedColumn)
+            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
+                return FlagColour;
+        return {};
     case Qt::ToolTipRole:
+        if (index.column() == FlaggedColumn)
+            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
+                return m_flags.value(record->id);
+        return shownCellText(m_table.text(index.column(), row));
+    case Qt::DisplayRole:
         return shownCellText(m_table.text(index.column(), row));
     case ItemRole::FullText:
         return m_table.text(index.column(), row);

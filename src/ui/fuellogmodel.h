@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/log/fuellogtable.h"
+#include "core/log/suspiciousfills.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <optional>
 
@@ -20,6 +22,10 @@ public:
     void setLog(FuelLog log, std::optional<ConsumptionNorm> norm = std::nullopt);
     const std::optional<ConsumptionNorm> &norm() const { return m_norm; }
     void clear();
+    // The refuellings that deserve a look, by record: their date cell carries a mark and, as its
+    // hint, the reasons. They stay with their records until the next flags come.
+    void setFlags(const std::vector<SuspiciousFill> &flags);
+    QString flagText(qint64 recordId) const { return m_flags.value(recordId); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -29,4 +35,5 @@ public:
 private:
     FuelLogTable m_table;
     std::optional<ConsumptionNorm> m_norm;
+    QHash<qint64, QString> m_flags;
 };

@@ -813,6 +813,25 @@ void TstCli::fleetSummary()
     const Run backwards = run({"fleet", "--from", "2026-02-01", "--to", "2026-01-31"});
     QCOMPARE(backwards.status, 2);
     QVERIFY(backwards.err.contains(QStringLiteral("起始日期不能大于结束日期")));
+
+    // Refuelled again on the 10th: the flag on its own, and counted on the vehicle's row.
+    {
+        Database database;
+        FuelRecord again = FuelLogStore(database).records(QStringLiteral("A1")).last();
+        again.id = 0;
+        again.odometer = FixedDecimal::parse(QStringLiteral("1120"));
+        again.litres = FixedDecimal::parse(QStringLiteral("5"));
+        again.setFull(false);
+        FuelLogStore(database).add(again);
+    }
+    const Run flags = run({"suspicious", "--from", "2026-01-01", "--to", "2026-01-31"});
+    QVERIFY2(flags.err.isEmpty(), qPrintable(flags.err));
+    QCOMPARE(flags.status, 0);
+    QCOMPARE(flags.out, QStringLiteral("车牌号\t加油日期\t原因\t数值\n"
+                                       "A1\t2026-01-10\t同一天内再次加油\t里程差 20 公里，上次加油 2026-01-10\n"));
+    QVERIFY(run({"fleet", "--from", "2026-01-01", "--to", "2026-01-31"})
+                .out.contains(QStringLiteral("车队合计\t\t3\t1500\t120\t900\t8.00\t\t\t\t0.60\t\t\t1\n")));
+    QCOMPARE(run({"suspicious", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", xls}).status, 2);
 }
 
 namespace {

@@ -411,10 +411,11 @@ void TstBackups::restoreCopiesRowsNeverSchema_data()
     QTest::newRow("a view standing in for a table")
         << "DROP TABLE you; CREATE VIEW you AS SELECT 1 AS ID, 'x' AS name" << "没有数据表“you”";
     QTest::newRow("no plate, version 0")
-        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN cp; PRAGMA user_version = 0"
+        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; DROP INDEX oil_date; ALTER TABLE oil DROP COLUMN cp; "
+           "PRAGMA user_version = 0"
         << "数据表“oil”缺少字段“cp”";
     QTest::newRow("no date, version -1")
-        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate; "
+        << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; DROP INDEX oil_date; ALTER TABLE oil DROP COLUMN addoildate; "
            "PRAGMA user_version = -1" << "数据表“oil”缺少字段“addoildate”";
     QTest::newRow("no odometer, version 0")
         << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN curkm; PRAGMA user_version = 0"

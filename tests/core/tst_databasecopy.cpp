@@ -188,7 +188,8 @@ void TstDatabaseCopy::toTheServerAndBack_data()
         "INSERT INTO spic (sid, pic, ext) VALUES ('110101198205140031', x'00ffd8000a5c27', '.bmp')",
         "INSERT INTO carpic (cp, pic, ext) VALUES ('京B67890', x'', '.jpg')",
         "INSERT INTO admin (name, pass, whatdo, d1, d5, d14) VALUES ('李娜', '$argon2id$v=19$x', 1, 1, 1, 1)",
-        "DELETE FROM you WHERE ID = 2"};
+        "DELETE FROM you WHERE ID = 2",
+        "INSERT INTO oilcheck (oilid, rule, name, checked) VALUES (3, 'amount', 'admin', '2026-12-13 08:00:00')"};
     QTest::newRow("awkward values") << true << QStringList{
         "UPDATE oil SET addoilmemo = 'it''s a \\ \"quote\"' || char(10) || '第二行 😀 $1 ?' WHERE ID = 3",
         "UPDATE oil SET addoilmemo = NULL, oilstation = '007' WHERE ID = 4",
@@ -223,7 +224,9 @@ void TstDatabaseCopy::toTheServerAndBack()
         const QString name = QLatin1String(table.name);
         const auto rowsOfTable =
             std::count_if(rows.cbegin(), rows.cend(), [&](const QString &row) { return row.startsWith(name + u'|'); });
-        counts += QStringLiteral("%1：%2 行\n").arg(name).arg(rowsOfTable);
+        // A table of a later layout is named when it has rows.
+        if (rowsOfTable > 0 || table.since == 1)
+            counts += QStringLiteral("%1：%2 行\n").arg(name).arg(rowsOfTable);
     }
     QCOMPARE(copied.out, counts);
     QCOMPARE(dump(Database()), rows);
@@ -263,7 +266,7 @@ void TstDatabaseCopy::secondCopyRefusesAndChangesNothing()
         QCOMPARE(second.status, 1);
         QCOMPARE(second.out, QString());
         QVERIFY2(
-            second.err.contains(QStringLiteral("中已经有本程序的数据表（admin、car、carpic、oil、spic、us、you）")),
+            second.err.contains(QStringLiteral("中已经有本程序的数据表（admin、car、carpic、oil、oilcheck、spic、us、you）")),
             qPrintable(second.err));
         QCOMPARE(dump(Database()), rows);
     }
@@ -302,7 +305,8 @@ void TstDatabaseCopy::sourceThatIsNoLogOfOursIsRefused()
     } else if (kind == QLatin1String("no plate")) {
         makeLog(source, true,
                 {QStringLiteral("DROP INDEX oil_vehicle"), QStringLiteral("DROP INDEX oil_cp_date"),
-                 QStringLiteral("ALTER TABLE oil DROP COLUMN cp"), QStringLiteral("PRAGMA user_version = 0")});
+                 QStringLiteral("DROP INDEX oil_date"), QStringLiteral("ALTER TABLE oil DROP COLUMN cp"),
+                 QStringLiteral("PRAGMA user_version = 0")});
     } else if (kind == QLatin1String("large photo")) {
         makeLog(source, true,
                 {QStringLiteral("INSERT INTO carpic (cp, pic, ext) VALUES ('京A12345', zeroblob(21500000), '.jpg')")});

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void changesAreToldAfterTheyAreStored();
     void registerRefusalsComeBackUnwritten_data();
     void registerRefusalsComeBackUnwritten();
+    void flagsCountUntilReviewed();
 };
 
 void TstFleetLog::newRecordAgainstHistory_data()
@@ -260,6 +261,63 @@ void TstFleetLog::registerRefusalsComeBackUnwritten()
     QCOMPARE(home.count("car"), vehiclesBefore);
     QCOMPARE(home.count("us"), driversBefore);
     QCOMPARE(vehicles.size() + driverChanges.size(), 0);
+}
+
+
+// Flags come from the records and the register; a review mark, kept with who made it, takes a flag
+// out of the summary and the fuel grid's flags, and goes with its record.
+void TstFleetLog::flagsCountUntilReviewed()
+{
+    TestHome home;
+    const QString plate = QStringLiteral("A1");
+    // Same day twice, the second more than the tank holds; later an amount that is not litres × price.
+    home.addFuel({{plate, QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"), QStringLiteral("300")},
+                  {plate, QDate(2026, 5, 10), QStringLiteral("1010"), QStringLiteral("75"), QStringLiteral("562.5")},
+                  {plate, QDate(2026, 5, 18), QStringLiteral("1500"), QStringLiteral("40"), QStringLiteral("310")}});
+    FleetLog log;
+    Vehicle vehicle;
+    vehicle.plate = plate;
+    vehicle.type = QStringLiteral("轿车");
+    vehicle.tank = FixedDecimal::parse(QStringLiteral("60"));
+    QVERIFY(log.addVehicle(vehicle, std::nullopt).ok());
+    QCOMPARE(log.vehicle(plate)->tank, vehicle.tank);
+
+    const Days may{QDate(2026, 5, 1), QDate(2026, 5, 31)};
+    const auto rules = [](const std::vector<SuspiciousFill> &flags) {
+        QStringList out;
+        for (const SuspiciousFill &f : flags)
+            out << suspicionKey(f.rule);
+        return out;
+    };
+    FleetSummary summary = log.fleetSummary(may);
+    QCOMPARE(rules(summary.flags), (QStringList{"tank", "close", "amount"}));
+    QCOMPARE(summary.vehicles.at(0).suspicious, 2); // two refuellings, three flags
+    QCOMPARE(rules(log.vehicleFlags(plate)), rules(summary.flags));
+    QCOMPARE(rules(log.vehicleFlags(plate, DayRange{QDate(2026, 5, 15), QDate(2026, 5, 31)})), QStringList{"amount"});
+    QVERIFY(log.fleetSummary({QDate(2026, 6, 1), QDate(2026, 6, 30)}).flags.empty());
+
+    // Nobody logged in: nothing kept.
+    QVERIFY(!log.markReviewed(summary.flags[0]).ok());
+    QVERIFY(log.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
+    QSignalSpy told(&log.changes(), &ChangeNotifier::recordsChanged);
+    QVERIFY(log.markReviewed(summary.flags[0]).ok());
+    QVERIFY(log.markReviewed(summary.flags[0]).ok()); // twice is once
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(home.count(Table::ReviewedFlags), 1);
+    summary = log.fleetSummary(may);
+    QCOMPARE(rules(summary.flags), (QStringList{"close", "amount"}));
+    QCOMPARE(summary.vehicles.at(0).suspicious, 2);
+    QCOMPARE(rules(log.vehicleFlags(plate)), rules(summary.flags));
+    {
+        Database database;
+        Connection c(database);
+        QSqlQuery q = c.exec(QStringLiteral("SELECT name, checked FROM oilcheck"));
+        QVERIFY(Connection::next(q));
+        QCOMPARE(q.value(0).toString(), QLatin1String(TestHome::AdminName));
+        QVERIFY(QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+    }
+    log.removeRecord(summary.flags[0].recordId);
+    QCOMPARE(home.count(Table::ReviewedFlags), 0);
 }
 
 QTEST_GUILESS_MAIN(TstFleetLog)

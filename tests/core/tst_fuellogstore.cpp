@@ -499,7 +499,7 @@ void TstFuelLogStore::missingTableOrColumnIsNamed_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("oil without money") << "DROP INDEX oil_vehicle; ALTER TABLE oil DROP COLUMN money"
                                        << "数据表“oil”缺少字段“money”";
-    QTest::newRow("oil without addoildate") << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; ALTER TABLE oil DROP COLUMN addoildate"
+    QTest::newRow("oil without addoildate") << "DROP INDEX oil_vehicle; DROP INDEX oil_cp_date; DROP INDEX oil_date; ALTER TABLE oil DROP COLUMN addoildate"
                                             << "数据表“oil”缺少字段“addoildate”";
     QTest::newRow("no oil table") << "DROP TABLE oil" << "数据库中没有数据表“oil”";
     // clang-format on

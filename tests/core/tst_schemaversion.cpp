@@ -4,6 +4,7 @@
 #include "core/storage/backups.h"
 #include "core/storage/database.h"
 #include "core/storage/fuellogstore.h"
+#include "core/storage/reviewstore.h"
 #include "core/storage/schema.h"
 #include "core/storage/vehiclestore.h"
 #include "support/testhome.h"
@@ -14,10 +15,24 @@ namespace {
 
 const QString Plate = QStringLiteral("京A12345");
 
-// Turns the fresh database back into an earlier version's layout: 2 lacks the driver of a record
-// and the vehicle's norm, 1 the missed fill-up too and the version mark.
+void markVersion(const TestHome &home, int version)
+{
+    home.exec(home.onServer() ? QStringLiteral("UPDATE velmora_schema SET version = %1").arg(version)
+                              : QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+// Turns the fresh database back into an earlier version's layout: 3 lacks the tank, the review
+// marks and the index of prices, 2 the driver of a record and the vehicle's norm too, 1 the missed
+// fill-up too and the version mark.
 void makeVersion(const TestHome &home, int version)
 {
+    home.exec(QStringLiteral("DROP TABLE oilcheck"));
+    home.exec(QStringLiteral("DROP INDEX oil_date"));
+    home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN tank"));
+    if (version == 3) {
+        markVersion(home, 3);
+        return;
+    }
     if (home.onServer()) {
         home.exec(QStringLiteral("ALTER TABLE oil DROP COLUMN sid"));
         home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN norm"));
@@ -40,12 +55,6 @@ void makeVersion(const TestHome &home, int version)
     home.exec(QStringLiteral("PRAGMA user_version = %1").arg(version == 1 ? 0 : version));
 }
 
-void markVersion(const TestHome &home, int version)
-{
-    home.exec(home.onServer() ? QStringLiteral("UPDATE velmora_schema SET version = %1").arg(version)
-                              : QStringLiteral("PRAGMA user_version = %1").arg(version));
-}
-
 bool hasColumn(const TestHome &home, const char *table, const char *column)
 {
     Database database;
@@ -61,7 +70,8 @@ bool hasColumn(const TestHome &home, const char *table, const char *column)
 
 bool hasLaterColumns(const TestHome &home)
 {
-    return hasColumn(home, "oil", "missed") && hasColumn(home, "oil", "sid") && hasColumn(home, "car", "norm");
+    return hasColumn(home, "oil", "missed") && hasColumn(home, "oil", "sid") && hasColumn(home, "car", "norm")
+           && hasColumn(home, "car", "tank") && hasColumn(home, "oilcheck", "oilid");
 }
 
 // A value read from a SQLite file as it is, not through the program's connection (which would
@@ -133,6 +143,7 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy_data()
     QTest::addColumn<int>("version");
     QTest::newRow("from the first version") << 1;
     QTest::newRow("from the second version") << 2;
+    QTest::newRow("from the third version") << 3;
 }
 
 void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
@@ -154,9 +165,11 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
     Vehicle vehicleBefore = *VehicleStore(database).find(Plate);
     makeVersion(home, version);
     // The demonstration's drivers and norm went with the columns.
-    for (FuelRecord &r : before)
-        r.driverId.clear();
-    vehicleBefore.norm.reset();
+    if (version < 3) {
+        for (FuelRecord &r : before)
+            r.driverId.clear();
+        vehicleBefore.norm.reset();
+    }
 
     QCOMPARE(store.records(Plate), before);
     QCOMPARE(*VehicleStore(database).find(Plate), vehicleBefore);
@@ -180,8 +193,12 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
     QCOMPARE(store.record(id)->driverId, next.driverId);
     Vehicle withNorm = vehicleBefore;
     withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
+    withNorm.tank = FixedDecimal::parse(QStringLiteral("55"));
     QVERIFY(VehicleStore(database).change(withNorm));
     QCOMPARE(VehicleStore(database).find(Plate)->norm, withNorm.norm);
+    QCOMPARE(VehicleStore(database).find(Plate)->tank, withNorm.tank);
+    ReviewStore(database).markReviewed(id, Suspicion::AmountMismatch, QStringLiteral("admin"), QDateTime::currentDateTime());
+    QCOMPARE(ReviewStore(database).reviewed().size(), std::size_t(1));
 }
 
 void TstSchemaVersion::newerDatabaseIsNeverOpened()
@@ -216,11 +233,12 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs_data()
     QTest::addColumn<int>("version");
     QTest::newRow("the first version") << 1;
     QTest::newRow("the second version") << 2;
+    QTest::newRow("the third version") << 3;
 }
 
 // Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
 // read and written as before; only what it cannot hold (a missed fill-up before version 2, a
-// driver or a norm before version 3) is refused.
+// driver or a norm before version 3, a tank or a review mark before version 4) is refused.
 void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
 {
     QFETCH(int, version);
@@ -234,18 +252,25 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     QList<FuelRecord> before = store.records(Plate);
     Vehicle vehicle = *vehicles.find(Plate);
     makeVersion(home, version);
-    for (FuelRecord &r : before)
-        r.driverId.clear();
-    vehicle.norm.reset();
+    if (version < 3) {
+        for (FuelRecord &r : before)
+            r.driverId.clear();
+        vehicle.norm.reset();
+    }
     QVERIFY(QDir().mkpath(home.databasePath() + QStringLiteral(".bak-v%1").arg(version)));
     const qint64 stored = version == 1 ? 0 : version;
 
     QCOMPARE(store.records(Plate), before);
     QCOMPARE(*vehicles.find(Plate), vehicle);
     QCOMPARE(userVersion(home.databasePath()), stored);
+    QVERIFY(ReviewStore(database).reviewed().empty());
+    QVERIFY_THROWS_EXCEPTION(AppError, ReviewStore(database).markReviewed(before[0].id, Suspicion::CloseFills,
+                                                                         QStringLiteral("admin"),
+                                                                         QDateTime::currentDateTime()));
     FuelRecord next = missedFill(before.last());
     next.driverId = QStringLiteral("110101199001011234");
-    QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
+    if (version < 3)
+        QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
     next.driverId.clear();
     if (version == 1) {
         QVERIFY_THROWS_EXCEPTION(AppError, store.add(next));
@@ -256,9 +281,12 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     QCOMPARE(store.record(id)->missed, version >= 2);
     Vehicle withNorm = vehicle;
     withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
+    withNorm.tank = FixedDecimal::parse(QStringLiteral("55"));
     QVERIFY_THROWS_EXCEPTION(AppError, vehicles.change(withNorm));
     withNorm.remarks = QStringLiteral("改过");
-    withNorm.norm.reset();
+    if (version < 3)
+        withNorm.norm.reset();
+    withNorm.tank.reset();
     QVERIFY(vehicles.change(withNorm));
     QCOMPARE(vehicles.find(Plate)->remarks, withNorm.remarks);
     QCOMPARE(userVersion(home.databasePath()), stored);
@@ -270,6 +298,7 @@ void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("the first version") << 1 << QString();
     QTest::newRow("the second version") << 2 << QString();
+    QTest::newRow("the third version") << 3 << QString();
     QTest::newRow("this version") << SchemaVersion << QString();
     QTest::newRow("a newer version") << SchemaVersion + 1 << QStringLiteral("是较新版本的程序建立的");
 }

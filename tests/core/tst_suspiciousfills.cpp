@@ -257,6 +257,15 @@ void TstSuspiciousFills::fleetFlags_data()
                        "2026-03-14 6000 40 9 360 中石化",
                        "车 V3 -", "2026-03-11 100 40 6 240 中石化/柴油"}
         << 10 << QStringList{} << QStringList{"V1 2026-03-10 price"};
+    QTest::newRow("prices three days away count")
+        << QStringList{"车 V1 -", "2026-03-10 1000 40 8.8 352 中石化",
+                       "车 V2 -", "2026-03-07 5000 40 7.5 300 中石化", "2026-03-13 5500 40 7.6 304 中石化"}
+        << 10 << QStringList{} << QStringList{"V1 2026-03-10 price"};
+    QTest::newRow("prices four days away do not")
+        << QStringList{"车 V1 -", "2026-03-10 1000 40 8.8 352 中石化",
+                       "车 V2 -", "2026-03-06 5000 40 7.5 300 中石化", "2026-03-14 5500 40 7.6 304 中石化",
+                       "2026-03-20 6000 40 7.6 304 中石化"}
+        << 10 << QStringList{} << QStringList{};
     QTest::newRow("stations match without letter case")
         << QStringList{"车 V1 -", "2026-03-10 1000 40 8.8 352 Sinopec",
                        "车 V2 -", "2026-03-09 5000 40 7.5 300 sinopec", "2026-03-11 5500 40 7.6 304 SINOPEC"}
@@ -274,10 +283,6 @@ void TstSuspiciousFills::fleetFlags()
     QFETCH(QStringList, reviewed);
     QFETCH(QStringList, flags);
     const QList<VehicleRecords> fleet = fleetOf(records);
-    StationPrices prices;
-    for (const VehicleRecords &vehicle : fleet)
-        for (const FuelRecord &r : vehicle.records)
-            prices.add(r);
     CheckSettings settings;
     settings.consumptionSpans = spans;
     ReviewedFlags marks;
@@ -286,7 +291,7 @@ void TstSuspiciousFills::fleetFlags()
     QStringList found;
     for (const auto &[from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 2, 27)},
                                    std::pair{QDate(2026, 3, 1), QDate(2026, 3, 31)}})
-        for (const SuspiciousFill &flag : fleetSuspiciousFills(fleet, prices, settings, from, to, marks))
+        for (const SuspiciousFill &flag : fleetSuspiciousFills(fleet, settings, from, to, marks))
             found << QStringLiteral("%1 %2 %3").arg(flag.plate, flag.date.toString(Qt::ISODate), suspicionKey(flag.rule));
     QCOMPARE(found, flags);
 }

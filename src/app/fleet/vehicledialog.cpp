@@ -34,30 +34,37 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
          textField(QStringLiteral("保险情况："), "insuranceEdit", &R::insurance, V::Insurance),
          textField(QStringLiteral("车辆所在单位："), "organisationEdit", &R::organisation, V::Organisation),
          textField(QStringLiteral("年度检审情况："), "annualInspectionEdit", &R::annualInspection, V::AnnualInspection),
-         normField()},
+         litresField(QStringLiteral("百公里油耗定额(升)："), "normEdit", &R::norm, V::Norm,
+                     QStringLiteral("百公里油耗定额"), QStringLiteral("没有定额")),
+         litresField(QStringLiteral("油箱容积(升)："), "tankEdit", &R::tank, V::Tank, QStringLiteral("油箱容积"),
+                     QStringLiteral("不知道油箱容积"))},
         memoField(QStringLiteral("备注："), "remarksEdit", &R::remarks));
     load(vehicle, mode);
 }
 
-auto VehicleDialog::normField() -> Field
+auto VehicleDialog::litresField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
+                                const char *column, const QString &name, const QString &emptyMeans) -> Field
 {
     auto *edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("normEdit"));
-    edit->setToolTip(QStringLiteral("留空：没有定额"));
-    return {.label = QStringLiteral("百公里油耗定额(升)："),
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setToolTip(QStringLiteral("留空：") + emptyMeans);
+    return {.label = label,
             .control = edit,
-            .column = Column::Vehicle::Norm,
-            .show = [edit](const Vehicle &v) { edit->setText(v.norm ? v.norm->toText() : QString()); },
-            .read = [edit](Vehicle &v) { v.norm = readDecimalBox(edit->text()); },
+            .column = column,
+            .show = [edit, member](const Vehicle &v) {
+                const StoredDecimal &value = v.*member;
+                edit->setText(value ? value->toText() : QString());
+            },
+            .read = [edit, member](Vehicle &v) { v.*member = readDecimalBox(edit->text()); },
             .clear = [edit] { edit->clear(); },
-            .unreadable = [edit]() -> QString {
-                const QString norm = trimText(edit->text());
-                if (norm.isEmpty())
+            .unreadable = [edit, name, emptyMeans]() -> QString {
+                const QString typed = trimText(edit->text());
+                if (typed.isEmpty())
                     return {};
-                const auto value = readDecimalBox(norm);
+                const auto value = readDecimalBox(typed);
                 if (value && value->raw() > 0)
                     return {};
-                return value ? QStringLiteral("百公里油耗定额应大于 0；没有定额时请留空")
-                             : badNumberMessage(QStringLiteral("百公里油耗定额"), norm);
+                return value ? QStringLiteral("%1应大于 0；%2时请留空").arg(name, emptyMeans)
+                             : badNumberMessage(name, typed);
             }};
 }

@@ -17,6 +17,7 @@ public:
     Vehicle vehicle() const { return typed(); }
 
 private:
-    // The norm may be left empty; what is typed must be litres above zero.
-    static Field normField();
+    // Litres that may be left empty (no norm, a tank not known); what is typed must be above zero.
+    static Field litresField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
+                             const char *column, const QString &name, const QString &emptyMeans);
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/fuel/driverreportpage.h"
 
+#include "app/reports/averagenormchart.h"
+
 #include "core/base/apppaths.h"
 #include "core/services/fleetlog.h"
 #include "core/base/textforms.h"
@@ -8,36 +10,24 @@
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
+#include "ui/figuretable.h"
 #include "ui/guard.h"
 #include "ui/printreport.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
 namespace {
-
-// Sorting goes by this role: numbers as numbers, a blank below every number.
-constexpr int SortRole = Qt::UserRole + 1;
 
 QVariant sortValue(const DriverFigures &f, int column)
 {
@@ -104,51 +94,10 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
     optionsLayout->addWidget(m_reportButton);
     optionsLayout->addWidget(m_printButton);
 
-    m_rows = new QStandardItemModel(this);
-    m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSourceModel(m_rows);
-    m_sorted->setSortRole(SortRole);
-    m_table = new QTableView;
+    m_table = new FigureTable;
     m_table->setObjectName(QStringLiteral("driverTable"));
-    m_table->setModel(m_sorted);
-    m_table->setSortingEnabled(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->verticalHeader()->hide();
-    // Each column as wide as its caption and figures, the last taking what is left.
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setAlternatingRowColors(true);
-
-    m_chart = new QChart;
-    m_chart->setTitle(QStringLiteral("驾驶员平均油耗与定额（升/百公里）"));
-    m_chart->setMargins(QMargins(4, 2, 4, 2));
-    m_chart->setBackgroundRoundness(0);
-    auto *series = new QBarSeries;
-    m_averages = new QBarSet(QStringLiteral("平均油耗"));
-    m_averages->setColor(QColor(0x2E, 0x8B, 0x57));
-    m_averages->setLabelColor(Qt::black);
-    m_norms = new QBarSet(QStringLiteral("定额"));
-    m_norms->setColor(QColor(0xD0, 0x90, 0x30));
-    m_norms->setLabelColor(Qt::black);
-    series->append(m_averages);
-    series->append(m_norms);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsPrecision(4);
-    m_chart->addSeries(series);
-    m_driverAxis = new QBarCategoryAxis;
-    m_litresAxis = new QValueAxis;
-    m_litresAxis->setLabelFormat(QStringLiteral("%g"));
-    m_chart->addAxis(m_driverAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_litresAxis, Qt::AlignLeft);
-    series->attachAxis(m_driverAxis);
-    series->attachAxis(m_litresAxis);
-    m_chart->legend()->setAlignment(Qt::AlignRight);
-    auto *chartView = new QChartView(m_chart);
-    chartView->setObjectName(QStringLiteral("driverChart"));
-    chartView->setRenderHint(QPainter::Antialiasing);
+    m_chart = new AverageNormChart(QStringLiteral("驾驶员平均油耗与定额（升/百公里）"));
+    m_chart->setObjectName(QStringLiteral("driverChart"));
 
     auto *basis = new QLabel(QStringLiteral("按油箱统计：从一次加满到下一次加满为一箱，加满日在统计期内的油箱计入；"
                                             "一箱内各次加油都记为同一驾驶员时计入该驾驶员，否则计入“未指定/多人”。"));
@@ -167,7 +116,7 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
 
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(tableArea);
-    split->addWidget(chartView);
+    split->addWidget(m_chart);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
 
@@ -228,71 +177,37 @@ QString DriverReportPage::normNote() const
 
 void DriverReportPage::fillTable()
 {
-    m_table->setSortingEnabled(false);
-    m_rows->clear();
-    m_rows->setColumnCount(m_report.columnCount());
-    for (int c = 0; c < m_report.columnCount(); ++c)
-        // The unit on a line of its own keeps the columns narrow enough to show them all.
-        m_rows->setHorizontalHeaderItem(c, new QStandardItem(m_report.header(c).replace(u'(', QLatin1String("\n("))));
-    for (int row = 0; row < m_report.rowCount(); ++row) {
-        const DriverFigures &f = m_report.rows()[std::size_t(row)];
-        QList<QStandardItem *> cells;
-        for (int c = 0; c < m_report.columnCount(); ++c) {
-            auto *item = new QStandardItem(m_report.text(c, row));
-            const QVariant value = sortValue(f, c);
-            item->setData(value.isValid() ? value : QVariant(m_report.text(c, row)), SortRole);
-            if (c == DriverCol::AboveNorm && f.tanksAboveNorm > 0)
-                item->setForeground(QColor(Qt::red));
-            cells << item;
-        }
-        m_rows->appendRow(cells);
-    }
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(-1, Qt::AscendingOrder); // the report's own order until a header is clicked
+    const std::vector<DriverFigures> &rows = m_report.rows();
+    m_table->fill(
+        m_report, [&rows](int column, int row) { return sortValue(rows[std::size_t(row)], column); },
+        [&rows](int column, int row) {
+            return column == DriverCol::AboveNorm && rows[std::size_t(row)].tanksAboveNorm > 0 ? QColor(Qt::red)
+                                                                                               : QColor();
+        });
 }
 
 void DriverReportPage::fillChart()
 {
-    m_averages->remove(0, m_averages->count());
-    m_norms->remove(0, m_norms->count());
-    m_driverAxis->clear();
-    double top = 0;
-    QStringList categories;
-    for (const DriverFigures &f : m_report.rows()) {
-        const auto average = f.average();
-        if (!average)
-            continue;
-        categories << (f.name.isEmpty() ? f.driverId : f.name);
-        const double norm = f.weightedNorm().value_or(0);
-        // The bars carry the table's figures, rounded as it shows them.
-        m_averages->append(twoDecimalText(*average).toDouble());
-        m_norms->append(twoDecimalText(norm).toDouble());
-        top = std::max({top, *average, norm});
-    }
-    m_driverAxis->append(categories);
-    m_litresAxis->setRange(0, top > 0 ? top * 1.2 : 1);
-    m_litresAxis->applyNiceNumbers();
+    m_chart->clearBars();
+    for (const DriverFigures &f : m_report.rows())
+        if (const auto average = f.average())
+            m_chart->addBars(f.name.isEmpty() ? f.driverId : f.name, *average, f.weightedNorm());
+    m_chart->finish();
 }
 
 QStringList DriverReportPage::chartCategories() const
 {
-    return m_driverAxis->categories();
+    return m_chart->categories();
 }
 
 QList<double> DriverReportPage::chartAverages() const
 {
-    QList<double> out;
-    for (int i = 0; i < m_averages->count(); ++i)
-        out << m_averages->at(i);
-    return out;
+    return m_chart->averages();
 }
 
 QList<double> DriverReportPage::chartNorms() const
 {
-    QList<double> out;
-    for (int i = 0; i < m_norms->count(); ++i)
-        out << m_norms->at(i);
-    return out;
+    return m_chart->norms();
 }
 
 ReportHeading DriverReportPage::reportHeading() const

@@ -8,17 +8,12 @@
 #include <QDate>
 #include <QWidget>
 
+class AverageNormChart;
 class DatePicker;
-class QBarCategoryAxis;
-class QBarSet;
-class QChart;
+class FigureTable;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSortFilterProxyModel;
-class QStandardItemModel;
-class QTableView;
-class QValueAxis;
 class FleetLog;
 struct ReportHeading;
 
@@ -64,13 +59,7 @@ private:
     QPushButton *m_exportPdfButton;
     QPushButton *m_reportButton;
     QPushButton *m_printButton;
-    QTableView *m_table;
+    FigureTable *m_table;
     QLabel *m_normNote;
-    QStandardItemModel *m_rows;
-    QSortFilterProxyModel *m_sorted;
-    QChart *m_chart;
-    QBarSet *m_averages;
-    QBarSet *m_norms;
-    QBarCategoryAxis *m_driverAxis;
-    QValueAxis *m_litresAxis;
+    AverageNormChart *m_chart;
 };

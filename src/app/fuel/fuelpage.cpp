@@ -2,6 +2,7 @@
 #include "app/fuel/fuelpage.h"
 
 #include "app/fuel/consumptiontrendchart.h"
+#include "app/fuel/flagscan.h"
 #include "app/fuel/fuelimportdialog.h"
 #include "app/fuel/fuelrecorddialog.h"
 #include "app/fuel/monthlychart.h"
@@ -113,6 +114,11 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     m_recordGrid->setLook({.gridlines = QColor(0xC0, 0xDC, 0xC0)});
     m_records = new FuelLogModel(this);
     m_recordGrid->showModel(m_records);
+    m_flagScan = new FlagScan(m_log, this);
+    connect(m_flagScan, &FlagScan::found, this, [this](const QString &plate, const std::vector<SuspiciousFill> &flags) {
+        if (plate == m_plate)
+            m_records->setFlags(flags);
+    });
     m_recordGrid->setColumnWidths({45, 75, 80, 95, 85, 65, 65, 75, 95, 85, 65, 45});
 
     m_addButton = new QPushButton(QStringLiteral("增加"));
@@ -241,6 +247,11 @@ void FuelPage::setSelectedPlate(const QString &plate)
     m_plateLabel->setText(m_plate);
 }
 
+bool FuelPage::markingFlags() const
+{
+    return m_flagScan->running();
+}
+
 const FuelLogTable &FuelPage::listing() const
 {
     return m_records->table();
@@ -264,6 +275,7 @@ void FuelPage::list(const QString &plate, std::optional<std::pair<QDate, QDate>>
     m_aboveNormLabel->setVisible(norm.has_value());
     m_aboveNormLabel->setText(norm ? aboveNormText(tanksAboveNorm(listing().log(), *norm)) : QString());
     m_norm = norm;
+    m_flagScan->start(plate, range);
     m_trendStale = true;
     showTrendIfInSight();
     showMonthlyChart(selectedPlate());

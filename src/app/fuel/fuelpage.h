@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class FleetLog;
+class FlagScan;
 class FuelLogModel;
 class TextGrid;
 class VehicleList;
@@ -50,6 +51,8 @@ public:
     void setSelectedPlate(const QString &plate);
     ListingMode listingMode() const { return m_listingMode; }
     // The listing the grid shows.
+    // Whether the marks of the listing's refuellings that deserve a look are still being worked out.
+    bool markingFlags() const;
     const FuelLogTable &listing() const;
     // What its report, printout and workbook say above it: the listed vehicle and days, the
     // statistics, the norm, now and the logged-in user.
@@ -87,6 +90,7 @@ private:
     ListingMode m_listingMode = ListingMode::None;
     std::optional<std::pair<QDate, QDate>> m_listedDays; // of the listing shown; none: all of them
     FuelLogModel *m_records;
+    FlagScan *m_flagScan;
     VehicleList *m_vehicleList;
 
     DatePicker *m_fromDate;

@@ -134,6 +134,25 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     m_tabs->setObjectName(QStringLiteral("fleetTabs"));
     m_tabs->addTab(split, QStringLiteral("车辆汇总"));
 
+    m_flagTable = new FigureTable;
+    m_flagTable->setObjectName(QStringLiteral("flagTable"));
+    m_flagTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_reviewButton = new QPushButton(QStringLiteral("标记为已核查"));
+    m_reviewButton->setObjectName(QStringLiteral("reviewButton"));
+    m_reviewButton->setToolTip(QStringLiteral("选定的可疑加油记录已经核查过，以后不再列出和计数"));
+    auto *flagRules = new QLabel(QStringLiteral(
+        "可疑加油：加油量超过油箱容积；同一天内或行驶里程过短时再次加油；本箱油耗远离该车常值；"
+        "单价与同站同期价格相差过大；金额与加油量×单价不符。双击一行可查看该车辆在统计期内的加油记录。"));
+    flagRules->setWordWrap(true);
+    auto *flagArea = new QWidget;
+    auto *flagLayout = new QVBoxLayout(flagArea);
+    flagLayout->addWidget(m_flagTable, 1);
+    auto *flagButtons = new QHBoxLayout;
+    flagButtons->addWidget(flagRules, 1);
+    flagButtons->addWidget(m_reviewButton);
+    flagLayout->addLayout(flagButtons);
+    m_tabs->addTab(flagArea, QStringLiteral("可疑加油"));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(options);
@@ -151,6 +170,13 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (const VehicleSummary *v = m_summary.vehicleAt(m_table->tableRow(index.row())))
             Q_EMIT vehicleOpened(v->plate, m_summary.summary().days.from, m_summary.summary().days.to);
+    });
+    connect(m_reviewButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::markReviewed));
+    connect(m_flagTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = m_flagTable->tableRow(index.row());
+        if (row >= 0 && row < m_flags.rowCount())
+            Q_EMIT vehicleOpened(m_flags.flags()[std::size_t(row)].plate, m_summary.summary().days.from,
+                                 m_summary.summary().days.to);
     });
 }
 
@@ -198,6 +224,33 @@ void FleetSummaryPage::showSummary()
             return row < int(s.vehicles.size()) && s.vehicles[std::size_t(row)].aboveNorm() ? QColor(Qt::red) : QColor();
         });
     fillChart();
+    m_flags = SuspiciousFillsTable(s.flags);
+    const std::vector<SuspiciousFill> &flags = m_flags.flags();
+    m_flagTable->fill(m_flags, [&flags](int column, int row) -> QVariant {
+        // Days sort as days; the rest by their text.
+        return column == SuspicionCol::Date ? QVariant(flags[std::size_t(row)].date) : QVariant();
+    });
+    m_tabs->setTabText(1, flags.empty() ? QStringLiteral("可疑加油")
+                                        : QStringLiteral("可疑加油（%1）").arg(flags.size()));
+    m_reviewButton->setEnabled(!flags.empty());
+}
+
+void FleetSummaryPage::markReviewed()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_flagTable->selectionModel()->selectedRows())
+        if (const int row = m_flagTable->tableRow(index.row()); row >= 0 && row < m_flags.rowCount())
+            rows << row;
+    if (rows.isEmpty()) {
+        Desktop::instance().message(QStringLiteral("请先选定要标记为已核查的可疑加油记录"));
+        return;
+    }
+    for (int row : rows)
+        if (const Result<void> marked = m_log.markReviewed(m_flags.flags()[std::size_t(row)]); !marked) {
+            Desktop::instance().message(marked.refusal().message);
+            break;
+        }
+    showSummary();
 }
 
 void FleetSummaryPage::fillChart()

@@ -25,6 +25,7 @@ public:
     // Entering the page: the vehicle types anew, last month, the summary of it.
     void enterPage();
     const FleetSummaryTable &summary() const { return m_summary; }
+    const SuspiciousFillsTable &flags() const { return m_flags; }
     const AverageNormChart &chart() const { return *m_chart; }
     // At most this many vehicles get bars: those of the highest averages.
     static constexpr int ChartedVehicles = 20;
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void exportPdf();
     void openHtmlReport();
     void printSummary();
+    void markReviewed();
 
 private:
     void fillChart();
@@ -46,6 +48,7 @@ private:
 
     FleetLog &m_log;
     FleetSummaryTable m_summary;
+    SuspiciousFillsTable m_flags;
 
     QComboBox *m_periodBox;
     DatePicker *m_fromDate;
@@ -59,4 +62,6 @@ private:
     QTabWidget *m_tabs;
     FigureTable *m_table;
     AverageNormChart *m_chart;
+    FigureTable *m_flagTable;
+    QPushButton *m_reviewButton;
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The on-disk names of the seven tables and their columns, each spelled once. Stored files depend
+// The on-disk names of the tables and their columns, each spelled once. Stored files depend
 // on these names; code everywhere else uses the readable constants.
 #pragma once
 
@@ -11,12 +11,14 @@ inline constexpr char Drivers[] = "us";
 inline constexpr char DriverPhotos[] = "spic";
 inline constexpr char FuelRecords[] = "oil";
 inline constexpr char Stations[] = "you";
+inline constexpr char ReviewedFlags[] = "oilcheck";
 } // namespace Table
 
 // The indexes of the fuel records that code names beside the schema.
 namespace Index {
 inline constexpr char VehicleRecords[] = "oil_vehicle"; // a vehicle's records in ID order
 inline constexpr char VehicleDays[] = "oil_cp_date";    // a vehicle's records by day
+inline constexpr char StationPrices[] = "oil_date";     // every vehicle's prices by day
 } // namespace Index
 
 namespace Column {
@@ -49,6 +51,7 @@ inline constexpr char Organisation[] = "carper";
 inline constexpr char AnnualInspection[] = "yj";
 inline constexpr char Remarks[] = "dem";
 inline constexpr char Norm[] = "norm"; // litres per 100 km the vehicle is allowed; null: none
+inline constexpr char Tank[] = "tank"; // litres the tank holds; null: not known
 } // namespace Vehicle
 
 namespace Driver {
@@ -93,5 +96,13 @@ inline constexpr char DriverId[] = "sid";  // the driver's identity-card number;
 namespace Station {
 inline constexpr char Name[] = "name";
 } // namespace Station
+
+// A refuelling that deserves a look, marked as looked at: by whom and when.
+namespace Review {
+inline constexpr char RecordId[] = "oilid";
+inline constexpr char Rule[] = "rule";
+inline constexpr char UserName[] = "name";
+inline constexpr char When[] = "checked";
+} // namespace Review
 
 } // namespace Column

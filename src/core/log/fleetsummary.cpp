@@ -35,7 +35,7 @@ FleetSummary emptyFleetSummary(Days days)
     return summary;
 }
 
-void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent)
+void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent, const FlagChecks *checks)
 {
     const Days days = summary.days, before = days.before();
     VehicleSummary row;
@@ -52,17 +52,31 @@ void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tol
     }
     summary.total.now.add(row.now);
     summary.total.before.add(row.before);
+    if (checks) {
+        const auto inDays = [&days](const FuelRecord &r) {
+            return r.date.isValid() && r.date >= days.from && r.date <= days.to;
+        };
+        qint64 lastFlagged = 0;
+        for (SuspiciousFill &flag : suspiciousFills(vehicle, checks->prices, checks->settings, inDays)) {
+            if (checks->reviewed.contains({flag.recordId, flag.rule}))
+                continue;
+            // A refuelling counts once however many rules it broke; its flags come together.
+            row.suspicious += flag.recordId != lastFlagged || lastFlagged == 0 ? 1 : 0;
+            lastFlagged = flag.recordId;
+            summary.flags.push_back(std::move(flag));
+        }
+    }
     summary.vehicles.push_back(std::move(row));
 }
 
 FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
-                                 const QString &type)
+                                 const QString &type, const FlagChecks *checks)
 {
     FleetSummary summary = emptyFleetSummary(days);
     const QString wantedType = matchKey(type);
     for (const VehicleRecords &vehicle : vehicles)
         if (wantedType.isEmpty() || matchKey(vehicle.type) == wantedType)
-            addVehicle(summary, vehicle, tolerancePercent);
+            addVehicle(summary, vehicle, tolerancePercent, checks);
     return summary;
 }
 

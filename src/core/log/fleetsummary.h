@@ -5,6 +5,7 @@
 
 #include "core/base/texttable.h"
 #include "core/log/driverreport.h"
+#include "core/log/suspiciousfills.h"
 
 #include <QDate>
 #include <QString>
@@ -30,24 +31,34 @@ struct VehicleSummary {
     QString plate, type;
     std::optional<double> norm; // litres per 100 km
     SpanFigures now, before;    // the period's spans, and those of the period before it
-    int suspicious = 0;         // refuellings in the period that deserve a look, not yet reviewed
+    int suspicious = 0;         // refuellings in the period with a flag nobody marked
 
     bool aboveNorm() const;
 };
 
 struct FleetSummary {
     Days days;
-    std::vector<VehicleSummary> vehicles; // in register order; only vehicles with a span in either period
+    std::vector<VehicleSummary> vehicles; // in register order
     VehicleSummary total;                  // the fleet's: every vehicle's spans added up
+    // The period's refuellings that deserve a look and nobody marked, vehicle by vehicle.
+    std::vector<SuspiciousFill> flags;
+};
+
+// What the flags of a summary are worked out with; a summary without it has none.
+struct FlagChecks {
+    const PriceFlags &prices; // the price rule's flags of the period
+    const CheckSettings &settings;
+    const ReviewedFlags &reviewed;
 };
 
 // The spans are those of each vehicle's whole history, as in the driver report: a span belongs to
 // the period its closing refuelling falls in. A summary is built a vehicle at a time.
 FleetSummary emptyFleetSummary(Days days);
-void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent);
+void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent,
+                const FlagChecks *checks = nullptr);
 // Vehicles of `type` only when it is given (compared without blanks and letter case).
 FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
-                                 const QString &type = {});
+                                 const QString &type = {}, const FlagChecks *checks = nullptr);
 
 inline const QString FleetTotalText = QStringLiteral("车队合计");
 

@@ -68,6 +68,8 @@ struct Vehicle {
     QString remarks;
     // Litres per 100 km the vehicle is expected to use; empty: no norm.
     StoredDecimal norm;
+    // Litres the tank holds; empty: not known.
+    StoredDecimal tank;
 
     friend bool operator==(const Vehicle &, const Vehicle &) = default;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -151,47 +152,58 @@ std::optional<SuspiciousFill> checkAmount(const FuelRecord &record)
                   QStringLiteral("金额/加油量×单价 %1/%2 元").arg(record.amount->toText(), expected.toTwoDecimals()));
 }
 
-void StationPrices::add(qint64 recordId, const QString &station, const QString &fuelType, QDate date,
-                        FixedDecimal unitPrice)
+PriceCheck::PriceCheck(int days, double percent, Checked checked)
+    : m_days(std::max(0, days)), m_percent(percent), m_checked(std::move(checked))
 {
-    const QString where = matchKey(station);
-    if (where.isEmpty() || !date.isValid() || unitPrice.raw() <= 0)
+}
+
+void PriceCheck::add(PricedFill fill)
+{
+    const QString station = matchKey(fill.station);
+    if (station.isEmpty() || !fill.date.isValid() || fill.unitPrice.raw() <= 0)
         return;
-    m_byStation[where + u'\n' + matchKey(fuelType)].push_back({date.toJulianDay(), recordId, unitPrice});
-    m_sorted = false;
+    const qint64 day = fill.date.toJulianDay();
+    checkUpTo(day - m_days);
+    const QString key = station + u'\n' + matchKey(fill.fuelType);
+    std::deque<Entry> &entries = m_byStation[key];
+    // What no refuelling still to be checked can be compared with.
+    while (!entries.empty() && entries.front().day < day - 2 * qint64(m_days))
+        entries.pop_front();
+    entries.push_back({day, fill.recordId, fill.unitPrice});
+    if (m_checked(fill))
+        m_pending.push_back({key, std::move(fill), day});
 }
 
-void StationPrices::add(const FuelRecord &record)
+QHash<qint64, SuspiciousFill> PriceCheck::finish()
 {
-    if (record.unitPrice)
-        add(record.id, record.station, record.fuelType, record.date, *record.unitPrice);
+    checkUpTo(std::numeric_limits<qint64>::max());
+    return std::exchange(m_flags, {});
 }
 
-std::vector<FixedDecimal> StationPrices::near(const FuelRecord &record, int days) const
+void PriceCheck::checkUpTo(qint64 day)
 {
-    if (!m_sorted) {
-        for (std::vector<Entry> &entries : m_byStation)
-            std::sort(entries.begin(), entries.end(),
-                      [](const Entry &a, const Entry &b) { return a.day < b.day; });
-        m_sorted = true;
+    while (!m_pending.empty() && m_pending.front().day < day) {
+        check(m_pending.front());
+        m_pending.pop_front();
     }
-    std::vector<FixedDecimal> prices;
-    const QString where = matchKey(record.station);
-    if (where.isEmpty() || !record.date.isValid())
-        return prices;
-    const auto found = m_byStation.constFind(where + u'\n' + matchKey(record.fuelType));
-    if (found == m_byStation.cend())
-        return prices;
-    const qint64 day = record.date.toJulianDay();
-    const auto first = std::lower_bound(found->begin(), found->end(), day - days,
-                                        [](const Entry &e, qint64 d) { return e.day < d; });
-    for (auto e = first; e != found->end() && e->day <= day + days; ++e)
-        if (e->recordId != record.id)
-            prices.push_back(e->price);
-    return prices;
 }
 
-std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const StationPrices &prices,
+void PriceCheck::check(const Pending &pending)
+{
+    std::vector<FixedDecimal> others;
+    for (const Entry &e : m_byStation.value(pending.key))
+        if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
+            others.push_back(e.price);
+    FuelRecord record;
+    record.id = pending.fill.recordId;
+    record.plate = pending.fill.plate;
+    record.date = pending.fill.date;
+    record.unitPrice = pending.fill.unitPrice;
+    if (std::optional<SuspiciousFill> flag = checkPrice(record, std::move(others), m_percent))
+        m_flags.insert(record.id, *std::move(flag));
+}
+
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted)
 {
     const QList<FuelRecord> &history = vehicle.records;
@@ -221,16 +233,27 @@ std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const
                                   std::span<const double>(estimates).last(count), settings.consumptionMadK));
             estimates.push_back(spans[span++].estimate);
         }
-        keep(checkPrice(record, prices.near(record, settings.priceDays), settings.pricePercent));
+        if (const auto price = prices.constFind(record.id); price != prices.cend())
+            flags.push_back(*price);
         keep(checkAmount(record));
     }
     return flags;
 }
 
-std::vector<SuspiciousFill> fleetSuspiciousFills(const QList<VehicleRecords> &vehicles, const StationPrices &prices,
-                                                 const CheckSettings &settings, QDate from, QDate to,
-                                                 const ReviewedFlags &reviewed)
+std::vector<SuspiciousFill> fleetSuspiciousFills(const QList<VehicleRecords> &vehicles, const CheckSettings &settings,
+                                                 QDate from, QDate to, const ReviewedFlags &reviewed)
 {
+    std::vector<PricedFill> fills;
+    for (const VehicleRecords &vehicle : vehicles)
+        for (const FuelRecord &r : vehicle.records)
+            if (r.date.isValid() && r.unitPrice)
+                fills.push_back({r.id, r.plate, r.station, r.fuelType, r.date, *r.unitPrice});
+    std::stable_sort(fills.begin(), fills.end(), [](const PricedFill &a, const PricedFill &b) { return a.date < b.date; });
+    PriceCheck check(settings.priceDays, settings.pricePercent,
+                     [&](const PricedFill &f) { return f.date >= from && f.date <= to; });
+    for (PricedFill &fill : fills)
+        check.add(std::move(fill));
+    const PriceFlags prices = check.finish();
     std::vector<SuspiciousFill> flags;
     const auto inDays = [&](const FuelRecord &r) { return r.date.isValid() && r.date >= from && r.date <= to; };
     for (const VehicleRecords &vehicle : vehicles)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -65,39 +66,64 @@ std::optional<SuspiciousFill> checkAmount(const FuelRecord &record);
 
 inline constexpr int FewestEarlierSpans = 5;
 
-// The unit prices of refuellings by station and fuel type (both as the database matches them),
-// gathered once for every vehicle checked with them.
-class StationPrices {
+// A refuelling's unit price where it was bought, as the price rule compares it.
+struct PricedFill {
+    qint64 recordId = 0;
+    QString plate, station, fuelType;
+    QDate date;
+    FixedDecimal unitPrice;
+};
+
+// The price rule over every vehicle's refuellings fed in order of their day: each refuelling that
+// `checked` picks is compared with the others of its station and fuel type (both as the database
+// matches them) within `days` days as soon as those days have passed, so only a few days' prices
+// are ever held. A refuelling without a station, a day or a price above zero is no price.
+class PriceCheck {
 public:
-    // A refuelling with a station, a day and a unit price above zero; any other is left out.
-    void add(qint64 recordId, const QString &station, const QString &fuelType, QDate date, FixedDecimal unitPrice);
-    void add(const FuelRecord &record);
-    // The prices of the other refuellings of the record's station and fuel type within `days` days
-    // before or after its day.
-    std::vector<FixedDecimal> near(const FuelRecord &record, int days) const;
+    using Checked = std::function<bool(const PricedFill &)>;
+    PriceCheck(int days, double percent, Checked checked);
+
+    void add(PricedFill fill);
+    // The flags by record, once every price is in.
+    QHash<qint64, SuspiciousFill> finish();
 
 private:
     struct Entry {
-        qint64 day, recordId;
+        qint64 day;
+        qint64 recordId;
         FixedDecimal price;
     };
-    mutable QHash<QString, std::vector<Entry>> m_byStation;
-    mutable bool m_sorted = true;
+    struct Pending {
+        QString key;
+        PricedFill fill;
+        qint64 day;
+    };
+    void checkUpTo(qint64 day); // the refuellings of the days before it
+    void check(const Pending &pending);
+
+    int m_days;
+    double m_percent;
+    Checked m_checked;
+    QHash<QString, std::deque<Entry>> m_byStation;
+    std::deque<Pending> m_pending;
+    QHash<qint64, SuspiciousFill> m_flags;
 };
+
+using PriceFlags = QHash<qint64, SuspiciousFill>;
 
 // Every flag of the vehicle's refuellings that `wanted` picks (all without it), in the order of its
 // history; rules 2 and 3 look at the whole history.
+// The price rule's flags come from a PriceCheck.
 using WantedFill = std::function<bool(const FuelRecord &)>;
-std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const StationPrices &prices,
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted = {});
 
 // Flags a user has marked as looked at: the record and the rule.
 using ReviewedFlags = std::set<std::pair<qint64, Suspicion>>;
 // The flags of the vehicles' refuellings dated within `from` … `to` that nobody has marked, vehicle
-// by vehicle in the order given.
-std::vector<SuspiciousFill> fleetSuspiciousFills(const QList<VehicleRecords> &vehicles, const StationPrices &prices,
-                                                 const CheckSettings &settings, QDate from, QDate to,
-                                                 const ReviewedFlags &reviewed);
+// by vehicle in the order given; prices are compared across all of them.
+std::vector<SuspiciousFill> fleetSuspiciousFills(const QList<VehicleRecords> &vehicles, const CheckSettings &settings,
+                                                 QDate from, QDate to, const ReviewedFlags &reviewed);
 
 namespace SuspicionCol {
 enum : int { Plate = 0, Date, Reason, Figures, Count };

@@ -5,6 +5,7 @@
 #include "core/storage/fieldmaps.h"
 #include "core/storage/driverstore.h"
 #include "core/storage/fuellogstore.h"
+#include "core/storage/reviewstore.h"
 #include "core/log/fuelrecordrules.h"
 #include "core/log/registerchecks.h"
 #include "core/storage/stationstore.h"
@@ -319,7 +320,7 @@ void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
     }
     FuelLogStore(db()).eachHistory(plates, [&](const QString &plate, QList<FuelRecord> &&records) {
         const Vehicle &v = byPlate[plate];
-        VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type)};
+        VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type), v.tank};
         if (v.norm && v.norm->raw() > 0)
             vehicle.norm = v.norm->toDouble();
         each(std::move(vehicle));
@@ -341,9 +342,67 @@ FleetSummary FleetLog::fleetSummary(Days days, const QString &type) const
 {
     FleetSummary summary = emptyFleetSummary(days);
     const QString wantedType = matchKey(type);
+    const ReviewStore reviews(db());
+    const PriceFlags prices = priceFlags(days.from, days.to, [&days](const PricedFill &f) {
+        return f.date >= days.from && f.date <= days.to;
+    });
+    const ReviewedFlags reviewed = reviews.reviewed();
+    const FlagChecks checks{prices, m_settings.checks, reviewed};
     eachVehicle([&](const Vehicle &v) { return wantedType.isEmpty() || matchKey(v.type) == wantedType; },
-                [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent); });
+                [&](VehicleRecords &&vehicle) {
+                    ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks);
+                });
     return summary;
+}
+
+std::vector<SuspiciousFill> FleetLog::vehicleFlags(const QString &plate, std::optional<DayRange> days) const
+{
+    // Records of a plate the register lacks (imported, say) are looked at too, without a tank.
+    VehicleRecords vehicle{plate, std::nullopt, records(plate), {}, {}};
+    if (const std::optional<Vehicle> registered = this->vehicle(plate))
+        vehicle.tank = registered->tank;
+    std::vector<SuspiciousFill> flags;
+    // The prices around the vehicle's own refuellings on those days.
+    QDate first, last;
+    for (const FuelRecord &r : vehicle.records) {
+        if (!r.date.isValid() || (days && (r.date < days->first || r.date > days->second)))
+            continue;
+        first = first.isValid() ? std::min(first, r.date) : r.date;
+        last = last.isValid() ? std::max(last, r.date) : r.date;
+    }
+    if (!first.isValid())
+        return flags;
+    const auto wanted = [&days](const FuelRecord &r) {
+        return !days || (r.date.isValid() && r.date >= days->first && r.date <= days->second);
+    };
+    QSet<qint64> ids;
+    for (const FuelRecord &r : vehicle.records)
+        if (wanted(r))
+            ids.insert(r.id);
+    const PriceFlags prices = priceFlags(first, last, [&ids](const PricedFill &f) { return ids.contains(f.recordId); });
+    const ReviewedFlags reviewed = ReviewStore(db()).reviewed();
+    for (SuspiciousFill &flag : suspiciousFills(vehicle, prices, m_settings.checks, wanted))
+        if (!reviewed.contains({flag.recordId, flag.rule}))
+            flags.push_back(std::move(flag));
+    return flags;
+}
+
+PriceFlags FleetLog::priceFlags(QDate from, QDate to, const PriceCheck::Checked &checked) const
+{
+    const int around = std::max(0, m_settings.checks.priceDays);
+    PriceCheck check(around, m_settings.checks.pricePercent, checked);
+    ReviewStore(db()).eachPrice(from.addDays(-around), to.addDays(around),
+                                [&check](PricedFill &&fill) { check.add(std::move(fill)); });
+    return check.finish();
+}
+
+Result<void> FleetLog::markReviewed(const SuspiciousFill &flag)
+{
+    if (m_userName.isEmpty())
+        return Refusal{Refusal::Why::Rule, QStringLiteral("请先登录，再标记已核查")};
+    ReviewStore(db()).markReviewed(flag.recordId, flag.rule, m_userName, QDateTime::currentDateTime());
+    m_changes.tellRecords(flag.plate);
+    return {};
 }
 
 QStringList FleetLog::vehicleTypes() const

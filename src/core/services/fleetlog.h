@@ -108,8 +108,13 @@ public:
     // Each registered vehicle that is `wanted`, with its whole history, one at a time.
     void eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
                      const std::function<void(VehicleRecords &&)> &each) const;
-    // Every vehicle's figures over the days and the days before them (of one type when given).
+    // Every vehicle's figures over the days and the days before them (of one type when given),
+    // with the days' refuellings that deserve a look and nobody marked.
     FleetSummary fleetSummary(Days days, const QString &type = {}) const;
+    // The flags of a vehicle's refuellings on the days (all when none), marked ones left out.
+    std::vector<SuspiciousFill> vehicleFlags(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
+    // Keeps that the logged-in user looked at the flag; it is not counted again.
+    Result<void> markReviewed(const SuspiciousFill &flag);
     // The vehicle types the register holds, each once, in register order.
     QStringList vehicleTypes() const;
 
@@ -153,6 +158,8 @@ public:
 private:
     // The stores take the database as something they may write through.
     Database &db() const { return const_cast<Database &>(m_database); }
+    // The price rule's flags of the refuellings `checked` picks among those of the days.
+    PriceFlags priceFlags(QDate from, QDate to, const PriceCheck::Checked &checked) const;
     void copyTo(const QString &file, const Backups::Progress &progress) const;
 
     Database m_database;

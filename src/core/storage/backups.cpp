@@ -349,6 +349,8 @@ QString missingPart(sqlite3 *db, const QString &path, qint64 version)
         const QString kind = firstValue(
             db, "SELECT type FROM sqlite_master WHERE name = '" + QByteArray(table.name) + "' COLLATE NOCASE", why);
         const auto columns = column(db, "SELECT name FROM pragma_table_info('" + QByteArray(table.name) + "')", why);
+        if (table.since > 1 && table.since > version && kind.isEmpty() && columns)
+            continue; // a later layout's table, which opening it adds
         if (kind != QLatin1String("table") || !columns || columns->isEmpty())
             return QStringLiteral("文件 %1 不是本程序的数据库：没有数据表“%2”").arg(path, QLatin1String(table.name));
         for (const ColumnDef &c : table.columns)
@@ -445,9 +447,17 @@ QString unreadable(const QString &path)
         else if (check)
             why = check->size() > 1 ? check->first() + QStringLiteral("……") : check->first(); // may be a hundred
         if (why.isEmpty())
-            for (const TableDef &table : allTables())
-                if (!column(db.get(), "SELECT \"ID\" FROM \"" + QByteArray(table.name) + "\" LIMIT 0", why))
+            for (const TableDef &table : allTables()) {
+                // A later layout's table is not there before the file is first opened by this version.
+                if (table.since > 1
+                    && firstValue(db.get(), "SELECT type FROM sqlite_master WHERE name = '" + QByteArray(table.name) + '\'',
+                                  why)
+                           .isEmpty())
+                    continue;
+                if (!why.isEmpty()
+                    || !column(db.get(), "SELECT \"ID\" FROM \"" + QByteArray(table.name) + "\" LIMIT 0", why))
                     break;
+            }
     }
     const int code = db.get() ? sqlite3_errcode(db.get()) & 0xff : SQLITE_OK;
     if (!why.isEmpty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED))

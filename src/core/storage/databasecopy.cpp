@@ -104,10 +104,25 @@ struct TablePlan {
     qint64 rows = 0;
 };
 
+qint64 rowsOf(const QSqlDatabase &db, const TableDef &table)
+{
+    QSqlQuery count(db);
+    if (!count.exec(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(table.name)))
+        throw AppError(failure(count.lastError()));
+    if (!Connection::next(count))
+        throw AppError(failure(count.lastError()));
+    return count.value(0).toLongLong();
+}
+
 TablePlan planFor(const TableDef &table, const QSqlDatabase &source, const QSqlDatabase &target)
 {
     const QString name = QLatin1String(table.name);
     const QSqlRecord from = source.record(name), to = target.record(name);
+    // A table of a later layout that one side lacks: nothing to copy when the other has no rows.
+    if (table.since > 1 && from.isEmpty())
+        return {&table, {}, 0};
+    if (table.since > 1 && to.isEmpty() && rowsOf(source, table) == 0)
+        return {&table, {}, 0};
     if (from.isEmpty())
         throw AppError(QStringLiteral("要复制的数据库中没有数据表“%1”").arg(name));
     if (to.isEmpty())
@@ -118,12 +133,7 @@ TablePlan planFor(const TableDef &table, const QSqlDatabase &source, const QSqlD
             plan.columns << &c;
     if (plan.columns.isEmpty() || plan.columns.first()->kind != ColumnKind::AutoNumber)
         throw AppError(QStringLiteral("要复制的数据库中，数据表“%1”缺少字段“%2”").arg(name, QLatin1String(Column::Id)));
-    QSqlQuery count(source);
-    if (!count.exec(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(table.name)))
-        throw AppError(failure(count.lastError()));
-    if (!Connection::next(count))
-        throw AppError(failure(count.lastError()));
-    plan.rows = count.value(0).toLongLong();
+    plan.rows = rowsOf(source, table);
     return plan;
 }
 
@@ -425,8 +435,14 @@ QList<TableRows> copyRows(const QSqlDatabase &source, const QSqlDatabase &target
             throw AppError(failure(mark.lastError()));
     QList<TableRows> counts;
     qint64 done = 0;
-    for (const TablePlan &plan : plans)
-        counts << TableRows{QLatin1String(plan.table->name), copyTable(source, target, plan, done, total, progress)};
+    // The first layout's tables always; a later one when it held rows.
+    for (const TablePlan &plan : plans) {
+        if (plan.columns.isEmpty())
+            continue;
+        const qint64 rows = copyTable(source, target, plan, done, total, progress);
+        if (rows > 0 || plan.table->since == 1)
+            counts << TableRows{QLatin1String(plan.table->name), rows};
+    }
     if (onServer(target))
         continueIdentities(target);
     return counts;

@@ -123,7 +123,8 @@ const FieldMap<Vehicle> &vehicleFields()
          field<&R::userOrOrganisation, Text>(V::UserOrOrganisation), field<&R::insurance, Text>(V::Insurance),
          field<&R::organisation, Text>(V::Organisation), field<&R::annualInspection, Text>(V::AnnualInspection),
          field<&R::remarks, Text>(V::Remarks),
-         field<&R::norm, Decimal>(V::Norm).addedIn(3, QStringLiteral("百公里油耗定额"))});
+         field<&R::norm, Decimal>(V::Norm).addedIn(3, QStringLiteral("百公里油耗定额")),
+         field<&R::tank, Decimal>(V::Tank).addedIn(4, QStringLiteral("油箱容积"))});
     return map;
 }
 

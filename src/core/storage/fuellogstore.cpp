@@ -309,6 +309,11 @@ void FuelLogStore::remove(qint64 id)
     Transaction t(c);
     c.exec(QLatin1String("DELETE FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ") + byId(), {id},
            Table::FuelRecords);
+    // Its review marks go with it.
+    if (c.schemaVersion() >= 4)
+        c.exec(QLatin1String("DELETE FROM ") + quotedName(Table::ReviewedFlags) + QLatin1String(" WHERE ")
+                   + quotedName(Column::Review::RecordId) + QLatin1String(" = ?"),
+               {id}, Table::ReviewedFlags);
     t.commit();
 }
 

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -57,10 +58,12 @@ void rememberFailure(const QString &key)
     notMigrated.insert(key);
 }
 
-// A column a later version added that the database lacks.
+// A column a later version added that the database lacks, or a whole table (no column).
 struct MissingColumn {
     const TableDef *table;
     const ColumnDef *column;
+
+    int since() const { return column ? column->since : table->since; }
 };
 
 // The columns of later versions each table lacks; empty when the fuel records' table itself is
@@ -83,6 +86,8 @@ QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
         if (present.isEmpty()) {
             if (qstrcmp(t.name, Table::FuelRecords) == 0)
                 return {};
+            if (t.since > 1)
+                missing.append({&t, nullptr});
             continue;
         }
         for (const ColumnDef &c : t.columns)
@@ -97,20 +102,21 @@ int versionOfColumns(const QList<MissingColumn> &missing)
 {
     int version = SchemaVersion;
     for (const MissingColumn &m : missing)
-        version = std::min(version, m.column->since - 1);
+        version = std::min(version, m.since() - 1);
     return version;
 }
 
 // The steps from one version to the next, in order: 1 to 2 adds the missed fill-up, 2 to 3 the
-// driver of a record and the vehicle's norm. Each column only when it is missing; on a file the
-// listing's covering index is made anew with the fuel records' columns.
+// driver of a record and the vehicle's norm, 3 to 4 the tank, the review marks and the index of
+// prices. Each column only when it is missing; on a file the listing's covering index is made anew
+// with the fuel records' columns.
 void addMissingColumns(QSqlDatabase &db, bool server)
 {
     const QList<MissingColumn> missing = missingColumns(db, server);
     bool fuelRecordsChanged = false;
     for (int version = 2; version <= SchemaVersion; ++version)
         for (const MissingColumn &m : missing) {
-            if (m.column->since != version)
+            if (!m.column || m.column->since != version)
                 continue;
             run(db, QLatin1String("ALTER TABLE ") + quotedName(m.table->name) + QLatin1String(" ADD COLUMN ")
                         + columnSql(*m.column, server));
@@ -118,6 +124,11 @@ void addMissingColumns(QSqlDatabase &db, bool server)
         }
     if (fuelRecordsChanged && !server)
         recreateIndex(db, Index::VehicleRecords, false);
+    addLaterTablesAndIndexes(db, server, [&missing](const char *table) {
+        return std::none_of(missing.begin(), missing.end(), [table](const MissingColumn &m) {
+            return !m.column && qstrcmp(m.table->name, table) == 0;
+        });
+    });
 }
 
 void migrateFile(QSqlDatabase &db, const QString &path, int found)

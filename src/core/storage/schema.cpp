@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -40,7 +41,8 @@ constexpr std::array carColumns{
     ColumnDef{V::PurchaseDate, K::Date},       ColumnDef{V::EngineNumber, K::Text}, ColumnDef{V::MakeAndModel, K::Text},
     ColumnDef{V::ChassisNumber, K::Text},      ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
     ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text},    ColumnDef{V::Organisation, K::Text},
-    ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText},  ColumnDef{V::Norm, K::Decimal, 3}};
+    ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText},  ColumnDef{V::Norm, K::Decimal, 3},
+    ColumnDef{V::Tank, K::Decimal, 4}};
 
 constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
                                    ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
@@ -72,10 +74,15 @@ constexpr std::array oilColumns{ColumnDef{Column::Id, K::AutoNumber},     Column
 
 constexpr std::array youColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{Column::Station::Name, K::Text}};
 
+namespace R = Column::Review;
+constexpr std::array oilcheckColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{R::RecordId, K::Integer},
+                                     ColumnDef{R::Rule, K::Text}, ColumnDef{R::UserName, K::Text},
+                                     ColumnDef{R::When, K::DateTime}};
+
 constexpr std::array tables{TableDef{Table::Users, adminColumns},          TableDef{Table::Vehicles, carColumns},
                             TableDef{Table::VehiclePhotos, carpicColumns}, TableDef{Table::Drivers, usColumns},
                             TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
-                            TableDef{Table::Stations, youColumns}};
+                            TableDef{Table::Stations, youColumns},         TableDef{Table::ReviewedFlags, oilcheckColumns, 4}};
 
 struct IndexDef {
     const char *name;
@@ -83,6 +90,7 @@ struct IndexDef {
     std::vector<const char *> columns;
     // How many of the columns the server's index takes; 0: all.
     std::size_t serverColumns = 0;
+    int since = 1; // the layout version that added the index
 };
 
 // What listings and key checks look rows up by.
@@ -103,6 +111,10 @@ const IndexDef indexes[] = {
     // Ranges of days; with the litres, the twelve-month sums need no table row.
     {Index::VehicleDays, Table::FuelRecords, {F::Plate, F::Date, F::Litres}},
     {"you_name", Table::Stations, {Column::Station::Name}},
+    // The prices of every vehicle's refuellings around a day, which a price is compared with. The
+    // server's index keeps the day: a station's name could pass the size of an entry.
+    {Index::StationPrices, Table::FuelRecords, {F::Date, F::Plate, F::Station, F::FuelType, F::UnitPrice}, 1, 4},
+    {"oilcheck_oilid", Table::ReviewedFlags, {R::RecordId}, 0, 4},
 };
 
 bool isText(ColumnKind kind)
@@ -189,14 +201,15 @@ const IndexDef &indexNamed(const char *name)
     Q_UNREACHABLE();
 }
 
-void createIndex(QSqlDatabase &db, const IndexDef &ix, bool server)
+void createIndex(QSqlDatabase &db, const IndexDef &ix, bool server, bool ifMissing = false)
 {
     const TableDef &table = *findTable(QLatin1String(ix.table));
     const std::size_t count = server && ix.serverColumns ? ix.serverColumns : ix.columns.size();
     QStringList columns;
     for (std::size_t i = 0; i < count; ++i)
         columns << indexColumnSql(table, ix.columns[i], server);
-    run(db, QLatin1String("CREATE INDEX ") + QLatin1String(ix.name) + QLatin1String(" ON \"") + QLatin1String(ix.table)
+    run(db, QLatin1String(ifMissing ? "CREATE INDEX IF NOT EXISTS " : "CREATE INDEX ") + QLatin1String(ix.name)
+                + QLatin1String(" ON \"") + QLatin1String(ix.table)
                 + QLatin1String("\"(") + columns.join(QLatin1String(", ")) + u')');
 }
 
@@ -206,6 +219,25 @@ void recreateIndex(QSqlDatabase &db, const char *name, bool server)
 {
     run(db, QLatin1String("DROP INDEX IF EXISTS ") + QLatin1String(name));
     createIndex(db, indexNamed(name), server);
+}
+
+void createTable(QSqlDatabase &db, const TableDef &t, bool server)
+{
+    QStringList cols;
+    for (const ColumnDef &c : t.columns)
+        cols << columnSql(c, server);
+    run(db, QLatin1String("CREATE TABLE \"") + QLatin1String(t.name) + QLatin1String("\" (")
+                + cols.join(QLatin1String(", ")) + u')');
+}
+
+void addLaterTablesAndIndexes(QSqlDatabase &db, bool server, const std::function<bool(const char *table)> &exists)
+{
+    for (const TableDef &t : tables)
+        if (t.since > 1 && !exists(t.name))
+            createTable(db, t, server);
+    for (const IndexDef &ix : indexes)
+        if (ix.since > 1)
+            createIndex(db, ix, server, true);
 }
 
 void markVersion(QSqlDatabase &db, bool server)
@@ -224,13 +256,8 @@ void markVersion(QSqlDatabase &db, bool server)
 void createSchema(QSqlDatabase &db)
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
-    for (const TableDef &t : tables) {
-        QStringList cols;
-        for (const ColumnDef &c : t.columns)
-            cols << columnSql(c, server);
-        run(db, QLatin1String("CREATE TABLE \"") + QLatin1String(t.name) + QLatin1String("\" (")
-                    + cols.join(QLatin1String(", ")) + u')');
-    }
+    for (const TableDef &t : tables)
+        createTable(db, t, server);
     for (const IndexDef &ix : indexes)
         createIndex(db, ix, server);
     markVersion(db, server);

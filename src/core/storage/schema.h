@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The seven tables: every column's name and kind, defined once for the tool, the queries and tests.
+// The tables: every column's name and kind, defined once for the tool, the queries and tests.
 #pragma once
 
 #include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 class QSqlDatabase;
@@ -21,6 +22,7 @@ struct ColumnDef {
 struct TableDef {
     const char *name;
     std::span<const ColumnDef> columns;
+    int since = 1; // the layout version that added the table
 
     const ColumnDef *column(QAnyStringView name) const; // case-insensitive, as the engine matches
 };
@@ -36,14 +38,18 @@ const char *sqlType(ColumnKind kind, bool server = false);
 void createSchema(QSqlDatabase &db);
 
 // The layout of the tables. 1: the first (a database without a mark); 2: the fuel records' missed
-// fill-up; 3: the driver of a refuelling and the vehicles' consumption norm. A database records
-// its own in it.
-inline constexpr int SchemaVersion = 3;
+// fill-up; 3: the driver of a refuelling and the vehicles' consumption norm; 4: the vehicles'
+// tank, the marks of refuellings looked at and the index of prices by day. A database records its
+// own in it.
+inline constexpr int SchemaVersion = 4;
 
 // The steps a migration (prepareSchema() in database.h) takes: a column's definition, for ALTER
 // TABLE … ADD COLUMN too; an index made anew with the columns it names now; SchemaVersion recorded
 // as the database's, in SQLite's user_version or the server's own table.
 QString columnSql(const ColumnDef &column, bool server);
 void recreateIndex(QSqlDatabase &db, const char *name, bool server);
+// The tables of later versions that `exists` does not find, and the indexes of later versions that
+// are missing.
+void addLaterTablesAndIndexes(QSqlDatabase &db, bool server, const std::function<bool(const char *table)> &exists);
 void markVersion(QSqlDatabase &db, bool server);
 inline constexpr char ServerVersionTable[] = "velmora_schema";

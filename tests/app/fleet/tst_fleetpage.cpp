@@ -279,35 +279,45 @@ void TstFleetPage::refusalPutsCursorInFieldAtFault()
 void TstFleetPage::normIsEmptyOrLitresAboveZero_data()
 {
     // clang-format off
+    QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("said");   // empty: saved
-    QTest::addColumn<QString>("stored"); // the norm read back; empty: none
-    QTest::newRow("no norm") << " " << "" << "";
-    QTest::newRow("litres with decimals") << " 8.25 " << "" << "8.25";
-    QTest::newRow("zero") << "0" << "百公里油耗定额应大于 0；没有定额时请留空" << "";
-    QTest::newRow("not a number") << "8升" << "百公里油耗定额“8升”不是有效的数字（最多四位小数），请重新输入" << "";
+    QTest::addColumn<QString>("stored"); // the litres read back; empty: none
+    QTest::newRow("no norm") << "normEdit" << " " << "" << "";
+    QTest::newRow("litres with decimals") << "normEdit" << " 8.25 " << "" << "8.25";
+    QTest::newRow("zero") << "normEdit" << "0" << "百公里油耗定额应大于 0；没有定额时请留空" << "";
+    QTest::newRow("not a number") << "normEdit" << "8升" << "百公里油耗定额“8升”不是有效的数字（最多四位小数），请重新输入" << "";
+    QTest::newRow("tank not known") << "tankEdit" << "" << "" << "";
+    QTest::newRow("tank") << "tankEdit" << "60" << "" << "60";
+    QTest::newRow("tank of zero") << "tankEdit" << "0" << "油箱容积应大于 0；不知道油箱容积时请留空" << "";
+    QTest::newRow("tank not a number") << "tankEdit" << "六十" << "油箱容积“六十”不是有效的数字（最多四位小数），请重新输入" << "";
     // clang-format on
 }
 
+// The norm and the tank: litres above zero, or nothing.
 void TstFleetPage::normIsEmptyOrLitresAboveZero()
 {
+    QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, stored);
     FleetLog dLog(*database);
     VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("京A123"), QStringLiteral("货车"));
-    lineEdit(d, "normEdit")->setText(typed);
+    lineEdit(d, qPrintable(box))->setText(typed);
     press(d, "saveButton");
     QCOMPARE(desktop->texts(), QStringList{said.isEmpty() ? QStringLiteral("添加完毕") : said});
     QCOMPARE(home->count("car"), said.isEmpty() ? 1 : 0);
-    if (!said.isEmpty())
+    if (!said.isEmpty()) {
+        QCOMPARE(d.focusWidget()->objectName(), box);
         return;
+    }
     const Vehicle saved = *VehicleStore(*database).find(QStringLiteral("京A123"));
-    QCOMPARE(saved.norm ? saved.norm->toText() : QString(), stored);
+    const StoredDecimal &litres = box == QLatin1String("tankEdit") ? saved.tank : saved.norm;
+    QCOMPARE(litres ? litres->toText() : QString(), stored);
     FleetLog againLog(*database);
     VehicleDialog again(againLog, saved, VehicleDialog::Mode::Edit);
-    QCOMPARE(lineEdit(again, "normEdit")->text(), stored);
+    QCOMPARE(lineEdit(again, qPrintable(box))->text(), stored);
 }
 
 void TstFleetPage::storesChosenPhotoWithVehicle()

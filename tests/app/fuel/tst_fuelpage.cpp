@@ -181,6 +181,7 @@ private Q_SLOTS:
     void hugeRemarkIsShownCut();
     void reportsCarryTheHeading_data();
     void reportsCarryTheHeading();
+    void suspiciousRefuellingsAreMarked();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -1223,6 +1224,28 @@ void TstFuelPage::reportsCarryTheHeading()
                      QStringLiteral("制表人：admin"), QStringLiteral("2012-03-20")})
         QVERIFY2(text.contains(fact), qPrintable(fact + QStringLiteral(" not in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("2012-03-01")));
+}
+
+// A refuelling that deserves a look gets a mark beside its date and the reason as its hint, once
+// the scan behind the listing reports; the texts of the grid stay as they are.
+void TstFuelPage::suspiciousRefuellingsAreMarked()
+{
+    home->addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"},
+                   {"A1", QDate(2012, 3, 1), "120", "40", "300"},
+                   {"A1", QDate(2012, 3, 20), "900", "24", "180"}});
+    FleetLog pageLog(*database);
+    FuelPage page(pageLog);
+    setSelectedPlate(page, QStringLiteral("A1"));
+    click(page, "listAllButton");
+    const QAbstractItemModel *m = recordGrid(page)->model();
+    const QString day = m->index(1, FuelCol::Date).data().toString();
+    QTRY_VERIFY(m->index(1, FuelCol::Date).data(Qt::DecorationRole).isValid());
+    QCOMPARE(m->index(1, FuelCol::Date).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("同一天内再次加油（里程差 20 公里，上次加油 %1）").arg(day));
+    QCOMPARE(m->index(1, FuelCol::Date).data().toString(), day);
+    for (int row : {0, 2})
+        QVERIFY(!m->index(row, FuelCol::Date).data(Qt::DecorationRole).isValid());
+    QVERIFY(!m->index(1, FuelCol::Odometer).data(Qt::DecorationRole).isValid());
 }
 
 QTEST_MAIN(TstFuelPage)

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(TestHome::serverProblem().isEmpty(), qPrintable(TestHome::serverProblem())); }
     void rowsChartAndVehicle();
     void periodsAndTypes();
+    void suspiciousTab();
 };
 
 void TstFleetSummaryPage::rowsChartAndVehicle()
@@ -159,6 +161,62 @@ void TstFleetSummaryPage::periodsAndTypes()
     child<QPushButton>(page, "showButton")->click();
     QCOMPARE(desktop.texts(), QStringList{"起始日期不能大于结束日期"});
     QCOMPARE(shownRows(page, 2), (QStringList{"B2|客车", "车队合计|"}));
+}
+
+// The flags of the period on their own tab, counted on the vehicle's row; marked reviewed by the
+// logged-in user they are gone from both.
+void TstFleetSummaryPage::suspiciousTab()
+{
+    TestHome home;
+    ScriptedDesktop desktop;
+    Database database;
+    addFleet(database, QDate::currentDate());
+    // Refuelled twice on one day, the second time for more than litres × price.
+    for (const char *amount : {"70", "80"}) {
+        FuelRecord r;
+        r.plate = QStringLiteral("A1");
+        r.date = QDate::currentDate().addDays(-5);
+        r.odometer = FixedDecimal::parse(QStringLiteral("900"));
+        r.litres = FixedDecimal::parse(QStringLiteral("10"));
+        r.unitPrice = FixedDecimal::parse(QStringLiteral("7"));
+        r.amount = FixedDecimal::parse(QString::fromLatin1(amount));
+        FuelLogStore(database).add(r);
+    }
+    FleetLog log(database);
+    FleetSummaryPage page(log);
+    page.enterPage();
+    typeLastDays(page);
+    const auto flagRows = [&page] {
+        const QAbstractItemModel *m = child<QTableView>(page, "flagTable")->model();
+        QStringList rows;
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << m->index(r, SuspicionCol::Plate).data().toString() + u'|'
+                        + m->index(r, SuspicionCol::Reason).data().toString();
+        return rows;
+    };
+    auto *tabs = child<QTabWidget>(page, "fleetTabs");
+    QCOMPARE(flagRows(), (QStringList{"A1|同一天内再次加油", "A1|金额与加油量×单价不符"}));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("可疑加油（2）"));
+    const QAbstractItemModel *fleet = child<QTableView>(page, "fleetTable")->model();
+    QCOMPARE(fleet->index(0, FleetCol::Suspicious).data().toString(), QStringLiteral("1"));
+    QCOMPARE(fleet->index(2, FleetCol::Suspicious).data().toString(), QStringLiteral("1")); // the fleet's
+
+    auto *flags = child<QTableView>(page, "flagTable");
+    flags->selectRow(0);
+    child<QPushButton>(page, "reviewButton")->click();
+    QCOMPARE(desktop.texts(), QStringList{"请先登录，再标记已核查"});
+    QCOMPARE(flagRows().size(), 2);
+    QVERIFY(log.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
+    flags->selectRow(0);
+    child<QPushButton>(page, "reviewButton")->click();
+    QCOMPARE(flagRows(), QStringList{"A1|金额与加油量×单价不符"});
+    QCOMPARE(tabs->tabText(1), QStringLiteral("可疑加油（1）"));
+    flags->selectRow(0);
+    child<QPushButton>(page, "reviewButton")->click();
+    QVERIFY(flagRows().isEmpty());
+    QCOMPARE(tabs->tabText(1), QStringLiteral("可疑加油"));
+    QCOMPARE(fleet->index(0, FleetCol::Suspicious).data().toString(), QStringLiteral("0"));
+    QVERIFY(!child<QPushButton>(page, "reviewButton")->isEnabled());
 }
 
 QTEST_MAIN(TstFleetSummaryPage)
