@@ -257,7 +257,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                         QStringLiteral("市运输公司"),
                         QStringLiteral("已年检"),
                         QStringLiteral("公务用车"),
-                        FixedDecimal::fromRaw(85000)};
+                        FixedDecimal::fromRaw(85000),
+                        FixedDecimal::fromRaw(600000)};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"cp", "京A12345"},
                                  {"cx", "轿车"},
@@ -272,7 +273,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"carper", "市运输公司"},
                                  {"yj", "已年检"},
                                  {"dem", "公务用车"},
-                                 {"norm", qint64(85000)}};
+                                 {"norm", qint64(85000)},
+                                 {"tank", qint64(600000)}};
         checkColumnsAndBack(vehicleFields(), v, stored, {"ID"});
     } else if (record == QLatin1String("driver")) {
         const Driver d{7,

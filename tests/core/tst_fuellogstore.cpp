@@ -172,7 +172,7 @@ class TstFuelLogStore : public QObject {
 private Q_SLOTS:
     void initTestCase_data();
     void initTestCase();
-    void freshFileHasTheSevenTables();
+    void freshFileHasEveryTable();
     void toolMakesFileAndRefusesToOverwrite();
     void missingFileFailsAndIsNotCreated();
     void plateMatchIgnoresCase_data();
@@ -210,7 +210,7 @@ void TstFuelLogStore::initTestCase()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void TstFuelLogStore::freshFileHasTheSevenTables()
+void TstFuelLogStore::freshFileHasEveryTable()
 {
     TestHome home;
     QMap<QString, QString> sql;
@@ -220,7 +220,7 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
         {"admin", adminColumns()},
         {"car",
          {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT", "per TEXT",
-          "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT", "norm INTEGER"}},
+          "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT", "norm INTEGER", "tank INTEGER"}},
         {"carpic", {"ID INTEGER", "cp TEXT", "pic BLOB", "ext TEXT"}},
         {"us",
          {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT", "lda TEXT",
@@ -231,6 +231,7 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
           "oilprice INTEGER", "oil INTEGER", "money INTEGER", "isfull TEXT", "oilstation TEXT", "addoilmemo TEXT",
           "missed INTEGER", "sid TEXT"}},
         {"you", {"ID INTEGER", "name TEXT"}},
+        {"oilcheck", {"ID INTEGER", "oilid INTEGER", "rule TEXT", "name TEXT", "checked TEXT"}},
     };
     auto tables = schema;
     // The server keeps the layout's version in a small table of its own (a file in its header).
@@ -255,7 +256,8 @@ void TstFuelLogStore::freshFileHasTheSevenTables()
         QVERIFY(sql.value(QStringLiteral("oil")).contains(QLatin1String("\"missed\" INTEGER NOT NULL DEFAULT 0")));
     }
     QCOMPARE(indexNames(), (QStringList{"admin: admin_name", "car: car_cp", "carpic: carpic_cp", "oil: oil_cp_date",
-                                        "oil: oil_vehicle", "spic: spic_sid", "us: us_sid", "you: you_name"}));
+                                        "oil: oil_date", "oil: oil_vehicle", "oilcheck: oilcheck_oilid", "spic: spic_sid",
+                                        "us: us_sid", "you: you_name"}));
 }
 
 void TstFuelLogStore::toolMakesFileAndRefusesToOverwrite()
