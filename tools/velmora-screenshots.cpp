@@ -167,10 +167,13 @@ int main(int argc, char *argv[])
 
     // The demonstration fleet has no norms; with them the tanks above show in red, on the trend
     // and in the driver report.
+    // A tank of 55 litres makes the largest fill-ups of the first vehicle deserve a look.
     const std::pair<const char *, const char *> norms[] = {{"京A12345", "8"}, {"京B67890", "28"}, {"沪C24680", "20"}};
     for (const auto &[plate, norm] : norms) {
         Vehicle v = *log.vehicle(QString::fromUtf8(plate));
         v.norm = FixedDecimal::parse(QString::fromUtf8(norm));
+        if (v.plate == QLatin1String("京A12345"))
+            v.tank = FixedDecimal::parse(QStringLiteral("55"));
         log.changeVehicle(v, std::nullopt);
     }
     child<QPushButton>(*form.fuelPage(), "listAllButton")->click();

@@ -161,16 +161,16 @@ void TstSuspiciousFills::consumption_data()
     QTest::addColumn<double>("estimate");
     QTest::addColumn<double>("k");
     QTest::addColumn<QString>("flag");
-    const QString usual = QStringLiteral("8 8.2 7.8 8 8.4"); // median 8, MAD 0.2
+    const QString usual = QStringLiteral("8 8.2 7.8 8 8.4"); // median 8, MAD 0.2, scaled 0.29652
     // clang-format off
     QTest::newRow("four tanks before are too few") << "8 8 8 8" << 20.0 << 3.5 << "";
-    QTest::newRow("at median + k × MAD") << usual << 8.7 << 3.5 << "";
+    QTest::newRow("just within median + k × scaled MAD") << usual << 9.03 << 3.5 << "";
     QTest::newRow("above") << usual << 12.0 << 3.5
-        << "本箱油耗远高于该车常值（本箱油耗/常值 12.00/8.00 升/百公里，常值范围 7.30–8.70）";
+        << "本箱油耗远高于该车常值（本箱油耗/常值 12.00/8.00 升/百公里，常值范围 6.96–9.04）";
     QTest::newRow("below") << usual << 6.0 << 3.5
-        << "本箱油耗远低于该车常值（本箱油耗/常值 6.00/8.00 升/百公里，常值范围 7.30–8.70）";
-    QTest::newRow("a smaller k") << usual << 8.3 << 1.0
-        << "本箱油耗远高于该车常值（本箱油耗/常值 8.30/8.00 升/百公里，常值范围 7.80–8.20）";
+        << "本箱油耗远低于该车常值（本箱油耗/常值 6.00/8.00 升/百公里，常值范围 6.96–9.04）";
+    QTest::newRow("a smaller k") << usual << 8.4 << 1.0
+        << "本箱油耗远高于该车常值（本箱油耗/常值 8.40/8.00 升/百公里，常值范围 7.70–8.30）";
     QTest::newRow("equal tanks before: within the floor") << "8 8 8 8 8" << 8.5 << 3.5 << "";
     QTest::newRow("equal tanks before: beyond the floor") << "8 8 8 8 8" << 8.6 << 3.5
         << "本箱油耗远高于该车常值（本箱油耗/常值 8.60/8.00 升/百公里，常值范围 7.44–8.56）";
@@ -228,8 +228,8 @@ void TstSuspiciousFills::fleetFlags_data()
     QTest::addColumn<int>("spans");           // [checks] consumption_spans
     QTest::addColumn<QStringList>("reviewed"); // "ID rule"
     QTest::addColumn<QStringList>("flags");   // "plate day rule" in the order found
-    // Tanks of 20, 8, 8.2, 7.8, 8 and 8.4 l/100 km, then one of 8.75 over a partial fill and the
-    // full one closing it: beyond 8 ± 3.5 × 0.2 of the last five, within 8.1 ± 3.5 × 0.2 of six.
+    // Tanks of 20, 8, 8.2, 7.8, 8 and 8.4 l/100 km, then one of 9.1 over a partial fill and the
+    // full one closing it: beyond 8 ± 3.5 × 1.4826 × 0.2 of the last five, within 8.1 ± the same of six.
     const QStringList tanks{"车 V1 -",
                             "2026-01-01 1000 40 - - -",
                             "2026-01-08 1100 20 - - -",
@@ -239,7 +239,7 @@ void TstSuspiciousFills::fleetFlags_data()
                             "2026-02-05 1500 8 - - -",
                             "2026-02-12 1600 8.4 - - -",
                             "2026-02-19 1650 4 - - - 否",
-                            "2026-02-26 1700 4.75 - - -"};
+                            "2026-02-26 1700 5.1 - - -"};
     // A litre more than the tank, then a top-up the same day; the same station's price throughout.
     const QStringList tank{"车 V1 60", "2026-03-01 1000 40 7.5 300 中石化", "2026-03-04 1400 61 7.5 457.5 中石化",
                            "2026-03-04 1420 3 7.5 22.5 中石化"};

@@ -106,8 +106,9 @@ std::optional<SuspiciousFill> checkConsumption(const FuelRecord &closing, double
     deviations.reserve(earlier.size());
     for (double value : earlier)
         deviations.push_back(std::abs(value - usual));
-    // Two percent of the usual figure: equal tanks before do not make every small change stand out.
-    const double spread = std::max({median(std::move(deviations)), 0.02 * std::abs(usual), 0.01});
+    // The MAD scaled to a standard deviation's measure; at least two percent of the usual figure.
+    constexpr double NormalScale = 1.4826;
+    const double spread = std::max({NormalScale * median(std::move(deviations)), 0.02 * std::abs(usual), 0.01});
     const double low = usual - k * spread, high = usual + k * spread;
     if (!beyond(estimate, high) && !beyond(low, estimate))
         return std::nullopt;

@@ -53,9 +53,10 @@ struct SuspiciousFill {
 std::optional<SuspiciousFill> checkTank(const FuelRecord &record, const StoredDecimal &tankLitres);
 // 2. Refuelled on the day of the refuelling before, or fewer than `minKm` kilometres after it.
 std::optional<SuspiciousFill> checkCloseFills(const FuelRecord &previous, const FuelRecord &record, double minKm);
-// 3. A closed span's consumption (`closing` is its last refuelling) beyond median ± k × MAD of the
-// spans before it; none with fewer than five of them. A MAD below a small floor counts as the
-// floor: a history of equal tanks does not make every later one stand out.
+// 3. A closed span's consumption (`closing` is its last refuelling) beyond median ± k × 1.4826 × MAD
+// of the spans before it — the modified z-score, so that k = 3.5 is the usual cut for outliers;
+// none with fewer than five of them. A spread below a small floor counts as the floor: a history of
+// equal tanks does not make every later one stand out.
 std::optional<SuspiciousFill> checkConsumption(const FuelRecord &closing, double estimate,
                                                std::span<const double> earlier, double k);
 // 4. A unit price more than `percent` from the median of `others` (the same station's prices in
