@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
     for (const auto &[plate, norm] : norms) {
         Vehicle v = *log.vehicle(QString::fromUtf8(plate));
         v.norm = FixedDecimal::parse(QString::fromUtf8(norm));
-        if (v.plate == QLatin1String("京A12345"))
+        if (v.plate == QStringLiteral("京A12345"))
             v.tank = FixedDecimal::parse(QStringLiteral("55"));
         log.changeVehicle(v, std::nullopt);
     }
@@ -180,6 +180,21 @@ int main(int argc, char *argv[])
     waitForMarks(form);
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     save(form, "03-fuel-statistics-norm");
+    {
+        // The refuelling above the tank, marked beside its date.
+        const std::vector<SuspiciousFill> flags = log.vehicleFlags(QStringLiteral("京A12345"));
+        auto *grid = child<TextGrid>(*form.fuelPage(), "recordGrid");
+        const int selected = grid->selectedRow();
+        for (const SuspiciousFill &flag : flags)
+            if (flag.rule == Suspicion::AboveTank && grid->selectId(flag.recordId))
+                grid->selectGridRow(grid->selectedRow() - 1); // the mark not under the selection
+        save(form, "22-fuel-grid-marks");
+        if (selected >= 0)
+            grid->selectGridRow(selected);
+        else
+            grid->clearSelection();
+        grid->scrollToTop();
+    }
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(2);
     save(form, "04-fuel-trend");
     {
@@ -217,6 +232,7 @@ int main(int argc, char *argv[])
         shown.type = QStringLiteral("轿车");
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
         shown.norm = FixedDecimal::parse(QStringLiteral("8.5"));
+        shown.tank = FixedDecimal::parse(QStringLiteral("55"));
         VehicleDialog vehicle(log, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }

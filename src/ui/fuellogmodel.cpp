@@ -8,9 +8,9 @@
 
 namespace {
 
-// A refuelling that deserves a look is marked beside its date.
+// A refuelling that deserves a look has its date on orange: the texts keep their width.
 constexpr int FlaggedColumn = FuelCol::Date;
-const QColor FlagColour(0xE6, 0x7E, 0x22);
+const QColor FlagColour(0xFF, 0xC0, 0x80);
 
 } // namespace
 
@@ -52,7 +52,7 @@ void FuelLogModel::setFlags(const std::vector<SuspiciousFill> &flags)
     m_flags = std::move(byRecord);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, FlaggedColumn), index(rowCount() - 1, FlaggedColumn),
-                           {Qt::DecorationRole, Qt::ToolTipRole});
+                           {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 QVariant FuelLogModel::data(const QModelIndex &index, int role) const
@@ -61,11 +61,6 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
         return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DecorationRole:
-        if (index.column() == FlaggedColumn)
-            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
-                return FlagColour;
-        return {};
     case Qt::ToolTipRole:
         if (index.column() == FlaggedColumn)
             if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
@@ -80,6 +75,9 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
             return qint64(record->id);
         return {};
     case Qt::BackgroundRole:
+        if (index.column() == FlaggedColumn)
+            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
+                return FlagColour;
         return row % 2 == 0 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.

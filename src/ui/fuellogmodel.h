@@ -22,8 +22,8 @@ public:
     void setLog(FuelLog log, std::optional<ConsumptionNorm> norm = std::nullopt);
     const std::optional<ConsumptionNorm> &norm() const { return m_norm; }
     void clear();
-    // The refuellings that deserve a look, by record: their date cell carries a mark and, as its
-    // hint, the reasons. They stay with their records until the next flags come.
+    // The refuellings that deserve a look, by record: their date cell is tinted and has the reasons
+    // as its hint. They stay with their records until the next flags come.
     void setFlags(const std::vector<SuspiciousFill> &flags);
     QString flagText(qint64 recordId) const { return m_flags.value(recordId); }
 

@@ -11,35 +11,49 @@
 
 #include <algorithm>
 
-AverageNormChart::AverageNormChart(const QString &title, QWidget *parent) : QChartView(parent)
+namespace {
+
+// The chart whole before the view takes it: the view then starts at the size the chart asks for.
+QChart *newChart(const QString &title)
 {
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setMargins(QMargins(4, 2, 4, 2));
     chart->setBackgroundRoundness(0);
     auto *series = new QBarSeries;
-    m_averages = new QBarSet(QStringLiteral("平均油耗"));
-    m_averages->setColor(QColor(0x2E, 0x8B, 0x57));
-    m_averages->setLabelColor(Qt::black);
-    m_norms = new QBarSet(QStringLiteral("定额"));
-    m_norms->setColor(QColor(0xD0, 0x90, 0x30));
-    m_norms->setLabelColor(Qt::black);
-    series->append(m_averages);
-    series->append(m_norms);
+    auto *averages = new QBarSet(QStringLiteral("平均油耗"));
+    averages->setColor(QColor(0x2E, 0x8B, 0x57));
+    averages->setLabelColor(Qt::black);
+    auto *norms = new QBarSet(QStringLiteral("定额"));
+    norms->setColor(QColor(0xD0, 0x90, 0x30));
+    norms->setLabelColor(Qt::black);
+    series->append(averages);
+    series->append(norms);
     series->setLabelsVisible(true);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsPrecision(4);
     chart->addSeries(series);
-    m_categoryAxis = new QBarCategoryAxis;
-    m_litresAxis = new QValueAxis;
-    m_litresAxis->setLabelFormat(QStringLiteral("%g"));
-    chart->addAxis(m_categoryAxis, Qt::AlignBottom);
-    chart->addAxis(m_litresAxis, Qt::AlignLeft);
-    series->attachAxis(m_categoryAxis);
-    series->attachAxis(m_litresAxis);
+    auto *categoryAxis = new QBarCategoryAxis;
+    auto *litresAxis = new QValueAxis;
+    litresAxis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    chart->addAxis(litresAxis, Qt::AlignLeft);
+    series->attachAxis(categoryAxis);
+    series->attachAxis(litresAxis);
     chart->legend()->setAlignment(Qt::AlignRight);
-    setChart(chart);
+    return chart;
+}
+
+} // namespace
+
+AverageNormChart::AverageNormChart(const QString &title, QWidget *parent) : QChartView(newChart(title), parent)
+{
+    const auto *series = static_cast<QBarSeries *>(chart()->series().constFirst());
+    m_averages = series->barSets().at(0);
+    m_norms = series->barSets().at(1);
+    m_categoryAxis = static_cast<QBarCategoryAxis *>(chart()->axes(Qt::Horizontal).constFirst());
+    m_litresAxis = static_cast<QValueAxis *>(chart()->axes(Qt::Vertical).constFirst());
     setRenderHint(QPainter::Antialiasing);
 }
 

@@ -115,6 +115,7 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     m_table->setObjectName(QStringLiteral("fleetTable"));
     m_chart = new AverageNormChart(QStringLiteral("车辆平均油耗与定额（升/百公里）"));
     m_chart->setObjectName(QStringLiteral("fleetChart"));
+    m_chart->setMinimumHeight(220); // room for the scale beside a long table
     auto *basis = new QLabel(QStringLiteral(
         "按油箱统计：从一次加满到下一次加满为一箱，加满日在统计期内的油箱计入，平均油耗 = 加油量 × 100 ÷ 行驶里程；"
         "环比与之前同样长的期间相比。双击一行可查看该车辆在统计期内的加油记录。"));

@@ -1226,7 +1226,7 @@ void TstFuelPage::reportsCarryTheHeading()
     QVERIFY(!text.contains(QStringLiteral("2012-03-01")));
 }
 
-// A refuelling that deserves a look gets a mark beside its date and the reason as its hint, once
+// A refuelling that deserves a look gets its date tinted and the reason as its hint, once
 // the scan behind the listing reports; the texts of the grid stay as they are.
 void TstFuelPage::suspiciousRefuellingsAreMarked()
 {
@@ -1239,13 +1239,14 @@ void TstFuelPage::suspiciousRefuellingsAreMarked()
     click(page, "listAllButton");
     const QAbstractItemModel *m = recordGrid(page)->model();
     const QString day = m->index(1, FuelCol::Date).data().toString();
-    QTRY_VERIFY(m->index(1, FuelCol::Date).data(Qt::DecorationRole).isValid());
+    const QVariant plain = m->index(1, FuelCol::Date).data(Qt::BackgroundRole);
+    QTRY_VERIFY(m->index(1, FuelCol::Date).data(Qt::BackgroundRole) != plain);
     QCOMPARE(m->index(1, FuelCol::Date).data(Qt::ToolTipRole).toString(),
              QStringLiteral("同一天内再次加油（里程差 20 公里，上次加油 %1）").arg(day));
     QCOMPARE(m->index(1, FuelCol::Date).data().toString(), day);
     for (int row : {0, 2})
-        QVERIFY(!m->index(row, FuelCol::Date).data(Qt::DecorationRole).isValid());
-    QVERIFY(!m->index(1, FuelCol::Odometer).data(Qt::DecorationRole).isValid());
+        QCOMPARE(m->index(row, FuelCol::Date).data(Qt::BackgroundRole), m->index(row, FuelCol::Odometer).data(Qt::BackgroundRole));
+    QCOMPARE(m->index(1, FuelCol::Odometer).data(Qt::BackgroundRole), plain);
 }
 
 QTEST_MAIN(TstFuelPage)
