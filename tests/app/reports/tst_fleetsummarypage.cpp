@@ -90,7 +90,7 @@ void TstFleetSummaryPage::rowsChartAndVehicle()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog log(database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, database);
     FleetSummaryPage page(log);
     page.enterPage();
     typeLastDays(page);
@@ -133,7 +133,7 @@ void TstFleetSummaryPage::periodsAndTypes()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog log(database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, database);
     FleetSummaryPage page(log);
     page.enterPage();
     // Last month by default.
