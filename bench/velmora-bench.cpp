@@ -244,7 +244,7 @@ int fleetMemoryRun(const QString &home)
 {
     useHome(home);
     Database database;
-    FleetLog log(database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, database);
     const long idle = statusKb("VmRSS:");
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly))
@@ -260,7 +260,7 @@ int memoryRun(const QString &home, const QString &plate)
 {
     useHome(home);
     Database database;
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     FuelPage page(pageLog);
     page.resize(1000, 600);
     page.show();
@@ -484,7 +484,7 @@ qint64 bareServerFleetRead(PGconn *conn, const QStringList &plates)
 // Prints how many it added.
 int writerRun(const QString &plate, int seconds)
 {
-    FleetLog log(Database(serverNamed(ServerBenchDatabase)));
+    FleetLog log(FleetLog::Actor::DatabaseOwner, Database(serverNamed(ServerBenchDatabase)));
     FuelRecord r;
     r.plate = plate;
     r.date = QDate::currentDate();
@@ -557,7 +557,7 @@ int listingRun(const QString &home, const QString &plate, int runs, const QStrin
     if (server && copyIntoServer(Database::defaultPath(), copied) < 0)
         return 1;
     Database database = server ? Database(serverNamed(ServerBenchDatabase)) : Database();
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     FuelPage page(pageLog);
     page.resize(1000, 600);
     page.show();
@@ -651,7 +651,7 @@ int main(int argc, char *argv[])
 
     QList<Timing> t;
     Database database;
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     FuelPage page(pageLog);
     page.resize(1000, 600);
     page.show();
@@ -723,7 +723,7 @@ int main(int argc, char *argv[])
 
     useHome(bigHome);
     const double startup = medianMs(runs, [&] {
-        FleetLog formLog(database);
+        FleetLog formLog(FleetLog::Actor::DatabaseOwner, database);
         MainWindow form(formLog);
         form.show();
         QApplication::processEvents();
@@ -752,7 +752,7 @@ int main(int argc, char *argv[])
     const int writerSeconds = quick ? 10 : 30;
     if (copyMs >= 0) {
         const DatabaseSettings server = serverNamed(ServerBenchDatabase);
-        FleetLog onServer{Database(server)};
+        FleetLog onServer{FleetLog::Actor::DatabaseOwner, Database(server)};
         FuelPage serverPage(onServer);
         serverPage.resize(1000, 600);
         serverPage.show();

@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
     QuietDesktop quiet;
     Desktop::install(&quiet);
 
-    FleetLog log;
+    FleetLog log(FleetLog::Actor::LoggedInUser);
     MainWindow form(log);
     const QSize designed(999, 588 + form.menuBar()->height() + child<QToolBar>(form, "toolBar")->height()
                                   + form.statusBar()->height());
@@ -258,6 +258,17 @@ int main(int argc, char *argv[])
         save(users, "13-user-administration");
         child<QRadioButton>(users, "deleteUserOption")->setChecked(true);
         shoot(users, "13-user-administration-delete");
+    }
+    {
+        // A new ordinary user's rights, on the page that names what each box allows.
+        log.addUser(*log.newUser(QStringLiteral("王芳"), QStringLiteral("wangfang"), 1));
+        UserAdminDialog users(log, &form);
+        users.listUsers();
+        auto *grid = child<TextGrid>(users, "userGrid");
+        grid->selectGridRow(2);
+        Q_EMIT grid->cellClicked(1, 2);
+        child<QRadioButton>(users, "setRightsOption")->click();
+        shoot(users, "13-user-administration-rights");
     }
     {
         PetrolStationsDialog stations(log, &form);

@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
     // An installed copy keeps its data in the user's folder, made on the first start.
     AppPaths::prepareDataFolder();
 
-    FleetLog log;
+    // The window works for whoever logs in, with that user's rights; before a login, for nobody.
+    FleetLog log(FleetLog::Actor::LoggedInUser);
     MainWindow form(log);
 
     splash->close();

@@ -27,6 +27,7 @@
 #include "core/base/version.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
+#include "ui/rightsgate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,6 +113,14 @@ void MainWindow::buildMenus()
     m_vendorSiteAction = action(m_userCentreMenu, "访问开发商网站", "vendorSiteAction", &MainWindow::openVendorSite);
     m_helpAction = action(m_userCentreMenu, "使用帮助", "helpAction", &MainWindow::showHelp);
     m_aboutAction = action(m_userCentreMenu, "关于软件", "aboutAction", &MainWindow::showAbout);
+
+    // What the logged-in user may not do stays in the menu, greyed, with the reason as its hint.
+    m_settingsMenu->setToolTipsVisible(true);
+    m_otherSettingsMenu->setToolTipsVisible(true);
+    auto *rights = new RightsGate(m_log, this);
+    rights->guard(m_backupAction, Right::Backups);
+    rights->guard(m_restoreAction, Right::Backups);
+    rights->guard(m_petrolStationsAction, Right::ManageRegisters);
 }
 
 void MainWindow::buildToolBar()
@@ -255,8 +264,7 @@ void MainWindow::setLoggedIn(bool loggedIn)
     m_settingsMenu->setEnabled(loggedIn);
     m_userAdminAction->setEnabled(loggedIn);
     m_backgroundAction->setEnabled(loggedIn);
-    m_backupAction->setEnabled(loggedIn);
-    m_restoreAction->setEnabled(loggedIn);
+    // The backup actions and the petrol stations follow the rights (buildMenus()).
     // Whoever may open the fuel log (the toolbar) may see its figures by driver.
     m_driverReportAction->setEnabled(loggedIn);
     m_fleetSummaryAction->setEnabled(loggedIn);
@@ -421,6 +429,7 @@ void MainWindow::chooseBackground()
 
 void MainWindow::editPetrolStations()
 {
+    m_log.requireRight(Right::ManageRegisters);
     PetrolStationsDialog dialog(m_log, this);
     dialog.loadStations();
     Desktop::instance().runModal(dialog);
@@ -428,6 +437,7 @@ void MainWindow::editPetrolStations()
 
 void MainWindow::backUpByHand()
 {
+    m_log.requireRight(Right::Backups);
     const QString suggested =
         QDir(m_settings.backupFolder).filePath(Backups::fileNameFor(QDateTime::currentDateTime()));
     const QString file = Desktop::instance().saveFile(QStringLiteral("数据备份"), suggested,
@@ -443,6 +453,7 @@ void MainWindow::backUpByHand()
 
 void MainWindow::restoreByHand()
 {
+    m_log.requireRight(Right::Backups);
     Desktop &desktop = Desktop::instance();
     if (!m_loggedInAdministrator) {
         desktop.message(QStringLiteral("只有系统管理员才能恢复数据库"));

@@ -33,6 +33,10 @@
 
 namespace {
 
+// Whoever runs a command may read and write the database file already: the command acts as the
+// file's owner, and no program user's rights limit it.
+constexpr FleetLog::Actor Owner = FleetLog::Actor::DatabaseOwner;
+
 const char *usage =
     "usage: velmora [-platform NAME] [-style NAME]   (the window)\n"
     "       velmora list PLATE --all [--xls FILE] [--html FILE] [--csv FILE] [--pdf FILE]\n"
@@ -62,7 +66,7 @@ int runBackupCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return 2;
     }
     const QString file = arguments[1];
-    FleetLog log;
+    FleetLog log(Owner);
     try {
         if (arguments[0] == QLatin1String("backup")) {
             log.backUp(file);
@@ -159,7 +163,7 @@ int runImportCommand(const QStringList &arguments, QTextStream &out, QTextStream
             for (const QString &name : std::as_const(names))
                 vehicles.insert(name, plate);
         }
-        FleetLog log;
+        FleetLog log(Owner);
         const DriverNames drivers = log.driverNames();
         const ImportPlan plan = dryRun ? log.planImport(result, vehicles, QDate::currentDate(), drivers)
                                        : *log.importFills(result, vehicles, QDate::currentDate(), {}, drivers);
@@ -302,7 +306,7 @@ int runDriversCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     }
     DriverReportTable report;
     try {
-        const FleetLog log;
+        const FleetLog log(Owner);
         if (plateGiven && log.vehicleRecords(plate).isEmpty())
             throw AppError(QStringLiteral("没有车牌号为 %1 的车辆").arg(plate));
         report = DriverReportTable(log.driverReport(plate, first, last));
@@ -367,7 +371,7 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
     }
     FleetSummaryTable summary;
     try {
-        const FleetLog log;
+        const FleetLog log(Owner);
         summary = FleetSummaryTable(log.fleetSummary({days->first, days->second}, type));
         const ReportHeading heading =
             signedHeading(fleetSummaryHeading(summary.summary(), type, log.settings().normTolerancePercent));
@@ -518,7 +522,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     FuelLogTable listing;
     MonthlyLitres months;
     try {
-        const FleetLog log;
+        const FleetLog log(Owner);
         VehicleLog listed = log.vehicleLog(plate, all ? std::nullopt : std::optional(DayRange{first, last}));
         const QList<FuelRecord> records = listed.log.records;
         listing = FuelLogTable(std::move(listed.log));

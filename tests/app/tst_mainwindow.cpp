@@ -8,6 +8,7 @@
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/reports/fleetsummarypage.h"
 #include "app/startup.h"
 #include "core/storage/backups.h"
 #include "core/storage/database.h"
@@ -45,6 +46,53 @@
 #include <QToolBar>
 #include <QtTest>
 
+namespace {
+
+// The controls a right unlocks, each as "where/name": the window's own (main), a page's (fuel,
+// fleet, driverReport, fleetSummary) or the driver dialog's.
+const QList<std::pair<Right, QStringList>> GuardedControls{
+    {Right::EnterRecords, {"fuel/addButton"}},
+    {Right::ChangeRecords, {"fuel/editButton", "fuel/deleteButton"}},
+    {Right::ManageRegisters,
+     {"fleet/registerVehicleButton", "fleet/driversButton", "fleet/deleteButton", "main/petrolStationsAction",
+      "driverDialog/saveButton"}},
+    {Right::ImportRecords, {"fuel/importButton"}},
+    {Right::ReportsAndExports,
+     {"fuel/reportButton", "fuel/printButton", "fuel/exportButton", "fuel/exportPdfButton", "fuel/exportCsvButton",
+      "fleet/exportButton", "driverReport/exportButton", "driverReport/exportPdfButton", "driverReport/reportButton",
+      "driverReport/printButton", "fleetSummary/exportButton", "fleetSummary/exportPdfButton",
+      "fleetSummary/reportButton", "fleetSummary/printButton"}},
+    {Right::Backups, {"main/backupAction", "main/restoreAction"}},
+};
+
+struct ControlState {
+    bool enabled;
+    QString toolTip, statusTip;
+};
+
+ControlState stateOf(MainWindow &form, const QString &where)
+{
+    const QString place = where.section(u'/', 0, 0);
+    const QByteArray name = where.section(u'/', 1).toLatin1();
+    QObject *parent = &form;
+    if (place == QLatin1String("fuel"))
+        parent = form.fuelPage();
+    else if (place == QLatin1String("fleet"))
+        parent = form.fleetPage();
+    else if (place == QLatin1String("driverReport"))
+        parent = form.driverReportPage();
+    else if (place == QLatin1String("fleetSummary"))
+        parent = form.fleetSummaryPage();
+    else if (place == QLatin1String("driverDialog"))
+        parent = &form.fleetPage()->driverDialog();
+    if (const auto *action = qobject_cast<QAction *>(child<QObject>(*parent, name.constData())))
+        return {action->isEnabled(), action->toolTip(), action->statusTip()};
+    const auto *widget = child<QWidget>(*parent, name.constData());
+    return {widget->isEnabled(), widget->toolTip(), widget->statusTip()};
+}
+
+} // namespace
+
 class TstMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -73,6 +121,8 @@ private Q_SLOTS:
     void fuelEntryAndVehiclePick();
     void driverReportFromTheMenuAfterLogin();
     void closingEndsTheProgram();
+    void controlsFollowTheRights_data();
+    void controlsFollowTheRights();
     // Last: it leaves Qt's Chinese texts installed.
     void standardWidgetsSpeakChinese();
 
@@ -105,8 +155,9 @@ void TstMainWindow::startsLoggedOut()
     QVERIFY(!child<QAction>(form, "userAdminAction")->isEnabled());
     QVERIFY(!child<QAction>(form, "backgroundAction")->isEnabled());
     QVERIFY(!child<QAction>(form, "driverReportAction")->isEnabled());
+    // Nobody logged in may change nothing, the petrol stations either.
     QVERIFY(child<QMenu>(form, "otherSettingsMenu")->isEnabled()
-            && child<QAction>(form, "petrolStationsAction")->isEnabled());
+            && !child<QAction>(form, "petrolStationsAction")->isEnabled());
     QVERIFY(child<QMenu>(form, "userCentreMenu")->isEnabled() && child<QAction>(form, "vendorSiteAction")->isEnabled());
     QCOMPARE(child<QMenu>(form, "settingsMenu")->title(), QStringLiteral("系统设置"));
     QCOMPARE(child<QLabel>(form, "hintCaption")->text(), QStringLiteral("Hint:"));
@@ -328,7 +379,8 @@ void TstMainWindow::restoreByHand()
     const QString backup = m_home->path() + QStringLiteral("copy.mdb");
     Backups::copyDatabase(m_home->databasePath(), backup);
     m_home->exec(QStringLiteral("DELETE FROM oil"));
-    m_home->exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) SELECT 'clerk', pass, 1 FROM admin"));
+    // A clerk who may back up: restoring still takes an administrator.
+    m_home->exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo, d6) SELECT 'clerk', pass, 1, 1 FROM admin"));
     Database database;
     FleetLog formLog(database);
     MainWindow form(formLog);
@@ -656,6 +708,58 @@ void TstMainWindow::standardWidgetsSpeakChinese()
     const QDateTime made = QFileInfo(xls).lastModified();
     QCOMPARE(rows.value(QStringLiteral("a.xls")).value(1), QLocale().toString(made, QLocale::ShortFormat));
     QVERIFY(rows.value(QStringLiteral("a.xls")).value(1).startsWith(QString::number(made.date().year())));
+}
+
+// An ordinary user who lacks one right finds what it unlocks greyed, the hint naming the right,
+// and everything else as usual; an administrator finds everything usable.
+void TstMainWindow::controlsFollowTheRights_data()
+{
+    QTest::addColumn<int>("lacking"); // a Right; -1: the administrator logs in
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("administrator") << -1 << QString();
+    QTest::newRow("no 录入加油记录") << int(Right::EnterRecords) << QStringLiteral("录入加油记录");
+    QTest::newRow("no 修改和删除加油记录") << int(Right::ChangeRecords) << QStringLiteral("修改和删除加油记录");
+    QTest::newRow("no 车辆与驾驶员管理") << int(Right::ManageRegisters) << QStringLiteral("车辆与驾驶员管理");
+    QTest::newRow("no 导入加油记录") << int(Right::ImportRecords) << QStringLiteral("导入加油记录");
+    QTest::newRow("no 报表与导出") << int(Right::ReportsAndExports) << QStringLiteral("报表与导出");
+    QTest::newRow("no 数据备份") << int(Right::Backups) << QStringLiteral("数据备份");
+}
+
+void TstMainWindow::controlsFollowTheRights()
+{
+    QFETCH(int, lacking);
+    QFETCH(QString, caption);
+    QStringList flags;
+    for (Right right : Rights::Meaningful)
+        flags << (int(right) == lacking ? QStringLiteral("0") : QStringLiteral("1"));
+    m_home->exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo, d1, d2, d3, d4, d5, d6) "
+                                "SELECT 'clerk', pass, 1, %1 FROM admin")
+                     .arg(flags.join(u',')));
+    Database database;
+    FleetLog formLog(database);
+    MainWindow form(formLog);
+    const QString user = lacking < 0 ? QStringLiteral("admin") : QStringLiteral("clerk");
+    child<QComboBox>(form, "userNameBox")->setCurrentText(user);
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(child<QToolBar>(form, "toolBar")->isEnabled());
+
+    const QString hint = QStringLiteral("没有“%1”的权限，请联系管理员").arg(caption);
+    for (const auto &[right, controls] : GuardedControls)
+        for (const QString &where : controls) {
+            const ControlState state = stateOf(form, where);
+            if (int(right) == lacking) {
+                QVERIFY2(!state.enabled, qPrintable(where));
+                QCOMPARE(state.toolTip, hint);
+                QCOMPARE(state.statusTip, hint);
+            } else {
+                QVERIFY2(state.enabled, qPrintable(where));
+                QVERIFY2(!state.toolTip.startsWith(QStringLiteral("没有“")), qPrintable(where));
+            }
+        }
+    // A control's own hint comes back with the right.
+    if (lacking != int(Right::EnterRecords))
+        QCOMPARE(stateOf(form, QStringLiteral("fuel/addButton")).toolTip, QStringLiteral("新增一条记录"));
 }
 
 QTEST_MAIN(TstMainWindow)

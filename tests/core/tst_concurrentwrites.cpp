@@ -51,7 +51,7 @@ QStringList raceRounds(int rounds, const std::function<void(int who, int round, 
     auto workstation = [&](int who) {
         int round = 0;
         try {
-            FleetLog log;
+            FleetLog log(FleetLog::Actor::DatabaseOwner);
             for (; round < rounds; ++round) {
                 start.arrive_and_wait();
                 work(who, round, log);
@@ -264,7 +264,7 @@ void TstConcurrentWrites::changeAfterAnotherWorkstation()
     if (!whileSaving)
         otherWrite->commit();
     auto saving = std::async(std::launch::async, [&] {
-        FleetLog own;
+        FleetLog own(FleetLog::Actor::DatabaseOwner);
         return own.changeRecord(original, changed, changed);
     });
     if (whileSaving) {
@@ -296,7 +296,7 @@ void TstConcurrentWrites::lastAdministratorStays()
     users.write([&] {
         counted = users.administratorCount();
         other = std::async(std::launch::async, [] {
-            FleetLog log;
+            FleetLog log(FleetLog::Actor::DatabaseOwner);
             return log.removeUser(QStringLiteral("admin"), true);
         });
         letTheOtherWait(home);

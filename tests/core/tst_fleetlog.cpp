@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The log's door: the record checks on a vehicle's history, and what each change announces.
+// The log's door: the record checks on a vehicle's history, what each change announces, and who
+// may make which change.
 #include "core/services/changenotifier.h"
 #include "core/services/fleetlog.h"
 #include "core/base/columns.h"
+#include "core/base/error.h"
 #include "core/log/fuelrecordrules.h"
+#include "core/services/userrules.h"
 #include "support/testhome.h"
 
 #include <QSignalSpy>
@@ -44,7 +47,146 @@ QStringList told(const QList<QSignalSpy *> &spies)
     return out;
 }
 
+// Who works through the door in a rights case.
+enum class Who {
+    Administrator,
+    Granted,    // an ordinary user with this right alone
+    AllButThis, // an ordinary user with every other right
+    NewUser,    // an ordinary user as added, rights untouched
+    Nobody,     // a window's door before a login
+    LoggedOut,  // a window's door after the administrator logged out
+    CommandLine // the database file's owner
+};
+
+// A right's flag column, for fixtures written straight into the table.
+QString flagColumn(Right right)
+{
+    return QLatin1String(Column::User::Rights[int(right)]);
+}
+
+// An ordinary user "clerk" with the administrator's password and these of the six rights.
+void addClerk(const TestHome &home, const std::function<bool(Right)> &has)
+{
+    QStringList columns{QStringLiteral("name"), QStringLiteral("pass"), QStringLiteral("whatdo")};
+    QStringList values{QStringLiteral("'clerk'"), QStringLiteral("pass"), QStringLiteral("1")};
+    for (Right right : Rights::Meaningful) {
+        columns << flagColumn(right);
+        values << (has(right) ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    home.exec(QStringLiteral("INSERT INTO admin (%1) SELECT %2 FROM admin WHERE name = 'admin'")
+                  .arg(columns.join(u','), values.join(u',')));
+}
+
+// The door acting as `who` over the home's database.
+std::unique_ptr<FleetLog> doorFor(Who who, Right right, const TestHome &home)
+{
+    if (who == Who::CommandLine)
+        return std::make_unique<FleetLog>(FleetLog::Actor::DatabaseOwner);
+    QString name = QStringLiteral("admin"), password = QStringLiteral("admin");
+    if (who == Who::Granted || who == Who::AllButThis) {
+        addClerk(home, [&](Right r) { return (r == right) == (who == Who::Granted); });
+        name = QStringLiteral("clerk");
+    } else if (who == Who::NewUser) {
+        FleetLog owner(FleetLog::Actor::DatabaseOwner);
+        const Result<User> added = owner.addUser(*owner.newUser(QStringLiteral("新人"), QStringLiteral("pw"), 1));
+        if (!added)
+            qFatal("the new user was not added: %s", qPrintable(added.message()));
+        name = QStringLiteral("新人");
+        password = QStringLiteral("pw");
+    }
+    auto door = std::make_unique<FleetLog>(FleetLog::Actor::LoggedInUser);
+    if (who != Who::Nobody && !door->logIn(name, password))
+        qFatal("%s could not log in", qPrintable(name));
+    if (who == Who::LoggedOut)
+        door->logOut();
+    return door;
+}
+
+// One action of the door that a right covers, done as a user would; throws AppError when the door
+// refuses it without a Result. Gives the refusal of one that returns a Result.
+Result<void> attempt(const QString &action, FleetLog &log, const TestHome &home)
+{
+    const auto refusalOf = [](const auto &result) -> Result<void> {
+        if (result)
+            return {};
+        return result.refusal();
+    };
+    const FuelRecord stored = log.records(QStringLiteral("A1")).constFirst();
+    if (action == QLatin1String("addRecord"))
+        return refusalOf(log.addRecord(recordOf(0, QDate(2026, 5, 12), 1200), Today));
+    if (action == QLatin1String("changeRecord")) {
+        FuelRecord raised = stored;
+        raised.odometer = FixedDecimal::fromRaw(1100 * FixedDecimal::Scale);
+        return log.changeRecord(stored, raised, raised);
+    }
+    if (action == QLatin1String("removeRecord")) {
+        log.removeRecord(stored.id);
+        return {};
+    }
+    Vehicle vehicle;
+    vehicle.plate = QStringLiteral("A1");
+    vehicle.type = QStringLiteral("货车");
+    Driver driver;
+    driver.name = QStringLiteral("张三");
+    driver.sex = QStringLiteral("男");
+    driver.licenceNumber = QStringLiteral("L1");
+    driver.telephone = QStringLiteral("123");
+    driver.identityCard = QStringLiteral("S1");
+    if (action == QLatin1String("addVehicle")) {
+        vehicle.plate = QStringLiteral("B2");
+        return refusalOf(log.addVehicle(vehicle, std::nullopt));
+    }
+    if (action == QLatin1String("changeVehicle"))
+        return refusalOf(log.changeVehicle(vehicle, std::nullopt));
+    if (action == QLatin1String("addDriver")) {
+        driver.identityCard = QStringLiteral("S2");
+        return refusalOf(log.addDriver(driver, std::nullopt));
+    }
+    if (action == QLatin1String("changeDriver"))
+        return refusalOf(log.changeDriver(driver, std::nullopt));
+    if (action == QLatin1String("addStation")) {
+        log.addStation(QStringLiteral("新站"));
+        return {};
+    }
+    if (action == QLatin1String("removeStation")) {
+        log.removeStation(QStringLiteral("老站"));
+        return {};
+    }
+    if (action == QLatin1String("importFills")) {
+        ImportedFill fill;
+        fill.line = 2;
+        fill.date = QDate(2026, 5, 14);
+        fill.odometerKm = FixedDecimal::fromRaw(1400 * FixedDecimal::Scale);
+        fill.litres = FixedDecimal::fromRaw(40 * FixedDecimal::Scale);
+        ImportResult read;
+        read.fills << fill;
+        const std::optional<ImportPlan> plan =
+            log.importFills(read, {{QString(), QStringLiteral("A1")}}, Today, {}, {});
+        if (!plan || plan->records.size() != 1)
+            return Result<void>::refuse(QStringLiteral("nothing imported"));
+        return {};
+    }
+    if (action == QLatin1String("export")) {
+        log.requireRight(Right::ReportsAndExports);
+        return {};
+    }
+    if (action == QLatin1String("backUp")) {
+        log.backUp(home.path() + QStringLiteral("copy.mdb"));
+        return {};
+    }
+    if (action == QLatin1String("restore")) {
+        const QString copy = home.path() + QStringLiteral("before.mdb");
+        FleetLog(FleetLog::Actor::DatabaseOwner).backUp(copy);
+        log.restore(copy, QDateTime(Today, QTime(12, 0)));
+        return {};
+    }
+    qFatal("no action %s", qPrintable(action));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Who)
+Q_DECLARE_METATYPE(Right)
 
 class TstFleetLog : public QObject {
     Q_OBJECT
@@ -59,6 +201,8 @@ private Q_SLOTS:
     void registerRefusalsComeBackUnwritten_data();
     void registerRefusalsComeBackUnwritten();
     void flagsCountUntilReviewed();
+    void eachChangeTakesItsRight_data();
+    void eachChangeTakesItsRight();
 };
 
 void TstFleetLog::newRecordAgainstHistory_data()
@@ -149,7 +293,7 @@ void TstFleetLog::changesAreToldAfterTheyAreStored()
     TestHome home;
     home.addFuel({{QStringLiteral("A1"), QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"),
                    QStringLiteral("300")}});
-    FleetLog log;
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
     QStringList seen;
     // Each announcement finds the change already readable through the door.
     connect(&log.changes(), &ChangeNotifier::recordsChanged, this, [&](const QString &plate) {
@@ -228,7 +372,7 @@ void TstFleetLog::registerRefusalsComeBackUnwritten()
     home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
     home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1')"));
     const int vehiclesBefore = home.count("car"), driversBefore = home.count("us");
-    FleetLog log;
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
     QSignalSpy vehicles(&log.changes(), &ChangeNotifier::vehiclesChanged);
     QSignalSpy driverChanges(&log.changes(), &ChangeNotifier::driversChanged);
     const auto typed = [&](const char *name, const char *value) {
@@ -275,6 +419,7 @@ void TstFleetLog::flagsCountUntilReviewed()
                   {plate, QDate(2026, 5, 10), QStringLiteral("1010"), QStringLiteral("75"), QStringLiteral("562.5")},
                   {plate, QDate(2026, 5, 18), QStringLiteral("1500"), QStringLiteral("40"), QStringLiteral("310")}});
     FleetLog log;
+    QVERIFY(log.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
     Vehicle vehicle;
     vehicle.plate = plate;
     vehicle.type = QStringLiteral("轿车");
@@ -297,6 +442,7 @@ void TstFleetLog::flagsCountUntilReviewed()
     QVERIFY(log.fleetSummary({QDate(2026, 6, 1), QDate(2026, 6, 30)}).flags.empty());
 
     // Nobody logged in: nothing kept.
+    log.logOut();
     QVERIFY(!log.markReviewed(summary.flags[0]).ok());
     QVERIFY(log.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
     QSignalSpy told(&log.changes(), &ChangeNotifier::recordsChanged);
@@ -318,6 +464,92 @@ void TstFleetLog::flagsCountUntilReviewed()
     }
     log.removeRecord(summary.flags[0].recordId);
     QCOMPARE(home.count(Table::ReviewedFlags), 0);
+}
+
+// Every action a right covers, for each kind of actor: done when the actor has the right, else
+// refused with the right named, nothing written and nothing told.
+void TstFleetLog::eachChangeTakesItsRight_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Right>("right");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Who>("who");
+    QTest::addColumn<bool>("permitted");
+    const struct {
+        const char *action;
+        Right right;
+        const char *caption;
+    } actions[] = {
+        {"addRecord", Right::EnterRecords, "录入加油记录"},
+        {"changeRecord", Right::ChangeRecords, "修改和删除加油记录"},
+        {"removeRecord", Right::ChangeRecords, "修改和删除加油记录"},
+        {"addVehicle", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"changeVehicle", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"addDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"changeDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"addStation", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"removeStation", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"importFills", Right::ImportRecords, "导入加油记录"},
+        {"export", Right::ReportsAndExports, "报表与导出"},
+        {"backUp", Right::Backups, "数据备份"},
+        {"restore", Right::Backups, "数据备份"},
+    };
+    const struct {
+        Who who;
+        const char *name;
+    } actors[] = {{Who::Administrator, "administrator"}, {Who::Granted, "granted"},
+                  {Who::AllButThis, "every other right"}, {Who::NewUser, "new user"},
+                  {Who::Nobody, "nobody logged in"},   {Who::LoggedOut, "logged out"},
+                  {Who::CommandLine, "command line"}};
+    for (const auto &a : actions)
+        for (const auto &actor : actors) {
+            const bool newUserMay = a.right == Right::EnterRecords || a.right == Right::ReportsAndExports;
+            const bool permitted = actor.who == Who::Administrator || actor.who == Who::Granted
+                                   || actor.who == Who::CommandLine || (actor.who == Who::NewUser && newUserMay);
+            QTest::addRow("%s, %s", a.action, actor.name)
+                << QString::fromLatin1(a.action) << a.right << QString::fromUtf8(a.caption) << actor.who << permitted;
+        }
+}
+
+void TstFleetLog::eachChangeTakesItsRight()
+{
+    QFETCH(QString, action);
+    QFETCH(Right, right);
+    QFETCH(QString, caption);
+    QFETCH(Who, who);
+    QFETCH(bool, permitted);
+    TestHome home;
+    home.addFuel({{QStringLiteral("A1"), QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"),
+                   QStringLiteral("300")}});
+    home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
+    home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1')"));
+    home.exec(QStringLiteral("INSERT INTO you (name) VALUES ('老站')"));
+    const std::unique_ptr<FleetLog> log = doorFor(who, right, home);
+    QCOMPARE(log->permits(right), permitted);
+
+    const auto rows = [&] {
+        return QList<int>{home.count("oil"), home.count("car"), home.count("us"), home.count("you")};
+    };
+    const QList<int> before = rows();
+    QSignalSpy records(&log->changes(), &ChangeNotifier::recordsChanged);
+    QSignalSpy vehicles(&log->changes(), &ChangeNotifier::vehiclesChanged);
+    QSignalSpy drivers(&log->changes(), &ChangeNotifier::driversChanged);
+    QSignalSpy stations(&log->changes(), &ChangeNotifier::stationsChanged);
+    QSignalSpy replaced(&log->changes(), &ChangeNotifier::databaseReplaced);
+    Result<void> outcome;
+    try {
+        outcome = attempt(action, *log, home);
+    } catch (const AppError &e) {
+        outcome = Refusal{Refusal::Why::NotPermitted, e.message()};
+    }
+    QVERIFY2(outcome.ok() == permitted, qPrintable(outcome.message()));
+    if (permitted)
+        return;
+    QCOMPARE(outcome.why(), Refusal::Why::NotPermitted);
+    QCOMPARE(outcome.message(), QStringLiteral("没有“%1”的权限，请联系管理员").arg(caption));
+    QCOMPARE(rows(), before);
+    QCOMPARE(records.size() + vehicles.size() + drivers.size() + stations.size() + replaced.size(), 0);
+    QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("copy.mdb")));
 }
 
 QTEST_GUILESS_MAIN(TstFleetLog)

@@ -6,6 +6,7 @@
 #include "core/storage/fuellogstore.h"
 #include "core/storage/reviewstore.h"
 #include "core/storage/schema.h"
+#include "core/storage/userstore.h"
 #include "core/storage/vehiclestore.h"
 #include "support/testhome.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void fileThatCannotBeMigratedIsReadAsItIs();
     void backupsOfOlderVersionsMayBeRestored_data();
     void backupsOfOlderVersionsMayBeRestored();
+    void ordinaryUsersKeepWhatTheyCouldDoOnce_data();
+    void ordinaryUsersKeepWhatTheyCouldDoOnce();
 };
 
 void TstSchemaVersion::freshDatabaseIsCurrent()
@@ -319,6 +322,75 @@ void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored()
     Backups::copyDatabase(home.databasePath(), backup);
     const QString said = Backups::problemWith(backup);
     QVERIFY2(problem.isEmpty() ? said.isEmpty() : said.contains(problem), qPrintable(said));
+}
+
+// Before the rights meant something, ordinary users could do everything: an older database's
+// ordinary users get the six rights once, opened, restored from, or (a file that cannot be
+// written) read as if they had them. Flags without a meaning and administrators' rows stay.
+void TstSchemaVersion::ordinaryUsersKeepWhatTheyCouldDoOnce_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("how");
+    for (int version = 1; version < RightsVersion; ++version)
+        for (const char *how : {"opened", "unwritable", "restored"})
+            QTest::addRow("version %d, %s", version, how) << version << QString::fromLatin1(how);
+}
+
+void TstSchemaVersion::ordinaryUsersKeepWhatTheyCouldDoOnce()
+{
+    QFETCH(int, version);
+    QFETCH(QString, how);
+    TestHome home(false);
+    if (home.onServer() && how != QLatin1String("opened"))
+        QSKIP("a file's own case");
+    home.makeDatabase(QStringLiteral("admin"), QStringLiteral("x"));
+    home.exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo) VALUES ('clerk', 'x', 1)"));
+    home.exec(QStringLiteral("INSERT INTO admin (name, pass, whatdo, d2, d9) VALUES ('driver', 'x', 2, 1, 1)"));
+    if (version == RightsVersion - 1)
+        markVersion(home, version); // no column missing: only the mark says what is to do
+    else
+        makeVersion(home, version);
+    const Rights six = [] {
+        Rights r;
+        for (Right right : Rights::Meaningful)
+            r.set(right);
+        return r;
+    }();
+    Rights driverAfter = six;
+    driverAfter.set(Right::D9);
+
+    Database database;
+    UserStore users(database);
+    if (how == QLatin1String("unwritable")) {
+        QVERIFY(QDir().mkpath(home.databasePath() + QStringLiteral(".bak-v%1").arg(version)));
+    } else if (how == QLatin1String("restored")) {
+        const QString backup = home.path() + QStringLiteral("older.mdb");
+        Backups::copyDatabase(home.databasePath(), backup);
+        // The database itself comes up to date first; the rows restored then are the copy's.
+        QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
+        home.exec(QStringLiteral("UPDATE admin SET d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0"));
+        Backups::restore(backup, home.databasePath(), home.path() + QStringLiteral("备份/"),
+                         QDateTime(QDate(2026, 5, 20), QTime(12, 0)));
+    }
+    QCOMPARE(users.byName(QStringLiteral("clerk"))->rights, six);
+    QCOMPARE(users.byName(QStringLiteral("driver"))->rights, driverAfter);
+    QCOMPARE(users.byName(QStringLiteral("admin"))->rights, Rights{});
+    if (how == QLatin1String("unwritable")) {
+        // Read so; the file keeps its flags and its version.
+        QCOMPARE(peek(home.databasePath(), "SELECT d1 FROM admin WHERE name = 'clerk'").toInt(), 0);
+        QCOMPARE(userVersion(home.databasePath()), qint64(version == 1 ? 0 : version));
+        return;
+    }
+    QCOMPARE(Connection(database).schemaVersion(), SchemaVersion);
+    if (!home.onServer())
+        QCOMPARE(peek(home.databasePath(), "SELECT d6 FROM admin WHERE name = 'clerk'").toInt(), 1);
+    if (!home.onServer() && how == QLatin1String("opened"))
+        QVERIFY(QFileInfo::exists(home.databasePath() + QStringLiteral(".bak-v%1").arg(version)));
+    // Once: a right taken away afterwards stays taken away.
+    User clerk = *users.byName(QStringLiteral("clerk"));
+    clerk.rights.set(Right::ImportRecords, false);
+    QVERIFY(users.saveRights(clerk));
+    QVERIFY(!users.byName(QStringLiteral("clerk"))->rights.has(Right::ImportRecords));
 }
 
 QTEST_GUILESS_MAIN(TstSchemaVersion)

@@ -231,9 +231,9 @@ void TstUserRules::oldTableWithoutLaterRights()
         home->exec(QStringLiteral("ALTER TABLE admin DROP COLUMN d%1").arg(i));
     clerk = *users.byName(QStringLiteral("clerk"));
     QCOMPARE(clerk.rights, Rights{Right::D14});
-    clerk.rights.set(Right::D1);
+    clerk.rights.set(Right::EnterRecords);
     QVERIFY(users.saveRights(clerk));
-    QCOMPARE(users.all().last().rights, (Rights{Right::D1, Right::D14}));
+    QCOMPARE(users.all().last().rights, (Rights{Right::EnterRecords, Right::D14}));
 }
 
 void TstUserRules::missingPartNamed_data()

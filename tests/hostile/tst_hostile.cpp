@@ -137,7 +137,7 @@ void TstHostile::texts()
     Database database;
     // Every vehicle field, the plate included.
     {
-        FleetLog dLog(database);
+        FleetLog dLog(FleetLog::Actor::DatabaseOwner, database);
         VehicleDialog d(dLog);
         d.setMode(VehicleDialog::Mode::Add);
         child<QAbstractButton>(d, "newButton")->click();
@@ -156,7 +156,7 @@ void TstHostile::texts()
     QCOMPARE(readBack("car", "cp", text, "dem"), memo);
     // Every driver field.
     {
-        FleetLog dLog(database);
+        FleetLog dLog(FleetLog::Actor::DatabaseOwner, database);
         DriverDialog d(dLog);
         for (const char *edit : {"nameEdit", "yearsDrivingEdit", "licenceNumberEdit", "permittedClassesEdit",
                                  "licenceValidityEdit", "addressEdit", "telephoneEdit", "identityCardEdit"})
@@ -169,12 +169,12 @@ void TstHostile::texts()
     QCOMPARE(readBack("us", "sid", text, "dem"), memo);
     // A station, a fuel record with that station and remark, and its listing.
     {
-        FleetLog stationsLog(database);
+        FleetLog stationsLog(FleetLog::Actor::DatabaseOwner, database);
         PetrolStationsDialog stations(stationsLog);
         stations.loadStations();
         child<QLineEdit>(stations, "nameEdit")->setText(text);
         child<QPushButton>(stations, "addButton")->click();
-        FleetLog recordLog(database);
+        FleetLog recordLog(FleetLog::Actor::DatabaseOwner, database);
         FuelRecordDialog record(recordLog, newRecordFor(text), FuelRecordDialog::Mode::Add);
         child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("100"));
         child<QComboBox>(record, "stationBox")->setEditText(text);
@@ -185,7 +185,7 @@ void TstHostile::texts()
     QCOMPARE(readBack("oil", "cp", text, "oilstation"), text);
     QCOMPARE(readBack("oil", "cp", text, "addoilmemo"), memo);
     home->addFuel({{"A1", QDate(2012, 1, 1), "1", "1", "1"}});
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     FuelPage page(pageLog);
     page.setSelectedPlate(text);
     child<QPushButton>(page, "listAllButton")->click();
@@ -193,7 +193,7 @@ void TstHostile::texts()
     QCOMPARE(child<TextGrid>(page, "recordGrid")->cell(9, 1), text);
     // A user of that name.
     {
-        FleetLog usersLog(database);
+        FleetLog usersLog(FleetLog::Actor::DatabaseOwner, database);
         UserAdminDialog users(usersLog);
         users.listUsers();
         child<QLineEdit>(users, "nameEdit")->setText(text);
@@ -225,7 +225,7 @@ void TstHostile::numbers()
     } boxes[] = {{"里程表读数", 0}, {"单价", 1}, {"加油量", 2}, {"总金额", 3}};
     for (const auto &b : boxes) {
         desktop->shown.clear();
-        FleetLog recordLog(database);
+        FleetLog recordLog(FleetLog::Actor::DatabaseOwner, database);
         FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
         QLineEdit *edits[] = {child<QLineEdit>(record, "odometerEdit"), child<QLineEdit>(record, "unitPriceEdit"),
                               child<QLineEdit>(record, "litresEdit"), child<QLineEdit>(record, "amountEdit")};
@@ -290,13 +290,13 @@ void TstHostile::missingTable()
 {
     home->exec(QStringLiteral("DROP TABLE you"));
     Database database;
-    FleetLog stationsLog(database);
+    FleetLog stationsLog(FleetLog::Actor::DatabaseOwner, database);
     PetrolStationsDialog stations(stationsLog);
     QVERIFY(!runGuarded([&] { stations.loadStations(); }));
     QCOMPARE(desktop->shown.size(), 1);
     QVERIFY(desktop->shown[0].text.contains(QLatin1String("you")));
     // The fuel record dialog still saves a record; the station list simply is not there.
-    FleetLog recordLog(database);
+    FleetLog recordLog(FleetLog::Actor::DatabaseOwner, database);
     FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     QVERIFY(!runGuarded([&] { record.loadStations(); }));
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
@@ -319,7 +319,7 @@ void TstHostile::lockedDatabaseIsWaitedForThenReported()
                   home->databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
     Database database;
-    FleetLog recordLog(database);
+    FleetLog recordLog(FleetLog::Actor::DatabaseOwner, database);
     FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("5"));
     QElapsedTimer waited;
@@ -367,7 +367,7 @@ void TstHostile::readOnlyDatabaseOrFolder()
     QCOMPARE(child<TextGrid>(*form.fuelPage(), "recordGrid")->rowCount(), 3);
     QVERIFY(desktop->shown.isEmpty());
     // Writing is refused with the engine's word; the dialog keeps the input.
-    FleetLog recordLog(database);
+    FleetLog recordLog(FleetLog::Actor::DatabaseOwner, database);
     FuelRecordDialog record(recordLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(record, "odometerEdit")->setText(QStringLiteral("500"));
     child<QPushButton>(record, "saveButton")->click();
@@ -387,7 +387,7 @@ void TstHostile::exportIntoReadOnlyFolder()
     if (!frozen.ok())
         QSKIP("chattr is not available here");
     Database database;
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     FuelPage page(pageLog);
     desktop->files << dir.path() + QStringLiteral("/out.xls");
     child<QPushButton>(page, "exportButton")->click();

@@ -10,6 +10,7 @@
 #include "ui/exportactions.h"
 #include "ui/guard.h"
 #include "ui/recordtablemodel.h"
+#include "ui/rightsgate.h"
 #include "ui/textgrid.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,11 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
     connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
     connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
+
+    auto *rights = new RightsGate(m_log, this);
+    for (QPushButton *b : {deleteButton, registerVehicleButton, driversButton})
+        rights->guard(b, Right::ManageRegisters);
+    rights->guard(exportButton, Right::ReportsAndExports);
 }
 
 const FleetPage::Listing &FleetPage::listing(Register which) const
@@ -231,6 +237,7 @@ void FleetPage::addDriver()
 
 void FleetPage::exportShownRegister()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     // The register on the page, as it shows now; before either is listed, the vehicles' empty grid.
     saveWorkbookAs(listing(m_shownRegister).grid->texts(), XlsName::WithExtension);
 }

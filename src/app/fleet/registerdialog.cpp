@@ -8,6 +8,7 @@
 #include "ui/desktop.h"
 #include "ui/guard.h"
 #include "ui/photobox.h"
+#include "ui/rightsgate.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -126,6 +127,8 @@ void RegisterDialog<Window, Record>::layOut(const Look &look, std::vector<Field>
     QObject::connect(frame.saveButton, &QToolButton::clicked, this, guardedSlot(this, &RegisterDialog::save));
     QObject::connect(frame.photoButton, &QToolButton::clicked, this,
                      guardedSlot(this, &RegisterDialog::loadPhotoFromFile));
+    // A record may be looked at by anyone; storing it takes the right.
+    (new RightsGate(m_log, this))->guard(frame.saveButton, Right::ManageRegisters);
 }
 
 template <class Window, typename Record>

@@ -7,6 +7,7 @@
 #include "core/services/fleetlog.h"
 #include "core/base/textforms.h"
 #include "core/log/reportheading.h"
+#include "ui/rightsgate.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
@@ -130,6 +131,9 @@ DriverReportPage::DriverReportPage(FleetLog &log, QWidget *parent) : QWidget(par
     connect(m_exportPdfButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::exportPdf));
     connect(m_reportButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::openHtmlReport));
     connect(m_printButton, &QPushButton::clicked, this, guardedSlot(this, &DriverReportPage::printRows));
+    auto *rights = new RightsGate(m_log, this);
+    for (QPushButton *button : {m_exportButton, m_exportPdfButton, m_reportButton, m_printButton})
+        rights->guard(button, Right::ReportsAndExports);
     fillTable();
 }
 
@@ -223,20 +227,24 @@ ReportHeading DriverReportPage::reportHeading() const
 
 void DriverReportPage::exportXls()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveWorkbookAs(reportHeading(), m_report.forSheet());
 }
 
 void DriverReportPage::exportPdf()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveReportPdfAs(reportHeading(), m_report);
 }
 
 void DriverReportPage::openHtmlReport()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     ::openHtmlReport(reportHeading(), m_report, AppPaths::dataFolder() + QLatin1String("drivers.htm"));
 }
 
 void DriverReportPage::printRows()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     printReport(reportHeading(), m_report);
 }

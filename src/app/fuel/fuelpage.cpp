@@ -15,6 +15,7 @@
 #include "core/log/fuelrecordrules.h"
 #include "core/base/textforms.h"
 #include "core/log/reportheading.h"
+#include "ui/rightsgate.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
@@ -222,6 +223,14 @@ FuelPage::FuelPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
     connect(m_importButton, &QPushButton::clicked, this, guarded([this] { importRecords(); }));
     connect(m_recordGrid, &TextGrid::cellDoubleClicked, this, guarded([this] { editSelectedRecord(); }));
 
+    auto *rights = new RightsGate(m_log, this);
+    rights->guard(m_addButton, Right::EnterRecords);
+    rights->guard(m_editButton, Right::ChangeRecords);
+    rights->guard(m_deleteButton, Right::ChangeRecords);
+    for (QPushButton *button : {m_reportButton, m_printButton, m_exportButton, m_exportPdfButton, m_exportCsvButton})
+        rights->guard(button, Right::ReportsAndExports);
+    rights->guard(m_importButton, Right::ImportRecords);
+
     connect(&m_log.changes(), &ChangeNotifier::recordsChanged, this, guardedSlot(this, &FuelPage::followRecords));
     // A norm changed in the register marks the listed tanks anew; any other change of the register
     // leaves the listing as it is (an import's records are told on their own).
@@ -344,32 +353,38 @@ ReportHeading FuelPage::reportHeading() const
 
 void FuelPage::openReport()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     openHtmlReport(reportHeading(), listing(), AppPaths::dataFolder() + QLatin1String("tmp.htm"));
 }
 
 void FuelPage::printListing()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     printReport(reportHeading(), listing());
 }
 
 void FuelPage::exportXls()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveWorkbookAs(reportHeading(), listing());
 }
 
 void FuelPage::exportPdf()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveReportPdfAs(reportHeading(), listing());
 }
 
 void FuelPage::exportCsv()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     // The stored records the listing was worked out from, not its texts: the file imports back.
     saveCsvAs([this](const QString &file) { writeFuelCsv(file, listing().log().records); });
 }
 
 void FuelPage::importRecords()
 {
+    m_log.requireRight(Right::ImportRecords);
     FuelImportDialog dialog(m_log, selectedPlate(), window());
     if (!dialog.chooseFile())
         return;
@@ -454,6 +469,7 @@ void FuelPage::enterPage()
 
 void FuelPage::addRecord()
 {
+    m_log.requireRight(Right::EnterRecords);
     const QString plate = selectedPlate();
     if (plate.isEmpty()) {
         Desktop::instance().message(QStringLiteral("尚未选定要车辆，请先在左侧中进行选择"));
@@ -491,12 +507,14 @@ void FuelPage::editRecord(qint64 id)
 
 void FuelPage::editSelectedRecord()
 {
+    m_log.requireRight(Right::ChangeRecords);
     if (const std::optional<qint64> id = m_recordGrid->currentId())
         editRecord(*id);
 }
 
 void FuelPage::deleteSelectedRecord()
 {
+    m_log.requireRight(Right::ChangeRecords);
     const std::optional<qint64> id = m_recordGrid->currentId();
     if (!id) {
         Desktop::instance().message(QStringLiteral("尚未选择任何数据"));

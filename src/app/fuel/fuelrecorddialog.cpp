@@ -354,6 +354,7 @@ void FuelRecordDialog::saveChanged()
         Desktop::instance().message(saved.message());
         switch (saved.why()) {
         case Refusal::Why::Rule:
+        case Refusal::Why::NotPermitted:
             return;
         case Refusal::Why::Gone:
             m_recordGone = true;

@@ -5,6 +5,7 @@
 #include "core/base/apppaths.h"
 #include "core/log/reportheading.h"
 #include "core/services/fleetlog.h"
+#include "ui/rightsgate.h"
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/exportactions.h"
@@ -168,6 +169,9 @@ FleetSummaryPage::FleetSummaryPage(FleetLog &log, QWidget *parent) : QWidget(par
     connect(m_exportPdfButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::exportPdf));
     connect(m_reportButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::openHtmlReport));
     connect(m_printButton, &QPushButton::clicked, this, guardedSlot(this, &FleetSummaryPage::printSummary));
+    auto *rights = new RightsGate(m_log, this);
+    for (QPushButton *button : {m_exportButton, m_exportPdfButton, m_reportButton, m_printButton})
+        rights->guard(button, Right::ReportsAndExports);
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (const VehicleSummary *v = m_summary.vehicleAt(m_table->tableRow(index.row())))
             Q_EMIT vehicleOpened(v->plate, m_summary.summary().days.from, m_summary.summary().days.to);
@@ -282,20 +286,24 @@ ReportHeading FleetSummaryPage::reportHeading() const
 
 void FleetSummaryPage::exportXls()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveWorkbookAs(reportHeading(), m_summary.forSheet());
 }
 
 void FleetSummaryPage::exportPdf()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     saveReportPdfAs(reportHeading(), m_summary);
 }
 
 void FleetSummaryPage::openHtmlReport()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     ::openHtmlReport(reportHeading(), m_summary, AppPaths::dataFolder() + QLatin1String("fleet.htm"));
 }
 
 void FleetSummaryPage::printSummary()
 {
+    m_log.requireRight(Right::ReportsAndExports);
     printReport(reportHeading(), m_summary);
 }

@@ -159,14 +159,26 @@ UserAdminDialog::UserAdminDialog(FleetLog &log, QWidget *parent)
     m_saveRightsButton = new QPushButton(QStringLiteral("保存信息"));
     m_saveRightsButton->setObjectName(QStringLiteral("saveRightsButton"));
     auto *flags = new QGroupBox(QStringLiteral("用户权限："));
-    auto *flagLayout = new QGridLayout(flags);
+    auto *flagLayout = new QVBoxLayout(flags);
     flagLayout->setContentsMargins(4, 2, 4, 2);
     flagLayout->setSpacing(0);
+    // The rights that mean something, three to a line for their longer names, above the unused
+    // flags, four to a line: the page keeps its width.
+    auto *meaningful = new QGridLayout;
+    auto *unused = new QGridLayout;
+    for (QGridLayout *grid : {meaningful, unused}) {
+        grid->setSpacing(0);
+        flagLayout->addLayout(grid);
+    }
+    const int meaningfulCount = int(std::size(Rights::Meaningful));
     for (int i = 0; i < int(m_rightBoxes.size()); ++i) {
         QCheckBox *&box = m_rightBoxes[std::size_t(i)];
-        box = new QCheckBox(QStringLiteral("本项暂未使用"));
+        box = new QCheckBox(rightCaption(Right(i)));
         box->setObjectName(QStringLiteral("rightBox%1").arg(i + 1));
-        flagLayout->addWidget(box, i / 4, i % 4);
+        if (i < meaningfulCount)
+            meaningful->addWidget(box, i / 3, i % 3);
+        else
+            unused->addWidget(box, (i - meaningfulCount) / 4, (i - meaningfulCount) % 4);
     }
     auto *rightsLayout = new QGridLayout(rightsPage);
     rightsLayout->setContentsMargins(6, 6, 6, 6);

@@ -12,6 +12,7 @@ struct Refusal {
         Rule,             // a check of the log said no
         Gone,             // another workstation deleted what the action works on
         ChangedMeanwhile, // another workstation changed it first
+        NotPermitted,     // the one acting lacks the right for it
     };
     Why why = Why::Rule;
     QString message;       // may be empty: nothing to say (an edit of something no longer there)

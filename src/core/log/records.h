@@ -108,9 +108,18 @@ struct PetrolStation {
     friend bool operator==(const PetrolStation &, const PetrolStation &) = default;
 };
 
-// What a user may do: twenty flags, one stored column each (d1 … d20), named for their column
-// until they are given a meaning. A flag's value is its column's place, d1 first.
-enum class Right { D1, D2, D3, D4, D5, D6, D7, D8, D9, D10, D11, D12, D13, D14, D15, D16, D17, D18, D19, D20 };
+// What a user may do: twenty flags, one stored column each (d1 … d20). The first six have a
+// meaning; the others are named for their column until they get one. A flag's value is its
+// column's place, d1 first.
+enum class Right {
+    EnterRecords,      // d1: adds refuellings
+    ChangeRecords,     // d2: changes and deletes them
+    ManageRegisters,   // d3: vehicles, drivers and petrol stations
+    ImportRecords,     // d4: reads other programs' logs in
+    ReportsAndExports, // d5: reports, printouts and files written from the listings
+    Backups,           // d6: backs the log up and puts it back
+    D7, D8, D9, D10, D11, D12, D13, D14, D15, D16, D17, D18, D19, D20
+};
 
 class Rights {
 public:
@@ -134,6 +143,12 @@ public:
     {
         m_bits = granted ? m_bits | bit(right) : m_bits & ~bit(right);
     }
+
+    // Those that mean something, in the order of their flags.
+    static constexpr Right Meaningful[] = {Right::EnterRecords,    Right::ChangeRecords,     Right::ManageRegisters,
+                                           Right::ImportRecords,   Right::ReportsAndExports, Right::Backups};
+    // What a newly added ordinary user may do until an administrator says otherwise.
+    static constexpr Rights ofNewUser() { return {Right::EnterRecords, Right::ReportsAndExports}; }
 
     friend constexpr bool operator==(Rights, Rights) = default;
 

@@ -31,6 +31,8 @@ public:
     void tellRecords(const QString &plate);
     void tell(What what);
     void tellReplaced();
+    // Someone else works through the door now (a login, a logout): what it permits changed.
+    void tellActing() { Q_EMIT actingChanged(); }
 
 Q_SIGNALS:
     // The records of one vehicle (the plate as the change wrote it; plates match without case).
@@ -41,6 +43,7 @@ Q_SIGNALS:
     void usersChanged();
     // The whole database was put back from a backup: everything shown is out of date.
     void databaseReplaced();
+    void actingChanged();
 
 private:
     void emitChanges(int what);

@@ -21,11 +21,29 @@
 #include <stdexcept>
 
 FleetLog::FleetLog(Database database, AppSettings settings)
-    : m_database(std::move(database)), m_settings(std::move(settings))
+    : FleetLog(Actor::LoggedInUser, std::move(database), std::move(settings))
+{}
+
+FleetLog::FleetLog(Actor actor, Database database, AppSettings settings)
+    : m_database(std::move(database)), m_settings(std::move(settings)), m_actor(actor)
 {
     // The settings read once: no connection reads velmora.ini again.
     if (m_database.followsSettings())
         m_database = Database(m_settings.database);
+    logOut();
+}
+
+Result<void> FleetLog::allowed(Right right) const
+{
+    if (permits(right))
+        return {};
+    return Refusal{Refusal::Why::NotPermitted, lackingRightMessage(right)};
+}
+
+void FleetLog::requireRight(Right right) const
+{
+    if (!permits(right))
+        throw AppError(lackingRightMessage(right));
 }
 
 QString FleetLog::unreachable() const
@@ -114,11 +132,15 @@ Result<bool> changeInRegister(Database &database, ChangeNotifier &changes, const
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
     return addToRegister(m_database, m_changes, vehicle, photo);
 }
 
 Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
 {
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
     return changeInRegister(m_database, m_changes, vehicle, photo);
 }
 
@@ -146,11 +168,15 @@ DriverNames FleetLog::driverNames() const
 
 Result<qint64> FleetLog::addDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
     return addToRegister(m_database, m_changes, driver, photo);
 }
 
 Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Photo> &photo)
 {
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
     return changeInRegister(m_database, m_changes, driver, photo);
 }
 
@@ -163,6 +189,7 @@ QList<PetrolStation> FleetLog::stations() const
 
 qint64 FleetLog::addStation(const QString &name)
 {
+    requireRight(Right::ManageRegisters);
     const qint64 id = StationStore(m_database).add(name);
     m_changes.tell(ChangeNotifier::What::Stations);
     return id;
@@ -170,6 +197,7 @@ qint64 FleetLog::addStation(const QString &name)
 
 void FleetLog::removeStation(const QString &name)
 {
+    requireRight(Right::ManageRegisters);
     StationStore(m_database).remove(name);
     m_changes.tell(ChangeNotifier::What::Stations);
 }
@@ -213,6 +241,8 @@ std::optional<FuelRecord> FleetLog::record(qint64 id) const
 
 Result<qint64> FleetLog::addRecord(const FuelRecord &record, QDate today)
 {
+    if (const Result<void> permitted = allowed(Right::EnterRecords); !permitted)
+        return permitted.refusal();
     FuelLogStore store(m_database);
     // The check reads the vehicle's records inside the write, after its lock: a record another
     // workstation adds at the same moment is either seen or waits for this one.
@@ -232,6 +262,8 @@ Result<qint64> FleetLog::addRecord(const FuelRecord &record, QDate today)
 
 Result<void> FleetLog::changeRecord(const FuelRecord &original, const FuelRecord &changed, const FuelRecord &checked)
 {
+    if (const Result<void> permitted = allowed(Right::ChangeRecords); !permitted)
+        return permitted.refusal();
     FuelLogStore store(m_database);
     Result<void> check;
     const FuelLogStore::ChangeResult result = store.change(original, changed, [&] {
@@ -258,6 +290,7 @@ Result<void> FleetLog::changeRecord(const FuelRecord &original, const FuelRecord
 
 void FleetLog::removeRecord(qint64 id)
 {
+    requireRight(Right::ChangeRecords);
     FuelLogStore store(m_database);
     const std::optional<FuelRecord> stored = store.record(id);
     store.remove(id);
@@ -287,6 +320,7 @@ ImportPlan FleetLog::planImport(const ImportResult &read, const PlateChoice &pla
 std::optional<ImportPlan> FleetLog::importFills(const ImportResult &read, const PlateChoice &plates, QDate today,
                                                const Progress &progress, const DriverNames &drivers)
 {
+    requireRight(Right::ImportRecords);
     FuelLogStore store(m_database);
     const std::optional<ImportPlan> done = ::importFills(store, read, plates, today, progress, drivers);
     if (!done || done->records.isEmpty())
@@ -458,9 +492,19 @@ Result<User> FleetLog::logIn(const QString &typedName, const QString &typedPassw
             // login itself has succeeded.
         }
     }
-    if (user)
+    if (user) {
         m_userName = user->name;
+        m_granted = user->granted();
+        m_changes.tellActing();
+    }
     return user;
+}
+
+void FleetLog::logOut()
+{
+    m_userName.clear();
+    m_granted = m_actor == Actor::DatabaseOwner ? Rights::all() : Rights{};
+    m_changes.tellActing();
 }
 
 Result<void> FleetLog::confirmAdministrator(const QString &typed) const
@@ -496,7 +540,10 @@ Result<User> FleetLog::addUser(const User &user)
     const Result<User> added = decided<User>(users, [&]() -> Result<User> {
         if (const Result<void> free = checkNameFree(users.byName(user.name)); !free)
             return free.refusal();
-        return users.add(user);
+        const User stored = users.add(user);
+        if (stored.rights != Rights{})
+            users.saveRights(stored);
+        return stored;
     });
     if (added)
         m_changes.tell(ChangeNotifier::What::Users);
@@ -570,6 +617,7 @@ Result<void> FleetLog::saveRights(const QString &name, bool listedAsAdministrato
 
 void FleetLog::backUp(const QString &file, const Backups::Progress &progress) const
 {
+    requireRight(Right::Backups);
     // What a killed backup or restore left among the backups goes with the next one of either.
     Backups::removeLeftovers(m_settings.backupFolder);
     copyTo(file, progress);
@@ -592,6 +640,7 @@ void FleetLog::copyTo(const QString &file, const Backups::Progress &progress) co
 
 Backups::Restored FleetLog::restore(const QString &file, const QDateTime &now)
 {
+    requireRight(Right::Backups);
     Backups::removeLeftovers(m_settings.backupFolder);
     const Backups::Restored restored =
         onServer() ? Backups::Restored{DatabaseCopy::restore(file, m_database, m_settings.backupFolder, now), {}, {}}

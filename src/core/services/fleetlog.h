@@ -35,8 +35,14 @@ struct VehicleLog {
 
 class FleetLog {
 public:
+    // Who works through the door. A window's door acts for the program user who logged in, and
+    // may do nothing a right covers before a login; the command line's acts as the operating-system
+    // user whose database file it is, whom no right limits: the file's permissions guard it.
+    enum class Actor { LoggedInUser, DatabaseOwner };
+
     // The database velmora.ini names, or the one given; the settings as read now.
     explicit FleetLog(Database database = {}, AppSettings settings = AppSettings::load());
+    explicit FleetLog(Actor actor, Database database = {}, AppSettings settings = AppSettings::load());
     FleetLog(const FleetLog &) = delete;
     FleetLog &operator=(const FleetLog &) = delete;
 
@@ -48,6 +54,15 @@ public:
     // Why no connection can be made (an unusable [database] section, a missing file); empty when
     // one can be tried.
     QString unreachable() const;
+
+    // What the one the door acts for may do. An action it lacks the right for is refused with
+    // lackingRightMessage(): a Result's refusal (Refusal::Why::NotPermitted), or an AppError
+    // from an action that gives no Result.
+    Rights granted() const { return m_granted; }
+    bool permits(Right right) const { return m_granted.has(right); }
+    Result<void> allowed(Right right) const;
+    // For what the windows do with what they read (reports, printouts, files): throws AppError.
+    void requireRight(Right right) const;
 
     // Vehicles.
     QList<Vehicle> vehicles() const;
@@ -124,9 +139,10 @@ public:
     std::optional<User> user(const QString &name) const;
     // The user the typed name and password log in, as stored. An older stored form of the
     // password gives way to the hash.
-    // A login that succeeds makes its user the one who works through this door until logOut().
+    // A login that succeeds makes its user the one who works through this door until logOut(),
+    // with the rights stored for it then.
     Result<User> logIn(const QString &typedName, const QString &typedPassword);
-    void logOut() { m_userName.clear(); }
+    void logOut();
     // Who is logged in, as stored; empty before a login.
     const QString &userName() const { return m_userName; }
     // The administrator at the keyboard: the first administrator's password typed again, before a
@@ -165,5 +181,7 @@ private:
     Database m_database;
     AppSettings m_settings;
     ChangeNotifier m_changes;
+    Actor m_actor = Actor::LoggedInUser;
+    Rights m_granted; // of the logged-in user, or the actor's own without one
     QString m_userName;
 };

@@ -29,6 +29,31 @@ QString statusText(const User &loggedIn)
     return trimText(loggedIn.name) + u' ' + levelText(loggedIn);
 }
 
+QString rightCaption(Right right)
+{
+    switch (right) {
+    case Right::EnterRecords:
+        return QStringLiteral("录入加油记录");
+    case Right::ChangeRecords:
+        return QStringLiteral("修改和删除加油记录");
+    case Right::ManageRegisters:
+        return QStringLiteral("车辆与驾驶员管理");
+    case Right::ImportRecords:
+        return QStringLiteral("导入加油记录");
+    case Right::ReportsAndExports:
+        return QStringLiteral("报表与导出");
+    case Right::Backups:
+        return QStringLiteral("数据备份");
+    default:
+        return UnusedRightCaption;
+    }
+}
+
+QString lackingRightMessage(Right right)
+{
+    return QStringLiteral("没有“%1”的权限，请联系管理员").arg(rightCaption(right));
+}
+
 Result<User> checkLogin(const QString &typedName, const QString &typedPassword,
                         const std::function<std::optional<User>(const QString &name)> &find, const QByteArray &key)
 {
@@ -63,6 +88,9 @@ Result<User> checkNewUser(const QString &typedName, const QString &typedPassword
     if (!stored)
         return refused(UnusablePasswordMessage, U::Password);
     user.storedPassword = *stored;
+    // An administrator has every right whatever the flags say; theirs stay unticked.
+    if (!user.isAdministrator())
+        user.rights = Rights::ofNewUser();
     return user;
 }
 

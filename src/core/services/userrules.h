@@ -20,6 +20,12 @@ QString levelText(const User &user);
 // The status bar's user panel after a login: "<name> 系统管理员" or "<name> 普通用户".
 QString statusText(const User &loggedIn);
 
+// A right as the rights page names it; a flag without a meaning yet has UnusedRightCaption.
+inline const QString UnusedRightCaption = QStringLiteral("本项暂未使用");
+QString rightCaption(Right right);
+// Why an action is refused to a user without its right, for the refusal and the disabled button's hint.
+QString lackingRightMessage(Right right);
+
 // The messages when the user an action works on is no longer stored.
 inline const QString UserGoneMessage = QStringLiteral("该用户已不存在（可能已被其他工作站删除），请重新选择");
 inline const QString UserNotFoundMessage = QStringLiteral("找不到该用户");
@@ -32,7 +38,7 @@ Result<User> checkLogin(const QString &typedName, const QString &typedPassword,
 
 // A new user of the typed name (trimmed), password and level: both given, the password at most 16
 // characters (blanks around it count) and one code page 936 can hold. The user carries the
-// password's stored form.
+// password's stored form, and an ordinary user the rights a new one starts with.
 Result<User> checkNewUser(const QString &typedName, const QString &typedPassword, int level);
 // The administrator's password that confirms adding or deleting a user, and a restore: the first
 // administrator's.

@@ -418,6 +418,18 @@ private:
     QString m_name;
 };
 
+// The layout the rows come in. A server's connection has brought its database up to date, or
+// the rows are read as they are.
+qint64 layoutOf(const QSqlDatabase &source)
+{
+    if (onServer(source))
+        return SchemaVersion;
+    QSqlQuery q(source);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        throw AppError(failure(q.lastError()));
+    return std::max<qint64>(q.value(0).toLongLong(), 1);
+}
+
 } // namespace
 
 QList<TableRows> copyRows(const QSqlDatabase &source, const QSqlDatabase &target, const Progress &progress)
@@ -445,6 +457,11 @@ QList<TableRows> copyRows(const QSqlDatabase &source, const QSqlDatabase &target
     }
     if (onServer(target))
         continueIdentities(target);
+    // Rows of an older layout come up to date as the database they came from would.
+    if (layoutOf(source) < RightsVersion) {
+        QSqlDatabase written = target;
+        grantRightsOfOlderLayout(written);
+    }
     return counts;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -66,9 +67,9 @@ struct MissingColumn {
     int since() const { return column ? column->since : table->since; }
 };
 
-// The columns of later versions each table lacks; empty when the fuel records' table itself is
+// The columns of later versions each table lacks; none when the fuel records' table itself is
 // missing (not a database of this program's, which the stores report).
-QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
+std::optional<QList<MissingColumn>> missingColumns(QSqlDatabase &db, bool server)
 {
     QList<MissingColumn> missing;
     for (const TableDef &t : allTables()) {
@@ -85,7 +86,7 @@ QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
             present << q.value(0).toString();
         if (present.isEmpty()) {
             if (qstrcmp(t.name, Table::FuelRecords) == 0)
-                return {};
+                return std::nullopt;
             if (t.since > 1)
                 missing.append({&t, nullptr});
             continue;
@@ -97,22 +98,32 @@ QList<MissingColumn> missingColumns(QSqlDatabase &db, bool server)
     return missing;
 }
 
-// The newest version whose columns are all there: what the stores may use without migrating.
-int versionOfColumns(const QList<MissingColumn> &missing)
+// What the stores may use of a database left as it is: the newest version whose columns are all
+// there, and before RightsVersion while its users are still to get their rights.
+int versionAsItIs(const QList<MissingColumn> &missing, qint64 stored)
 {
     int version = SchemaVersion;
     for (const MissingColumn &m : missing)
         version = std::min(version, m.since() - 1);
+    if (stored < RightsVersion)
+        version = std::min(version, RightsVersion - 1);
     return version;
+}
+
+// Whether a database marked `stored` with these columns missing needs a step of migration.
+bool needsMigration(const QList<MissingColumn> &missing, qint64 stored)
+{
+    return !missing.isEmpty() || stored < RightsVersion;
 }
 
 // The steps from one version to the next, in order: 1 to 2 adds the missed fill-up, 2 to 3 the
 // driver of a record and the vehicle's norm, 3 to 4 the tank, the review marks and the index of
-// prices. Each column only when it is missing; on a file the listing's covering index is made anew
-// with the fuel records' columns.
-void addMissingColumns(QSqlDatabase &db, bool server)
+// prices, and gives the ordinary users the rights that came to mean something. Each column only
+// when it is missing; on a file the listing's covering index is made anew with the fuel records'
+// columns. `stored`: the version marked when the write began.
+void migrate(QSqlDatabase &db, bool server, qint64 stored)
 {
-    const QList<MissingColumn> missing = missingColumns(db, server);
+    const QList<MissingColumn> missing = missingColumns(db, server).value_or(QList<MissingColumn>());
     bool fuelRecordsChanged = false;
     for (int version = 2; version <= SchemaVersion; ++version)
         for (const MissingColumn &m : missing) {
@@ -129,6 +140,9 @@ void addMissingColumns(QSqlDatabase &db, bool server)
             return !m.column && qstrcmp(m.table->name, table) == 0;
         });
     });
+    if (stored < RightsVersion)
+        grantRightsOfOlderLayout(db);
+    markVersion(db, server);
 }
 
 void migrateFile(QSqlDatabase &db, const QString &path, int found)
@@ -137,10 +151,10 @@ void migrateFile(QSqlDatabase &db, const QString &path, int found)
     // migrating the same file waits here and finds it done.
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        if (valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong() < SchemaVersion) {
+        if (const qint64 stored = valueOf(db, QStringLiteral("PRAGMA user_version")).toLongLong();
+            stored < SchemaVersion) {
             Backups::copyDatabase(path, path + QStringLiteral(".bak-v%1").arg(found), {}, Backups::Target::Replace);
-            addMissingColumns(db, false);
-            markVersion(db, false);
+            migrate(db, false, stored);
         }
         run(db, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -158,11 +172,11 @@ int prepareFile(Connection &c)
     if (version == SchemaVersion)
         return SchemaVersion;
     const int found = int(std::max<qint64>(version, 1));
-    const QList<MissingColumn> missing = missingColumns(db, false);
-    if (missing.isEmpty())
+    const std::optional<QList<MissingColumn>> missing = missingColumns(db, false);
+    if (!missing || !needsMigration(*missing, version))
         return SchemaVersion;
     if (triedBefore(c.path()))
-        return versionOfColumns(missing);
+        return versionAsItIs(*missing, version);
     try {
         migrateFile(db, c.path(), found);
         return SchemaVersion;
@@ -170,38 +184,42 @@ int prepareFile(Connection &c)
         // A busy file may well be migrated with the next operation; anything else is not retried.
         if (!e.message().contains(QLatin1String("lock"), Qt::CaseInsensitive))
             rememberFailure(c.path());
-        return versionOfColumns(missing);
+        return versionAsItIs(*missing, version);
     }
+}
+
+qint64 serverVersion(QSqlDatabase &db)
+{
+    if (!valueOf(db, QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
+                         + QLatin1String("') IS NOT NULL"))
+             .toBool())
+        return 1;
+    return valueOf(db, QLatin1String("SELECT max(version) FROM ") + QLatin1String(ServerVersionTable)).toLongLong();
 }
 
 int prepareServer(Connection &c)
 {
     const QString key = c.path();
     QSqlDatabase db = c.handle();
-    qint64 version = 1;
-    if (valueOf(db, QLatin1String("SELECT to_regclass('") + QLatin1String(ServerVersionTable)
-                        + QLatin1String("') IS NOT NULL"))
-            .toBool())
-        version =
-            valueOf(db, QLatin1String("SELECT max(version) FROM ") + QLatin1String(ServerVersionTable)).toLongLong();
+    const qint64 version = serverVersion(db);
     if (version > SchemaVersion)
         throw AppError(newerVersion(key, version));
     if (version == SchemaVersion)
         return SchemaVersion;
-    const QList<MissingColumn> missing = missingColumns(db, true);
-    if (missing.isEmpty())
+    const std::optional<QList<MissingColumn>> missing = missingColumns(db, true);
+    if (!missing || !needsMigration(*missing, version))
         return SchemaVersion;
     if (triedBefore(key))
-        return versionOfColumns(missing);
+        return versionAsItIs(*missing, version);
     // A lock on the tables that change orders the workstations that start at once: the later ones
-    // find the columns there.
+    // find the version marked and do nothing again.
     try {
         run(db, QStringLiteral("BEGIN"));
         try {
             run(db, QLatin1String("LOCK TABLE ") + quotedName(Table::Vehicles) + u',' + quotedName(Table::FuelRecords)
-                        + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
-            addMissingColumns(db, true);
-            markVersion(db, true);
+                        + u',' + quotedName(Table::Users) + QLatin1String(" IN ACCESS EXCLUSIVE MODE"));
+            if (const qint64 stored = serverVersion(db); stored < SchemaVersion)
+                migrate(db, true, stored);
             run(db, QStringLiteral("COMMIT"));
         } catch (...) {
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
@@ -209,7 +227,7 @@ int prepareServer(Connection &c)
         }
     } catch (const AppError &) {
         rememberFailure(key); // a workstation's user may lack the right to change tables
-        return versionOfColumns(missing);
+        return versionAsItIs(*missing, version);
     }
     return SchemaVersion;
 }

@@ -7,10 +7,12 @@
 #include "core/base/columns.h"
 #include "core/storage/databasefailure.h"
 #include "core/base/error.h"
+#include "core/log/records.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <array>
 #include <functional>
@@ -251,6 +253,22 @@ void markVersion(QSqlDatabase &db, bool server)
     run(db, QLatin1String("DELETE FROM ") + QLatin1String(ServerVersionTable));
     run(db, QLatin1String("INSERT INTO ") + QLatin1String(ServerVersionTable)
                 + QStringLiteral(" (version) VALUES (%1)").arg(SchemaVersion));
+}
+
+void grantRightsOfOlderLayout(QSqlDatabase &db)
+{
+    // Only the flags the table has: an old table may lack some, and the user store reads those as 0.
+    const QSqlRecord present = db.record(QLatin1String(Table::Users));
+    QStringList sets;
+    for (Right right : Rights::Meaningful)
+        if (const char *flag = U::Rights[int(right)]; present.indexOf(QLatin1String(flag)) >= 0)
+            sets << QLatin1String("\"") + QLatin1String(flag) + QLatin1String("\" = 1");
+    if (sets.isEmpty())
+        return;
+    // A level that is not 0, or none, is an ordinary user's, as the user store reads it.
+    const QString level = QLatin1String("\"") + QLatin1String(U::Level) + u'"';
+    run(db, QLatin1String("UPDATE \"") + QLatin1String(Table::Users) + QLatin1String("\" SET ") + sets.join(u',')
+                + QLatin1String(" WHERE ") + level + QLatin1String(" IS NULL OR ") + level + QLatin1String(" <> 0"));
 }
 
 void createSchema(QSqlDatabase &db)

@@ -5,6 +5,7 @@
 #include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/storage/fieldmaps.h"
+#include "core/storage/schema.h"
 
 #include <QScopeGuard>
 #include <QSqlRecord>
@@ -79,8 +80,15 @@ QList<User> UserStore::select(const std::function<QString(const Connection &)> &
         QSqlQuery q = c.exec(sql, binds, Table::Users);
         const QueryRow row(q);
         QList<User> users;
-        while (Connection::next(q))
-            users << selection.read(row);
+        while (Connection::next(q)) {
+            User user = selection.read(row);
+            // A database not yet brought up to date (it could not be written): its ordinary users
+            // may do what they always could.
+            if (c.schemaVersion() < RightsVersion && !user.isAdministrator())
+                for (Right right : Rights::Meaningful)
+                    user.rights.set(right);
+            users << user;
+        }
         return users;
     });
 }

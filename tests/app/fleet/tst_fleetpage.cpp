@@ -210,7 +210,7 @@ void TstFleetPage::cleanup()
 
 void TstFleetPage::refusesIncompleteOrDuplicateVehicle()
 {
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("   "), QStringLiteral("货车"));
     press(d, "saveButton");
@@ -260,7 +260,7 @@ void TstFleetPage::refusalPutsCursorInFieldAtFault()
     QFETCH(QString, cursor);
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A0', 'car')"));
     home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S0')"));
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     std::unique_ptr<QWidget> dialog;
     if (drivers)
         dialog = std::make_unique<DriverDialog>(dLog);
@@ -301,7 +301,7 @@ void TstFleetPage::normIsEmptyOrLitresAboveZero()
     QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, stored);
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("京A123"), QStringLiteral("货车"));
     lineEdit(d, qPrintable(box))->setText(typed);
@@ -315,7 +315,7 @@ void TstFleetPage::normIsEmptyOrLitresAboveZero()
     const Vehicle saved = *VehicleStore(*database).find(QStringLiteral("京A123"));
     const StoredDecimal &litres = box == QLatin1String("tankEdit") ? saved.tank : saved.norm;
     QCOMPARE(litres ? litres->toText() : QString(), stored);
-    FleetLog againLog(*database);
+    FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog again(againLog, saved, VehicleDialog::Mode::Edit);
     QCOMPARE(lineEdit(again, qPrintable(box))->text(), stored);
 }
@@ -327,7 +327,7 @@ void TstFleetPage::storesChosenPhotoWithVehicle()
     const QString bmp = home->path() + QStringLiteral("side.bmp");
     writePicture(bmp, "BMP");
 
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
@@ -366,7 +366,7 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
     const QString jpeg = home->path() + QStringLiteral("a.jpeg");
     const QByteArray jpegBytes = writePicture(jpeg, "JPG");
     {
-        FleetLog dLog(*database);
+        FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
         VehicleDialog d(dLog);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         desktop->files.enqueue(jpeg);
@@ -377,7 +377,7 @@ void TstFleetPage::editKeepsOrReplacesPhoto()
         lineEdit(d, "photoExtensionEdit")->clear();
         press(d, "saveButton");
     }
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showVehicles();
     // Edit A1 without a new photo: the stored photo stays.
@@ -415,7 +415,7 @@ void TstFleetPage::addButtonSwitchesToAddMode()
     stored.id = 7;
     stored.plate = QStringLiteral("A1");
     stored.type = QStringLiteral("car");
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog, stored, VehicleDialog::Mode::Edit);
     QVERIFY(lineEdit(d, "plateEdit")->isReadOnly()); // the key cannot be changed while editing
     QCOMPARE(d.windowTitle(), QStringLiteral("车辆信息维护"));
@@ -437,7 +437,7 @@ void TstFleetPage::refusesFileThatIsNotAPicture()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a picture at all");
     f.close();
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog);
     desktop->files.enqueue(fake);
     press(d, "photoButton"); // through the guard, as a user would
@@ -449,7 +449,7 @@ void TstFleetPage::refusesFileThatIsNotAPicture()
 
 void TstFleetPage::vehicleGridNumbersAndMarksRows()
 {
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(page.shownRegister(), FleetPage::Register::Vehicles);
@@ -486,7 +486,7 @@ void TstFleetPage::doubleClickOpensVehicleForEditing()
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
     {
-        FleetLog dLog(*database);
+        FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
         VehicleDialog d(dLog);
         fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
         lineEdit(d, "organisationEdit")->setText(QStringLiteral("车队"));
@@ -496,7 +496,7 @@ void TstFleetPage::doubleClickOpensVehicleForEditing()
         press(d, "saveButton");
     }
     QFile::remove(home->path() + QStringLiteral("tmp.jpg"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showVehicles();
     QString title, plate, organisation;
@@ -566,7 +566,7 @@ void TstFleetPage::refusesDriverWithoutRequiredField()
 {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     DriverDialog d(dLog);
     QCOMPARE(child<QComboBox>(d, "sexBox")->currentText(), QStringLiteral("男"));
     fillDriver(d, fields[0], fields[1], fields[2], fields[3]);
@@ -579,7 +579,7 @@ void TstFleetPage::addsDriverWithPhoto()
 {
     const QString jpeg = home->path() + QStringLiteral("face.jpeg");
     const QByteArray bytes = writePicture(jpeg, "JPG");
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     DriverDialog d(dLog);
     QCOMPARE(datePicker(d, "birthDate")->date(), QDate(2009, 8, 6));
     QCOMPARE(datePicker(d, "licenceIssuedDate")->date(), QDate(2009, 8, 6));
@@ -599,7 +599,7 @@ void TstFleetPage::driverDialogPersists()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sex, fda, bj, tel, sid, dem) VALUES "
                               "('王五', '女', '1980-02-03 00:00:00', 'L9', '555', 'S9', '老司机')"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showDrivers();
     doubleClickRow(driverGrid(page), 1);
@@ -640,7 +640,7 @@ void TstFleetPage::driverDialogPersists()
 
 void TstFleetPage::refreshRereadsShownRegister()
 {
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     press(page, "refreshButton"); // nothing shown yet: nothing happens
     QCOMPARE(page.shownRegister(), FleetPage::Register::None);
@@ -688,7 +688,7 @@ void TstFleetPage::currentRowFollowsItsRecord()
     QFETCH(int, keyColumn);
     QFETCH(QString, key);
     home->exec(rows);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     const bool vehicles = shown == FleetPage::Register::Vehicles;
     vehicles ? page.showVehicles() : page.showDrivers();
@@ -714,7 +714,7 @@ void TstFleetPage::currentRowFollowsItsRecord()
 void TstFleetPage::duplicateIdentityCardTold()
 {
     home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('王五', 'S9')"));
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     DriverDialog d(dLog);
     fillDriver(d, QStringLiteral(" 李四 "), QStringLiteral("L1"), QStringLiteral("123"), QStringLiteral(" s9 "));
     memo(d, "descriptionEdit")->setPlainText(QStringLiteral("简介"));
@@ -734,7 +734,7 @@ void TstFleetPage::photoFailureSavesNothing()
     home->refuseInserts(QStringLiteral("carpic"), QStringLiteral("disk full"));
     const QString jpeg = home->path() + QStringLiteral("p.jpg");
     writePicture(jpeg, "JPG");
-    FleetLog dLog(*database);
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog d(dLog);
     fillVehicle(d, QStringLiteral("A1"), QStringLiteral("car"));
     desktop->files.enqueue(jpeg);
@@ -751,7 +751,7 @@ void TstFleetPage::photoFailureSavesNothing()
 void TstFleetPage::missingColumnNamedOnRefresh()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', 'car')"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
@@ -783,7 +783,7 @@ void TstFleetPage::unreadableDatesShowEmpty()
     QFETCH(QString, stored);
     home->exec(QStringLiteral("INSERT INTO car (cp, cx, bda) VALUES ('A1', 'car', %1)").arg(stored));
     home->exec(QStringLiteral("INSERT INTO us (name, fda, lda, sid) VALUES ('王五', %1, %1, 'S9')").arg(stored));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(pageLog);
     page.showVehicles();
     QCOMPARE(vehicleGrid(page)->cell(1, 1), QStringLiteral("A1"));
@@ -808,14 +808,14 @@ void TstFleetPage::longValuesShowTheirBeginning()
     Vehicle vehicle;
     vehicle.plate = QStringLiteral("京A12345");
     vehicle.chassisNumber = QStringLiteral("LSVAB4188K2039471") + QString(60, u'9');
-    FleetLog vehicleDialogLog(*database);
+    FleetLog vehicleDialogLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog vehicleDialog(vehicleDialogLog, vehicle, VehicleDialog::Mode::Edit);
     QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->text(), vehicle.chassisNumber);
     QCOMPARE(lineEdit(vehicleDialog, "chassisNumberEdit")->cursorPosition(), 0);
     Driver driver;
     driver.name = QStringLiteral("王五");
     driver.address = QStringLiteral("北京市") + QString(80, u'路');
-    FleetLog driverDialogLog(*database);
+    FleetLog driverDialogLog(FleetLog::Actor::DatabaseOwner, *database);
     DriverDialog driverDialog(driverDialogLog);
     driverDialog.load(driver, DriverDialog::Mode::Edit);
     QCOMPARE(lineEdit(driverDialog, "addressEdit")->cursorPosition(), 0);
@@ -824,7 +824,7 @@ void TstFleetPage::longValuesShowTheirBeginning()
 void TstFleetPage::vehicleListKeepsRegistrationOrder()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), ('b2', 'car')"));
-    FleetLog treeLog(*database);
+    FleetLog treeLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleList tree(treeLog);
     QCOMPARE(tree.vehicleCount(), 3);
     tree.reload();
@@ -843,7 +843,7 @@ void TstFleetPage::vehicleListKeepsRegistrationOrder()
 void TstFleetPage::vehicleListFollowsTheHighlight()
 {
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('C3', 'car'), ('A1', 'car'), (' b2 ', 'car')"));
-    FleetLog treeLog(*database);
+    FleetLog treeLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleList tree(treeLog);
     tree.reload();
     tree.show();
@@ -873,7 +873,7 @@ void TstFleetPage::viewsFollowTheRegisters()
 {
     // One door, every view: what a dialog saves shows on the register's page and in the fuel
     // page's vehicle list without 刷新数据, and the highlighted plate stays where it was.
-    FleetLog log(*database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage page(log);
     FuelPage fuel(log);
     home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));

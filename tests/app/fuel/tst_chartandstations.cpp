@@ -127,7 +127,8 @@ void TstChartAndStations::monthBoundsAndLabels()
                    {"B2", QDate(2012, 3, 1), "5", "99", "1"},     // another vehicle
                    {"A1", QDate(2012, 3, 15), "6", "40", "1"},    // today
                    {"A1", QDate(2012, 3, 31), "7", "2", "1"}});
-    const MonthlyLitres m = FleetLog(*database).monthlyLitres(QStringLiteral("a1"), today);
+    const MonthlyLitres m =
+        FleetLog(FleetLog::Actor::DatabaseOwner, *database).monthlyLitres(QStringLiteral("a1"), today);
     QCOMPARE(m.labels, labels);
     QCOMPARE(litresText(m), litres);
 }
@@ -136,7 +137,7 @@ void TstChartAndStations::chartFollowsListings()
 {
     const QDate today = QDate::currentDate();
     home->addFuel({{"A1", today, "100", "35.5", "300"}});
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -179,7 +180,7 @@ void TstChartAndStations::monthLabelsShowWhole()
 
 void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
 {
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     const TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
@@ -208,7 +209,7 @@ void TstChartAndStations::addsStationsAndRefusesAnEmptyName()
 // Enter in the name box adds, also after "确定新增" was clicked with the mouse.
 void TstChartAndStations::enterAddsEvenAfterAMouseClick()
 {
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     dialog.show();
@@ -230,7 +231,7 @@ void TstChartAndStations::enterAddsEvenAfterAMouseClick()
 void TstChartAndStations::refusesDuplicateStationAndRemovesSelected()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站'), ('乙站')"));
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
@@ -272,7 +273,7 @@ void TstChartAndStations::duplicateNamesCompareWithoutBlanks()
     QFETCH(QString, typed);
     QFETCH(bool, added);
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('%1')").arg(stored));
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     child<QLineEdit>(dialog, "nameEdit")->setText(typed);
@@ -285,7 +286,7 @@ void TstChartAndStations::duplicateNamesCompareWithoutBlanks()
 void TstChartAndStations::addedStationIsRemovedAtOnce()
 {
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('甲站')"));
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     PetrolStationsDialog dialog(dialogLog);
     dialog.loadStations();
     TextGrid *grid = child<TextGrid>(dialog, "stationGrid");
@@ -304,7 +305,7 @@ void TstChartAndStations::addedStationIsRemovedAtOnce()
 void TstChartAndStations::reportOpensInTheBrowser()
 {
     home->addFuel({{"A1", QDate(2012, 1, 1), "100", "40", "300"}});
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -329,9 +330,9 @@ void TstChartAndStations::reportOpensInTheBrowser()
 
 void TstChartAndStations::workbooksSaveWhereChosen()
 {
-    FleetLog fuelLog(*database);
+    FleetLog fuelLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage fuel(fuelLog);
-    FleetLog fleetLog(*database);
+    FleetLog fleetLog(FleetLog::Actor::DatabaseOwner, *database);
     FleetPage fleet(fleetLog);
     fleet.showVehicles();
     const QString base = home->path();

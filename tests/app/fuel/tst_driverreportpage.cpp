@@ -99,7 +99,7 @@ void TstDriverReportPage::rowsChartAndExports()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     DriverReportPage page(pageLog);
     page.enterPage();
 
@@ -149,7 +149,7 @@ void TstDriverReportPage::reversedRangeIsRefused()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     DriverReportPage page(pageLog);
     page.enterPage();
     const QStringList before = shownRows(page);
@@ -175,7 +175,7 @@ void TstDriverReportPage::reportsCarryTheHeading()
     Database database;
     const QDate today = QDate::currentDate();
     addFleet(database, today);
-    FleetLog pageLog(database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, database);
     QVERIFY(pageLog.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
     DriverReportPage page(pageLog);
     page.enterPage();

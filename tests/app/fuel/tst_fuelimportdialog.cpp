@@ -222,7 +222,7 @@ void TstFuelImportDialog::importsTwoVehiclesAndAgainNothing()
     const QString file = home->path() + QStringLiteral("两车.csv");
     const QString saved = home->path() + QStringLiteral("说明.txt");
     writeFile(file, twoVehicleFile());
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     page.selectVehicle(QStringLiteral("A1"));
     QCOMPARE(page.listing().log().records.size(), 0); // outside the page's 90 days
@@ -304,7 +304,7 @@ void TstFuelImportDialog::unrecognisedFormatIsChosen()
     // LubeLogger's columns under names its own importer takes, but not the ones that show the format.
     const QString file = home->path() + QStringLiteral("export.csv");
     writeFile(file, "Date,Odometer,Litres,Cost\n2024-01-20,11000,28,59.64\n2024-01-27,11350,12.5,27.5\n");
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     page.setSelectedPlate(QStringLiteral("A1"));
 
@@ -368,7 +368,7 @@ void TstFuelImportDialog::previewsEachVariant()
     QFETCH(QString, file);
     QFETCH(QString, format);
     QFETCH(QString, counts);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     QString shownFormat, shownCounts;
     desktop->onModal = [&](QDialog &dialog) {
@@ -388,7 +388,7 @@ void TstFuelImportDialog::previewsEachVariant()
 void TstFuelImportDialog::readsInTheUnitsChosen()
 {
     const QString file = QStringLiteral(IMPORT_FIXTURES "/lubelogger-en.csv");
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     page.setSelectedPlate(QStringLiteral("A1"));
     QStringList shown;
@@ -425,7 +425,7 @@ void TstFuelImportDialog::readsInTheUnitsChosen()
 void TstFuelImportDialog::newVehicleTakesTheFilesDescription()
 {
     const QString file = QStringLiteral(IMPORT_FIXTURES "/fuelio-km.csv");
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     QStringList rows;
     bool unitsHidden = false;
@@ -455,7 +455,7 @@ void TstFuelImportDialog::refusedRowsCanBeLeftOut()
 {
     // 京A12345 and 沪C24680; the odometer of line 7 is no number.
     const QString file = QStringLiteral(IMPORT_FIXTURES "/velmora.csv");
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     QString importText;
     QStringList shownNotes;
@@ -493,7 +493,7 @@ void TstFuelImportDialog::interruptedImportChangesNothing()
         home->refuseInserts(QStringLiteral("oil"), QStringLiteral("磁盘已满"));
     const QString file = home->path() + QStringLiteral("两车.csv");
     writeFile(file, twoVehicleFile());
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     bool stillOpen = false, progressSeen = false, offeredAgain = false, boxKeptItsSize = false;
     desktop->onModal = [&](QDialog &dialog) {
@@ -541,7 +541,7 @@ void TstFuelImportDialog::csvExportReadsBackToTheListing()
     store.add(fill("A1", today.addDays(-200), "8000", "40", "300")); // outside the listed days
     store.add(odd);
     store.add(fill("A1", today.addDays(-2), "9400", "30", "225"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     page.selectVehicle(QStringLiteral("A1"));
 

@@ -222,7 +222,7 @@ void TstFuelPage::listsAllAndByRange()
                    {"A2", QDate(2012, 1, 21), "5", "5", "5"},
                    {"A1", QDate(2012, 2, 1), "1600", "50", "375"},
                    {"A1", QDate(2012, 2, 10), "2000", "20", "150", "否"}});
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral(" a1 "));
     click(page, "listAllButton");
@@ -277,7 +277,7 @@ void TstFuelPage::refusesWithoutVehicle()
     QFETCH(int, button);
     QFETCH(QString, message);
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -305,7 +305,7 @@ void TstFuelPage::refusesWithoutVehicle()
 void TstFuelPage::rowTintsAndRedTotal()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -319,7 +319,7 @@ void TstFuelPage::rowTintsAndRedTotal()
 
 void TstFuelPage::numberBoxesTakeDigitsAndPointsOnly()
 {
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     auto *odometer = child<QLineEdit>(dialog, "odometerEdit");
     auto *amount = child<QLineEdit>(dialog, "amountEdit");
@@ -355,7 +355,7 @@ void TstFuelPage::litresFollowTheAmount()
     QFETCH(QString, quantity);
     QFETCH(QString, amount);
     QFETCH(QString, result);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "unitPriceEdit")->setText(price);
     child<QLineEdit>(dialog, "litresEdit")->setText(quantity);
@@ -366,7 +366,7 @@ void TstFuelPage::litresFollowTheAmount()
 
 void TstFuelPage::amountFollowsPriceAndLitres()
 {
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(), FuelRecordDialog::Mode::Add);
     dialog.show();
     auto *price = child<QLineEdit>(dialog, "unitPriceEdit");
@@ -389,7 +389,7 @@ void TstFuelPage::addThroughTheDialog()
 {
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("INSERT INTO you (name) VALUES ('中石油')"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -430,7 +430,7 @@ void TstFuelPage::enterSavesFromTheBoxes_data()
 void TstFuelPage::enterSavesFromTheBoxes()
 {
     QFETCH(QString, box);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     dialog.activateWindow();
@@ -482,7 +482,7 @@ void TstFuelPage::newRecordChecks()
     QFETCH(QString, message);
     QFETCH(bool, saved);
     home->addFuel(threeRecords);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(day);
     child<QLineEdit>(dialog, "odometerEdit")->setText(km);
@@ -498,7 +498,7 @@ void TstFuelPage::newRecordChecks()
 void TstFuelPage::failedSaveWritesNothing()
 {
     home->refuseInserts(QStringLiteral("oil"), QStringLiteral("disk says no"));
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("100"));
     child<QComboBox>(dialog, "stationBox")->setEditText(QStringLiteral("新站"));
@@ -532,7 +532,7 @@ void TstFuelPage::changedRecordChecks()
     QFETCH(QString, message);
     QFETCH(QString, stored);
     home->addFuel(threeRecords);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     QVERIFY(!child<DatePicker>(dialog, "fillDate")->isEnabled());
     QCOMPARE(child<DatePicker>(dialog, "fillDate")->dateTime(), QDateTime(QDate(2012, 3, 10), QTime(22, 20, 58)));
@@ -549,7 +549,7 @@ void TstFuelPage::changedRecordChecks()
 void TstFuelPage::relistsInTheSameMode()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     child<DatePicker>(page, "fromDate")->setDate(QDate(2012, 3, 10));
@@ -570,7 +570,7 @@ void TstFuelPage::relistsInTheSameMode()
 void TstFuelPage::deleteAsksAndRelists()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -595,7 +595,7 @@ void TstFuelPage::deleteAsksAndRelists()
 void TstFuelPage::summaryRowOpensNothing()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -647,7 +647,7 @@ void TstFuelPage::editOpensTheRecordOfItsRow()
     QFETCH(int, row);
     QFETCH(qint64, id);
     home->addFuel(interleavedRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -666,7 +666,7 @@ void TstFuelPage::editOpensTheRecordOfItsRow()
 void TstFuelPage::currentRecordStaysCurrentWhenListedAgain()
 {
     home->addFuel(interleavedRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -693,7 +693,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     home->addFuel(threeRecords);
     // A mark and a fuel type the dialog's lists do not hold, a station with blanks around it.
     home->exec(QStringLiteral("UPDATE oil SET isfull = '否 ', oiltype = 'E85', oilstation = ' 站 ' WHERE \"ID\" = 2"));
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("301"));
     click(dialog, "saveButton");
@@ -704,7 +704,7 @@ void TstFuelPage::changeKeepsWhatTheUserLeftAlone()
     QCOMPARE(storedValue("money", 2).toLongLong(), 301 * FixedDecimal::Scale);
 
     // What the user does change is written.
-    FleetLog againLog(*database);
+    FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog again(againLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("是"));
     child<QComboBox>(again, "fullTankBox")->setCurrentText(QStringLiteral("否"));
@@ -719,7 +719,7 @@ void TstFuelPage::editShowsWhatIsStored()
 {
     home->addFuel({{"A1", QDate(2012, 3, 1), "100", "40", "300"}});
     home->addFuel({{"A1", QDate(2012, 3, 10), "600", "37.27", "300.02", "是", "", "8.05"}});
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     auto *litres = child<QLineEdit>(dialog, "litresEdit");
     auto *amount = child<QLineEdit>(dialog, "amountEdit");
@@ -733,7 +733,7 @@ void TstFuelPage::editShowsWhatIsStored()
     QCOMPARE(storedValue("money", 2).toLongLong(), 3000200);
 
     // The rule runs once the user changes the amount.
-    FleetLog againLog(*database);
+    FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog again(againLog, *FuelLogStore(*database).record(2), FuelRecordDialog::Mode::Edit);
     child<QLineEdit>(again, "amountEdit")->setText(QStringLiteral("161"));
     QCOMPARE(child<QLineEdit>(again, "litresEdit")->text(), QStringLiteral("20"));
@@ -741,7 +741,7 @@ void TstFuelPage::editShowsWhatIsStored()
 
 void TstFuelPage::keyboardNeverChangesTheDayUnasked()
 {
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -782,7 +782,7 @@ void TstFuelPage::escapeAfterTypingAsksFirst()
     QFETCH(bool, typed);
     QFETCH(bool, answer);
     QFETCH(bool, closed);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     dialog.show();
     if (typed)
@@ -803,7 +803,7 @@ void TstFuelPage::escapeAfterTypingAsksFirst()
 void TstFuelPage::missedFillUpIsMarkedInTheDialog()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -821,7 +821,7 @@ void TstFuelPage::missedFillUpIsMarkedInTheDialog()
     QCOMPARE(storedValue("missed", 4).toInt(), 1);
     QCOMPARE(gridColumn(recordGrid(page), 8), plain.mid(0, 3) + (QStringList{"不可计算", ""}));
 
-    FleetLog againLog(*database);
+    FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog again(againLog, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
     QVERIFY(child<QCheckBox>(again, "missedBox")->isChecked());
     child<QCheckBox>(again, "missedBox")->setChecked(false);
@@ -864,7 +864,7 @@ void TstFuelPage::tanksAboveTheNormShowInRed()
     a1.plate = QStringLiteral("A1");
     a1.norm = FixedDecimal::parse(norm);
     VehicleStore(*database).add(a1);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -911,7 +911,7 @@ void TstFuelPage::driverChosenInTheDialog()
         d.identityCard = QString::fromUtf8(id);
         DriverStore(*database).add(d);
     }
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -934,7 +934,7 @@ void TstFuelPage::driverChosenInTheDialog()
 
     home->exec(QStringLiteral("UPDATE oil SET sid = '999' WHERE \"ID\" = 1"));
     for (const qint64 id : {1, 4}) {
-        FleetLog editLog(*database);
+        FleetLog editLog(FleetLog::Actor::DatabaseOwner, *database);
         FuelRecordDialog edit(editLog, *FuelLogStore(*database).record(id), FuelRecordDialog::Mode::Edit);
         edit.loadDrivers();
         QCOMPARE(child<QComboBox>(edit, "driverBox")->currentText(),
@@ -945,7 +945,7 @@ void TstFuelPage::driverChosenInTheDialog()
     QCOMPARE(storedValue("sid", 1).toString(), QStringLiteral("999"));
     QCOMPARE(storedValue("sid", 4).toString(), QStringLiteral("220"));
 
-    FleetLog noneLog(*database);
+    FleetLog noneLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog none(noneLog, *FuelLogStore(*database).record(4), FuelRecordDialog::Mode::Edit);
     none.loadDrivers();
     child<QComboBox>(none, "driverBox")->setCurrentIndex(0);
@@ -959,7 +959,7 @@ void TstFuelPage::driverChosenInTheDialog()
 void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
 {
     home->addFuel(threeRecords);
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("1300"));
@@ -987,7 +987,7 @@ void TstFuelPage::lostDatabaseKeepsWhatWasTyped()
 void TstFuelPage::changingADeletedRecordSaysSo()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -1022,7 +1022,7 @@ void TstFuelPage::changingADeletedRecordSaysSo()
 void TstFuelPage::changingARecordChangedMeanwhileSaysSo()
 {
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -1085,7 +1085,7 @@ void TstFuelPage::unreadableStoredNumbers()
         return;
     }
     home->exec(update);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -1095,7 +1095,7 @@ void TstFuelPage::unreadableStoredNumbers()
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Distance), (QStringList{"未知", "-101", "未知", "-101"}));
     QCOMPARE(labelText(page, "totalLitresLabel"), QStringLiteral("24.00 升 "));
     // The record dialog's checks look past it too.
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(QDate(2012, 3, 25));
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("950"));
@@ -1108,7 +1108,7 @@ void TstFuelPage::missingColumnIsNamed()
     home->addFuel(threeRecords);
     home->exec(QStringLiteral("DROP INDEX oil_vehicle"));
     home->exec(QStringLiteral("ALTER TABLE oil DROP COLUMN money"));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -1158,7 +1158,7 @@ void TstFuelPage::datesAtTheEdges()
     home->exec(QStringLiteral(
                    "INSERT INTO oil (cp, addoildate, curkm, oil, isfull) VALUES ('A1', '%1', 1000000, 400000, '是')")
                    .arg(storedDate));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     child<DatePicker>(page, "fromDate")->setDate(from);
@@ -1169,7 +1169,7 @@ void TstFuelPage::datesAtTheEdges()
     const QString shown = listedDate.isEmpty() ? QStringLiteral("无效日期：") + storedDate : listedDate;
     QCOMPARE(gridColumn(recordGrid(page), FuelCol::Date), (QStringList{shown, ""}));
 
-    FleetLog dialogLog(*database);
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
     child<DatePicker>(dialog, "fillDate")->setDate(newDay);
     child<QLineEdit>(dialog, "odometerEdit")->setText(QStringLiteral("200"));
@@ -1182,7 +1182,7 @@ void TstFuelPage::hugeRemarkIsShownCut()
     home->addFuel(threeRecords);
     const QString remark = QString(5000000, u'备');
     home->exec(QStringLiteral("UPDATE oil SET addoilmemo = '%1' WHERE \"ID\" = 2").arg(remark));
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));
     click(page, "listAllButton");
@@ -1206,7 +1206,7 @@ void TstFuelPage::reportsCarryTheHeading()
 {
     QFETCH(QString, button);
     home->addFuel(threeRecords);
-    FleetLog pageLog(*database);
+    FleetLog pageLog(FleetLog::Actor::DatabaseOwner, *database);
     QVERIFY(pageLog.logIn(QLatin1String(TestHome::AdminName), QLatin1String(TestHome::AdminPassword)).ok());
     FuelPage page(pageLog);
     setSelectedPlate(page, QStringLiteral("A1"));

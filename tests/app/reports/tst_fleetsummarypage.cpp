@@ -92,7 +92,7 @@ void TstFleetSummaryPage::rowsChartAndVehicle()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog log(database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, database);
     FleetSummaryPage page(log);
     page.enterPage();
     typeLastDays(page);
@@ -135,7 +135,7 @@ void TstFleetSummaryPage::periodsAndTypes()
     ScriptedDesktop desktop;
     Database database;
     addFleet(database, QDate::currentDate());
-    FleetLog log(database);
+    FleetLog log(FleetLog::Actor::DatabaseOwner, database);
     FleetSummaryPage page(log);
     page.enterPage();
     // Last month by default.

@@ -225,7 +225,7 @@ void TstLogin::rightsFlags()
         FleetLog formLog(database);
         MainWindow form(formLog);
         login(form, QStringLiteral("clerk"), QStringLiteral("pw"));
-        QCOMPARE(form.loginRights(), (Rights{Right::D3, Right::D20}));
+        QCOMPARE(form.loginRights(), (Rights{Right::ManageRegisters, Right::D20}));
         QCOMPARE(child<QLabel>(form, "userPanel")->text(), QStringLiteral("clerk 普通用户"));
     }
     FleetLog formLog(database);

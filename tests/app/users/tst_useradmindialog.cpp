@@ -4,6 +4,7 @@
 #include "app/style.h"
 #include "app/users/useradmindialog.h"
 #include "core/base/appsettings.h"
+#include "core/base/columns.h"
 #include "core/storage/database.h"
 #include "core/services/fleetlog.h"
 #include "core/base/passwords.h"
@@ -266,10 +267,12 @@ void TstUserAdminDialog::addUser()
         QVERIFY(canLogIn(name, password));
         for (const char *field : {"nameEdit", "passwordEdit", "adminPasswordEdit"})
             QVERIFY2(edit(*dialog, field)->text().isEmpty(), field);
-        // The rights flags keep their defaults.
+        // An ordinary user starts with entering records and reports; an administrator's flags
+        // stay unticked, as every right is theirs anyway.
         const User user = stored(name.trimmed());
-        QCOMPARE(user.rights, Rights());
-        QCOMPARE(user.isAdministrator(), level == QStringLiteral("系统管理员"));
+        const bool administrator = level == QStringLiteral("系统管理员");
+        QCOMPARE(user.rights, administrator ? Rights() : (Rights{Right::EnterRecords, Right::ReportsAndExports}));
+        QCOMPARE(user.isAdministrator(), administrator);
     }
 }
 
@@ -451,6 +454,13 @@ void TstUserAdminDialog::rightsOfOrdinaryUsersOnly()
     clickUser(*dialog, 2);
     QCOMPARE(edit(*dialog, "rightsUserEdit")->text(), QStringLiteral("clerk"));
     QVERIFY(edit(*dialog, "rightsUserEdit")->isReadOnly() && !edit(*dialog, "rightsUserEdit")->isEnabled());
+    // Each box says what it allows; those without a meaning yet say so.
+    QStringList captions;
+    for (int flag = 1; flag <= Column::User::WrittenRights; ++flag)
+        captions << rightBox(*dialog, flag)->text();
+    QCOMPARE(captions, (QStringList{"录入加油记录", "修改和删除加油记录", "车辆与驾驶员管理", "导入加油记录",
+                                    "报表与导出", "数据备份", "本项暂未使用", "本项暂未使用", "本项暂未使用",
+                                    "本项暂未使用", "本项暂未使用", "本项暂未使用", "本项暂未使用", "本项暂未使用"}));
     QVERIFY(rightBox(*dialog, 2)->isChecked() && !rightBox(*dialog, 1)->isChecked());
     rightBox(*dialog, 2)->setChecked(false);
     rightBox(*dialog, 14)->setChecked(true);
@@ -492,7 +502,7 @@ void TstUserAdminDialog::storedLevelDecidesAdministrator()
     rightBox(*dialog, 3)->setChecked(true);
     click(*dialog, "saveRightsButton");
     QCOMPARE(desktop->texts().last(), told);
-    QCOMPARE(stored(QStringLiteral("clerk")).rights.has(Right::D3), level != 0);
+    QCOMPARE(stored(QStringLiteral("clerk")).rights.has(Right::ManageRegisters), level != 0);
 }
 
 void TstUserAdminDialog::userDeletedMeanwhile_data()
