@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -31,9 +32,20 @@ QString plateOf(int vehicle)
     return vehicle == 0 ? HeavyPlate : QStringLiteral("京B%1").arg(vehicle, 5, 10, QLatin1Char('0'));
 }
 
-// One vehicle's records over ten years: odometer rising, 30–55 litres, some partial fills.
+// The pump price of a day, as fuel prices go: set for the whole country, moving slowly over the
+// years; each station a few fen above or below it.
+qint64 priceOf(QDate day, int station)
+{
+    const double years = double(day.toJulianDay() % 36525) / 365.25;
+    const double yuan = 7.0 + 0.8 * std::sin(years * 2.3) + 0.04 * (station - 2.5);
+    return qint64(std::llround(yuan * 100)) * 100;
+}
+
+// One vehicle's records over ten years: odometer rising, the litres of the kilometres driven at the
+// vehicle's own consumption give or take a little, some partial fills.
 void vehicleRows(int vehicle, int count, QRandomGenerator &rng, std::vector<Row> &out)
 {
+    const int per100Km = 700 + int(rng.bounded(500)); // litres × 100 per 100 km
     // Ten years up to today, so that the twelve-month chart has its full share of records.
     const QDate start = QDate::currentDate().addDays(-3652);
     const double span = 3652.0 * 86400.0;
@@ -44,13 +56,15 @@ void vehicleRows(int vehicle, int count, QRandomGenerator &rng, std::vector<Row>
         r.when = qint64(i * step + rng.bounded(int(std::max(1.0, step / 2))));
         r.vehicle = vehicle;
         r.day = start.addDays(r.when / 86400);
-        km += 150 + rng.bounded(500);
+        const qint64 driven = 150 + rng.bounded(500);
+        km += driven;
         r.km = km * 10000 + rng.bounded(10) * 1000;
-        r.price = 60000 + rng.bounded(25000); // 6.00 – 8.50
-        r.litres = (30 + rng.bounded(25)) * 10000 + rng.bounded(100) * 100;
+        r.station = int(rng.bounded(6));
+        r.price = priceOf(r.day, r.station);
+        // Within 4 % of the vehicle's consumption, in hundredths of a litre.
+        r.litres = driven * per100Km * (96 + qint64(rng.bounded(9))) / 100 / 100 * 100;
         r.money = r.litres * r.price / 10000 / 100 * 100; // cents
         r.full = rng.bounded(100) >= 18;
-        r.station = int(rng.bounded(6));
         out.push_back(r);
     }
 }

@@ -57,7 +57,7 @@ void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tol
             return r.date.isValid() && r.date >= days.from && r.date <= days.to;
         };
         qint64 lastFlagged = 0;
-        for (SuspiciousFill &flag : suspiciousFills(vehicle, checks->prices, checks->settings, inDays)) {
+        for (SuspiciousFill &flag : suspiciousFills(vehicle, log, checks->prices, checks->settings, inDays)) {
             if (checks->reviewed.contains({flag.recordId, flag.rule}))
                 continue;
             // A refuelling counts once however many rules it broke; its flags come together.

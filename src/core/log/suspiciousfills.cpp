@@ -13,7 +13,8 @@ namespace {
 
 const QString PerHundredKm = QStringLiteral(" 升/百公里");
 
-double median(std::vector<double> values)
+// Reorders `values`.
+double medianInPlace(std::vector<double> &values)
 {
     const std::size_t half = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
@@ -21,6 +22,11 @@ double median(std::vector<double> values)
     if (values.size() % 2 == 1)
         return upper;
     return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
+}
+
+double median(std::vector<double> values)
+{
+    return medianInPlace(values);
 }
 
 // Above zero: a blank box stored as 0 by older programs is no figure.
@@ -158,15 +164,38 @@ PriceCheck::PriceCheck(int days, double percent, Checked checked)
 {
 }
 
+int PriceCheck::keyOf(const PricedFill &fill)
+{
+    const QString text = fill.station + u'\n' + fill.fuelType;
+    if (const auto known = m_keyOfText.constFind(text); known != m_keyOfText.cend())
+        return *known;
+    const QString station = matchKey(fill.station);
+    int key = -1;
+    if (!station.isEmpty()) {
+        const QString matched = station + u'\n' + matchKey(fill.fuelType);
+        key = int(m_keys.size());
+        const auto found = m_keys.constFind(matched);
+        if (found != m_keys.cend()) {
+            key = *found;
+        } else {
+            m_keys.insert(matched, key);
+            m_byStation.emplace_back();
+        }
+    }
+    m_keyOfText.insert(text, key);
+    return key;
+}
+
 void PriceCheck::add(PricedFill fill)
 {
-    const QString station = matchKey(fill.station);
-    if (station.isEmpty() || !fill.date.isValid() || fill.unitPrice.raw() <= 0)
+    if (!fill.date.isValid() || fill.unitPrice.raw() <= 0)
+        return;
+    const int key = keyOf(fill);
+    if (key < 0)
         return;
     const qint64 day = fill.date.toJulianDay();
     checkUpTo(day - m_days);
-    const QString key = station + u'\n' + matchKey(fill.fuelType);
-    std::deque<Entry> &entries = m_byStation[key];
+    std::deque<Entry> &entries = m_byStation[std::size_t(key)];
     // What no refuelling still to be checked can be compared with.
     while (!entries.empty() && entries.front().day < day - 2 * qint64(m_days))
         entries.pop_front();
@@ -192,7 +221,18 @@ void PriceCheck::checkUpTo(qint64 day)
 void PriceCheck::check(const Pending &pending)
 {
     std::vector<FixedDecimal> others;
-    for (const Entry &e : m_byStation.value(pending.key))
+    m_prices.clear();
+    for (const Entry &e : m_byStation[std::size_t(pending.key)])
+        if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
+            m_prices.push_back(e.price.toDouble());
+    // Most prices are near the others: the rule's record and texts only for those that are not.
+    if (m_prices.size() < 2)
+        return;
+    const double usual = medianInPlace(m_prices);
+    const double price = pending.fill.unitPrice.toDouble();
+    if (usual > 0 && !beyond(std::abs((price - usual) / usual * 100), m_percent))
+        return;
+    for (const Entry &e : m_byStation[std::size_t(pending.key)])
         if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
             others.push_back(e.price);
     FuelRecord record;
@@ -207,8 +247,13 @@ void PriceCheck::check(const Pending &pending)
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted)
 {
+    return suspiciousFills(vehicle, computeFuelLog(vehicle.records), prices, settings, wanted);
+}
+
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const FuelLog &log, const PriceFlags &prices,
+                                            const CheckSettings &settings, const WantedFill &wanted)
+{
     const QList<FuelRecord> &history = vehicle.records;
-    const FuelLog log = computeFuelLog(history);
     const std::vector<ClosedSpan> spans = closedSpans(log);
     std::vector<SuspiciousFill> flags;
     std::size_t span = 0;

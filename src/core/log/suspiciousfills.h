@@ -7,6 +7,7 @@
 #include "core/base/appsettings.h"
 #include "core/base/texttable.h"
 #include "core/log/driverreport.h"
+#include "core/log/fuellog.h"
 #include "core/log/records.h"
 
 #include <QDate>
@@ -95,18 +96,22 @@ private:
         FixedDecimal price;
     };
     struct Pending {
-        QString key;
+        int key;
         PricedFill fill;
         qint64 day;
     };
-    void checkUpTo(qint64 day); // the refuellings of the days before it
+    int keyOf(const PricedFill &fill); // the station and fuel type as the database matches them
+    void checkUpTo(qint64 day);        // the refuellings of the days before it
     void check(const Pending &pending);
 
     int m_days;
     double m_percent;
     Checked m_checked;
-    QHash<QString, std::deque<Entry>> m_byStation;
+    // The stored texts seen, each matched once: a few stations and fuel types fill a whole log.
+    QHash<QString, int> m_keys, m_keyOfText;
+    std::vector<std::deque<Entry>> m_byStation;
     std::deque<Pending> m_pending;
+    std::vector<double> m_prices; // reused for each comparison
     QHash<qint64, SuspiciousFill> m_flags;
 };
 
@@ -117,6 +122,9 @@ using PriceFlags = QHash<qint64, SuspiciousFill>;
 // The price rule's flags come from a PriceCheck.
 using WantedFill = std::function<bool(const FuelRecord &)>;
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,
+                                            const CheckSettings &settings, const WantedFill &wanted = {});
+// The same with the vehicle's log worked out already (computeFuelLog() of its records).
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const FuelLog &log, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted = {});
 
 // Flags a user has marked as looked at: the record and the rule.
