@@ -244,7 +244,7 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs_data()
 
 // Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
 // read and written as before; only what it cannot hold (a missed fill-up before version 2, a
-// driver or a norm before version 3, a tank or a review mark before version 4) is refused.
+// driver or a norm before version 3, a tank, a review mark or a retirement before version 4) is refused.
 void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
 {
     QFETCH(int, version);
@@ -295,6 +295,8 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     withNorm.tank.reset();
     QVERIFY(vehicles.change(withNorm));
     QCOMPARE(vehicles.find(Plate)->remarks, withNorm.remarks);
+    QVERIFY_THROWS_EXCEPTION(AppError, vehicles.setRetired({vehicle.id}, QDate(2026, 12, 1)));
+    QVERIFY(vehicles.find(Plate)->inService());
     QCOMPARE(userVersion(home.databasePath()), stored);
 }
 
