@@ -182,7 +182,6 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
                                      .key = [](const Driver &d) { return d.identityCard; }},
                                     {45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 
-    // The delete button has never had an action; it stays for the layout users know.
     QPushButton *deleteButton = button(QStringLiteral("删除选定行数据"), "deleteButton");
     QPushButton *exportButton = button(QStringLiteral("将数据导出为EXCEL"), "exportButton");
     QPushButton *registerVehicleButton = button(QStringLiteral("车辆登记"), "registerVehicleButton");
@@ -334,9 +333,11 @@ void FleetPage::retirePicked()
                                  .arg(noun),
                              QStringLiteral("彻底删除")))
         return;
-    for (const Picked &p : std::as_const(unused))
-        if (const Result<void> removed = (m_log.*door.remove)(p.id); !removed && removed.refusal().why != Refusal::Why::Gone)
+    for (const Picked &p : std::as_const(unused)) {
+        const Result<void> removed = (m_log.*door.remove)(p.id);
+        if (!removed && removed.refusal().why != Refusal::Why::Gone) // gone meanwhile: as wanted
             desktop.message(removed.refusal().message);
+    }
 }
 
 void FleetPage::restorePicked()

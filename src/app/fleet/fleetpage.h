@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The management page: the vehicle register or the driver register as a grid, with the buttons
-// that register, export and refresh beside it.
+// The management page: the vehicle register or the driver register as a grid (retired rows only on
+// asking, in grey), with the buttons that register, retire, export and refresh beside it.
 #pragma once
 
 #include "core/log/records.h"

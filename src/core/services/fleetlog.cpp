@@ -487,9 +487,7 @@ FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired reti
             return (wantedType.isEmpty() || matchKey(v.type) == wantedType)
                    && (retired == Retired::Included || v.inService());
         },
-                [&](VehicleRecords &&vehicle) {
-                    ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks);
-                });
+        [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks); });
     return summary;
 }
 

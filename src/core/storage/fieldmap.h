@@ -52,7 +52,10 @@ struct DateTime {
 // A day, kept as its midnight; none is null.
 struct Day {
     static QDate read(const StoredRow &row, int column) { return readStoredDate(row.text(column)); }
-    static QVariant stored(QDate value) { return Stored::fromDateTime(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime()); }
+    static QVariant stored(QDate value)
+    {
+        return Stored::fromDateTime(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
+    }
     static QString text(QDate value) { return value.isValid() ? dateText(value) : QString(); }
 };
 

@@ -171,12 +171,13 @@ std::optional<ImportPlan> importFills(FuelLogStore &store, const ImportResult &r
         chosen,
         [&] {
             plan = planImport(
-                read, plates, [&](const QString &plate) {
+                read, plates,
+                [&](const QString &plate) {
                     VehicleHistory h = VehicleHistory::of(store.records(plate));
                     h.retired = store.vehicleRetired(plate);
                     return h;
-                }, today,
-                drivers);
+                },
+                today, drivers);
             return plan.records;
         },
         progress, describedVehicles(read, plates));
