@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -208,6 +209,17 @@ int main(int argc, char *argv[])
     child<QTabWidget>(*form.fuelPage(), "statisticsTabs")->setCurrentIndex(0);
     child<QAction>(form, "vehiclesAction")->trigger();
     save(form, "05-vehicles");
+    {
+        // A vehicle sold: retired, it shows, greyed, only with 显示已停用 ticked.
+        const qint64 sold = log.vehicles().constLast().id;
+        if (const Result<int> retired = log.retireVehicles({sold}, QDate::currentDate()); !retired)
+            qFatal("not retired: %s", qPrintable(retired.message()));
+        auto *showRetired = child<QCheckBox>(*form.fleetPage(), "showRetiredBox");
+        showRetired->setChecked(true);
+        save(form, "23-retired-vehicle");
+        showRetired->setChecked(false);
+        log.restoreVehicles({sold});
+    }
     child<QAction>(form, "driversAction")->trigger();
     save(form, "06-drivers");
     child<QAction>(form, "calculationMethodAction")->trigger();

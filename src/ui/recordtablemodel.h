@@ -30,6 +30,8 @@ public:
         bool checkable = false;
         // Of every listed cell; invalid: column 0 in the button colour, the rest the view's own.
         QColor background = {};
+        // A record shown in grey text (a retired one); null: none.
+        std::function<bool(const Record &)> greyed = {};
     };
 
     explicit RecordTableModel(Layout layout, QObject *parent = nullptr)
@@ -81,6 +83,16 @@ public:
         return -1;
     }
 
+    // The rows whose box is ticked that show a record.
+    QList<int> checkedRows() const
+    {
+        QList<int> rows;
+        for (int r = 0; r < m_checks.size() && r < m_records.size(); ++r)
+            if (m_checks[r])
+                rows << r;
+        return rows;
+    }
+
     void setChecked(int row, bool checked)
     {
         if (row < 0 || row >= m_checks.size() || m_checks[row] == checked)
@@ -119,6 +131,10 @@ public:
             if (m_layout.background.isValid())
                 return m_layout.background;
             return column == 0 ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
+        case Qt::ForegroundRole:
+            if (record && m_layout.greyed && m_layout.greyed(*record))
+                return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+            return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

@@ -202,10 +202,16 @@ void TstFieldMaps::selectionFollowsTheLayout_data()
         << "vehicle" << 2 << QStringList() << QString("ID " + vehicle) << vehicle << vehicle;
     QTest::newRow("vehicles with norm") << "vehicle" << 3 << QStringList() << QString("ID norm " + vehicle)
                                         << QString(vehicle + " norm") << QString(vehicle + " norm");
+    // Only retiring writes the day: a dialog's save leaves a retired vehicle retired.
+    QTest::newRow("vehicles with tank and retirement")
+        << "vehicle" << 4 << QStringList() << QString("ID norm tank retired " + vehicle)
+        << QString(vehicle + " norm tank retired") << QString(vehicle + " norm tank");
     // The identity-card number finds the driver a change is for: it stays as stored.
     const QString driver = QStringLiteral("name sex fda jl bj cx yx lda tel add dem");
     QTest::newRow("drivers") << "driver" << 3 << QStringList() << QString("ID sid " + driver)
                              << QString("sid " + driver) << driver;
+    QTest::newRow("drivers with retirement") << "driver" << 4 << QStringList() << QString("ID sid retired " + driver)
+                                             << QString("sid retired " + driver) << driver;
     QStringList rights, later;
     for (int i = 1; i <= Rights::Count; ++i)
         (i <= 14 ? rights : later) << QStringLiteral("d%1").arg(i);
@@ -258,7 +264,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                         QStringLiteral("已年检"),
                         QStringLiteral("公务用车"),
                         FixedDecimal::fromRaw(85000),
-                        FixedDecimal::fromRaw(600000)};
+                        FixedDecimal::fromRaw(600000),
+                        QDate(2024, 1, 2)};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"cp", "京A12345"},
                                  {"cx", "轿车"},
@@ -274,7 +281,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"yj", "已年检"},
                                  {"dem", "公务用车"},
                                  {"norm", qint64(85000)},
-                                 {"tank", qint64(600000)}};
+                                 {"tank", qint64(600000)},
+                                 {"retired", "2024-01-02 00:00:00"}};
         checkColumnsAndBack(vehicleFields(), v, stored, {"ID"});
     } else if (record == QLatin1String("driver")) {
         const Driver d{7,
@@ -289,7 +297,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                        QStringLiteral("13800138000"),
                        QStringLiteral("建国路88号"),
                        QStringLiteral("110101198205140031"),
-                       QStringLiteral("十年无事故")};
+                       QStringLiteral("十年无事故"),
+                       QDate(2024, 1, 2)};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"name", "王五"},
                                  {"sex", "男"},
@@ -302,7 +311,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"tel", "13800138000"},
                                  {"add", "建国路88号"},
                                  {"sid", "110101198205140031"},
-                                 {"dem", "十年无事故"}};
+                                 {"dem", "十年无事故"},
+                                 {"retired", "2024-01-02 00:00:00"}};
         checkColumnsAndBack(driverFields(), d, stored, {"ID"});
     } else if (record == QLatin1String("user")) {
         QStringList rights;

@@ -144,6 +144,20 @@ Result<void> attempt(const QString &action, FleetLog &log, const TestHome &home)
     }
     if (action == QLatin1String("changeDriver"))
         return refusalOf(log.changeDriver(driver, std::nullopt));
+    const qint64 vehicleId = log.vehicle(QStringLiteral("C3")) ? log.vehicle(QStringLiteral("C3"))->id : 0;
+    const qint64 driverId = log.driver(QStringLiteral("S3")) ? log.driver(QStringLiteral("S3"))->id : 0;
+    if (action == QLatin1String("retireVehicles"))
+        return refusalOf(log.retireVehicles({vehicleId}, Today));
+    if (action == QLatin1String("restoreVehicles"))
+        return refusalOf(log.restoreVehicles({vehicleId}));
+    if (action == QLatin1String("removeVehicle"))
+        return log.removeVehicle(vehicleId);
+    if (action == QLatin1String("retireDrivers"))
+        return refusalOf(log.retireDrivers({driverId}, Today));
+    if (action == QLatin1String("restoreDrivers"))
+        return refusalOf(log.restoreDrivers({driverId}));
+    if (action == QLatin1String("removeDriver"))
+        return log.removeDriver(driverId);
     if (action == QLatin1String("addStation")) {
         log.addStation(QStringLiteral("新站"));
         return {};
@@ -183,6 +197,93 @@ Result<void> attempt(const QString &action, FleetLog &log, const TestHome &home)
     qFatal("no action %s", qPrintable(action));
 }
 
+// The two registers seen alike through the door, for the retiring cases.
+struct RegisterDoor {
+    std::function<std::optional<qint64>(FleetLog &, const QString &key)> idOf;
+    std::function<QDate(FleetLog &, const QString &key)> retiredOn;
+    std::function<QStringList(FleetLog &)> inService;
+    std::function<Result<int>(FleetLog &, const QList<qint64> &, QDate)> retire;
+    std::function<Result<int>(FleetLog &, const QList<qint64> &)> restore;
+    std::function<Result<void>(FleetLog &, qint64)> remove;
+    // Saves the record as its dialog would, from a record that never heard of retiring.
+    std::function<void(FleetLog &, const QString &key)> saveFromDialog;
+    const char *photoTable, *photoOwner;
+};
+
+RegisterDoor registerDoor(const QString &kind)
+{
+    if (kind == QLatin1String("vehicles"))
+        return {[](FleetLog &log, const QString &key) -> std::optional<qint64> {
+                    if (const auto v = log.vehicle(key))
+                        return v->id;
+                    return std::nullopt;
+                },
+                [](FleetLog &log, const QString &key) { return log.vehicle(key)->retired; },
+                [](FleetLog &log) {
+                    QStringList keys;
+                    for (const Vehicle &v : log.vehiclesInService())
+                        keys << v.plate;
+                    return keys;
+                },
+                &FleetLog::retireVehicles,
+                &FleetLog::restoreVehicles,
+                &FleetLog::removeVehicle,
+                [](FleetLog &log, const QString &key) {
+                    Vehicle v = *log.vehicle(key);
+                    v.retired = {};
+                    v.type = QStringLiteral("改过");
+                    QVERIFY(log.changeVehicle(v, std::nullopt).ok());
+                },
+                "carpic",
+                "cp"};
+    return {[](FleetLog &log, const QString &key) -> std::optional<qint64> {
+                if (const auto d = log.driver(key))
+                    return d->id;
+                return std::nullopt;
+            },
+            [](FleetLog &log, const QString &key) { return log.driver(key)->retired; },
+            [](FleetLog &log) {
+                QStringList keys;
+                for (const Driver &d : log.driversInService())
+                    keys << d.identityCard;
+                return keys;
+            },
+            &FleetLog::retireDrivers,
+            &FleetLog::restoreDrivers,
+            &FleetLog::removeDriver,
+            [](FleetLog &log, const QString &key) {
+                Driver d = *log.driver(key);
+                d.retired = {};
+                d.address = QStringLiteral("改过");
+                QVERIFY(log.changeDriver(d, std::nullopt).ok());
+            },
+            "spic",
+            "sid"};
+}
+
+// Vehicles A1 (with a record) and B2, drivers S1 (named by that record) and S2, each with a photo.
+void addRegisters(const TestHome &home)
+{
+    home.addFuel({{QStringLiteral("A1"), QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"),
+                   QStringLiteral("300")}});
+    home.exec(QStringLiteral("UPDATE oil SET sid = 'S1'"));
+    home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车'), ('B2', '货车')"));
+    home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1'), "
+                             "('李四', '男', 'L2', '456', 'S2')"));
+    home.exec(QStringLiteral("INSERT INTO carpic (cp, ext) VALUES ('A1', '.jpg'), ('B2', '.jpg')"));
+    home.exec(QStringLiteral("INSERT INTO spic (sid, ext) VALUES ('S1', '.jpg'), ('S2', '.jpg')"));
+}
+
+int photoRows(const RegisterDoor &r, const QString &owner)
+{
+    Database database;
+    Connection c(database);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                             .arg(QLatin1String(r.photoTable), QLatin1String(r.photoOwner)),
+                         {owner});
+    return Connection::next(q) ? q.value(0).toInt() : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Who)
@@ -203,6 +304,12 @@ private Q_SLOTS:
     void flagsCountUntilReviewed();
     void eachChangeTakesItsRight_data();
     void eachChangeTakesItsRight();
+    void retiringKeepsRecordsUntilRestored_data();
+    void retiringKeepsRecordsUntilRestored();
+    void onlyOneWithoutRecordsIsRemoved_data();
+    void onlyOneWithoutRecordsIsRemoved();
+    void importOntoRetiredVehicleIsRefused();
+    void fleetSummaryLeavesRetiredOut();
 };
 
 void TstFleetLog::newRecordAgainstHistory_data()
@@ -487,6 +594,12 @@ void TstFleetLog::eachChangeTakesItsRight_data()
         {"changeVehicle", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"addDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"changeDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"retireVehicles", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"restoreVehicles", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"removeVehicle", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"retireDrivers", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"restoreDrivers", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"removeDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"addStation", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"removeStation", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"importFills", Right::ImportRecords, "导入加油记录"},
@@ -524,11 +637,16 @@ void TstFleetLog::eachChangeTakesItsRight()
     home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
     home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1')"));
     home.exec(QStringLiteral("INSERT INTO you (name) VALUES ('老站')"));
+    // A vehicle and a driver without records, retired so that restoring has something to do.
+    home.exec(QStringLiteral("INSERT INTO car (cp, retired) VALUES ('C3', '2026-05-01 00:00:00')"));
+    home.exec(QStringLiteral("INSERT INTO us (name, sid, retired) VALUES ('李四', 'S3', '2026-05-01 00:00:00')"));
     const std::unique_ptr<FleetLog> log = doorFor(who, right, home);
     QCOMPARE(log->permits(right), permitted);
 
     const auto rows = [&] {
-        return QList<int>{home.count("oil"), home.count("car"), home.count("us"), home.count("you")};
+        return QList<int>{home.count("oil"), home.count("car"), home.count("us"), home.count("you"),
+                          int(FleetLog(FleetLog::Actor::DatabaseOwner).vehiclesInService().size()),
+                          int(FleetLog(FleetLog::Actor::DatabaseOwner).driversInService().size())};
     };
     const QList<int> before = rows();
     QSignalSpy records(&log->changes(), &ChangeNotifier::recordsChanged);
@@ -550,6 +668,132 @@ void TstFleetLog::eachChangeTakesItsRight()
     QCOMPARE(rows(), before);
     QCOMPARE(records.size() + vehicles.size() + drivers.size() + stations.size() + replaced.size(), 0);
     QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("copy.mdb")));
+}
+
+void TstFleetLog::retiringKeepsRecordsUntilRestored_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("vehicle") << QStringLiteral("vehicles") << QStringLiteral("A1") << QStringLiteral("B2");
+    QTest::newRow("driver") << QStringLiteral("drivers") << QStringLiteral("S1") << QStringLiteral("S2");
+}
+
+// Retired on its day and out of the lists, its records and photo kept; a second retiring keeps the
+// first day; a dialog's save leaves it retired; restoring brings it back.
+void TstFleetLog::retiringKeepsRecordsUntilRestored()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, other);
+    TestHome home;
+    addRegisters(home);
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
+    const RegisterDoor r = registerDoor(kind);
+    const qint64 id = *r.idOf(log, key);
+    QSignalSpy vehicles(&log.changes(), &ChangeNotifier::vehiclesChanged);
+    QSignalSpy drivers(&log.changes(), &ChangeNotifier::driversChanged);
+    QSignalSpy &told = kind == QLatin1String("vehicles") ? vehicles : drivers;
+
+    QCOMPARE(*r.retire(log, {id}, QDate(2026, 5, 1)), 1);
+    QCOMPARE(r.retiredOn(log, key), QDate(2026, 5, 1));
+    QCOMPARE(r.inService(log), QStringList{other});
+    QCOMPARE(*r.retire(log, {id}, QDate(2026, 5, 9)), 0);
+    QCOMPARE(r.retiredOn(log, key), QDate(2026, 5, 1));
+    QCOMPARE(told.size(), 1);
+    r.saveFromDialog(log, key);
+    QCOMPARE(r.retiredOn(log, key), QDate(2026, 5, 1));
+    QCOMPARE(log.records(QStringLiteral("A1")).size(), 1);
+    QCOMPARE(photoRows(r, key), 1);
+
+    QCOMPARE(*r.restore(log, {id, *r.idOf(log, other)}), 1);
+    QVERIFY(!r.retiredOn(log, key).isValid());
+    QCOMPARE(r.inService(log).size(), 2);
+    QCOMPARE(vehicles.size() + drivers.size(), 3);
+}
+
+void TstFleetLog::onlyOneWithoutRecordsIsRemoved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("vehicle with a record") << QStringLiteral("vehicles") << QStringLiteral("A1") << false;
+    QTest::newRow("vehicle without") << QStringLiteral("vehicles") << QStringLiteral("B2") << true;
+    QTest::newRow("driver a record names") << QStringLiteral("drivers") << QStringLiteral("S1") << false;
+    QTest::newRow("driver without") << QStringLiteral("drivers") << QStringLiteral("S2") << true;
+}
+
+// Deleted outright with its photo, or refused with the reason and nothing lost.
+void TstFleetLog::onlyOneWithoutRecordsIsRemoved()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(bool, removed);
+    TestHome home;
+    addRegisters(home);
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
+    const RegisterDoor r = registerDoor(kind);
+    const qint64 id = *r.idOf(log, key);
+    QVERIFY(r.retire(log, {id}, Today).ok());
+
+    const Result<void> outcome = r.remove(log, id);
+    QCOMPARE(outcome.ok(), removed);
+    QCOMPARE(r.idOf(log, key).has_value(), !removed);
+    QCOMPARE(photoRows(r, key), removed ? 0 : 1);
+    QCOMPARE(home.count("oil"), 1);
+    if (!removed) {
+        QCOMPARE(outcome.why(), Refusal::Why::Rule);
+        QVERIFY2(outcome.message().contains(QStringLiteral("只能停用")), qPrintable(outcome.message()));
+    } else {
+        QCOMPARE(r.remove(log, id).why(), Refusal::Why::Gone);
+    }
+    // The other register is untouched.
+    QCOMPARE(home.count("car") + home.count("us"), removed ? 3 : 4);
+}
+
+// Rows for a retired vehicle are refused with the reason; the file's other vehicle goes in.
+void TstFleetLog::importOntoRetiredVehicleIsRefused()
+{
+    TestHome home;
+    addRegisters(home);
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
+    QVERIFY(log.retireVehicles({log.vehicle(QStringLiteral("A1"))->id}, QDate(2026, 5, 11)).ok());
+    ImportResult read;
+    for (const auto &[line, vehicle] : {std::pair{2, "甲"}, std::pair{3, "乙"}}) {
+        ImportedFill fill;
+        fill.line = line;
+        fill.vehicle = QString::fromUtf8(vehicle);
+        fill.date = QDate(2026, 5, 14);
+        fill.odometerKm = FixedDecimal::fromRaw(1400 * FixedDecimal::Scale);
+        fill.litres = FixedDecimal::fromRaw(40 * FixedDecimal::Scale);
+        read.fills << fill;
+    }
+    const PlateChoice plates{{QStringLiteral("甲"), QStringLiteral("a1")}, {QStringLiteral("乙"), QStringLiteral("B2")}};
+    const QList<ImportNote> refused{{2, QStringLiteral("车辆 a1 已于 2026-05-11 停用，不能导入加油记录")}};
+    QCOMPARE(log.planImport(read, plates, Today, {}).refused, refused);
+    const std::optional<ImportPlan> done = log.importFills(read, plates, Today, {}, {});
+    QVERIFY(done);
+    QCOMPARE(done->refused, refused);
+    QCOMPARE(log.records(QStringLiteral("A1")).size(), 1);
+    QCOMPARE(log.records(QStringLiteral("B2")).size(), 1);
+}
+
+void TstFleetLog::fleetSummaryLeavesRetiredOut()
+{
+    TestHome home;
+    addRegisters(home);
+    home.addFuel({{QStringLiteral("B2"), QDate(2026, 5, 12), QStringLiteral("500"), QStringLiteral("30"),
+                   QStringLiteral("220")}});
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
+    QVERIFY(log.retireVehicles({log.vehicle(QStringLiteral("A1"))->id}, Today).ok());
+    const auto plates = [&](FleetLog::Retired retired) {
+        QStringList out;
+        for (const VehicleSummary &v : log.fleetSummary({QDate(2026, 5, 1), Today}, {}, retired).vehicles)
+            out << v.plate;
+        return out;
+    };
+    QCOMPARE(plates(FleetLog::Retired::Left), QStringList{"B2"});
+    QCOMPARE(plates(FleetLog::Retired::Included), (QStringList{"A1", "B2"}));
 }
 
 QTEST_GUILESS_MAIN(TstFleetLog)

@@ -22,7 +22,7 @@ void markVersion(const TestHome &home, int version)
                               : QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-// Turns the fresh database back into an earlier version's layout: 3 lacks the tank, the review
+// Turns the fresh database back into an earlier version's layout: 3 lacks the tank, the retirement days, the review
 // marks and the index of prices, 2 the driver of a record and the vehicle's norm too, 1 the missed
 // fill-up too and the version mark.
 void makeVersion(const TestHome &home, int version)
@@ -30,6 +30,8 @@ void makeVersion(const TestHome &home, int version)
     home.exec(QStringLiteral("DROP TABLE oilcheck"));
     home.exec(QStringLiteral("DROP INDEX oil_date"));
     home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN tank"));
+    home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN retired"));
+    home.exec(QStringLiteral("ALTER TABLE us DROP COLUMN retired"));
     if (version == 3) {
         markVersion(home, 3);
         return;
@@ -72,7 +74,8 @@ bool hasColumn(const TestHome &home, const char *table, const char *column)
 bool hasLaterColumns(const TestHome &home)
 {
     return hasColumn(home, "oil", "missed") && hasColumn(home, "oil", "sid") && hasColumn(home, "car", "norm")
-           && hasColumn(home, "car", "tank") && hasColumn(home, "oilcheck", "oilid");
+           && hasColumn(home, "car", "tank") && hasColumn(home, "oilcheck", "oilid")
+           && hasColumn(home, "car", "retired") && hasColumn(home, "us", "retired");
 }
 
 // A value read from a SQLite file as it is, not through the program's connection (which would
@@ -241,7 +244,7 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs_data()
 
 // Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
 // read and written as before; only what it cannot hold (a missed fill-up before version 2, a
-// driver or a norm before version 3, a tank or a review mark before version 4) is refused.
+// driver or a norm before version 3, a tank, a review mark or a retirement before version 4) is refused.
 void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
 {
     QFETCH(int, version);
@@ -292,6 +295,8 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     withNorm.tank.reset();
     QVERIFY(vehicles.change(withNorm));
     QCOMPARE(vehicles.find(Plate)->remarks, withNorm.remarks);
+    QVERIFY_THROWS_EXCEPTION(AppError, vehicles.setRetired({vehicle.id}, QDate(2026, 12, 1)));
+    QVERIFY(vehicles.find(Plate)->inService());
     QCOMPARE(userVersion(home.databasePath()), stored);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/rightsgate.h"
 #include "ui/textgrid.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -67,6 +68,24 @@ constexpr Door<Vehicle> DoorOf<Vehicle>{&FleetLog::vehicles, &FleetLog::vehicle,
 template <>
 constexpr Door<Driver> DoorOf<Driver>{&FleetLog::drivers, &FleetLog::driver, &ChangeNotifier::driversChanged};
 
+// What retiring, restoring and deleting call for each register, and the word for its records.
+struct Retiring {
+    Result<int> (FleetLog::*retire)(const QList<qint64> &, QDate);
+    Result<int> (FleetLog::*restore)(const QList<qint64> &);
+    bool (FleetLog::*hasRecords)(const QString &) const;
+    Result<void> (FleetLog::*remove)(qint64);
+    const char16_t *noun;
+};
+
+const Retiring &retiringOf(FleetPage::Register which)
+{
+    static const Retiring vehicles{&FleetLog::retireVehicles, &FleetLog::restoreVehicles,
+                                   &FleetLog::vehicleHasRecords, &FleetLog::removeVehicle, u"车辆"};
+    static const Retiring drivers{&FleetLog::retireDrivers, &FleetLog::restoreDrivers, &FleetLog::driverHasRecords,
+                                  &FleetLog::removeDriver, u"驾驶员"};
+    return which == FleetPage::Register::Drivers ? drivers : vehicles;
+}
+
 // Ticks the check box of `row` alone.
 template <typename Record>
 void markRow(RecordTableModel<Record> &model, int row)
@@ -97,6 +116,7 @@ FleetPage::Listing FleetPage::addRegister(Register which, const char *gridName,
     grid->setLook({.background = Cream});
     layout.checkable = true;
     layout.background = Cream;
+    layout.greyed = [](const Record &r) { return !r.inService(); };
     auto *model = new RecordTableModel<Record>(std::move(layout), this);
     grid->showModel(model);
     m_registers->addWidget(grid);
@@ -105,7 +125,10 @@ FleetPage::Listing FleetPage::addRegister(Register which, const char *gridName,
         // The record the cursor was on stays current wherever the new listing puts it.
         const std::optional<qint64> current = grid->currentId();
         model->unlist(); // stays so when reading fails
-        model->setRecords((m_log.*DoorOf<Record>.all)());
+        QList<Record> records = (m_log.*DoorOf<Record>.all)();
+        if (!m_showRetired->isChecked())
+            records.removeIf([](const Record &r) { return !r.inService(); });
+        model->setRecords(std::move(records));
         if (current)
             grid->selectId(*current);
         grid->setColumnWidths(columnWidths);
@@ -123,7 +146,18 @@ FleetPage::Listing FleetPage::addRegister(Register which, const char *gridName,
         if (m_shownRegister == which)
             list();
     }));
-    return {grid, list};
+    const auto picked = [grid, model] {
+        QList<int> rows = model->checkedRows();
+        if (rows.isEmpty() && grid->currentId())
+            rows << model->rowOf(*grid->currentId());
+        QList<Picked> out;
+        for (const int row : std::as_const(rows))
+            if (const Record *r = model->recordAt(row))
+                out.append({r->id, trimText(model->data(model->index(row, 0), ItemRole::Key).toString()),
+                            !r->inService()});
+        return out;
+    };
+    return {grid, list, picked};
 }
 
 FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(log)
@@ -131,6 +165,9 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     setObjectName(QStringLiteral("fleetPage"));
     m_registers = new QStackedWidget;
     m_registers->setObjectName(QStringLiteral("registers"));
+    // Made before the grids: listing them asks it.
+    m_showRetired = new QCheckBox(QStringLiteral("显示已停用"));
+    m_showRetired->setObjectName(QStringLiteral("showRetiredBox"));
     m_vehicles =
         addRegister<Vehicle>(Register::Vehicles, "vehicleGrid",
                              {.header = {"序号", "车牌号码", "车型", "购买日期", "发动机号", "厂牌型号", "车架号",
@@ -145,16 +182,18 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
                                      .key = [](const Driver &d) { return d.identityCard; }},
                                     {45, 80, 45, 90, 45, 90, 90, 90, 90, 90, 90, 120});
 
-    // The delete button has never had an action; it stays for the layout users know.
     QPushButton *deleteButton = button(QStringLiteral("删除选定行数据"), "deleteButton");
     QPushButton *exportButton = button(QStringLiteral("将数据导出为EXCEL"), "exportButton");
     QPushButton *registerVehicleButton = button(QStringLiteral("车辆登记"), "registerVehicleButton");
     QPushButton *driversButton = button(QStringLiteral("驾驶人员管理"), "driversButton");
     QPushButton *refreshButton = button(QStringLiteral("刷新数据"), "refreshButton");
+    QPushButton *restoreButton = button(QStringLiteral("恢复启用"), "restoreButton");
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {deleteButton, exportButton, registerVehicleButton, driversButton, refreshButton})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(m_showRetired);
+    buttons->addWidget(restoreButton);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -165,9 +204,12 @@ FleetPage::FleetPage(FleetLog &log, QWidget *parent) : QWidget(parent), m_log(lo
     connect(registerVehicleButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::registerVehicle));
     connect(driversButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::addDriver));
     connect(refreshButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::refresh));
+    connect(deleteButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::retirePicked));
+    connect(restoreButton, &QPushButton::clicked, this, guardedSlot(this, &FleetPage::restorePicked));
+    connect(m_showRetired, &QCheckBox::toggled, this, guardedSlot(this, &FleetPage::listShownRegister));
 
     auto *rights = new RightsGate(m_log, this);
-    for (QPushButton *b : {deleteButton, registerVehicleButton, driversButton})
+    for (QPushButton *b : {deleteButton, registerVehicleButton, driversButton, restoreButton})
         rights->guard(b, Right::ManageRegisters);
     rights->guard(exportButton, Right::ReportsAndExports);
 }
@@ -246,4 +288,72 @@ void FleetPage::refresh()
 {
     if (m_shownRegister != Register::None)
         show(m_shownRegister);
+}
+
+void FleetPage::listShownRegister()
+{
+    if (m_shownRegister != Register::None)
+        listing(m_shownRegister).list();
+}
+
+void FleetPage::retirePicked()
+{
+    if (m_shownRegister == Register::None)
+        return;
+    const Retiring &door = retiringOf(m_shownRegister);
+    const QString noun = QString::fromUtf16(door.noun);
+    const QList<Picked> picked = listing(m_shownRegister).picked();
+    if (picked.isEmpty()) {
+        Desktop::instance().message(QStringLiteral("请先勾选要删除的%1").arg(noun));
+        return;
+    }
+    Desktop &desktop = Desktop::instance();
+    if (!desktop.question(QStringLiteral("确定停用选定的 %1 条%2数据吗？\n停用后其加油记录仍然保留，"
+                                         "勾选“显示已停用”可看到并恢复启用。")
+                              .arg(picked.size())
+                              .arg(noun),
+                          QStringLiteral("停用")))
+        return;
+    QList<qint64> ids;
+    for (const Picked &p : picked)
+        ids << p.id;
+    if (const Result<int> retired = (m_log.*door.retire)(ids, QDate::currentDate()); !retired) {
+        desktop.message(retired.refusal().message);
+        return;
+    }
+    // Those no fuel record names need not stay at all.
+    QList<Picked> unused;
+    for (const Picked &p : picked)
+        if (p.key.isEmpty() || !(m_log.*door.hasRecords)(p.key))
+            unused << p;
+    if (unused.isEmpty()
+        || !desktop.question(QStringLiteral("其中 %1 条%2数据没有任何加油记录，是否彻底删除（照片一并删除，不能恢复）？\n"
+                                            "选“否”则只停用。")
+                                 .arg(unused.size())
+                                 .arg(noun),
+                             QStringLiteral("彻底删除")))
+        return;
+    for (const Picked &p : std::as_const(unused)) {
+        const Result<void> removed = (m_log.*door.remove)(p.id);
+        if (!removed && removed.refusal().why != Refusal::Why::Gone) // gone meanwhile: as wanted
+            desktop.message(removed.refusal().message);
+    }
+}
+
+void FleetPage::restorePicked()
+{
+    if (m_shownRegister == Register::None)
+        return;
+    const Retiring &door = retiringOf(m_shownRegister);
+    QList<qint64> ids;
+    for (const Picked &p : listing(m_shownRegister).picked())
+        if (p.retired)
+            ids << p.id;
+    if (ids.isEmpty()) {
+        Desktop::instance().message(
+            QStringLiteral("请先勾选“显示已停用”，再勾选要恢复启用的%1").arg(QString::fromUtf16(door.noun)));
+        return;
+    }
+    if (const Result<int> restored = (m_log.*door.restore)(ids); !restored)
+        Desktop::instance().message(restored.refusal().message);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The management page: the vehicle register or the driver register as a grid, with the buttons
-// that register, export and refresh beside it.
+// The management page: the vehicle register or the driver register as a grid (retired rows only on
+// asking, in grey), with the buttons that register, retire, export and refresh beside it.
 #pragma once
 
 #include "core/log/records.h"
@@ -14,6 +14,7 @@ template <typename Record>
 class RecordTableModel;
 class DriverDialog;
 class FleetLog;
+class QCheckBox;
 class QStackedWidget;
 class TextGrid;
 
@@ -43,13 +44,26 @@ private Q_SLOTS:
     void addDriver();
     void exportShownRegister();
     void refresh();
+    // The picked rows of the register shown, asked first: retired, or deleted outright after a
+    // second question when no fuel record names them.
+    void retirePicked();
+    // The picked retired rows in service again.
+    void restorePicked();
+    void listShownRegister();
 
 private:
+    // A row picked for retiring or restoring.
+    struct Picked {
+        qint64 id;
+        QString key;
+        bool retired;
+    };
     // A register's grid on the page; `list` reads the register into it again, the current record
-    // kept current.
+    // kept current; `picked` gives the ticked rows, or without a tick the current one.
     struct Listing {
         TextGrid *grid = nullptr;
         std::function<void()> list;
+        std::function<QList<Picked>()> picked;
     };
     // Makes the register's grid over its model: a click ticks a row, a double click opens the row's
     // record, and the grid follows the register's changes while it is the one shown.
@@ -69,6 +83,7 @@ private:
     Register m_shownRegister = Register::None;
 
     QStackedWidget *m_registers;
+    QCheckBox *m_showRetired;
     Listing m_vehicles;
     Listing m_drivers;
 };

@@ -144,7 +144,7 @@ void DriverReportPage::enterPage()
     m_toDate->setDate(today);
     m_vehicleBox->clear();
     m_vehicleBox->addItem(QStringLiteral("全部车辆"), QString());
-    for (const Vehicle &v : m_log.vehicles())
+    for (const Vehicle &v : m_log.vehiclesInService())
         if (const QString plate = trimText(v.plate); !plate.isEmpty() && m_vehicleBox->findData(plate) < 0)
             m_vehicleBox->addItem(plate, plate);
     showReport();

@@ -230,7 +230,8 @@ void FuelRecordDialog::loadDrivers()
     m_driverBox->addItem(QString(), QString());
     for (const Driver &d : drivers) {
         const QString id = trimText(d.identityCard);
-        if (id.isEmpty())
+        // A retired driver stays only on the record that names him.
+        if (id.isEmpty() || (!d.inService() && id.compare(chosen, Qt::CaseInsensitive) != 0))
             continue;
         // Two drivers of one name are told apart by their numbers.
         const QString name = trimText(d.name);

@@ -46,7 +46,7 @@ void VehicleList::reload()
 {
     clear();
     QList<QTreeWidgetItem *> items;
-    for (const Vehicle &vehicle : m_log.vehicles()) {
+    for (const Vehicle &vehicle : m_log.vehiclesInService()) {
         auto *item = new QTreeWidgetItem(QStringList{vehicle.plate});
         item->setData(0, ItemRole::Id, vehicle.id);
         item->setData(0, ItemRole::Key, vehicle.plate);

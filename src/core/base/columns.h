@@ -52,6 +52,7 @@ inline constexpr char AnnualInspection[] = "yj";
 inline constexpr char Remarks[] = "dem";
 inline constexpr char Norm[] = "norm"; // litres per 100 km the vehicle is allowed; null: none
 inline constexpr char Tank[] = "tank"; // litres the tank holds; null: not known
+inline constexpr char Retired[] = "retired"; // the day the vehicle was retired; null: in service
 } // namespace Vehicle
 
 namespace Driver {
@@ -67,6 +68,7 @@ inline constexpr char Telephone[] = "tel";
 inline constexpr char Address[] = "add";
 inline constexpr char IdentityCard[] = "sid";
 inline constexpr char Description[] = "dem";
+inline constexpr char Retired[] = "retired"; // the day the driver was retired; null: in service
 } // namespace Driver
 
 // carpic (keyed by plate) and spic (keyed by identity-card number) share these two.

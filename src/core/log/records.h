@@ -70,6 +70,10 @@ struct Vehicle {
     StoredDecimal norm;
     // Litres the tank holds; empty: not known.
     StoredDecimal tank;
+    // The day it was retired (停用); invalid while in service. Its records stay.
+    QDate retired;
+
+    bool inService() const { return !retired.isValid(); }
 
     friend bool operator==(const Vehicle &, const Vehicle &) = default;
 };
@@ -88,6 +92,10 @@ struct Driver {
     QString address;
     QString identityCard;
     QString description;
+    // The day the driver was retired (停用); invalid while in service.
+    QDate retired;
+
+    bool inService() const { return !retired.isValid(); }
 
     friend bool operator==(const Driver &, const Driver &) = default;
 };

@@ -128,6 +128,39 @@ Result<bool> changeInRegister(Database &database, ChangeNotifier &changes, const
                           [&](RegisterStore<Record> &store) { return store.change(record, photo); });
 }
 
+template <typename Record>
+QList<Record> inService(QList<Record> records)
+{
+    records.removeIf([](const Record &r) { return !r.inService(); });
+    return records;
+}
+
+// Retires (a valid day) or restores in the register, and tells the change when there was one.
+template <typename Record>
+int setRetired(Database &database, ChangeNotifier &changes, const QList<qint64> &ids, QDate day)
+{
+    const int changed = RegisterStore<Record>(database).setRetired(ids, day);
+    if (changed > 0)
+        changes.tell(RegisterOf<Record>.changed);
+    return changed;
+}
+
+template <typename Record>
+Result<void> removeFromRegister(Database &database, ChangeNotifier &changes, qint64 id, const QString &hasRecords)
+{
+    switch (RegisterStore<Record>(database).remove(id)) {
+    case RegisterStore<Record>::Removal::HasRecords:
+        return Refusal{Refusal::Why::Rule, hasRecords};
+    case RegisterStore<Record>::Removal::Gone:
+        changes.tell(RegisterOf<Record>.changed);
+        return Refusal{Refusal::Why::Gone, QStringLiteral("该记录已被删除")};
+    case RegisterStore<Record>::Removal::Removed:
+        break;
+    }
+    changes.tell(RegisterOf<Record>.changed);
+    return {};
+}
+
 } // namespace
 
 Result<qint64> FleetLog::addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo)
@@ -142,6 +175,38 @@ Result<bool> FleetLog::changeVehicle(const Vehicle &vehicle, const std::optional
     if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
         return permitted.refusal();
     return changeInRegister(m_database, m_changes, vehicle, photo);
+}
+
+QList<Vehicle> FleetLog::vehiclesInService() const
+{
+    return inService(vehicles());
+}
+
+Result<int> FleetLog::retireVehicles(const QList<qint64> &ids, QDate day)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return setRetired<Vehicle>(m_database, m_changes, ids, day);
+}
+
+Result<int> FleetLog::restoreVehicles(const QList<qint64> &ids)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return setRetired<Vehicle>(m_database, m_changes, ids, {});
+}
+
+bool FleetLog::vehicleHasRecords(const QString &plate) const
+{
+    return VehicleStore(db()).hasRecords(plate);
+}
+
+Result<void> FleetLog::removeVehicle(qint64 id)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return removeFromRegister<Vehicle>(m_database, m_changes, id,
+                                       QStringLiteral("该车辆已有加油记录，只能停用，不能删除"));
 }
 
 // Drivers.
@@ -178,6 +243,38 @@ Result<bool> FleetLog::changeDriver(const Driver &driver, const std::optional<Ph
     if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
         return permitted.refusal();
     return changeInRegister(m_database, m_changes, driver, photo);
+}
+
+QList<Driver> FleetLog::driversInService() const
+{
+    return inService(drivers());
+}
+
+Result<int> FleetLog::retireDrivers(const QList<qint64> &ids, QDate day)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return setRetired<Driver>(m_database, m_changes, ids, day);
+}
+
+Result<int> FleetLog::restoreDrivers(const QList<qint64> &ids)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return setRetired<Driver>(m_database, m_changes, ids, {});
+}
+
+bool FleetLog::driverHasRecords(const QString &identityCard) const
+{
+    return DriverStore(db()).hasRecords(identityCard);
+}
+
+Result<void> FleetLog::removeDriver(qint64 id)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    return removeFromRegister<Driver>(m_database, m_changes, id,
+                                      QStringLiteral("该驾驶员已有加油记录，只能停用，不能删除"));
 }
 
 // Petrol stations.
@@ -307,7 +404,10 @@ FuelRecord FleetLog::mergeEdits(const FuelRecord &stored, const FuelRecord &show
 
 VehicleHistory FleetLog::history(const QString &plate) const
 {
-    return VehicleHistory::of(records(plate));
+    VehicleHistory h = VehicleHistory::of(records(plate));
+    if (const std::optional<Vehicle> registered = vehicle(plate))
+        h.retired = registered->retired;
+    return h;
 }
 
 ImportPlan FleetLog::planImport(const ImportResult &read, const PlateChoice &plates, QDate today,
@@ -372,7 +472,7 @@ QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
     return out;
 }
 
-FleetSummary FleetLog::fleetSummary(Days days, const QString &type) const
+FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired retired) const
 {
     FleetSummary summary = emptyFleetSummary(days);
     const QString wantedType = matchKey(type);
@@ -382,10 +482,12 @@ FleetSummary FleetLog::fleetSummary(Days days, const QString &type) const
     });
     const ReviewedFlags reviewed = reviews.reviewed();
     const FlagChecks checks{prices, m_settings.checks, reviewed};
-    eachVehicle([&](const Vehicle &v) { return wantedType.isEmpty() || matchKey(v.type) == wantedType; },
-                [&](VehicleRecords &&vehicle) {
-                    ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks);
-                });
+    eachVehicle(
+        [&](const Vehicle &v) {
+            return (wantedType.isEmpty() || matchKey(v.type) == wantedType)
+                   && (retired == Retired::Included || v.inService());
+        },
+        [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks); });
     return summary;
 }
 

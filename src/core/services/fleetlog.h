@@ -73,6 +73,15 @@ public:
     Result<qint64> addVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo);
     // True when written; false when it is no longer registered.
     Result<bool> changeVehicle(const Vehicle &vehicle, const std::optional<Photo> &photo);
+    // The vehicles not retired, in register order: what lists to pick a vehicle from show.
+    QList<Vehicle> vehiclesInService() const;
+    // Retiring (停用) keeps the records and takes the vehicles with those IDs out of the lists;
+    // restoring brings them back. How many changed: one already so is left as it is.
+    Result<int> retireVehicles(const QList<qint64> &ids, QDate day = QDate::currentDate());
+    Result<int> restoreVehicles(const QList<qint64> &ids);
+    bool vehicleHasRecords(const QString &plate) const;
+    // Deletes the vehicle with that ID and its photo, refused for one that has records.
+    Result<void> removeVehicle(qint64 id);
 
     // Drivers.
     QList<Driver> drivers() const;
@@ -81,6 +90,11 @@ public:
     DriverNames driverNames() const;
     Result<qint64> addDriver(const Driver &driver, const std::optional<Photo> &photo);
     Result<bool> changeDriver(const Driver &driver, const std::optional<Photo> &photo);
+    QList<Driver> driversInService() const;
+    Result<int> retireDrivers(const QList<qint64> &ids, QDate day = QDate::currentDate());
+    Result<int> restoreDrivers(const QList<qint64> &ids);
+    bool driverHasRecords(const QString &identityCard) const;
+    Result<void> removeDriver(qint64 id);
 
     // Petrol stations.
     QList<PetrolStation> stations() const;
@@ -124,8 +138,10 @@ public:
     void eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
                      const std::function<void(VehicleRecords &&)> &each) const;
     // Every vehicle's figures over the days and the days before them (of one type when given),
-    // with the days' refuellings that deserve a look and nobody marked.
-    FleetSummary fleetSummary(Days days, const QString &type = {}) const;
+    // with the days' refuellings that deserve a look and nobody marked. Retired vehicles only
+    // when asked for.
+    enum class Retired { Left, Included };
+    FleetSummary fleetSummary(Days days, const QString &type = {}, Retired retired = Retired::Left) const;
     // The flags of a vehicle's refuellings on the days (all when none), marked ones left out.
     std::vector<SuspiciousFill> vehicleFlags(const QString &plate, std::optional<DayRange> days = std::nullopt) const;
     // Keeps that the logged-in user looked at the flag; it is not counted again.

@@ -49,6 +49,16 @@ struct DateTime {
     static QString text(const QDateTime &value) { return value.isValid() ? storedDateTime(value) : QString(); }
 };
 
+// A day, kept as its midnight; none is null.
+struct Day {
+    static QDate read(const StoredRow &row, int column) { return readStoredDate(row.text(column)); }
+    static QVariant stored(QDate value)
+    {
+        return Stored::fromDateTime(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
+    }
+    static QString text(QDate value) { return value.isValid() ? dateText(value) : QString(); }
+};
+
 // A mark kept as 1 or 0; anything but 0 reads as set.
 struct Flag {
     static bool read(const StoredRow &row, int column) { return row.integer(column) != 0; }

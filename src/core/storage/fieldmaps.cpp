@@ -124,7 +124,9 @@ const FieldMap<Vehicle> &vehicleFields()
          field<&R::organisation, Text>(V::Organisation), field<&R::annualInspection, Text>(V::AnnualInspection),
          field<&R::remarks, Text>(V::Remarks),
          field<&R::norm, Decimal>(V::Norm).addedIn(3, QStringLiteral("百公里油耗定额")),
-         field<&R::tank, Decimal>(V::Tank).addedIn(4, QStringLiteral("油箱容积"))});
+         field<&R::tank, Decimal>(V::Tank).addedIn(4, QStringLiteral("油箱容积")),
+         // Only retiring and restoring write it: saving the dialog leaves it as stored.
+         field<&R::retired, Day>(V::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange()});
     return map;
 }
 
@@ -139,7 +141,8 @@ const FieldMap<Driver> &driverFields()
          field<&R::licenceNumber, Text>(D::LicenceNumber), field<&R::permittedClasses, Text>(D::PermittedClasses),
          field<&R::licenceValidity, Text>(D::LicenceValidity), field<&R::licenceIssued, DateTime>(D::LicenceIssued),
          field<&R::telephone, Text>(D::Telephone), field<&R::address, Text>(D::Address),
-         field<&R::identityCard, Text>(D::IdentityCard).keptOnChange(), field<&R::description, Text>(D::Description)});
+         field<&R::identityCard, Text>(D::IdentityCard).keptOnChange(), field<&R::description, Text>(D::Description),
+         field<&R::retired, Day>(D::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange()});
     return map;
 }
 

@@ -130,6 +130,12 @@ QList<FuelRecord> FuelLogStore::records(const QString &plate) const
     return listing(c, c.sameText(F::Plate), {plate});
 }
 
+QDate FuelLogStore::vehicleRetired(const QString &plate) const
+{
+    Asked asked(m_database, m_writing);
+    return VehicleStore::retiredIn(*asked, plate);
+}
+
 QList<FuelRecord> FuelLogStore::records(const QString &plate, QDate from, QDate to) const
 {
     Asked asked(m_database, m_writing);

@@ -29,6 +29,9 @@ public:
     void eachHistory(const QStringList &plates,
                      const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each) const;
     std::optional<FuelRecord> record(qint64 id) const;
+    // The day the vehicle registered under the plate was retired; invalid while it serves or when
+    // the register lacks it.
+    QDate vehicleRetired(const QString &plate) const;
     // Whether a listing of `records` (in added order) starts at the vehicle's first record.
     ListingStart listingStart(const QString &plate, const QList<FuelRecord> &records) const;
 

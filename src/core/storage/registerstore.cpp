@@ -3,7 +3,9 @@
 
 #include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
+#include "core/storage/fieldmap.h"
 #include "core/storage/registerrows.h"
+#include "core/base/textforms.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ struct Shape {
     const char *keyColumn;
     QString Record::*key;
     PhotoTable photos;
+    const char *retiredColumn;
+    // The fuel records' column that names a record of the register.
+    const char *fuelColumn;
 };
 
 template <typename Record>
@@ -22,12 +27,16 @@ template <>
 constexpr Shape<Vehicle> ShapeOf<Vehicle>{.fields = &vehicleFields,
                                           .keyColumn = Column::Vehicle::Plate,
                                           .key = &Vehicle::plate,
-                                          .photos = {Table::VehiclePhotos, Column::Photo::VehicleKey}};
+                                          .photos = {Table::VehiclePhotos, Column::Photo::VehicleKey},
+                                          .retiredColumn = Column::Vehicle::Retired,
+                                          .fuelColumn = Column::Fuel::Plate};
 template <>
 constexpr Shape<Driver> ShapeOf<Driver>{.fields = &driverFields,
                                         .keyColumn = Column::Driver::IdentityCard,
                                         .key = &Driver::identityCard,
-                                        .photos = {Table::DriverPhotos, Column::Photo::DriverKey}};
+                                        .photos = {Table::DriverPhotos, Column::Photo::DriverKey},
+                                        .retiredColumn = Column::Driver::Retired,
+                                        .fuelColumn = Column::Fuel::DriverId};
 
 template <typename Record>
 const FieldMap<Record> &fields()
@@ -62,6 +71,22 @@ QVariantList insertValues(const Connection &c, const Record &record)
 {
     fields<Record>().checkKept(c, record);
     return fields<Record>().insertValues(record, c.schemaVersion());
+}
+
+// Retiring needs the column the layout of version 4 added.
+void needRetiredColumn(const Connection &c)
+{
+    if (c.schemaVersion() < 4)
+        refuseOlderLayout(c, QStringLiteral("停用日期"));
+}
+
+template <typename Record>
+bool namedByRecords(Connection &c, const QString &key)
+{
+    QSqlQuery q = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" WHERE ")
+                             + c.sameText(ShapeOf<Record>.fuelColumn) + QLatin1String(" LIMIT 1"),
+                         {key}, Table::FuelRecords);
+    return Connection::next(q);
 }
 
 } // namespace
@@ -142,6 +167,76 @@ void RegisterStore<Record>::registerIn(Connection &c, const Record &record)
     if (isKnown)
         return;
     c.exec(fields<Record>().insertSql(c.schemaVersion()), insertValues(c, record), table<Record>());
+}
+
+template <typename Record>
+int RegisterStore<Record>::setRetired(const QList<qint64> &ids, QDate day)
+{
+    Connection c(m_database);
+    needRetiredColumn(c);
+    Transaction t(c);
+    const QString retired = quotedName(ShapeOf<Record>.retiredColumn);
+    const QString sql = QLatin1String("UPDATE ") + quotedName(table<Record>()) + QLatin1String(" SET ") + retired
+                        + QLatin1String(" = ? WHERE ") + quotedName(Column::Id) + QLatin1String(" = ? AND ") + retired
+                        + QLatin1String(day.isValid() ? " IS NULL" : " IS NOT NULL");
+    const QVariant stored = FieldForm::Day::stored(day);
+    int changed = 0;
+    for (const qint64 id : ids)
+        changed += c.exec(sql, {stored, id}, table<Record>()).numRowsAffected() > 0 ? 1 : 0;
+    t.commit();
+    return changed;
+}
+
+template <typename Record>
+bool RegisterStore<Record>::hasRecords(const QString &key) const
+{
+    Connection c(m_database);
+    return namedByRecords<Record>(c, key);
+}
+
+template <typename Record>
+typename RegisterStore<Record>::Removal RegisterStore<Record>::remove(qint64 id)
+{
+    Connection c(m_database);
+    // Serialised: a record added meanwhile on another workstation is either seen or waits.
+    Transaction t(c, Transaction::Start::Serialised);
+    const char *keyColumn = ShapeOf<Record>.keyColumn;
+    QSqlQuery row = c.exec(QLatin1String("SELECT ") + quotedName(keyColumn) + QLatin1String(" FROM ")
+                               + quotedName(table<Record>()) + QLatin1String(" WHERE ") + quotedName(Column::Id)
+                               + QLatin1String(c.onServer() ? " = ? FOR UPDATE" : " = ?"),
+                           {id}, table<Record>());
+    if (!Connection::next(row))
+        return Removal::Gone;
+    const QString key = QueryRow(row).text(0);
+    row.finish();
+    if (!key.isEmpty() && namedByRecords<Record>(c, key))
+        return Removal::HasRecords;
+    c.exec(QLatin1String("DELETE FROM ") + quotedName(table<Record>()) + QLatin1String(" WHERE ")
+               + quotedName(Column::Id) + QLatin1String(" = ?"),
+           {id}, table<Record>());
+    QSqlQuery others = c.exec(QLatin1String("SELECT 1 FROM ") + quotedName(table<Record>()) + firstWithKey<Record>(c),
+                              {key}, table<Record>());
+    const bool keyStillHeld = Connection::next(others);
+    others.finish();
+    if (!keyStillHeld) {
+        const PhotoTable photos = ShapeOf<Record>.photos;
+        c.exec(QLatin1String("DELETE FROM ") + quotedName(photos.table) + QLatin1String(" WHERE ")
+                   + c.sameText(photos.ownerColumn),
+               {key}, photos.table);
+    }
+    t.commit();
+    return Removal::Removed;
+}
+
+template <typename Record>
+QDate RegisterStore<Record>::retiredIn(Connection &c, const QString &key)
+{
+    if (c.schemaVersion() < 4)
+        return {};
+    QSqlQuery q = c.exec(QLatin1String("SELECT ") + quotedName(ShapeOf<Record>.retiredColumn) + QLatin1String(" FROM ")
+                             + quotedName(table<Record>()) + firstWithKey<Record>(c),
+                         {key}, table<Record>());
+    return Connection::next(q) ? readStoredDate(QueryRow(q).text(0)) : QDate();
 }
 
 template class RegisterStore<Vehicle>;

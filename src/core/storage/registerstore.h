@@ -28,6 +28,20 @@ public:
     // change, and the photo when given: all or nothing. False when none has that key.
     bool change(const Record &record, const std::optional<Photo> &photo = std::nullopt);
 
+    // Retires the records with those IDs on `day`, or with an invalid day puts them in service again.
+    // A record already retired keeps its day. One transaction; how many records changed.
+    int setRetired(const QList<qint64> &ids, QDate day);
+    // Whether a fuel record names the key (the vehicle's plate, the driver's identity-card number).
+    bool hasRecords(const QString &key) const;
+    enum class Removal { Removed, HasRecords, Gone };
+    // Deletes the record with that ID and, unless another record holds its key, its photo: in one
+    // transaction, and only while no fuel record names its key.
+    Removal remove(qint64 id);
+
+    // The day the first record under the key was retired, asked inside another store's write;
+    // invalid while it serves or when none has the key.
+    static QDate retiredIn(Connection &c, const QString &key);
+
 protected:
     // Registers `record` inside another store's write, unless one with its key is registered already.
     static void registerIn(Connection &c, const Record &record);

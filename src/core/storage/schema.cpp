@@ -44,7 +44,7 @@ constexpr std::array carColumns{
     ColumnDef{V::ChassisNumber, K::Text},      ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
     ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text},    ColumnDef{V::Organisation, K::Text},
     ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText},  ColumnDef{V::Norm, K::Decimal, 3},
-    ColumnDef{V::Tank, K::Decimal, 4}};
+    ColumnDef{V::Tank, K::Decimal, 4}, ColumnDef{V::Retired, K::Date, 4}};
 
 constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
                                    ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
@@ -61,7 +61,8 @@ constexpr std::array usColumns{ColumnDef{Column::Id, K::AutoNumber},
                                ColumnDef{D::Telephone, K::Text},
                                ColumnDef{D::Address, K::Text},
                                ColumnDef{D::IdentityCard, K::Text},
-                               ColumnDef{D::Description, K::LongText}};
+                               ColumnDef{D::Description, K::LongText},
+                               ColumnDef{D::Retired, K::Date, 4}};
 
 constexpr std::array spicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::DriverKey, K::Text},
                                  ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};

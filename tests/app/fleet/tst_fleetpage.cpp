@@ -17,6 +17,7 @@
 #include "ui/textgrid.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -176,6 +177,8 @@ private Q_SLOTS:
     void vehicleListKeepsRegistrationOrder();
     void vehicleListFollowsTheHighlight();
     void viewsFollowTheRegisters();
+    void deleteButtonRetiresOrDeletes_data();
+    void deleteButtonRetiresOrDeletes();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -906,6 +909,96 @@ void TstFleetPage::viewsFollowTheRegisters()
     vehicle.plate = QStringLiteral("C3");
     QVERIFY(log.addVehicle(vehicle, std::nullopt).ok());
     QCOMPARE(vehicleGrid(page)->rowCount(), 3);
+}
+
+void TstFleetPage::deleteButtonRetiresOrDeletes_data()
+{
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<bool>("hasRecords");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("outcome"); // kept, retired or deleted
+    for (const bool drivers : {false, true}) {
+        const char *which = drivers ? "driver" : "vehicle";
+        QTest::addRow("%s: not confirmed", which) << drivers << false << QList<bool>{false} << 1 << QStringLiteral("kept");
+        QTest::addRow("%s with records: retired, never offered for deleting", which)
+            << drivers << true << QList<bool>{true, true} << 1 << QStringLiteral("retired");
+        QTest::addRow("%s without records: kept retired", which)
+            << drivers << false << QList<bool>{true, false} << 2 << QStringLiteral("retired");
+        QTest::addRow("%s without records: deleted", which)
+            << drivers << false << QList<bool>{true, true} << 2 << QStringLiteral("deleted");
+    }
+}
+
+// The ticked row, asked first: retired and gone from the lists, shown grey with 显示已停用 and brought
+// back by 恢复启用; or, with no records and a second yes, deleted with its photo.
+void TstFleetPage::deleteButtonRetiresOrDeletes()
+{
+    QFETCH(bool, drivers);
+    QFETCH(bool, hasRecords);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(QString, outcome);
+    home->exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车'), ('B2', '货车')"));
+    home->exec(QStringLiteral("INSERT INTO us (name, sid) VALUES ('张三', 'S1'), ('李四', 'S2')"));
+    home->exec(QStringLiteral("INSERT INTO carpic (cp, ext) VALUES ('A1', '.jpg')"));
+    home->exec(QStringLiteral("INSERT INTO spic (sid, ext) VALUES ('S1', '.jpg')"));
+    if (hasRecords) {
+        home->addFuel({{drivers ? QStringLiteral("B2") : QStringLiteral("A1"), QDate(2026, 5, 10),
+                        QStringLiteral("1000"), QStringLiteral("40"), QStringLiteral("300")}});
+        home->exec(QStringLiteral("UPDATE oil SET sid = 'S1'"));
+    }
+    FleetLog log(FleetLog::Actor::DatabaseOwner, *database);
+    FleetPage page(log);
+    FuelPage fuel(log);
+    drivers ? page.showDrivers() : page.showVehicles();
+    TextGrid *grid = drivers ? driverGrid(page) : vehicleGrid(page);
+    const int keyColumn = drivers ? 10 : 1;
+    const QString key = drivers ? QStringLiteral("S1") : QStringLiteral("A1");
+    const auto retiredOn = [&] { return drivers ? log.driver(key)->retired : log.vehicle(key)->retired; };
+    const auto greyed = [&](int row) { return grid->model()->index(row - 1, 1).data(Qt::ForegroundRole).isValid(); };
+
+    clickRow(grid, 1);
+    for (const bool answer : std::as_const(answers))
+        desktop->answers.enqueue(answer);
+    press(page, "deleteButton");
+    int asked = 0;
+    for (const auto &shown : std::as_const(desktop->shown))
+        asked += shown.kind == QLatin1String("question");
+    QCOMPARE(asked, questions);
+    QVERIFY2(desktop->shown.first().text.contains(QStringLiteral("停用")), qPrintable(desktop->shown.first().text));
+
+    if (outcome == QLatin1String("kept")) {
+        QVERIFY(!retiredOn().isValid());
+        QCOMPARE(grid->cell(keyColumn, 1), key);
+        return;
+    }
+    // Gone from the grid (and from the fuel page's vehicles), the other row left.
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->cell(keyColumn, 1), drivers ? QStringLiteral("S2") : QStringLiteral("B2"));
+    fuel.vehicleList()->reload();
+    QCOMPARE(fuel.vehicleList()->topLevelItemCount(), drivers ? 2 : 1);
+    const PhotoRow photo = drivers ? photoRow("spic", "sid", key) : photoRow("carpic", "cp", key);
+    if (outcome == QLatin1String("deleted")) {
+        QCOMPARE(home->count(drivers ? "us" : "car"), 1);
+        QCOMPARE(photo.rows, 0);
+        return;
+    }
+    QCOMPARE(retiredOn(), QDate::currentDate());
+    QCOMPARE(photo.rows, 1);
+    QCOMPARE(home->count("oil"), hasRecords ? 1 : 0);
+
+    child<QCheckBox>(page, "showRetiredBox")->setChecked(true);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->cell(keyColumn, 1), key);
+    QVERIFY(greyed(1));
+    QVERIFY(!greyed(2));
+    clickRow(grid, 1);
+    press(page, "restoreButton");
+    QVERIFY(!retiredOn().isValid());
+    QVERIFY(!greyed(1));
+    child<QCheckBox>(page, "showRetiredBox")->setChecked(false);
+    QCOMPARE(grid->rowCount(), 3);
 }
 
 QTEST_MAIN(TstFleetPage)

@@ -170,6 +170,7 @@ private Q_SLOTS:
     void tanksAboveTheNormShowInRed_data();
     void tanksAboveTheNormShowInRed();
     void driverChosenInTheDialog();
+    void retiredDriverOnlyOnTheRecordsNamingHim();
     void lostDatabaseKeepsWhatWasTyped();
     void changingADeletedRecordSaysSo();
     void changingARecordChangedMeanwhileSaysSo();
@@ -951,6 +952,36 @@ void TstFuelPage::driverChosenInTheDialog()
     child<QComboBox>(none, "driverBox")->setCurrentIndex(0);
     click(none, "saveButton");
     QVERIFY(storedValue("sid", 4).isNull());
+}
+
+// A new record offers only drivers in service; a record naming a retired one still shows his name.
+void TstFuelPage::retiredDriverOnlyOnTheRecordsNamingHim()
+{
+    home->addFuel(threeRecords);
+    for (const auto &[name, id] : {std::pair{"张三", "110"}, std::pair{"王五", "330"}, std::pair{"李四", "220"}}) {
+        Driver d;
+        d.name = QString::fromUtf8(name);
+        d.identityCard = QString::fromUtf8(id);
+        DriverStore(*database).add(d);
+    }
+    home->exec(QStringLiteral("UPDATE us SET retired = '2012-03-01 00:00:00' WHERE sid = '330'"));
+    home->exec(QStringLiteral("UPDATE oil SET sid = '330' WHERE \"ID\" = 1"));
+    const auto offered = [&](const FuelRecord &record, FuelRecordDialog::Mode mode) {
+        FleetLog log(FleetLog::Actor::DatabaseOwner, *database);
+        FuelRecordDialog dialog(log, record, mode);
+        dialog.loadDrivers();
+        auto *drivers = child<QComboBox>(dialog, "driverBox");
+        QStringList names;
+        for (int i = 0; i < drivers->count(); ++i)
+            names << drivers->itemText(i);
+        return std::pair{names, drivers->currentText()};
+    };
+    FuelRecord fresh;
+    fresh.plate = QStringLiteral("A1");
+    QCOMPARE(offered(fresh, FuelRecordDialog::Mode::Add).first, (QStringList{"", "张三", "李四"}));
+    const auto [names, current] = offered(*FuelLogStore(*database).record(1), FuelRecordDialog::Mode::Edit);
+    QCOMPARE(names, (QStringList{"", "张三", "王五", "李四"}));
+    QCOMPARE(current, QStringLiteral("王五"));
 }
 
 // The database goes away while the dialog is open (the server stops answering; the file is moved

@@ -105,7 +105,9 @@ ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
                 continue;
             }
             QString refusal;
-            if (!fill->date.isValid())
+            if (h.retired.isValid())
+                refusal = QStringLiteral("车辆 %1 已于 %2 停用，不能导入加油记录").arg(plate, dateText(h.retired));
+            else if (!fill->date.isValid())
                 refusal = QStringLiteral("没有加油日期");
             else if (!fill->odometerKm)
                 refusal = QStringLiteral("没有里程表读数");
@@ -169,8 +171,13 @@ std::optional<ImportPlan> importFills(FuelLogStore &store, const ImportResult &r
         chosen,
         [&] {
             plan = planImport(
-                read, plates, [&](const QString &plate) { return VehicleHistory::of(store.records(plate)); }, today,
-                drivers);
+                read, plates,
+                [&](const QString &plate) {
+                    VehicleHistory h = VehicleHistory::of(store.records(plate));
+                    h.retired = store.vehicleRetired(plate);
+                    return h;
+                },
+                today, drivers);
             return plan.records;
         },
         progress, describedVehicles(read, plates));

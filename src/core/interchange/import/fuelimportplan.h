@@ -20,6 +20,7 @@ struct VehicleHistory {
     StoredDecimal highestReading;
     QDate latestDay;
     QSet<QPair<QDate, qint64>> readings; // day and odometer × 10000 of every record
+    QDate retired;                        // the vehicle's retirement day; invalid while it serves
 
     static VehicleHistory of(const QList<FuelRecord> &records);
 };
@@ -42,7 +43,8 @@ DriverNames driverNamesOf(const QList<Driver> &drivers);
 
 // Each vehicle's rows in order of day and reading; a row already in the log (same plate, day and
 // reading) or earlier in the file is a duplicate; a row dated after `today`, before the vehicle's
-// latest record, or with a reading below one before it is refused, as the record dialog would.
+// latest record, or with a reading below one before it is refused, as the record dialog would;
+// every row of a retired vehicle is refused.
 // A driver named in the file is recorded when `drivers` knows the name, else none is.
 ImportPlan planImport(const ImportResult &read, const PlateChoice &plates,
                       const std::function<VehicleHistory(const QString &plate)> &history, QDate today,
