@@ -55,6 +55,17 @@ void FuelLogModel::setFlags(const std::vector<SuspiciousFill> &flags)
                            {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
+const QString *FuelLogModel::flagAt(const QModelIndex &index) const
+{
+    if (index.column() != FlaggedColumn)
+        return nullptr;
+    const FuelRecord *record = m_table.recordAt(index.row());
+    if (!record)
+        return nullptr;
+    const auto found = m_flags.constFind(record->id);
+    return found == m_flags.cend() ? nullptr : &*found;
+}
+
 QVariant FuelLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -62,9 +73,8 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::ToolTipRole:
-        if (index.column() == FlaggedColumn)
-            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
-                return m_flags.value(record->id);
+        if (const QString *flag = flagAt(index))
+            return *flag;
         return shownCellText(m_table.text(index.column(), row));
     case Qt::DisplayRole:
         return shownCellText(m_table.text(index.column(), row));
@@ -75,9 +85,8 @@ QVariant FuelLogModel::data(const QModelIndex &index, int role) const
             return qint64(record->id);
         return {};
     case Qt::BackgroundRole:
-        if (index.column() == FlaggedColumn)
-            if (const FuelRecord *record = m_table.recordAt(row); record && m_flags.contains(record->id))
-                return FlagColour;
+        if (flagAt(index))
+            return FlagColour;
         return row % 2 == 0 ? QColor(0xEE, 0xFF, 0xEE) : QColor(0xFC, 0xFA, 0xE9);
     case Qt::ForegroundRole:
         // The summary row's total amount stands out in red.

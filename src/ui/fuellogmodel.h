@@ -33,6 +33,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The reasons of the refuelling whose date cell this is; none elsewhere.
+    const QString *flagAt(const QModelIndex &index) const;
+
     FuelLogTable m_table;
     std::optional<ConsumptionNorm> m_norm;
     QHash<qint64, QString> m_flags;

@@ -220,27 +220,26 @@ void PriceCheck::checkUpTo(qint64 day)
 
 void PriceCheck::check(const Pending &pending)
 {
-    std::vector<FixedDecimal> others;
-    m_prices.clear();
+    m_others.clear();
     for (const Entry &e : m_byStation[std::size_t(pending.key)])
         if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
-            m_prices.push_back(e.price.toDouble());
+            m_others.push_back(e.price);
     // Most prices are near the others: the rule's record and texts only for those that are not.
-    if (m_prices.size() < 2)
+    if (m_others.size() < 2)
         return;
+    m_prices.clear();
+    for (FixedDecimal price : m_others)
+        m_prices.push_back(price.toDouble());
     const double usual = medianInPlace(m_prices);
     const double price = pending.fill.unitPrice.toDouble();
     if (usual > 0 && !beyond(std::abs((price - usual) / usual * 100), m_percent))
         return;
-    for (const Entry &e : m_byStation[std::size_t(pending.key)])
-        if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
-            others.push_back(e.price);
     FuelRecord record;
     record.id = pending.fill.recordId;
     record.plate = pending.fill.plate;
     record.date = pending.fill.date;
     record.unitPrice = pending.fill.unitPrice;
-    if (std::optional<SuspiciousFill> flag = checkPrice(record, std::move(others), m_percent))
+    if (std::optional<SuspiciousFill> flag = checkPrice(record, m_others, m_percent))
         m_flags.insert(record.id, *std::move(flag));
 }
 

@@ -111,7 +111,8 @@ private:
     QHash<QString, int> m_keys, m_keyOfText;
     std::vector<std::deque<Entry>> m_byStation;
     std::deque<Pending> m_pending;
-    std::vector<double> m_prices; // reused for each comparison
+    std::vector<FixedDecimal> m_others; // reused for each comparison
+    std::vector<double> m_prices;
     QHash<qint64, SuspiciousFill> m_flags;
 };
 

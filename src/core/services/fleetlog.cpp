@@ -498,23 +498,23 @@ std::vector<SuspiciousFill> FleetLog::vehicleFlags(const QString &plate, std::op
     if (const std::optional<Vehicle> registered = this->vehicle(plate))
         vehicle.tank = registered->tank;
     std::vector<SuspiciousFill> flags;
-    // The prices around the vehicle's own refuellings on those days.
-    QDate first, last;
-    for (const FuelRecord &r : vehicle.records) {
-        if (!r.date.isValid() || (days && (r.date < days->first || r.date > days->second)))
-            continue;
-        first = first.isValid() ? std::min(first, r.date) : r.date;
-        last = last.isValid() ? std::max(last, r.date) : r.date;
-    }
-    if (!first.isValid())
-        return flags;
     const auto wanted = [&days](const FuelRecord &r) {
         return !days || (r.date.isValid() && r.date >= days->first && r.date <= days->second);
     };
+    // The prices around the vehicle's own refuellings on those days.
+    QDate first, last;
     QSet<qint64> ids;
-    for (const FuelRecord &r : vehicle.records)
-        if (wanted(r))
-            ids.insert(r.id);
+    for (const FuelRecord &r : vehicle.records) {
+        if (!wanted(r))
+            continue;
+        ids.insert(r.id);
+        if (r.date.isValid()) {
+            first = first.isValid() ? std::min(first, r.date) : r.date;
+            last = last.isValid() ? std::max(last, r.date) : r.date;
+        }
+    }
+    if (!first.isValid())
+        return flags;
     const PriceFlags prices = priceFlags(first, last, [&ids](const PricedFill &f) { return ids.contains(f.recordId); });
     const ReviewedFlags reviewed = ReviewStore(db()).reviewed();
     for (SuspiciousFill &flag : suspiciousFills(vehicle, prices, m_settings.checks, wanted))
