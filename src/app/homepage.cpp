@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,6 +130,13 @@ void HomePage::setBackground(const QPixmap &picture)
     m_background->setPixmap(picture);
 }
 
+void HomePage::setReminderPanel(QWidget *panel)
+{
+    m_reminderPanel = panel;
+    panel->setParent(this);
+    placePanels();
+}
+
 void HomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -141,6 +149,11 @@ void HomePage::placePanels()
 {
     m_background->setGeometry(rect());
     m_noticePanel->move(width() - m_noticePanel->width() - 3, height() - m_noticePanel->height() - 3);
+    if (m_reminderPanel) {
+        const int panelHeight = std::min(240, height() / 2);
+        m_reminderPanel->setGeometry(3, height() - panelHeight - 3,
+                                     std::max(200, width() - m_noticePanel->width() - 9), panelHeight);
+    }
     if (!m_loginPanel->isHidden())
         m_loginPanel->move(roundHalfEven(width() / 2.0) - roundHalfEven(m_loginPanel->width() / 2.0),
                            roundHalfEven(height() / 2.0) - roundHalfEven(m_loginPanel->height() / 2.0));

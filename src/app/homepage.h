@@ -29,6 +29,8 @@ public:
     void showLoginPanel();
     void appendNotice(const QString &line);
     void setBackground(const QPixmap &picture);
+    // The reminders' panel, kept to the bottom left beside the notices while it is shown.
+    void setReminderPanel(QWidget *panel);
 
 Q_SIGNALS:
     void loginRequested();
@@ -48,4 +50,5 @@ private:
     QLineEdit *m_passwordBox;
     PictureButton *m_loginButton;
     PictureButton *m_quitButton;
+    QWidget *m_reminderPanel = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "app/notices/noticefetcher.h"
 #include "app/notices/versioncheck.h"
 #include "app/pictures.h"
+#include "app/reminders/reminderpanel.h"
 #include "app/reports/fleetsummarypage.h"
 #include "app/users/useradmindialog.h"
 #include "core/base/apppaths.h"
@@ -195,6 +196,12 @@ void MainWindow::buildPages()
     connect(m_fleetPage, &FleetPage::showRequested, this, [this] { showPage(Page::Management); });
     connect(m_fleetSummaryPage, &FleetSummaryPage::vehicleOpened, this,
             guardedSlot(this, &MainWindow::openVehicleLog));
+
+    m_reminderPanel = new ReminderPanel(m_log);
+    m_reminderPanel->hide();
+    m_homePage->setReminderPanel(m_reminderPanel);
+    connect(m_reminderPanel, &ReminderPanel::opened, this, guardedSlot(this, &MainWindow::openReminded));
+    connect(m_reminderPanel, &ReminderPanel::counted, this, &MainWindow::showReminderCount);
 }
 
 void MainWindow::buildStatusBar()
@@ -233,6 +240,13 @@ void MainWindow::buildStatusBar()
         }
         layout->addWidget(panel, i == 5 ? 1 : 0);
     }
+    // Shown while something comes due, after a login.
+    m_dueCountPanel = new QLabel;
+    m_dueCountPanel->setObjectName(QStringLiteral("dueCountPanel"));
+    m_dueCountPanel->setFrameShape(QFrame::Panel);
+    m_dueCountPanel->setFrameShadow(QFrame::Sunken);
+    m_dueCountPanel->hide();
+    layout->insertWidget(5, m_dueCountPanel);
     bar->addWidget(row, 1);
     m_hintPanel = made[1];
     m_progressPanel = made[3];
@@ -287,6 +301,30 @@ void MainWindow::logIn()
     m_loggedInAdministrator = user->isAdministrator();
     setLoggedIn(true);
     m_toolBar->update();
+    m_reminderPanel->show();
+    m_reminderPanel->refresh();
+}
+
+void MainWindow::showReminderCount(int total, int overdue)
+{
+    m_dueCountPanel->setVisible(total > 0 && !m_reminderPanel->isHidden());
+    m_dueCountPanel->setText(overdue > 0 ? QStringLiteral("到期提醒：%1 项（已过期 %2 项）").arg(total).arg(overdue)
+                                         : QStringLiteral("到期提醒：%1 项").arg(total));
+    m_dueCountPanel->setStyleSheet(overdue > 0 ? QStringLiteral("color: red") : QString());
+}
+
+void MainWindow::openReminded(const Reminder &reminder)
+{
+    if (reminder.owner == Reminder::Owner::Vehicle) {
+        if (const std::optional<Vehicle> vehicle = m_log.vehicle(reminder.key))
+            m_fleetPage->open(*vehicle);
+        else
+            Desktop::instance().message(QStringLiteral("该车辆已不存在（可能已被其他工作站删除）"));
+    } else if (const std::optional<Driver> driver = m_log.driver(reminder.key)) {
+        m_fleetPage->open(*driver);
+    } else {
+        Desktop::instance().message(QStringLiteral("该驾驶员已不存在（可能已被其他工作站删除）"));
+    }
 }
 
 void MainWindow::confirmQuit()
@@ -512,6 +550,8 @@ void MainWindow::returnToLogin()
     m_loggedInAdministrator = false;
     m_log.logOut();
     m_userPanel->clear();
+    m_reminderPanel->hide();
+    m_dueCountPanel->hide();
     setLoggedIn(false);
     showPage(Page::Home);
     m_homePage->showLoginPanel();

@@ -16,6 +16,8 @@ class FuelPage;
 class HomePage;
 class NoticeFetcher;
 class PageBrowser;
+class ReminderPanel;
+struct Reminder;
 class QAction;
 class QLabel;
 class QMenu;
@@ -40,6 +42,7 @@ public:
     FleetPage *fleetPage() const { return m_fleetPage; }
     DriverReportPage *driverReportPage() const { return m_driverReportPage; }
     FleetSummaryPage *fleetSummaryPage() const { return m_fleetSummaryPage; }
+    ReminderPanel *reminderPanel() const { return m_reminderPanel; }
     const AppSettings &settings() const;
     // Backs the database up into the backup folder when no backup of today is there, without
     // making the window wait; a failure is told once and stops nothing.
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void editPetrolStations();
     void openVendorSite();
     void showNotices(const Notices &notices);
+    void openReminded(const Reminder &reminder);
+    void showReminderCount(int total, int overdue);
 
 private:
     void buildMenus();
@@ -114,10 +119,12 @@ private:
     PageBrowser *m_calculationBrowser;
     DriverReportPage *m_driverReportPage;
     FleetSummaryPage *m_fleetSummaryPage;
+    ReminderPanel *m_reminderPanel;
 
     QLabel *m_hintPanel;
     QLabel *m_progressPanel;
     QLabel *m_userPanel;
+    QLabel *m_dueCountPanel;
     QProgressBar *m_progressBar;
     DailyBackup *m_dailyBackup = nullptr;
 

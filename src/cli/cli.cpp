@@ -48,14 +48,15 @@ const char *usage =
     "       velmora fleet --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE]\n"
     "                     [--xls FILE | --html FILE | --pdf FILE]\n"
     "       velmora suspicious --from yyyy-mm-dd --to yyyy-mm-dd [--type TYPE]\n"
+    "       velmora reminders [--days N]\n"
     "       velmora backup FILE\n"
     "       velmora restore FILE\n"
     "       velmora --help | -h\n"
     "       velmora --version | -v\n";
 
 const QStringList commands{QStringLiteral("list"), QStringLiteral("import"), QStringLiteral("drivers"),
-                           QStringLiteral("fleet"), QStringLiteral("suspicious"), QStringLiteral("backup"),
-                           QStringLiteral("restore")};
+                           QStringLiteral("fleet"), QStringLiteral("suspicious"), QStringLiteral("reminders"),
+                           QStringLiteral("backup"), QStringLiteral("restore")};
 
 // `backup FILE` and `restore FILE`: a copy of the database, or one put back in its place (the
 // database as it was kept among the backups first).
@@ -394,6 +395,38 @@ int runFleetCommand(const QStringList &arguments, QTextStream &out, QTextStream 
     return delivered(out, err) ? 0 : 2;
 }
 
+// `reminders [--days N]`: what is overdue or comes due within N days (the settings' by default);
+// exit 1 while anything is overdue, for a daily job that tells the office.
+int runRemindersCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    AppSettings settings = AppSettings::load();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool number = false;
+        const int days = i + 1 < arguments.size() ? arguments[i + 1].toInt(&number) : 0;
+        if (arguments[i] != QLatin1String("--days") || !number || days < 0) {
+            err << usage;
+            return 2;
+        }
+        settings.reminders.daysAhead = days;
+        ++i;
+    }
+    if (const QString problem = databaseProblem(); !problem.isEmpty()) {
+        err << "velmora: " << problem << "\n";
+        return 2;
+    }
+    ReminderTable reminders;
+    try {
+        reminders = ReminderTable(FleetLog(Owner, {}, settings).reminders());
+    } catch (const AppError &e) {
+        err << "velmora: " << e.message() << "\n";
+        return 2;
+    }
+    printTable(reminders, out);
+    if (!delivered(out, err))
+        return 2;
+    return reminders.overdueCount() > 0 ? 1 : 0;
+}
+
 } // namespace
 
 Launch launchOf(const QStringList &arguments)
@@ -460,6 +493,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return runDriversCommand(arguments, out, err);
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("fleet") || arguments[0] == QLatin1String("suspicious")))
         return runFleetCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("reminders"))
+        return runRemindersCommand(arguments, out, err);
     // arguments: list PLATE options…
     if (arguments.size() < 2 || arguments[0] != QLatin1String("list")) {
         err << usage;

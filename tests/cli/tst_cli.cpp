@@ -118,6 +118,7 @@ private Q_SLOTS:
     void driversRefusesMalformedArguments_data();
     void driversRefusesMalformedArguments();
     void fleetSummary();
+    void remindersExitOneWhileOverdue();
     void reportsCarryTheirHeading();
     void pdfOfEachReport_data();
     void pdfOfEachReport();
@@ -264,6 +265,10 @@ void TstCli::refusesMalformedArguments_data()
     QTest::newRow("no mode") << QStringList{"list", "A1"};
     QTest::newRow("bad date") << QStringList{"list", "A1", "--from", "2012/03/01", "--to", "2012-03-10"};
     QTest::newRow("reversed range") << QStringList{"list", "A1", "--from", "2012-03-10", "--to", "2012-03-01"};
+    QTest::newRow("reminders, days not a number") << QStringList{"reminders", "--days", "x"};
+    QTest::newRow("reminders, days below zero") << QStringList{"reminders", "--days", "-1"};
+    QTest::newRow("reminders, days missing") << QStringList{"reminders", "--days"};
+    QTest::newRow("reminders, a file") << QStringList{"reminders", "--xls", "a.xls"};
     // clang-format on
 }
 
@@ -832,6 +837,30 @@ void TstCli::fleetSummary()
     QVERIFY(run({"fleet", "--from", "2026-01-01", "--to", "2026-01-31"})
                 .out.contains(QStringLiteral("车队合计\t\t3\t1500\t120\t900\t8.00\t\t\t\t0.60\t\t\t1\n")));
     QCOMPARE(run({"suspicious", "--from", "2026-01-01", "--to", "2026-01-31", "--xls", xls}).status, 2);
+}
+
+// The daily job's list: exit 0 while nothing is overdue, 1 once something is; --days looks nearer.
+void TstCli::remindersExitOneWhileOverdue()
+{
+    TestHome home;
+    const QDate today = QDate::currentDate();
+    const auto stored = [](QDate day) { return day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); };
+    home.exec(QStringLiteral("INSERT INTO car (cp, jqdue) VALUES ('A1', '%1')").arg(stored(today.addDays(10))));
+    const QString header = QStringLiteral("类别\t车辆/驾驶员\t项目\t到期\t剩余\n");
+    const QString insurance =
+        QStringLiteral("车辆\tA1\t交强险到期\t%1\t还有 10 天\n").arg(today.addDays(10).toString(Qt::ISODate));
+    Run r = run({"reminders"});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, header + insurance);
+    QCOMPARE(run({"reminders", "--days", "9"}).out, header);
+
+    home.exec(QStringLiteral("INSERT INTO us (name, sid, jzdue) VALUES ('李四', 'S3', '%1')").arg(stored(today.addDays(-1))));
+    r = run({"reminders", "--days", "9"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, header
+                        + QStringLiteral("驾驶员\t李四\t驾驶证到期\t%1\t已过期 1 天\n")
+                              .arg(today.addDays(-1).toString(Qt::ISODate)));
 }
 
 namespace {

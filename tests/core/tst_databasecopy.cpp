@@ -189,7 +189,10 @@ void TstDatabaseCopy::toTheServerAndBack_data()
         "INSERT INTO carpic (cp, pic, ext) VALUES ('京B67890', x'', '.jpg')",
         "INSERT INTO admin (name, pass, whatdo, d1, d5, d14) VALUES ('李娜', '$argon2id$v=19$x', 1, 1, 1, 1)",
         "DELETE FROM you WHERE ID = 2",
-        "INSERT INTO oilcheck (oilid, rule, name, checked) VALUES (3, 'amount', 'admin', '2026-12-13 08:00:00')"};
+        "INSERT INTO oilcheck (oilid, rule, name, checked) VALUES (3, 'amount', 'admin', '2026-12-13 08:00:00')",
+        "UPDATE car SET njdue = '2027-03-01 00:00:00', bykm = 1200000000 WHERE ID = 1",
+        "INSERT INTO duedone (owner, ownerid, item, olddue, newdue, name, done) "
+        "VALUES ('car', 1, 'njdue', '2026-03-01', '2027-03-01', 'admin', '2026-02-27 09:00:00')"};
     QTest::newRow("awkward values") << true << QStringList{
         "UPDATE oil SET addoilmemo = 'it''s a \\ \"quote\"' || char(10) || '第二行 😀 $1 ?' WHERE ID = 3",
         "UPDATE oil SET addoilmemo = NULL, oilstation = '007' WHERE ID = 4",
@@ -266,7 +269,7 @@ void TstDatabaseCopy::secondCopyRefusesAndChangesNothing()
         QCOMPARE(second.status, 1);
         QCOMPARE(second.out, QString());
         QVERIFY2(
-            second.err.contains(QStringLiteral("中已经有本程序的数据表（admin、car、carpic、oil、oilcheck、spic、us、you）")),
+            second.err.contains(QStringLiteral("中已经有本程序的数据表（admin、car、carpic、duedone、oil、oilcheck、spic、us、you）")),
             qPrintable(second.err));
         QCOMPARE(dump(Database()), rows);
     }

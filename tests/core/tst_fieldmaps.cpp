@@ -206,12 +206,19 @@ void TstFieldMaps::selectionFollowsTheLayout_data()
     QTest::newRow("vehicles with tank and retirement")
         << "vehicle" << 4 << QStringList() << QString("ID norm tank retired " + vehicle)
         << QString(vehicle + " norm tank retired") << QString(vehicle + " norm tank");
+    const QString due = QStringLiteral(" jqdue sydue njdue bydue bykm");
+    QTest::newRow("vehicles with due days")
+        << "vehicle" << 5 << QStringList() << QString("ID norm tank retired" + due + u' ' + vehicle)
+        << QString(vehicle + " norm tank retired" + due) << QString(vehicle + " norm tank" + due);
     // The identity-card number finds the driver a change is for: it stays as stored.
     const QString driver = QStringLiteral("name sex fda jl bj cx yx lda tel add dem");
     QTest::newRow("drivers") << "driver" << 3 << QStringList() << QString("ID sid " + driver)
                              << QString("sid " + driver) << driver;
     QTest::newRow("drivers with retirement") << "driver" << 4 << QStringList() << QString("ID sid retired " + driver)
                                              << QString("sid retired " + driver) << driver;
+    QTest::newRow("drivers with the licence's day")
+        << "driver" << 5 << QStringList() << QString("ID sid retired jzdue " + driver)
+        << QString("sid retired jzdue " + driver) << QString(driver + " jzdue");
     QStringList rights, later;
     for (int i = 1; i <= Rights::Count; ++i)
         (i <= 14 ? rights : later) << QStringLiteral("d%1").arg(i);
@@ -265,7 +272,12 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                         QStringLiteral("公务用车"),
                         FixedDecimal::fromRaw(85000),
                         FixedDecimal::fromRaw(600000),
-                        QDate(2024, 1, 2)};
+                        QDate(2024, 1, 2),
+                        QDate(2027, 1, 1),
+                        QDate(2027, 2, 2),
+                        QDate(2027, 3, 3),
+                        QDate(2027, 4, 4),
+                        FixedDecimal::fromRaw(1200000000)};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"cp", "京A12345"},
                                  {"cx", "轿车"},
@@ -282,7 +294,12 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"dem", "公务用车"},
                                  {"norm", qint64(85000)},
                                  {"tank", qint64(600000)},
-                                 {"retired", "2024-01-02 00:00:00"}};
+                                 {"retired", "2024-01-02 00:00:00"},
+                                 {"jqdue", "2027-01-01 00:00:00"},
+                                 {"sydue", "2027-02-02 00:00:00"},
+                                 {"njdue", "2027-03-03 00:00:00"},
+                                 {"bydue", "2027-04-04 00:00:00"},
+                                 {"bykm", qint64(1200000000)}};
         checkColumnsAndBack(vehicleFields(), v, stored, {"ID"});
     } else if (record == QLatin1String("driver")) {
         const Driver d{7,
@@ -298,7 +315,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                        QStringLiteral("建国路88号"),
                        QStringLiteral("110101198205140031"),
                        QStringLiteral("十年无事故"),
-                       QDate(2024, 1, 2)};
+                       QDate(2024, 1, 2),
+                       QDate(2029, 6, 1)};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"name", "王五"},
                                  {"sex", "男"},
@@ -312,7 +330,8 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"add", "建国路88号"},
                                  {"sid", "110101198205140031"},
                                  {"dem", "十年无事故"},
-                                 {"retired", "2024-01-02 00:00:00"}};
+                                 {"retired", "2024-01-02 00:00:00"},
+                                 {"jzdue", "2029-06-01 00:00:00"}};
         checkColumnsAndBack(driverFields(), d, stored, {"ID"});
     } else if (record == QLatin1String("user")) {
         QStringList rights;

@@ -158,6 +158,11 @@ Result<void> attempt(const QString &action, FleetLog &log, const TestHome &home)
         return refusalOf(log.restoreDrivers({driverId}));
     if (action == QLatin1String("removeDriver"))
         return log.removeDriver(driverId);
+    if (action == QLatin1String("markDone")) {
+        const std::vector<Reminder> due = FleetLog(FleetLog::Actor::DatabaseOwner).reminders(Today);
+        return due.empty() ? Result<void>::refuse(QStringLiteral("nothing due"))
+                           : log.markDone(due.front(), {QDate(2027, 5, 25), {}});
+    }
     if (action == QLatin1String("addStation")) {
         log.addStation(QStringLiteral("新站"));
         return {};
@@ -600,6 +605,7 @@ void TstFleetLog::eachChangeTakesItsRight_data()
         {"retireDrivers", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"restoreDrivers", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"removeDriver", Right::ManageRegisters, "车辆与驾驶员管理"},
+        {"markDone", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"addStation", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"removeStation", Right::ManageRegisters, "车辆与驾驶员管理"},
         {"importFills", Right::ImportRecords, "导入加油记录"},
@@ -634,7 +640,7 @@ void TstFleetLog::eachChangeTakesItsRight()
     TestHome home;
     home.addFuel({{QStringLiteral("A1"), QDate(2026, 5, 10), QStringLiteral("1000"), QStringLiteral("40"),
                    QStringLiteral("300")}});
-    home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车')"));
+    home.exec(QStringLiteral("INSERT INTO car (cp, cx, njdue) VALUES ('A1', '轿车', '2026-05-25 00:00:00')"));
     home.exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid) VALUES ('张三', '男', 'L1', '123', 'S1')"));
     home.exec(QStringLiteral("INSERT INTO you (name) VALUES ('老站')"));
     // A vehicle and a driver without records, retired so that restoring has something to do.
@@ -644,7 +650,7 @@ void TstFleetLog::eachChangeTakesItsRight()
     QCOMPARE(log->permits(right), permitted);
 
     const auto rows = [&] {
-        return QList<int>{home.count("oil"), home.count("car"), home.count("us"), home.count("you"),
+        return QList<int>{home.count("oil"), home.count("car"), home.count("us"), home.count("you"), home.count("duedone"),
                           int(FleetLog(FleetLog::Actor::DatabaseOwner).vehiclesInService().size()),
                           int(FleetLog(FleetLog::Actor::DatabaseOwner).driversInService().size())};
     };

@@ -221,11 +221,11 @@ void TstFuelLogStore::freshFileHasEveryTable()
         {"car",
          {"ID INTEGER", "cp TEXT", "cx TEXT", "bda TEXT", "fdhao TEXT", "cj TEXT", "cjh TEXT", "wei TEXT", "per TEXT",
           "useper TEXT", "bj TEXT", "carper TEXT", "yj TEXT", "dem TEXT", "norm INTEGER", "tank INTEGER",
-          "retired TEXT"}},
+          "retired TEXT", "jqdue TEXT", "sydue TEXT", "njdue TEXT", "bydue TEXT", "bykm INTEGER"}},
         {"carpic", {"ID INTEGER", "cp TEXT", "pic BLOB", "ext TEXT"}},
         {"us",
          {"ID INTEGER", "name TEXT", "sex TEXT", "fda TEXT", "jl TEXT", "bj TEXT", "cx TEXT", "yx TEXT", "lda TEXT",
-          "tel TEXT", "add TEXT", "sid TEXT", "dem TEXT", "retired TEXT"}},
+          "tel TEXT", "add TEXT", "sid TEXT", "dem TEXT", "retired TEXT", "jzdue TEXT"}},
         {"spic", {"ID INTEGER", "sid TEXT", "pic BLOB", "ext TEXT"}},
         {"oil",
          {"ID INTEGER", "cp TEXT", "addoildate TEXT", "curkm INTEGER", "gokm INTEGER", "oiltype TEXT",
@@ -233,6 +233,9 @@ void TstFuelLogStore::freshFileHasEveryTable()
           "missed INTEGER", "sid TEXT"}},
         {"you", {"ID INTEGER", "name TEXT"}},
         {"oilcheck", {"ID INTEGER", "oilid INTEGER", "rule TEXT", "name TEXT", "checked TEXT"}},
+        {"duedone",
+         {"ID INTEGER", "owner TEXT", "ownerid INTEGER", "item TEXT", "olddue TEXT", "newdue TEXT", "name TEXT",
+          "done TEXT"}},
     };
     auto tables = schema;
     // The server keeps the layout's version in a small table of its own (a file in its header).
@@ -256,7 +259,7 @@ void TstFuelLogStore::freshFileHasEveryTable()
         QVERIFY(sql.value(QStringLiteral("admin")).contains(QLatin1String("\"d20\" INTEGER NOT NULL DEFAULT 0")));
         QVERIFY(sql.value(QStringLiteral("oil")).contains(QLatin1String("\"missed\" INTEGER NOT NULL DEFAULT 0")));
     }
-    QCOMPARE(indexNames(), (QStringList{"admin: admin_name", "car: car_cp", "carpic: carpic_cp", "oil: oil_cp_date",
+    QCOMPARE(indexNames(), (QStringList{"admin: admin_name", "car: car_cp", "carpic: carpic_cp", "duedone: duedone_owner", "oil: oil_cp_date",
                                         "oil: oil_date", "oil: oil_vehicle", "oilcheck: oilcheck_oilid", "spic: spic_sid",
                                         "us: us_sid", "you: you_name"}));
 }

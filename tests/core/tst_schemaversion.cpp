@@ -22,11 +22,19 @@ void markVersion(const TestHome &home, int version)
                               : QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-// Turns the fresh database back into an earlier version's layout: 3 lacks the tank, the retirement days, the review
-// marks and the index of prices, 2 the driver of a record and the vehicle's norm too, 1 the missed
-// fill-up too and the version mark.
+// Turns the fresh database back into an earlier version's layout: 4 lacks the due days and their
+// history, 3 the tank, the retirement days, the review marks and the index of prices too, 2 the
+// driver of a record and the vehicle's norm too, 1 the missed fill-up too and the version mark.
 void makeVersion(const TestHome &home, int version)
 {
+    home.exec(QStringLiteral("DROP TABLE duedone"));
+    for (const char *column : {"jqdue", "sydue", "njdue", "bydue", "bykm"})
+        home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN %1").arg(QLatin1String(column)));
+    home.exec(QStringLiteral("ALTER TABLE us DROP COLUMN jzdue"));
+    if (version == 4) {
+        markVersion(home, 4);
+        return;
+    }
     home.exec(QStringLiteral("DROP TABLE oilcheck"));
     home.exec(QStringLiteral("DROP INDEX oil_date"));
     home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN tank"));
@@ -75,7 +83,8 @@ bool hasLaterColumns(const TestHome &home)
 {
     return hasColumn(home, "oil", "missed") && hasColumn(home, "oil", "sid") && hasColumn(home, "car", "norm")
            && hasColumn(home, "car", "tank") && hasColumn(home, "oilcheck", "oilid")
-           && hasColumn(home, "car", "retired") && hasColumn(home, "us", "retired");
+           && hasColumn(home, "car", "retired") && hasColumn(home, "us", "retired") && hasColumn(home, "car", "bykm")
+           && hasColumn(home, "us", "jzdue") && hasColumn(home, "duedone", "ownerid");
 }
 
 // A value read from a SQLite file as it is, not through the program's connection (which would
@@ -150,6 +159,7 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy_data()
     QTest::newRow("from the first version") << 1;
     QTest::newRow("from the second version") << 2;
     QTest::newRow("from the third version") << 3;
+    QTest::newRow("from the fourth version") << 4;
 }
 
 void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
@@ -200,9 +210,10 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
     Vehicle withNorm = vehicleBefore;
     withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
     withNorm.tank = FixedDecimal::parse(QStringLiteral("55"));
+    withNorm.inspectionDue = QDate(2027, 3, 1);
+    withNorm.serviceDueKm = FixedDecimal::parse(QStringLiteral("150000"));
     QVERIFY(VehicleStore(database).change(withNorm));
-    QCOMPARE(VehicleStore(database).find(Plate)->norm, withNorm.norm);
-    QCOMPARE(VehicleStore(database).find(Plate)->tank, withNorm.tank);
+    QCOMPARE(*VehicleStore(database).find(Plate), withNorm);
     ReviewStore(database).markReviewed(id, Suspicion::AmountMismatch, QStringLiteral("admin"), QDateTime::currentDateTime());
     QCOMPARE(ReviewStore(database).reviewed().size(), std::size_t(1));
 }
@@ -240,11 +251,13 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs_data()
     QTest::newRow("the first version") << 1;
     QTest::newRow("the second version") << 2;
     QTest::newRow("the third version") << 3;
+    QTest::newRow("the fourth version") << 4;
 }
 
 // Where the copy cannot be kept (here: a folder in its place), the file stays as it was and is
 // read and written as before; only what it cannot hold (a missed fill-up before version 2, a
-// driver or a norm before version 3, a tank, a review mark or a retirement before version 4) is refused.
+// driver or a norm before version 3, a tank, a review mark or a retirement before version 4, a due
+// day before version 5) is refused.
 void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
 {
     QFETCH(int, version);
@@ -270,9 +283,10 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     QCOMPARE(*vehicles.find(Plate), vehicle);
     QCOMPARE(userVersion(home.databasePath()), stored);
     QVERIFY(ReviewStore(database).reviewed().empty());
-    QVERIFY_THROWS_EXCEPTION(AppError, ReviewStore(database).markReviewed(before[0].id, Suspicion::CloseFills,
-                                                                         QStringLiteral("admin"),
-                                                                         QDateTime::currentDateTime()));
+    if (version < 4)
+        QVERIFY_THROWS_EXCEPTION(AppError, ReviewStore(database).markReviewed(before[0].id, Suspicion::CloseFills,
+                                                                             QStringLiteral("admin"),
+                                                                             QDateTime::currentDateTime()));
     FuelRecord next = missedFill(before.last());
     next.driverId = QStringLiteral("110101199001011234");
     if (version < 3)
@@ -288,15 +302,20 @@ void TstSchemaVersion::fileThatCannotBeMigratedIsReadAsItIs()
     Vehicle withNorm = vehicle;
     withNorm.norm = FixedDecimal::parse(QStringLiteral("8.5"));
     withNorm.tank = FixedDecimal::parse(QStringLiteral("55"));
+    withNorm.inspectionDue = QDate(2027, 3, 1);
     QVERIFY_THROWS_EXCEPTION(AppError, vehicles.change(withNorm));
     withNorm.remarks = QStringLiteral("改过");
     if (version < 3)
         withNorm.norm.reset();
-    withNorm.tank.reset();
+    if (version < 4)
+        withNorm.tank.reset();
+    withNorm.inspectionDue = {};
     QVERIFY(vehicles.change(withNorm));
     QCOMPARE(vehicles.find(Plate)->remarks, withNorm.remarks);
-    QVERIFY_THROWS_EXCEPTION(AppError, vehicles.setRetired({vehicle.id}, QDate(2026, 12, 1)));
-    QVERIFY(vehicles.find(Plate)->inService());
+    if (version < 4) {
+        QVERIFY_THROWS_EXCEPTION(AppError, vehicles.setRetired({vehicle.id}, QDate(2026, 12, 1)));
+        QVERIFY(vehicles.find(Plate)->inService());
+    }
     QCOMPARE(userVersion(home.databasePath()), stored);
 }
 

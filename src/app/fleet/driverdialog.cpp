@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/fleet/driverdialog.h"
 
+#include "core/base/columns.h"
 #include "core/base/textforms.h"
 
 #include <QComboBox>
@@ -48,7 +49,8 @@ DriverDialog::DriverDialog(FleetLog &log, QWidget *parent)
          keptDateField(QStringLiteral("领证时间："), "licenceIssuedDate", &R::licenceIssued, StartDate),
          textField(QStringLiteral("联系电话："), "telephoneEdit", &R::telephone),
          textField(QStringLiteral("联系地址："), "addressEdit", &R::address),
-         textField(QStringLiteral("身份证号码："), "identityCardEdit", &R::identityCard).asKey(KeyHold::Disabled)},
+         textField(QStringLiteral("身份证号码："), "identityCardEdit", &R::identityCard).asKey(KeyHold::Disabled),
+         dueDateField(QStringLiteral("驾驶证到期："), "licenceDue", &R::licenceDue, Column::Driver::LicenceDue)},
         memoField(QStringLiteral("人员简介："), "descriptionEdit", &R::description));
 }
 

@@ -35,6 +35,9 @@ public:
 
     // The driver dialog lives for the whole run, made when first needed.
     DriverDialog &driverDialog();
+    // The vehicle's dialog (waited for) or the driver's window, for changing it.
+    void open(const Vehicle &vehicle);
+    void open(const Driver &driver);
 
 Q_SIGNALS:
     // The page wants to be the one shown.
@@ -75,8 +78,6 @@ private:
     // The grid of `which`; before either register is shown, the vehicles'.
     const Listing &listing(Register which) const;
     // The record of the row double-clicked, in its dialog.
-    void open(const Vehicle &vehicle);
-    void open(const Driver &driver);
 
     FleetLog &m_log;
     DriverDialog *m_driverDialog = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/datepicker.h"
 #include "ui/desktop.h"
 #include "ui/guard.h"
+#include "ui/optionaldatepicker.h"
 #include "ui/photobox.h"
 #include "ui/rightsgate.h"
 
@@ -87,6 +88,19 @@ auto RegisterDialog<Window, Record>::pickerField(const QString &label, const cha
                         picker->setDateTime(r.*member);
                 },
             .read = [picker, member](Record &r) { r.*member = picker->dateTime(); }};
+}
+
+template <class Window, typename Record>
+auto RegisterDialog<Window, Record>::dueDateField(const QString &label, const char *name, QDate Record::*member,
+                                                  const char *column) -> Field
+{
+    auto *picker = named<OptionalDatePicker>(name);
+    return {.label = label,
+            .control = picker,
+            .column = column,
+            .show = [picker, member](const Record &r) { picker->setDate(r.*member); },
+            .read = [picker, member](Record &r) { r.*member = picker->date(); },
+            .clear = [picker] { picker->setDate({}); }};
 }
 
 template <class Window, typename Record>

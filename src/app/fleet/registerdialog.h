@@ -99,6 +99,8 @@ protected:
     // A date picker that keeps the date it shows for a new record, `start` at first.
     static Field keptDateField(const QString &label, const char *name, QDateTime Record::*member, QDate start);
     static Field memoField(const QString &label, const char *name, QString Record::*member);
+    // A day that may stay unset (a due day), unset for a new record.
+    static Field dueDateField(const QString &label, const char *name, QDate Record::*member, const char *column);
 
 private:
     static Field pickerField(const QString &label, const char *name, QDateTime Record::*member);

@@ -13,7 +13,7 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
     setObjectName(QStringLiteral("vehicleDialog"));
     setWindowTitle(QStringLiteral("车辆登记"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    resize(599, 466);
+    resize(599, 586);
 
     namespace V = Column::Vehicle;
     using R = Vehicle;
@@ -34,15 +34,23 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
          textField(QStringLiteral("保险情况："), "insuranceEdit", &R::insurance, V::Insurance),
          textField(QStringLiteral("车辆所在单位："), "organisationEdit", &R::organisation, V::Organisation),
          textField(QStringLiteral("年度检审情况："), "annualInspectionEdit", &R::annualInspection, V::AnnualInspection),
-         litresField(QStringLiteral("百公里油耗定额(升)："), "normEdit", &R::norm, V::Norm,
+         amountField(QStringLiteral("百公里油耗定额(升)："), "normEdit", &R::norm, V::Norm,
                      QStringLiteral("百公里油耗定额"), QStringLiteral("没有定额")),
-         litresField(QStringLiteral("油箱容积(升)："), "tankEdit", &R::tank, V::Tank, QStringLiteral("油箱容积"),
-                     QStringLiteral("不知道油箱容积"))},
+         amountField(QStringLiteral("油箱容积(升)："), "tankEdit", &R::tank, V::Tank, QStringLiteral("油箱容积"),
+                     QStringLiteral("不知道油箱容积")),
+         dueDateField(QStringLiteral("交强险到期："), "compulsoryInsuranceDue", &R::compulsoryInsuranceDue,
+                      V::CompulsoryInsuranceDue),
+         dueDateField(QStringLiteral("商业险到期："), "commercialInsuranceDue", &R::commercialInsuranceDue,
+                      V::CommercialInsuranceDue),
+         dueDateField(QStringLiteral("年检到期："), "inspectionDue", &R::inspectionDue, V::InspectionDue),
+         dueDateField(QStringLiteral("下次保养日期："), "serviceDue", &R::serviceDue, V::ServiceDue),
+         amountField(QStringLiteral("下次保养里程(公里)："), "serviceDueKmEdit", &R::serviceDueKm, V::ServiceDueKm,
+                     QStringLiteral("下次保养里程"), QStringLiteral("不按里程提醒保养"))},
         memoField(QStringLiteral("备注："), "remarksEdit", &R::remarks));
     load(vehicle, mode);
 }
 
-auto VehicleDialog::litresField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
+auto VehicleDialog::amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
                                 const char *column, const QString &name, const QString &emptyMeans) -> Field
 {
     auto *edit = new QLineEdit;

@@ -17,7 +17,8 @@ public:
     Vehicle vehicle() const { return typed(); }
 
 private:
-    // Litres that may be left empty (no norm, a tank not known); what is typed must be above zero.
-    static Field litresField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
+    // An amount that may be left empty (no norm, a tank not known, no service by distance); what is
+    // typed must be above zero.
+    static Field amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
                              const char *column, const QString &name, const QString &emptyMeans);
 };

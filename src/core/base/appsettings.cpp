@@ -13,12 +13,12 @@
 
 namespace {
 
-// A number of the [checks] section within its bounds; anything else leaves the default.
+// A number of a section within its bounds; anything else leaves the default.
 template <typename T>
-void readCheck(QSettings &ini, const char *key, T &value, double lowest, double highest)
+void readNumber(QSettings &ini, const char *key, T &value, double lowest, double highest)
 {
     bool number = false;
-    const double read = ini.value(QLatin1String("checks/") + QLatin1String(key)).toString().trimmed().toDouble(&number);
+    const double read = ini.value(QLatin1String(key)).toString().trimmed().toDouble(&number);
     if (number && read >= lowest && read <= highest && (std::is_floating_point_v<T> || read == std::floor(read)))
         value = T(read);
 }
@@ -26,12 +26,20 @@ void readCheck(QSettings &ini, const char *key, T &value, double lowest, double 
 CheckSettings readChecks(QSettings &ini)
 {
     CheckSettings c;
-    readCheck(ini, "min_km_between_fills", c.minKmBetweenFills, 0, 100000);
-    readCheck(ini, "consumption_mad_k", c.consumptionMadK, 0.1, 100);
-    readCheck(ini, "consumption_spans", c.consumptionSpans, 5, 1000);
-    readCheck(ini, "price_days", c.priceDays, 0, 365);
-    readCheck(ini, "price_percent", c.pricePercent, 0, 1000);
+    readNumber(ini, "checks/min_km_between_fills", c.minKmBetweenFills, 0, 100000);
+    readNumber(ini, "checks/consumption_mad_k", c.consumptionMadK, 0.1, 100);
+    readNumber(ini, "checks/consumption_spans", c.consumptionSpans, 5, 1000);
+    readNumber(ini, "checks/price_days", c.priceDays, 0, 365);
+    readNumber(ini, "checks/price_percent", c.pricePercent, 0, 1000);
     return c;
+}
+
+ReminderSettings readReminders(QSettings &ini)
+{
+    ReminderSettings r;
+    readNumber(ini, "reminders/days_ahead", r.daysAhead, 0, 3650);
+    readNumber(ini, "reminders/km_ahead", r.kmAhead, 0, 1000000);
+    return r;
 }
 
 } // namespace
@@ -118,6 +126,7 @@ AppSettings AppSettings::load()
     if (number && tolerance >= 0 && tolerance <= 1000)
         s.normTolerancePercent = tolerance;
     s.checks = readChecks(ini);
+    s.reminders = readReminders(ini);
     s.database = DatabaseSettings::read(ini, path);
     return s;
 }

@@ -44,6 +44,14 @@ struct CheckSettings {
     friend bool operator==(const CheckSettings &, const CheckSettings &) = default;
 };
 
+// How far ahead a due day or a service reading is reminded of: `[reminders]` in velmora.ini.
+struct ReminderSettings {
+    int daysAhead = 30;   // `days_ahead`
+    double kmAhead = 500; // `km_ahead`
+
+    friend bool operator==(const ReminderSettings &, const ReminderSettings &) = default;
+};
+
 struct AppSettings {
     // Six ASCII digits; stored passwords can be checked only under the key that wrote them.
     QByteArray passwordKey;
@@ -59,6 +67,7 @@ struct AppSettings {
     // (`[fuel] norm_tolerance_percent`, default 10).
     double normTolerancePercent = 10;
     CheckSettings checks;
+    ReminderSettings reminders;
     // Set when velmora.ini holds a password key that is not six ASCII digits; the default is used.
     QString problem;
     DatabaseSettings database;

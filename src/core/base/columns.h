@@ -12,6 +12,7 @@ inline constexpr char DriverPhotos[] = "spic";
 inline constexpr char FuelRecords[] = "oil";
 inline constexpr char Stations[] = "you";
 inline constexpr char ReviewedFlags[] = "oilcheck";
+inline constexpr char DueChanges[] = "duedone";
 } // namespace Table
 
 // The indexes of the fuel records that code names beside the schema.
@@ -53,6 +54,12 @@ inline constexpr char Remarks[] = "dem";
 inline constexpr char Norm[] = "norm"; // litres per 100 km the vehicle is allowed; null: none
 inline constexpr char Tank[] = "tank"; // litres the tank holds; null: not known
 inline constexpr char Retired[] = "retired"; // the day the vehicle was retired; null: in service
+// Days things come due, and the reading the next service is due at; null: not set.
+inline constexpr char CompulsoryInsuranceDue[] = "jqdue";
+inline constexpr char CommercialInsuranceDue[] = "sydue";
+inline constexpr char InspectionDue[] = "njdue";
+inline constexpr char ServiceDue[] = "bydue";
+inline constexpr char ServiceDueKm[] = "bykm";
 } // namespace Vehicle
 
 namespace Driver {
@@ -69,6 +76,7 @@ inline constexpr char Address[] = "add";
 inline constexpr char IdentityCard[] = "sid";
 inline constexpr char Description[] = "dem";
 inline constexpr char Retired[] = "retired"; // the day the driver was retired; null: in service
+inline constexpr char LicenceDue[] = "jzdue"; // the day the licence runs out; null: not set
 } // namespace Driver
 
 // carpic (keyed by plate) and spic (keyed by identity-card number) share these two.
@@ -106,5 +114,16 @@ inline constexpr char Rule[] = "rule";
 inline constexpr char UserName[] = "name";
 inline constexpr char When[] = "checked";
 } // namespace Review
+
+// A due value that gave way to a new one, on the vehicle or driver row it belongs to.
+namespace DueChange {
+inline constexpr char OwnerTable[] = "owner"; // "car" or "us"
+inline constexpr char OwnerId[] = "ownerid";
+inline constexpr char Item[] = "item"; // the column the value was in
+inline constexpr char Before[] = "olddue";
+inline constexpr char After[] = "newdue";
+inline constexpr char UserName[] = "name";
+inline constexpr char When[] = "done";
+} // namespace DueChange
 
 } // namespace Column

@@ -72,6 +72,10 @@ struct Vehicle {
     StoredDecimal tank;
     // The day it was retired (停用); invalid while in service. Its records stay.
     QDate retired;
+    // When the insurances, the annual inspection and the next service come due; invalid: not set.
+    QDate compulsoryInsuranceDue, commercialInsuranceDue, inspectionDue, serviceDue;
+    // The odometer reading the next service is due at; empty: not set.
+    StoredDecimal serviceDueKm;
 
     bool inService() const { return !retired.isValid(); }
 
@@ -94,6 +98,8 @@ struct Driver {
     QString description;
     // The day the driver was retired (停用); invalid while in service.
     QDate retired;
+    // The day the driving licence runs out; invalid: not set.
+    QDate licenceDue;
 
     bool inService() const { return !retired.isValid(); }
 

@@ -4,6 +4,7 @@
 #include "core/storage/databasecopy.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/driverstore.h"
+#include "core/storage/duestore.h"
 #include "core/storage/fuellogstore.h"
 #include "core/storage/reviewstore.h"
 #include "core/log/fuelrecordrules.h"
@@ -539,6 +540,55 @@ Result<void> FleetLog::markReviewed(const SuspiciousFill &flag)
     ReviewStore(db()).markReviewed(flag.recordId, flag.rule, m_userName, QDateTime::currentDateTime());
     m_changes.tellRecords(flag.plate);
     return {};
+}
+
+std::vector<Reminder> FleetLog::reminders(QDate today) const
+{
+    const QList<Vehicle> vehicles = vehiclesInService();
+    QStringList byDistance;
+    for (const Vehicle &v : vehicles)
+        if (v.serviceDueKm)
+            byDistance << v.plate;
+    const QHash<QString, FixedDecimal> readings = DueStore(db()).latestReadings(byDistance);
+    std::vector<Reminder> out;
+    const auto take = [&out](std::vector<Reminder> &&more) {
+        out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    for (const Vehicle &v : vehicles) {
+        const auto reading = readings.find(v.plate);
+        take(vehicleReminders(v, reading == readings.end() ? StoredDecimal() : StoredDecimal(*reading), today,
+                              m_settings.reminders));
+    }
+    for (const Driver &d : driversInService())
+        take(driverReminders(d, today, m_settings.reminders));
+    sortReminders(out);
+    return out;
+}
+
+Result<void> FleetLog::markDone(const Reminder &reminder, const DueValue &next)
+{
+    if (const Result<void> permitted = allowed(Right::ManageRegisters); !permitted)
+        return permitted.refusal();
+    const DueValue before = reminder.byDistance() ? DueValue{{}, reminder.dueKm} : DueValue{reminder.due, {}};
+    if (reminder.byDistance() ? !next.km || (before.km && *next.km <= *before.km)
+                              : !next.day.isValid() || (before.day.isValid() && next.day <= before.day))
+        return Refusal{Refusal::Why::Rule, reminder.byDistance()
+                                               ? QStringLiteral("新的保养里程应大于原来的 %1 公里").arg(before.text())
+                                               : QStringLiteral("新的到期日期应晚于原来的 %1").arg(before.text())};
+    const bool renewed = DueStore(db()).renew(reminder.ownerId, reminder.item, before, next, m_userName,
+                                              QDateTime::currentDateTime());
+    const bool ofVehicle = reminder.owner == Reminder::Owner::Vehicle;
+    m_changes.tell(ofVehicle ? ChangeNotifier::What::Vehicles : ChangeNotifier::What::Drivers);
+    if (!renewed)
+        return Refusal{Refusal::Why::Gone,
+                       QStringLiteral("该%1的%2已被其他工作站修改或删除，提醒将重新读取")
+                           .arg(ownerText(reminder.owner), dueItemText(reminder.item))};
+    return {};
+}
+
+std::vector<DueChange> FleetLog::dueChanges(Reminder::Owner owner, qint64 ownerId) const
+{
+    return DueStore(db()).history(owner, ownerId);
 }
 
 QStringList FleetLog::vehicleTypes() const

@@ -15,6 +15,7 @@
 #include "core/log/fuellog.h"
 #include "core/log/monthlylitres.h"
 #include "core/log/records.h"
+#include "core/log/reminders.h"
 #include "core/base/result.h"
 
 #include <QDate>
@@ -148,6 +149,15 @@ public:
     Result<void> markReviewed(const SuspiciousFill &flag);
     // The vehicle types the register holds, each once, in register order.
     QStringList vehicleTypes() const;
+
+    // Reminders (到期提醒): what of the vehicles and drivers in service is overdue or comes due
+    // within the settings' days or kilometres, overdue first.
+    std::vector<Reminder> reminders(QDate today = QDate::currentDate()) const;
+    // The reminded value renewed to `next` (a later day, a higher reading), the old one kept in the
+    // record's history.
+    Result<void> markDone(const Reminder &reminder, const DueValue &next);
+    // The earlier values of a vehicle's or driver's due days, oldest first.
+    std::vector<DueChange> dueChanges(Reminder::Owner owner, qint64 ownerId) const;
 
     // Users. A refusal names the column whose box the window puts the cursor in (userrules.h).
     QStringList userNames() const;

@@ -126,7 +126,12 @@ const FieldMap<Vehicle> &vehicleFields()
          field<&R::norm, Decimal>(V::Norm).addedIn(3, QStringLiteral("百公里油耗定额")),
          field<&R::tank, Decimal>(V::Tank).addedIn(4, QStringLiteral("油箱容积")),
          // Only retiring and restoring write it: saving the dialog leaves it as stored.
-         field<&R::retired, Day>(V::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange()});
+         field<&R::retired, Day>(V::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange(),
+         field<&R::compulsoryInsuranceDue, Day>(V::CompulsoryInsuranceDue).addedIn(5, QStringLiteral("交强险到期")),
+         field<&R::commercialInsuranceDue, Day>(V::CommercialInsuranceDue).addedIn(5, QStringLiteral("商业险到期")),
+         field<&R::inspectionDue, Day>(V::InspectionDue).addedIn(5, QStringLiteral("年检到期")),
+         field<&R::serviceDue, Day>(V::ServiceDue).addedIn(5, QStringLiteral("下次保养日期")),
+         field<&R::serviceDueKm, Decimal>(V::ServiceDueKm).addedIn(5, QStringLiteral("下次保养里程"))});
     return map;
 }
 
@@ -142,7 +147,8 @@ const FieldMap<Driver> &driverFields()
          field<&R::licenceValidity, Text>(D::LicenceValidity), field<&R::licenceIssued, DateTime>(D::LicenceIssued),
          field<&R::telephone, Text>(D::Telephone), field<&R::address, Text>(D::Address),
          field<&R::identityCard, Text>(D::IdentityCard).keptOnChange(), field<&R::description, Text>(D::Description),
-         field<&R::retired, Day>(D::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange()});
+         field<&R::retired, Day>(D::Retired).addedIn(4, QStringLiteral("停用日期")).keptOnChange(),
+         field<&R::licenceDue, Day>(D::LicenceDue).addedIn(5, QStringLiteral("驾驶证到期"))});
     return map;
 }
 

@@ -118,7 +118,8 @@ bool needsMigration(const QList<MissingColumn> &missing, qint64 stored)
 
 // The steps from one version to the next, in order: 1 to 2 adds the missed fill-up, 2 to 3 the
 // driver of a record and the vehicle's norm, 3 to 4 the tank, the review marks and the index of
-// prices, and gives the ordinary users the rights that came to mean something. Each column only
+// prices, and gives the ordinary users the rights that came to mean something, 4 to 5 the due days
+// and the table of their earlier values. Each column only
 // when it is missing; on a file the listing's covering index is made anew with the fuel records'
 // columns. `stored`: the version marked when the write began.
 void migrate(QSqlDatabase &db, bool server, qint64 stored)

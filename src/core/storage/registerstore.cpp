@@ -2,6 +2,7 @@
 #include "core/storage/registerstore.h"
 
 #include "core/base/columns.h"
+#include "core/storage/duestore.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/fieldmap.h"
 #include "core/storage/registerrows.h"
@@ -224,6 +225,7 @@ typename RegisterStore<Record>::Removal RegisterStore<Record>::remove(qint64 id)
                    + c.sameText(photos.ownerColumn),
                {key}, photos.table);
     }
+    DueStore::removeHistoryIn(c, table<Record>(), id);
     t.commit();
     return Removal::Removed;
 }

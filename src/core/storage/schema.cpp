@@ -44,7 +44,10 @@ constexpr std::array carColumns{
     ColumnDef{V::ChassisNumber, K::Text},      ColumnDef{V::LoadCapacity, K::Text}, ColumnDef{V::Driver, K::Text},
     ColumnDef{V::UserOrOrganisation, K::Text}, ColumnDef{V::Insurance, K::Text},    ColumnDef{V::Organisation, K::Text},
     ColumnDef{V::AnnualInspection, K::Text},   ColumnDef{V::Remarks, K::LongText},  ColumnDef{V::Norm, K::Decimal, 3},
-    ColumnDef{V::Tank, K::Decimal, 4}, ColumnDef{V::Retired, K::Date, 4}};
+    ColumnDef{V::Tank, K::Decimal, 4}, ColumnDef{V::Retired, K::Date, 4},
+    ColumnDef{V::CompulsoryInsuranceDue, K::Date, 5}, ColumnDef{V::CommercialInsuranceDue, K::Date, 5},
+    ColumnDef{V::InspectionDue, K::Date, 5}, ColumnDef{V::ServiceDue, K::Date, 5},
+    ColumnDef{V::ServiceDueKm, K::Decimal, 5}};
 
 constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
                                    ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
@@ -62,7 +65,8 @@ constexpr std::array usColumns{ColumnDef{Column::Id, K::AutoNumber},
                                ColumnDef{D::Address, K::Text},
                                ColumnDef{D::IdentityCard, K::Text},
                                ColumnDef{D::Description, K::LongText},
-                               ColumnDef{D::Retired, K::Date, 4}};
+                               ColumnDef{D::Retired, K::Date, 4},
+                               ColumnDef{D::LicenceDue, K::Date, 5}};
 
 constexpr std::array spicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::DriverKey, K::Text},
                                  ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};
@@ -82,10 +86,17 @@ constexpr std::array oilcheckColumns{ColumnDef{Column::Id, K::AutoNumber}, Colum
                                      ColumnDef{R::Rule, K::Text}, ColumnDef{R::UserName, K::Text},
                                      ColumnDef{R::When, K::DateTime}};
 
+namespace H = Column::DueChange;
+constexpr std::array duedoneColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{H::OwnerTable, K::Text},
+                                    ColumnDef{H::OwnerId, K::Integer},    ColumnDef{H::Item, K::Text},
+                                    ColumnDef{H::Before, K::Text},        ColumnDef{H::After, K::Text},
+                                    ColumnDef{H::UserName, K::Text},      ColumnDef{H::When, K::DateTime}};
+
 constexpr std::array tables{TableDef{Table::Users, adminColumns},          TableDef{Table::Vehicles, carColumns},
                             TableDef{Table::VehiclePhotos, carpicColumns}, TableDef{Table::Drivers, usColumns},
                             TableDef{Table::DriverPhotos, spicColumns},    TableDef{Table::FuelRecords, oilColumns},
-                            TableDef{Table::Stations, youColumns},         TableDef{Table::ReviewedFlags, oilcheckColumns, 4}};
+                            TableDef{Table::Stations, youColumns},         TableDef{Table::ReviewedFlags, oilcheckColumns, 4},
+                            TableDef{Table::DueChanges, duedoneColumns, 5}};
 
 struct IndexDef {
     const char *name;
@@ -118,6 +129,7 @@ const IndexDef indexes[] = {
     // server's index keeps the day: a station's name could pass the size of an entry.
     {Index::StationPrices, Table::FuelRecords, {F::Date, F::Plate, F::Station, F::FuelType, F::UnitPrice}, 1, 4},
     {"oilcheck_oilid", Table::ReviewedFlags, {R::RecordId}, 0, 4},
+    {"duedone_owner", Table::DueChanges, {H::OwnerTable, H::OwnerId}, 0, 5},
 };
 
 bool isText(ColumnKind kind)
