@@ -13,6 +13,8 @@
 #include "app/fuel/vehiclelist.h"
 #include "app/homepage.h"
 #include "app/mainwindow.h"
+#include "app/reminders/reminderpanel.h"
+#include "app/reminders/renewdialog.h"
 #include "app/reports/fleetsummarypage.h"
 #include "app/startup.h"
 #include "app/style.h"
@@ -245,6 +247,9 @@ int main(int argc, char *argv[])
         shown.makeAndModel = QStringLiteral("大众 帕萨特");
         shown.norm = FixedDecimal::parse(QStringLiteral("8.5"));
         shown.tank = FixedDecimal::parse(QStringLiteral("55"));
+        shown.compulsoryInsuranceDue = QDate::currentDate().addDays(12);
+        shown.inspectionDue = QDate::currentDate().addMonths(7);
+        shown.serviceDueKm = FixedDecimal::parse(QStringLiteral("45000"));
         VehicleDialog vehicle(log, shown, VehicleDialog::Mode::Edit, &form);
         shoot(vehicle, "10-vehicle-dialog");
     }
@@ -362,6 +367,28 @@ int main(int argc, char *argv[])
             shoot(import, "20-fuel-import-dialog");
         }
         quiet.fileToOpen.clear();
+    }
+    {
+        // Days coming due and one past, set after the other pictures so that theirs stay as they
+        // were: the home page's reminders, the status bar's count and 标记完成.
+        const QDate today = QDate::currentDate();
+        Vehicle vehicle = *log.vehicle(QStringLiteral("京A12345"));
+        FixedDecimal reading;
+        for (const FuelRecord &r : log.records(vehicle.plate))
+            reading = std::max(reading, r.odometer.value_or(FixedDecimal()));
+        vehicle.compulsoryInsuranceDue = today.addDays(12);
+        vehicle.inspectionDue = today.addDays(-3);
+        vehicle.serviceDueKm = FixedDecimal::fromRaw(reading.raw() + 320 * FixedDecimal::Scale);
+        log.changeVehicle(vehicle, std::nullopt);
+        Driver driver = log.drivers().first();
+        driver.licenceDue = today.addDays(25);
+        log.changeDriver(driver, std::nullopt);
+        child<QAction>(form, "homeAction")->trigger();
+        form.reminderPanel()->refresh();
+        save(form, "24-reminders");
+        const Reminder past = log.reminders().front();
+        RenewDialog renew(past, log.dueChanges(past.owner, past.ownerId), &form);
+        shoot(renew, "24-renew-dialog");
     }
     Desktop::install(nullptr);
     return 0;

@@ -9,6 +9,7 @@
 #include "app/homepage.h"
 #include "app/mainwindow.h"
 #include "app/reports/fleetsummarypage.h"
+#include "app/reminders/reminderpanel.h"
 #include "app/startup.h"
 #include "core/storage/backups.h"
 #include "core/storage/database.h"
@@ -16,6 +17,7 @@
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
 #include "ui/datepicker.h"
+#include "ui/figuretable.h"
 #include "ui/desktop.h"
 #include "ui/picturebutton.h"
 #include "ui/textgrid.h"
@@ -55,7 +57,7 @@ const QList<std::pair<Right, QStringList>> GuardedControls{
     {Right::ChangeRecords, {"fuel/editButton", "fuel/deleteButton"}},
     {Right::ManageRegisters,
      {"fleet/registerVehicleButton", "fleet/driversButton", "fleet/deleteButton", "main/petrolStationsAction",
-      "driverDialog/saveButton"}},
+      "driverDialog/saveButton", "home/markDoneButton"}},
     {Right::ImportRecords, {"fuel/importButton"}},
     {Right::ReportsAndExports,
      {"fuel/reportButton", "fuel/printButton", "fuel/exportButton", "fuel/exportPdfButton", "fuel/exportCsvButton",
@@ -85,6 +87,8 @@ ControlState stateOf(MainWindow &form, const QString &where)
         parent = form.fleetSummaryPage();
     else if (place == QLatin1String("driverDialog"))
         parent = &form.fleetPage()->driverDialog();
+    else if (place == QLatin1String("home"))
+        parent = form.homePage();
     if (const auto *action = qobject_cast<QAction *>(child<QObject>(*parent, name.constData())))
         return {action->isEnabled(), action->toolTip(), action->statusTip()};
     const auto *widget = child<QWidget>(*parent, name.constData());
@@ -121,6 +125,7 @@ private Q_SLOTS:
     void fuelEntryAndVehiclePick();
     void driverReportFromTheMenuAfterLogin();
     void closingEndsTheProgram();
+    void remindersAfterLogin();
     void controlsFollowTheRights_data();
     void controlsFollowTheRights();
     // Last: it leaves Qt's Chinese texts installed.
@@ -712,6 +717,58 @@ void TstMainWindow::standardWidgetsSpeakChinese()
 
 // An ordinary user who lacks one right finds what it unlocks greyed, the hint naming the right,
 // and everything else as usual; an administrator finds everything usable.
+// 到期提醒 shows after a login, overdue in red and counted in the status bar; 标记完成 renews the
+// selected day; a double click opens the driver; a logout hides both.
+void TstMainWindow::remindersAfterLogin()
+{
+    const QDate today = QDate::currentDate();
+    const auto stored = [](QDate day) -> QString { return day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); };
+    m_home->exec(QStringLiteral("INSERT INTO car (cp, jqdue) VALUES ('A1', '%1')").arg(stored(today.addDays(-2))));
+    m_home->exec(QStringLiteral("INSERT INTO us (name, sex, bj, tel, sid, jzdue) VALUES ('李四', '男', 'L3', '123', 'S3', '%1')")
+                     .arg(stored(today.addDays(10))));
+    Database database;
+    FleetLog formLog(database);
+    MainWindow form(formLog);
+    auto *panel = form.reminderPanel();
+    auto *count = child<QLabel>(form, "dueCountPanel");
+    QVERIFY(panel->isHidden() && count->isHidden());
+    child<QComboBox>(form, "userNameBox")->setCurrentText(QStringLiteral("admin"));
+    child<QLineEdit>(form, "passwordBox")->setText(QStringLiteral("admin"));
+    child<PictureButton>(form, "loginButton")->clicked();
+    QVERIFY(!panel->isHidden() && !count->isHidden());
+    QCOMPARE(count->text(), QStringLiteral("到期提醒：2 项（已过期 1 项）"));
+    auto *grid = child<FigureTable>(*panel, "reminderGrid");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(0, 4).data().toString(), QStringLiteral("已过期 2 天"));
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!grid->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>().isValid());
+
+    grid->selectRow(0);
+    m_desktop->onModal = [&](QDialog &dialog) {
+        child<DatePicker>(dialog, "nextDayPicker")->setDate(today.addYears(1));
+        return int(QDialog::Accepted);
+    };
+    child<QAbstractButton>(*panel, "markDoneButton")->click();
+    QVERIFY2(m_desktop->shown.isEmpty(), qPrintable(m_desktop->texts().join(u'\n')));
+    QCOMPARE(formLog.vehicle(QStringLiteral("A1"))->compulsoryInsuranceDue, today.addYears(1));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(count->text(), QStringLiteral("到期提醒：1 项"));
+
+    Q_EMIT grid->doubleClicked(grid->model()->index(0, 1));
+    DriverDialog &driver = form.fleetPage()->driverDialog();
+    QVERIFY(driver.isVisible());
+    QCOMPARE(child<QLineEdit>(driver, "identityCardEdit")->text(), QStringLiteral("S3"));
+    driver.close();
+
+    // Changed in the register, the reminders follow.
+    Driver renewed = *formLog.driver(QStringLiteral("S3"));
+    renewed.licenceDue = today.addYears(5);
+    const Result<bool> changed = formLog.changeDriver(renewed, std::nullopt);
+    QVERIFY2(changed.ok(), qPrintable(changed.message()));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QVERIFY(count->isHidden());
+}
+
 void TstMainWindow::controlsFollowTheRights_data()
 {
     QTest::addColumn<int>("lacking"); // a Right; -1: the administrator logs in

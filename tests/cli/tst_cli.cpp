@@ -844,7 +844,7 @@ void TstCli::remindersExitOneWhileOverdue()
 {
     TestHome home;
     const QDate today = QDate::currentDate();
-    const auto stored = [](QDate day) { return day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); };
+    const auto stored = [](QDate day) -> QString { return day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); };
     home.exec(QStringLiteral("INSERT INTO car (cp, jqdue) VALUES ('A1', '%1')").arg(stored(today.addDays(10))));
     const QString header = QStringLiteral("类别\t车辆/驾驶员\t项目\t到期\t剩余\n");
     const QString insurance =
