@@ -326,6 +326,7 @@ void TstSchemaVersion::backupsOfOlderVersionsMayBeRestored_data()
     QTest::newRow("the first version") << 1 << QString();
     QTest::newRow("the second version") << 2 << QString();
     QTest::newRow("the third version") << 3 << QString();
+    QTest::newRow("the fourth version") << 4 << QString();
     QTest::newRow("this version") << SchemaVersion << QString();
     QTest::newRow("a newer version") << SchemaVersion + 1 << QStringLiteral("是较新版本的程序建立的");
 }
