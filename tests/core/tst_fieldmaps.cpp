@@ -206,8 +206,8 @@ void TstFieldMaps::selectionFollowsTheLayout_data()
     QTest::newRow("vehicles with tank and retirement")
         << "vehicle" << 4 << QStringList() << QString("ID norm tank retired " + vehicle)
         << QString(vehicle + " norm tank retired") << QString(vehicle + " norm tank");
-    const QString due = QStringLiteral(" jqdue sydue njdue bydue bykm");
-    QTest::newRow("vehicles with due days")
+    const QString due = QStringLiteral(" jqdue sydue njdue bydue bykm energy usualfuel");
+    QTest::newRow("vehicles with due days and energy")
         << "vehicle" << 5 << QStringList() << QString("ID norm tank retired" + due + u' ' + vehicle)
         << QString(vehicle + " norm tank retired" + due) << QString(vehicle + " norm tank" + due);
     // The identity-card number finds the driver a change is for: it stays as stored.
@@ -277,7 +277,9 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                         QDate(2027, 2, 2),
                         QDate(2027, 3, 3),
                         QDate(2027, 4, 4),
-                        FixedDecimal::fromRaw(1200000000)};
+                        FixedDecimal::fromRaw(1200000000),
+                        Energy::DualFuel,
+                        QStringLiteral("95＃汽油")};
         const QVariantMap stored{{"ID", qint64(7)},
                                  {"cp", "京A12345"},
                                  {"cx", "轿车"},
@@ -299,7 +301,9 @@ void TstFieldMaps::everyValueInItsOwnColumnAndBack()
                                  {"sydue", "2027-02-02 00:00:00"},
                                  {"njdue", "2027-03-03 00:00:00"},
                                  {"bydue", "2027-04-04 00:00:00"},
-                                 {"bykm", qint64(1200000000)}};
+                                 {"bykm", qint64(1200000000)},
+                                 {"energy", "dual"},
+                                 {"usualfuel", "95＃汽油"}};
         checkColumnsAndBack(vehicleFields(), v, stored, {"ID"});
     } else if (record == QLatin1String("driver")) {
         const Driver d{7,

@@ -23,12 +23,12 @@ void markVersion(const TestHome &home, int version)
 }
 
 // Turns the fresh database back into an earlier version's layout: 4 lacks the due days and their
-// history, 3 the tank, the retirement days, the review marks and the index of prices too, 2 the
+// history and the vehicle's energy, 3 the tank, the retirement days, the review marks and the index of prices too, 2 the
 // driver of a record and the vehicle's norm too, 1 the missed fill-up too and the version mark.
 void makeVersion(const TestHome &home, int version)
 {
     home.exec(QStringLiteral("DROP TABLE duedone"));
-    for (const char *column : {"jqdue", "sydue", "njdue", "bydue", "bykm"})
+    for (const char *column : {"jqdue", "sydue", "njdue", "bydue", "bykm", "energy", "usualfuel"})
         home.exec(QStringLiteral("ALTER TABLE car DROP COLUMN %1").arg(QLatin1String(column)));
     home.exec(QStringLiteral("ALTER TABLE us DROP COLUMN jzdue"));
     if (version == 4) {
@@ -212,6 +212,7 @@ void TstSchemaVersion::olderDatabaseIsMigratedOnceKeepingACopy()
     withNorm.tank = FixedDecimal::parse(QStringLiteral("55"));
     withNorm.inspectionDue = QDate(2027, 3, 1);
     withNorm.serviceDueKm = FixedDecimal::parse(QStringLiteral("150000"));
+    withNorm.energy = Energy::Cng;
     QVERIFY(VehicleStore(database).change(withNorm));
     QCOMPARE(*VehicleStore(database).find(Plate), withNorm);
     ReviewStore(database).markReviewed(id, Suspicion::AmountMismatch, QStringLiteral("admin"), QDateTime::currentDateTime());

@@ -5,6 +5,7 @@
 #include "core/log/fuelrecordrules.h"
 #include "core/base/columns.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, QWidget *parent)
@@ -13,7 +14,7 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
     setObjectName(QStringLiteral("vehicleDialog"));
     setWindowTitle(QStringLiteral("车辆登记"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    resize(599, 586);
+    resize(599, 612);
 
     namespace V = Column::Vehicle;
     using R = Vehicle;
@@ -38,6 +39,7 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
                      QStringLiteral("百公里油耗定额"), QStringLiteral("没有定额")),
          amountField(QStringLiteral("油箱容积(升)："), "tankEdit", &R::tank, V::Tank, QStringLiteral("油箱容积"),
                      QStringLiteral("不知道油箱容积")),
+         energyField(), usualFuelField(),
          dueDateField(QStringLiteral("交强险到期："), "compulsoryInsuranceDue", &R::compulsoryInsuranceDue,
                       V::CompulsoryInsuranceDue),
          dueDateField(QStringLiteral("商业险到期："), "commercialInsuranceDue", &R::commercialInsuranceDue,
@@ -48,6 +50,41 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
                      QStringLiteral("下次保养里程"), QStringLiteral("不按里程提醒保养"))},
         memoField(QStringLiteral("备注："), "remarksEdit", &R::remarks));
     load(vehicle, mode);
+}
+
+auto VehicleDialog::energyField() -> Field
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QStringLiteral("energyBox"));
+    for (Energy energy : Energies)
+        box->addItem(energyText(energy), int(energy));
+    return {.label = QStringLiteral("能源类型："),
+            .control = box,
+            .column = Column::Vehicle::Energy,
+            .show = [box](const Vehicle &v) { box->setCurrentIndex(box->findData(int(v.energy))); },
+            .read = [box](Vehicle &v) { v.energy = Energy(box->currentData().toInt()); },
+            .clear = [box] { box->setCurrentIndex(0); }};
+}
+
+auto VehicleDialog::usualFuelField() -> Field
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QStringLiteral("usualFuelBox"));
+    box->setToolTip(QStringLiteral("新增加油记录时默认的燃油类型；留空：93＃汽油"));
+    const QStringList offered = QStringList{QString()} + fuelTypesFor(Energy::DualFuel);
+    box->addItems(offered);
+    return {.label = QStringLiteral("常用燃油："),
+            .control = box,
+            .column = Column::Vehicle::UsualFuel,
+            .show =
+                [box](const Vehicle &v) {
+                    // A type another workstation stored stays as it is.
+                    if (box->findText(v.usualFuel) < 0)
+                        box->addItem(v.usualFuel);
+                    box->setCurrentText(v.usualFuel);
+                },
+            .read = [box](Vehicle &v) { v.usualFuel = box->currentText(); },
+            .clear = [box] { box->setCurrentIndex(0); }};
 }
 
 auto VehicleDialog::amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,

@@ -17,6 +17,8 @@ public:
     Vehicle vehicle() const { return typed(); }
 
 private:
+    static Field energyField();
+    static Field usualFuelField();
     // An amount that may be left empty (no norm, a tank not known, no service by distance); what is
     // typed must be above zero.
     static Field amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,

@@ -56,9 +56,11 @@ FuelRecordDialog::FuelRecordDialog(FleetLog &log, const FuelRecord &record, Mode
     m_fillDate->setDateTime(QDateTime(QDate::currentDate(), PickerTime));
     m_odometerEdit = new QLineEdit(QStringLiteral("0"));
     m_fuelTypeBox = new QComboBox;
-    m_fuelTypeBox->addItems(
-        {QStringLiteral("柴油"), QStringLiteral("90＃汽油"), QStringLiteral("93＃汽油"), QStringLiteral("97＃汽油")});
-    m_fuelTypeBox->setCurrentText(QStringLiteral("93＃汽油"));
+    // What the vehicle runs on decides the list and the first choice.
+    const std::optional<Vehicle> vehicle = m_log.vehicle(record.plate);
+    const Energy energy = vehicle ? vehicle->energy : Energy::Fuel;
+    m_fuelTypeBox->addItems(fuelTypesFor(energy));
+    m_fuelTypeBox->setCurrentText(defaultFuelType(energy, vehicle ? vehicle->usualFuel : QString()));
     m_unitPriceEdit = new QLineEdit(QStringLiteral("0.00"));
     m_litresEdit = new QLineEdit(QStringLiteral("0"));
     m_amountEdit = new QLineEdit(QStringLiteral("0.00"));

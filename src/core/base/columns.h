@@ -60,6 +60,8 @@ inline constexpr char CommercialInsuranceDue[] = "sydue";
 inline constexpr char InspectionDue[] = "njdue";
 inline constexpr char ServiceDue[] = "bydue";
 inline constexpr char ServiceDueKm[] = "bykm";
+inline constexpr char Energy[] = "energy";       // "cng", "lng", "electric", "dual"; null: fuel
+inline constexpr char UsualFuel[] = "usualfuel"; // a new record's fuel type; null: the default
 } // namespace Vehicle
 
 namespace Driver {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/base/fixeddecimal.h"
+#include "core/log/energy.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -76,6 +77,10 @@ struct Vehicle {
     QDate compulsoryInsuranceDue, commercialInsuranceDue, inspectionDue, serviceDue;
     // The odometer reading the next service is due at; empty: not set.
     StoredDecimal serviceDueKm;
+    // What it runs on (能源类型), and the fuel type a new record of it starts with (常用燃油; empty:
+    // the record dialog's own default).
+    Energy energy = Energy::Fuel;
+    QString usualFuel;
 
     bool inService() const { return !retired.isValid(); }
 

@@ -51,6 +51,17 @@ StoredField<FuelRecord> refuelledAt(const char *column)
     return f;
 }
 
+// What a vehicle runs on, by its key; fuel is kept as null, as every vehicle from before the choice
+// holds it, and a key this program does not know reads as fuel.
+struct EnergyKey {
+    static Energy read(const StoredRow &row, int column) { return energyOfKey(row.text(column)).value_or(Energy::Fuel); }
+    static QVariant stored(Energy energy)
+    {
+        return energy == Energy::Fuel ? QVariant(QMetaType::fromType<QString>()) : QVariant(energyKey(energy));
+    }
+    static QString text(Energy energy) { return energyKey(energy); }
+};
+
 // The CSV says full or partial in the program's words, whatever text the column holds.
 QString fullText(const FuelRecord &r)
 {
@@ -131,7 +142,9 @@ const FieldMap<Vehicle> &vehicleFields()
          field<&R::commercialInsuranceDue, Day>(V::CommercialInsuranceDue).addedIn(5, QStringLiteral("商业险到期")),
          field<&R::inspectionDue, Day>(V::InspectionDue).addedIn(5, QStringLiteral("年检到期")),
          field<&R::serviceDue, Day>(V::ServiceDue).addedIn(5, QStringLiteral("下次保养日期")),
-         field<&R::serviceDueKm, Decimal>(V::ServiceDueKm).addedIn(5, QStringLiteral("下次保养里程"))});
+         field<&R::serviceDueKm, Decimal>(V::ServiceDueKm).addedIn(5, QStringLiteral("下次保养里程")),
+         field<&R::energy, EnergyKey>(V::Energy).addedIn(5, QStringLiteral("能源类型")),
+         field<&R::usualFuel, TextOrNull>(V::UsualFuel).addedIn(5, QStringLiteral("常用燃油"))});
     return map;
 }
 

@@ -47,7 +47,7 @@ constexpr std::array carColumns{
     ColumnDef{V::Tank, K::Decimal, 4}, ColumnDef{V::Retired, K::Date, 4},
     ColumnDef{V::CompulsoryInsuranceDue, K::Date, 5}, ColumnDef{V::CommercialInsuranceDue, K::Date, 5},
     ColumnDef{V::InspectionDue, K::Date, 5}, ColumnDef{V::ServiceDue, K::Date, 5},
-    ColumnDef{V::ServiceDueKm, K::Decimal, 5}};
+    ColumnDef{V::ServiceDueKm, K::Decimal, 5}, ColumnDef{V::Energy, K::Text, 5}, ColumnDef{V::UsualFuel, K::Text, 5}};
 
 constexpr std::array carpicColumns{ColumnDef{Column::Id, K::AutoNumber}, ColumnDef{P::VehicleKey, K::Text},
                                    ColumnDef{P::Picture, K::Bytes}, ColumnDef{P::Extension, K::Text}};

@@ -40,7 +40,8 @@ void createSchema(QSqlDatabase &db);
 // The layout of the tables. 1: the first (a database without a mark); 2: the fuel records' missed
 // fill-up; 3: the driver of a refuelling and the vehicles' consumption norm; 4: the vehicles'
 // tank, the marks of refuellings looked at, the index of prices by day, and see RightsVersion; 5: the
-// days things come due (insurance, inspection, service, licence) and what they were before. A
+// days things come due (insurance, inspection, service, licence) and what they were before, and
+// what a vehicle runs on with its usual fuel type. A
 // database records its own in it.
 inline constexpr int SchemaVersion = 5;
 // From this layout on, the first six rights flags mean something (Rights::Meaningful). Ordinary

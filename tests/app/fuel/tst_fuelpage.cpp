@@ -144,6 +144,8 @@ private Q_SLOTS:
     void refusesWithoutVehicle();
     void rowTintsAndRedTotal();
     void numberBoxesTakeDigitsAndPointsOnly();
+    void fuelTypesFollowTheVehicle_data();
+    void fuelTypesFollowTheVehicle();
     void litresFollowTheAmount_data();
     void litresFollowTheAmount();
     void amountFollowsPriceAndLitres();
@@ -332,6 +334,54 @@ void TstFuelPage::numberBoxesTakeDigitsAndPointsOnly()
     amount->clear();
     QTest::keyClicks(amount, QStringLiteral("1..2"));
     QCOMPARE(amount->text(), QStringLiteral("1..2")); // points are not counted
+}
+
+// A vehicle's energy gives the list, its usual fuel the first choice; a vehicle that has neither
+// starts with 93＃汽油 as ever, and an old record keeps its exact type.
+void TstFuelPage::fuelTypesFollowTheVehicle_data()
+{
+    QTest::addColumn<QString>("energy"); // the stored key; empty: none
+    QTest::addColumn<QString>("usual");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("chosen");
+    const QStringList fuels{"92＃汽油", "95＃汽油", "98＃汽油", "0＃柴油", "-10＃柴油", "-20＃柴油", "-35＃柴油",
+                            "柴油",     "90＃汽油", "93＃汽油", "97＃汽油", "液化石油气"};
+    QTest::newRow("fuel, nothing chosen") << QString() << QString() << fuels << "93＃汽油";
+    QTest::newRow("fuel, usually diesel") << "fuel" << "0＃柴油" << fuels << "0＃柴油";
+    QTest::newRow("fuel, a usual type no longer offered") << QString() << "汽油" << fuels << "93＃汽油";
+    QTest::newRow("compressed gas") << "cng" << QString() << QStringList{"压缩天然气"} << "压缩天然气";
+    QTest::newRow("liquefied gas") << "lng" << QString() << QStringList{"液化天然气"} << "液化天然气";
+    QTest::newRow("electric") << "electric" << "慢充" << QStringList{"快充", "慢充"} << "慢充";
+    QTest::newRow("dual fuel") << "dual" << QString() << QStringList(fuels + QStringList{"压缩天然气"}) << "93＃汽油";
+    QTest::newRow("a key of a later program") << "hydrogen" << QString() << fuels << "93＃汽油";
+}
+
+void TstFuelPage::fuelTypesFollowTheVehicle()
+{
+    QFETCH(QString, energy);
+    QFETCH(QString, usual);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, chosen);
+    const auto orNull = [](const QString &text) -> QString {
+        return text.isEmpty() ? QStringLiteral("NULL") : u'\'' + text + u'\'';
+    };
+    home->exec(QStringLiteral("INSERT INTO car (cp, energy, usualfuel) VALUES ('A1', %1, %2)")
+                   .arg(orNull(energy), orNull(usual)));
+    FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
+    FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    auto *box = child<QComboBox>(dialog, "fuelTypeBox");
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    QCOMPARE(shown, offered);
+    QCOMPARE(box->currentText(), chosen);
+    QCOMPARE(dialog.record().fuelType, chosen);
+
+    FuelRecord old = newRecordFor(QStringLiteral("A1"));
+    old.id = 1;
+    old.fuelType = QStringLiteral("90＃汽油 ");
+    FuelRecordDialog editing(dialogLog, old, FuelRecordDialog::Mode::Edit);
+    QCOMPARE(editing.record().fuelType, old.fuelType);
 }
 
 void TstFuelPage::litresFollowTheAmount_data()
