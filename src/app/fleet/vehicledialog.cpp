@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, QWidget *parent)
     : RegisterDialog(log, parent)
 {
@@ -49,12 +51,14 @@ VehicleDialog::VehicleDialog(FleetLog &log, const Vehicle &vehicle, Mode mode, Q
          amountField(QStringLiteral("下次保养里程(公里)："), "serviceDueKmEdit", &R::serviceDueKm, V::ServiceDueKm,
                      QStringLiteral("下次保养里程"), QStringLiteral("不按里程提醒保养"))},
         memoField(QStringLiteral("备注："), "remarksEdit", &R::remarks));
+    offerFuelsOfEnergy();
+    connect(m_energyBox, &QComboBox::currentIndexChanged, this, &VehicleDialog::offerFuelsOfEnergy);
     load(vehicle, mode);
 }
 
 auto VehicleDialog::energyField() -> Field
 {
-    auto *box = new QComboBox;
+    auto *box = m_energyBox = new QComboBox;
     box->setObjectName(QStringLiteral("energyBox"));
     for (Energy energy : Energies)
         box->addItem(energyText(energy), int(energy));
@@ -68,11 +72,9 @@ auto VehicleDialog::energyField() -> Field
 
 auto VehicleDialog::usualFuelField() -> Field
 {
-    auto *box = new QComboBox;
+    auto *box = m_usualFuelBox = new QComboBox;
     box->setObjectName(QStringLiteral("usualFuelBox"));
     box->setToolTip(QStringLiteral("新增加油记录时默认的燃油类型；留空：93＃汽油"));
-    const QStringList offered = QStringList{QString()} + fuelTypesFor(Energy::DualFuel);
-    box->addItems(offered);
     return {.label = QStringLiteral("常用燃油："),
             .control = box,
             .column = Column::Vehicle::UsualFuel,
@@ -85,6 +87,15 @@ auto VehicleDialog::usualFuelField() -> Field
                 },
             .read = [box](Vehicle &v) { v.usualFuel = box->currentText(); },
             .clear = [box] { box->setCurrentIndex(0); }};
+}
+
+// The usual fuel is one of what the chosen energy is sold as.
+void VehicleDialog::offerFuelsOfEnergy()
+{
+    const QString chosen = m_usualFuelBox->currentText();
+    m_usualFuelBox->clear();
+    m_usualFuelBox->addItems(QStringList{QString()} + fuelTypesFor(Energy(m_energyBox->currentData().toInt())));
+    m_usualFuelBox->setCurrentIndex(std::max(0, m_usualFuelBox->findText(chosen)));
 }
 
 auto VehicleDialog::amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,

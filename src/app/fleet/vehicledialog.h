@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QComboBox;
+
 class VehicleDialog : public RegisterDialog<QDialog, Vehicle> {
     Q_OBJECT
 public:
@@ -17,10 +19,14 @@ public:
     Vehicle vehicle() const { return typed(); }
 
 private:
-    static Field energyField();
-    static Field usualFuelField();
+    Field energyField();
+    Field usualFuelField();
+    void offerFuelsOfEnergy();
     // An amount that may be left empty (no norm, a tank not known, no service by distance); what is
     // typed must be above zero.
     static Field amountField(const QString &label, const char *objectName, StoredDecimal Vehicle::*member,
                              const char *column, const QString &name, const QString &emptyMeans);
+
+    QComboBox *m_energyBox = nullptr;
+    QComboBox *m_usualFuelBox = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "support/children.h"
 #include "support/scripteddesktop.h"
 #include "support/testhome.h"
+#include "ui/optionaldatepicker.h"
 #include "ui/datepicker.h"
 #include "ui/photobox.h"
 #include "ui/picturebutton.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void refusalPutsCursorInFieldAtFault();
     void normIsEmptyOrLitresAboveZero_data();
     void normIsEmptyOrLitresAboveZero();
+    void dueDaysAndEnergyGoInAndBack();
     void storesChosenPhotoWithVehicle();
     void editKeepsOrReplacesPhoto();
     void addButtonSwitchesToAddMode();
@@ -321,6 +323,37 @@ void TstFleetPage::normIsEmptyOrLitresAboveZero()
     FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
     VehicleDialog again(againLog, saved, VehicleDialog::Mode::Edit);
     QCOMPARE(lineEdit(again, qPrintable(box))->text(), stored);
+}
+
+// The due days (ticked or not), the service reading and what the vehicle runs on are stored as
+// shown and shown again as stored; unticking a day clears it.
+void TstFleetPage::dueDaysAndEnergyGoInAndBack()
+{
+    FleetLog dLog(FleetLog::Actor::DatabaseOwner, *database);
+    VehicleDialog d(dLog);
+    fillVehicle(d, QStringLiteral("京A123"), QStringLiteral("货车"));
+    child<OptionalDatePicker>(d, "inspectionDue")->setDate(QDate(2027, 3, 1));
+    child<OptionalDatePicker>(d, "compulsoryInsuranceDue")->setDate(QDate(2027, 1, 9));
+    lineEdit(d, "serviceDueKmEdit")->setText(QStringLiteral("150000"));
+    auto *energy = child<QComboBox>(d, "energyBox");
+    energy->setCurrentIndex(energy->findText(QStringLiteral("电")));
+    child<QComboBox>(d, "usualFuelBox")->setCurrentText(QStringLiteral("慢充"));
+    press(d, "saveButton");
+    QCOMPARE(desktop->texts(), QStringList{QStringLiteral("添加完毕")});
+    Vehicle saved = *VehicleStore(*database).find(QStringLiteral("京A123"));
+    QCOMPARE(saved.inspectionDue, QDate(2027, 3, 1));
+    QCOMPARE(saved.compulsoryInsuranceDue, QDate(2027, 1, 9));
+    QVERIFY(!saved.commercialInsuranceDue.isValid() && !saved.serviceDue.isValid());
+    QCOMPARE(saved.serviceDueKm, FixedDecimal::parse(QStringLiteral("150000")));
+    QCOMPARE(saved.energy, Energy::Electricity);
+    QCOMPARE(saved.usualFuel, QStringLiteral("慢充"));
+
+    FleetLog againLog(FleetLog::Actor::DatabaseOwner, *database);
+    VehicleDialog again(againLog, saved, VehicleDialog::Mode::Edit);
+    QCOMPARE(again.vehicle(), saved);
+    child<OptionalDatePicker>(again, "inspectionDue")->setDate({});
+    press(again, "saveButton");
+    QVERIFY(!VehicleStore(*database).find(QStringLiteral("京A123"))->inspectionDue.isValid());
 }
 
 void TstFleetPage::storesChosenPhotoWithVehicle()
