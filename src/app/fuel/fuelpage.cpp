@@ -480,6 +480,7 @@ void FuelPage::addRecord()
     fresh.date = QDate::currentDate();
     {
         FuelRecordDialog dialog(m_log, fresh, FuelRecordDialog::Mode::Add, window());
+        dialog.loadFuelTypes();
         dialog.loadStations();
         dialog.loadDrivers();
         Desktop::instance().runModal(dialog);
@@ -499,6 +500,7 @@ void FuelPage::editRecord(qint64 id)
         FuelRecord shown = *std::move(stored);
         shown.plate = selectedPlate();
         FuelRecordDialog dialog(m_log, shown, FuelRecordDialog::Mode::Edit, window());
+        dialog.loadFuelTypes();
         dialog.loadStations();
         dialog.loadDrivers();
         Desktop::instance().runModal(dialog);

@@ -56,11 +56,9 @@ FuelRecordDialog::FuelRecordDialog(FleetLog &log, const FuelRecord &record, Mode
     m_fillDate->setDateTime(QDateTime(QDate::currentDate(), PickerTime));
     m_odometerEdit = new QLineEdit(QStringLiteral("0"));
     m_fuelTypeBox = new QComboBox;
-    // What the vehicle runs on decides the list and the first choice.
-    const std::optional<Vehicle> vehicle = m_log.vehicle(record.plate);
-    const Energy energy = vehicle ? vehicle->energy : Energy::Fuel;
-    m_fuelTypeBox->addItems(fuelTypesFor(energy));
-    m_fuelTypeBox->setCurrentText(defaultFuelType(energy, vehicle ? vehicle->usualFuel : QString()));
+    // A fuel vehicle's list until loadFuelTypes() knows the vehicle.
+    m_fuelTypeBox->addItems(fuelTypesFor(Energy::Fuel));
+    m_fuelTypeBox->setCurrentText(DefaultFuelType);
     m_unitPriceEdit = new QLineEdit(QStringLiteral("0.00"));
     m_litresEdit = new QLineEdit(QStringLiteral("0"));
     m_amountEdit = new QLineEdit(QStringLiteral("0.00"));
@@ -209,6 +207,20 @@ FuelRecord FuelRecordDialog::record() const
     if (m_mode == Mode::Add)
         return shownRecord();
     return FleetLog::mergeEdits(m_stored, m_shownAtLoad, shownRecord());
+}
+
+void FuelRecordDialog::loadFuelTypes()
+{
+    const std::optional<Vehicle> vehicle = m_log.vehicle(trimText(m_plateEdit->text()));
+    const Energy energy = vehicle ? vehicle->energy : Energy::Fuel;
+    const QString shown = m_fuelTypeBox->currentText();
+    m_fuelTypeBox->clear();
+    m_fuelTypeBox->addItems(fuelTypesFor(energy));
+    // A stored record shows its own type, whatever the vehicle runs on now.
+    if (m_mode == Mode::Edit)
+        showChoice(m_fuelTypeBox, shown);
+    else
+        m_fuelTypeBox->setCurrentText(defaultFuelType(energy, vehicle ? vehicle->usualFuel : QString()));
 }
 
 void FuelRecordDialog::loadStations()

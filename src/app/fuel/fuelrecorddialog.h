@@ -25,6 +25,8 @@ public:
     // Adding: `record` carries the plate and the day to start from. Editing: the stored record.
     FuelRecordDialog(FleetLog &log, const FuelRecord &record, Mode mode, QWidget *parent = nullptr);
 
+    // The fuel types of what the vehicle runs on; a new record starts on its usual fuel.
+    void loadFuelTypes();
     // The station list from the database; what the station box shows stays.
     void loadStations();
     // The driver register into the driver box, the record's driver chosen; a driver the register

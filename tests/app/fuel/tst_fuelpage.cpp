@@ -369,6 +369,7 @@ void TstFuelPage::fuelTypesFollowTheVehicle()
                    .arg(orNull(energy), orNull(usual)));
     FleetLog dialogLog(FleetLog::Actor::DatabaseOwner, *database);
     FuelRecordDialog dialog(dialogLog, newRecordFor(QStringLiteral("A1")), FuelRecordDialog::Mode::Add);
+    dialog.loadFuelTypes();
     auto *box = child<QComboBox>(dialog, "fuelTypeBox");
     QStringList shown;
     for (int i = 0; i < box->count(); ++i)
@@ -381,6 +382,8 @@ void TstFuelPage::fuelTypesFollowTheVehicle()
     old.id = 1;
     old.fuelType = QStringLiteral("90＃汽油 ");
     FuelRecordDialog editing(dialogLog, old, FuelRecordDialog::Mode::Edit);
+    editing.loadFuelTypes();
+    QCOMPARE(child<QComboBox>(editing, "fuelTypeBox")->currentText(), old.fuelType);
     QCOMPARE(editing.record().fuelType, old.fuelType);
 }
 
