@@ -6,6 +6,7 @@
 #include "core/services/fleetlog.h"
 #include "support/testhome.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void dueDays_data();
     void dueDays();
     void overdueComeFirst();
+    void aheadIsReadFromTheSettings_data();
+    void aheadIsReadFromTheSettings();
     void doorRemindsFromRegistersAndReadings();
     void renewingKeepsTheEarlierValue();
     void renewalOfAChangedValueIsRefused();
@@ -154,6 +157,33 @@ void TstReminders::overdueComeFirst()
                                 "驾驶员|张三|驾驶证到期|2026-12-17|还有 2 天",
                                 "车辆|B|商业险到期|2026-12-20|还有 5 天"}));
     QCOMPARE(table.overdueCount(), 3);
+}
+
+void TstReminders::aheadIsReadFromTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("read"); // days km
+    QTest::newRow("none") << QByteArray() << "30 500";
+    QTest::newRow("both") << QByteArray("days_ahead=45\nkm_ahead=1200.5\n") << "45 1200.5";
+    QTest::newRow("nothing ahead") << QByteArray("days_ahead=0\nkm_ahead=0\n") << "0 0";
+    QTest::newRow("what cannot be used keeps the default")
+        << QByteArray("days_ahead=-3\nkm_ahead=很多\n") << "30 500";
+    QTest::newRow("days in part") << QByteArray("days_ahead=7.5\n") << "30 500";
+}
+
+void TstReminders::aheadIsReadFromTheSettings()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, read);
+    if (TestHome::currentBackend() != TestBackend::Sqlite)
+        QSKIP("no database");
+    const TestHome home(false);
+    QFile ini(home.path() + QStringLiteral("velmora.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[reminders]\n" + section);
+    ini.close();
+    const ReminderSettings s = AppSettings::load().reminders;
+    QCOMPARE(QStringLiteral("%1 %2").arg(s.daysAhead).arg(s.kmAhead), read);
 }
 
 // The door reads the registers in service and each vehicle's latest reading by day (not the
