@@ -435,11 +435,10 @@ std::optional<ImportPlan> FleetLog::importFills(const ImportResult &read, const 
 
 // Reports.
 
-void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
-                           const std::function<void(VehicleRecords &&)> &each) const
+QStringList FleetLog::wantedPlates(const std::function<bool(const Vehicle &)> &wanted,
+                                   QMap<QString, Vehicle> &byPlate) const
 {
     // The register's first row of each plate gives its type and norm.
-    QMap<QString, Vehicle> byPlate;
     QStringList plates;
     QSet<QString> seen;
     for (const Vehicle &v : vehicles()) {
@@ -452,12 +451,28 @@ void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
         plates << shown;
         byPlate.insert(shown, v);
     }
+    return plates;
+}
+
+namespace {
+
+VehicleRecords vehicleRecordsOf(const QString &plate, const Vehicle &v, QList<FuelRecord> &&records)
+{
+    VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type), v.tank};
+    if (v.norm && v.norm->raw() > 0)
+        vehicle.norm = v.norm->toDouble();
+    return vehicle;
+}
+
+} // namespace
+
+void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
+                           const std::function<void(VehicleRecords &&)> &each) const
+{
+    QMap<QString, Vehicle> byPlate;
+    const QStringList plates = wantedPlates(wanted, byPlate);
     FuelLogStore(db()).eachHistory(plates, [&](const QString &plate, QList<FuelRecord> &&records) {
-        const Vehicle &v = byPlate[plate];
-        VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type), v.tank};
-        if (v.norm && v.norm->raw() > 0)
-            vehicle.norm = v.norm->toDouble();
-        each(std::move(vehicle));
+        each(vehicleRecordsOf(plate, byPlate[plate], std::move(records)));
     });
 }
 
@@ -474,21 +489,27 @@ QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
 
 FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired retired) const
 {
-    FleetSummary summary = emptyFleetSummary(days);
     const QString wantedType = matchKey(type);
-    const ReviewStore reviews(db());
-    const PriceFlags prices = priceFlags(days.from, days.to, [&days](const PricedFill &f) {
-        return f.date >= days.from && f.date <= days.to;
-    });
-    const ReviewedFlags reviewed = reviews.reviewed();
-    const FlagChecks checks{prices, m_settings.checks, reviewed};
-    eachVehicle(
+    const ReviewedFlags reviewed = ReviewStore(db()).reviewed();
+    FleetSummaryBuilder summary(days, m_settings.normTolerancePercent, m_settings.checks, reviewed);
+    QMap<QString, Vehicle> byPlate;
+    const QStringList plates = wantedPlates(
         [&](const Vehicle &v) {
             return (wantedType.isEmpty() || matchKey(v.type) == wantedType)
                    && (retired == Retired::Included || v.inService());
         },
-        [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks); });
-    return summary;
+        byPlate);
+    // The price rule compares every vehicle's prices: those of the histories read on the way, the
+    // others' afterwards.
+    const int around = std::max(0, m_settings.checks.priceDays);
+    FuelLogStore(db()).eachHistory(
+        plates,
+        [&](const QString &plate, QList<FuelRecord> &&records) {
+            summary.addVehicle(vehicleRecordsOf(plate, byPlate[plate], std::move(records)));
+        },
+        days.from.addDays(-around), days.to.addDays(around), [&](qint64 total) { summary.reservePrices(total); },
+        [&](PricedFill &&fill) { summary.addPrice(fill); });
+    return summary.finish();
 }
 
 std::vector<SuspiciousFill> FleetLog::vehicleFlags(const QString &plate, std::optional<DayRange> days) const

@@ -6,12 +6,14 @@
 #include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/repeatedstatement.h"
+#include "core/storage/reviewstore.h"
 #include "core/storage/stationstore.h"
 #include "core/base/textforms.h"
 #include "core/storage/vehiclestore.h"
 
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -105,8 +107,14 @@ void holdVehicles(Connection &c, const QStringList &plates)
 
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
 {
-    const auto &selection = fields().selection(c.schemaVersion());
+    return select(c, fields().selection(c.schemaVersion()), condition, binds);
+}
+
+QList<FuelRecord> FuelLogStore::select(Connection &c, const FieldMap<FuelRecord>::Selection &selection,
+                                       const QString &condition, const QVariantList &binds, qsizetype expected)
+{
     QList<FuelRecord> records;
+    records.reserve(expected);
     c.select(selection.sql() + QLatin1String(" WHERE ") + condition + QLatin1String(" ORDER BY \"ID\""), binds,
              Table::FuelRecords, [&](const StoredRow &row) { selection.readInto(records.emplaceBack(), row); });
     return records;
@@ -156,6 +164,65 @@ void FuelLogStore::eachHistory(const QStringList &plates,
         snapshot.emplace(c);
     for (const QString &plate : plates)
         each(plate, select(c, c.sameText(F::Plate), {plate}));
+    if (snapshot)
+        snapshot->commit();
+}
+
+void FuelLogStore::eachHistory(const QStringList &plates,
+                               const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each,
+                               QDate from, QDate to, const std::function<void(qint64 total)> &total,
+                               const std::function<void(PricedFill &&)> &others) const
+{
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
+    std::optional<Transaction> snapshot;
+    if (!m_writing)
+        snapshot.emplace(c);
+    // As many records as IDs from the first to the last at most: a table nobody deleted from holds
+    // them all, and tells that the histories held every record without counting it.
+    qint64 ids = 0;
+    const QString id = quotedName(Column::Id), table = quotedName(Table::FuelRecords);
+    c.select(QLatin1String("SELECT MIN(") + id + QLatin1String("), MAX(") + id + QLatin1String(") FROM ") + table, {},
+             Table::FuelRecords, [&](const StoredRow &row) {
+                 if (!row.isNull(0))
+                     ids = row.integer(1) - row.integer(0) + 1;
+             });
+    total(ids);
+    const auto selection = fields().selectionWithout(c.schemaVersion(), {F::Notes, F::DriverId});
+    qint64 read = 0;
+    qsizetype last = 0; // a fleet's vehicles mostly have records of as many years
+    for (const QString &plate : plates) {
+        QList<FuelRecord> records = select(c, selection, c.sameText(F::Plate), {plate}, last);
+        read += records.size();
+        last = records.size();
+        each(plate, std::move(records));
+    }
+    qint64 inTable = ids;
+    if (read != ids)
+        c.select(QLatin1String("SELECT COUNT(*) FROM ") + table, {}, Table::FuelRecords,
+                 [&](const StoredRow &row) { inTable = row.integer(0); });
+    // Mostly the histories hold every record; else the others' prices, those of the plates read
+    // left out as both engines match plates: ASCII letters without their case.
+    if (read != inTable) {
+        const auto folded = [](const QString &plate) {
+            QString key = plate;
+            for (QChar &ch : key)
+                if (ch >= u'A' && ch <= u'Z')
+                    ch = QChar(ch.unicode() - u'A' + u'a');
+            return key;
+        };
+        QSet<QString> readPlates;
+        for (const QString &plate : plates)
+            readPlates.insert(folded(plate));
+        QHash<QString, bool> isRead; // by the stored text: a few plates fill the table
+        ReviewStore::eachPrice(c, from, to, [&](PricedFill &&fill) {
+            auto known = isRead.constFind(fill.plate);
+            if (known == isRead.cend())
+                known = isRead.insert(fill.plate, readPlates.contains(folded(fill.plate)));
+            if (!*known)
+                others(std::move(fill));
+        });
+    }
     if (snapshot)
         snapshot->commit();
 }
