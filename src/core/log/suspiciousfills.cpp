@@ -288,6 +288,11 @@ int StationKeys::textId(const QString &text)
 int StationKeys::keyOf(const QString &station, const QString &fuelType)
 {
     const int stationId = textId(station), typeId = textId(fuelType);
+    // A few stations and fuel types: their pairs in a table, others hashed.
+    constexpr int Few = 64;
+    const bool few = stationId < Few && typeId < Few;
+    if (few && !m_fewPairs.empty() && m_fewPairs[std::size_t(stationId * Few + typeId)] != Unknown)
+        return m_fewPairs[std::size_t(stationId * Few + typeId)];
     const qint64 pair = qint64(stationId) << 32 | quint32(typeId);
     if (const auto known = m_keyOfPair.constFind(pair); known != m_keyOfPair.cend())
         return *known;
@@ -302,6 +307,10 @@ int StationKeys::keyOf(const QString &station, const QString &fuelType)
             m_keys.insert(matched, key);
     }
     m_keyOfPair.insert(pair, key);
+    if (few) {
+        m_fewPairs.resize(Few * Few, Unknown);
+        m_fewPairs[std::size_t(stationId * Few + typeId)] = key;
+    }
     return key;
 }
 
@@ -391,8 +400,12 @@ void PriceBatch::add(qint64 recordId, const QString &plate, const QString &stati
     const int key = m_keys.keyOf(station, fuelType);
     if (key < 0)
         return;
-    // A vehicle's records nearly always spell its plate alike: one entry for a run of them.
-    if (m_plates.empty() || m_plates.back().owner != owner || m_plates.back().text != plate)
+    // A vehicle's records nearly always spell its plate alike, mostly in shared copies: one entry
+    // for a run of them.
+    const auto samePlate = [&plate](const QString &text) {
+        return (text.constData() == plate.constData() && text.size() == plate.size()) || text == plate;
+    };
+    if (m_plates.empty() || m_plates.back().owner != owner || !samePlate(m_plates.back().text))
         m_plates.push_back({plate, owner});
     m_prices.push_back({recordId, price, quint64(key) << 32 | quint64(day - m_first), qint32(m_plates.size() - 1)});
 }

@@ -97,6 +97,8 @@ private:
     QHash<QString, int> m_ids;
     std::vector<QString> m_matched; // by text id
     QHash<qint64, int> m_keyOfPair; // by the two texts' ids
+    static constexpr int Unknown = -2;
+    std::vector<int> m_fewPairs; // the same for small ids, Unknown where not yet asked
     QHash<QString, int> m_keys;
 };
 

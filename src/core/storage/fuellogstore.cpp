@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 namespace F = Column::Fuel;
 
@@ -234,23 +235,34 @@ QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition,
     // A damaged page of the index a listing walks can end the walk early without an error. The same
     // records counted through the other index (plate and date are in both), in the same snapshot,
     // tell a short listing.
+    // Counted first, the list is made once at its size; a failure of the count still comes after
+    // one of the listing itself.
     Transaction snapshot(c);
-    const QList<FuelRecord> found = select(c, condition, binds);
-    qint64 counted = found.size(); // a database made without that index is not checked
-    bool indexed = false;
-    c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-             {QLatin1String(Index::VehicleDays)}, nullptr,
-             [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
-    if (indexed)
-        c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" INDEXED BY ")
-                     + QLatin1String(Index::VehicleDays) + QLatin1String(" WHERE ") + condition,
-                 binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
-    if (counted != found.size())
+    std::optional<qint64> counted; // a database made without that index is not checked
+    std::exception_ptr countFailed;
+    try {
+        bool indexed = false;
+        c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                 {QLatin1String(Index::VehicleDays)}, nullptr,
+                 [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
+        if (indexed)
+            c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords)
+                         + QLatin1String(" INDEXED BY ") + QLatin1String(Index::VehicleDays) + QLatin1String(" WHERE ")
+                         + condition,
+                     binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
+    } catch (const AppError &) {
+        countFailed = std::current_exception();
+    }
+    const QList<FuelRecord> found = select(c, fields().selection(c.schemaVersion()), condition, binds,
+                                           qsizetype(std::clamp<qint64>(counted.value_or(0), 0, 1 << 20)));
+    if (countFailed)
+        std::rethrow_exception(countFailed);
+    if (counted && *counted != found.size())
         throw AppError(databaseFailure(QStringLiteral("database disk image is malformed: %1 records listed through "
                                                       "index %2, %3 counted through %4")
                                            .arg(found.size())
                                            .arg(QLatin1String(Index::VehicleRecords))
-                                           .arg(counted)
+                                           .arg(*counted)
                                            .arg(QLatin1String(Index::VehicleDays))));
     snapshot.commit();
     return found;
