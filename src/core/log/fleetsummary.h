@@ -66,7 +66,6 @@ public:
     void addVehicle(const VehicleRecords &vehicle);
     // A refuelling of a vehicle left out of the summary, only to compare prices with.
     void addPrice(const PricedFill &fill) { m_prices.add(fill, -1); }
-    void reservePrices(qsizetype count) { m_prices.reserve(count); }
     FleetSummary finish();
 
 private:

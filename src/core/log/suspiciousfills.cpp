@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -407,71 +408,98 @@ void PriceBatch::add(qint64 recordId, const QString &plate, const QString &stati
     };
     if (m_plates.empty() || m_plates.back().owner != owner || !samePlate(m_plates.back().text))
         m_plates.push_back({plate, owner});
-    m_prices.push_back({recordId, price, quint64(key) << 32 | quint64(day - m_first), qint32(m_plates.size() - 1)});
+    if (std::size_t(key) >= m_stations.size())
+        m_stations.resize(std::size_t(key) + 1);
+    Station &s = m_stations[std::size_t(key)];
+    if (s.count == s.blocks.size() * BlockSize)
+        s.blocks.push_back(std::make_unique<Block>());
+    (*s.blocks.back())[s.count % BlockSize] = {recordId, price, qint32(day - m_first), qint32(m_plates.size() - 1)};
+    ++s.count;
+}
+
+std::vector<PriceBatch::Price> PriceBatch::byDay(Station &station) const
+{
+    std::vector<Price> sorted(station.count);
+    const auto each = [&station](const auto &use) {
+        for (std::size_t i = 0; i < station.count; ++i)
+            use((*station.blocks[i / BlockSize])[i % BlockSize]);
+    };
+    // Counted by day where the days are a few years; sorted otherwise. Equal days keep their order
+    // either way, which nothing depends on.
+    const qint64 days = m_last - m_first + 1;
+    if (days <= (1 << 20)) {
+        std::vector<std::size_t> at(std::size_t(days) + 1, 0);
+        each([&at](const Price &p) { ++at[std::size_t(p.day) + 1]; });
+        std::partial_sum(at.begin(), at.end(), at.begin());
+        each([&](const Price &p) { sorted[at[std::size_t(p.day)]++] = p; });
+    } else {
+        std::size_t i = 0;
+        each([&](const Price &p) { sorted[i++] = p; });
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Price &a, const Price &b) { return a.day < b.day; });
+    }
+    station = {};
+    return sorted;
 }
 
 std::vector<PriceBatch::Flag> PriceBatch::finish()
 {
-    std::sort(m_prices.begin(), m_prices.end(), [](const Price &a, const Price &b) { return a.order < b.order; });
-    const qint32 checkedFrom = qint32(m_checkedFrom - m_first), checkedTo = qint32(m_checkedTo - m_first);
-    const auto owner = [&](const Price &p) { return m_plates[std::size_t(p.plate)].owner; };
     std::vector<Flag> flags;
-    std::vector<double> window; // the prices of the days around one day, in order
-    std::vector<FixedDecimal> others;
-    const std::size_t count = m_prices.size();
-    for (std::size_t station = 0; station < count;) {
-        std::size_t stationEnd = station;
-        while (stationEnd < count && m_prices[stationEnd].key() == m_prices[station].key())
-            ++stationEnd;
-        // The window [low, high) follows the days of the station's prices.
-        std::size_t low = station, high = station;
-        window.clear();
-        for (std::size_t day = station; day < stationEnd;) {
-            const qint32 d = m_prices[day].day();
-            std::size_t dayEnd = day;
-            bool checked = false;
-            for (; dayEnd < stationEnd && m_prices[dayEnd].day() == d; ++dayEnd)
-                checked = checked || owner(m_prices[dayEnd]) >= 0;
-            if (!checked || d < checkedFrom || d > checkedTo) {
-                day = dayEnd;
-                continue;
-            }
-            for (; high < stationEnd && m_prices[high].day() <= qint64(d) + m_days; ++high) {
-                const double price = FixedDecimal::fromRaw(m_prices[high].price).toDouble();
-                window.insert(std::upper_bound(window.begin(), window.end(), price), price);
-            }
-            for (; m_prices[low].day() < qint64(d) - m_days; ++low) {
-                const double price = FixedDecimal::fromRaw(m_prices[low].price).toDouble();
-                window.erase(std::lower_bound(window.begin(), window.end(), price));
-            }
-            // Fewer than two others: no comparison.
-            for (std::size_t i = day; i < dayEnd && window.size() >= 3; ++i) {
-                const Price &p = m_prices[i];
-                if (owner(p) < 0)
-                    continue;
-                const FixedDecimal price = FixedDecimal::fromRaw(p.price);
-                const double usual = medianWithout(window, price.toDouble());
-                if (usual > 0 && !beyond(std::abs((price.toDouble() - usual) / usual * 100), m_percent))
-                    continue;
-                others.clear();
-                for (std::size_t j = low; j < high; ++j)
-                    if (j != i)
-                        others.push_back(FixedDecimal::fromRaw(m_prices[j].price));
-                const Plate &plate = m_plates[std::size_t(p.plate)];
-                if (std::optional<SuspiciousFill> flag =
-                        priceFlag(p.recordId, plate.text, QDate::fromJulianDay(m_first + p.day()), price, usual, others,
-                                  m_percent))
-                    flags.push_back({plate.owner, *std::move(flag)});
-            }
-            day = dayEnd;
-        }
-        station = stationEnd;
-    }
-    m_prices = {};
+    for (Station &station : m_stations)
+        check(byDay(station), flags);
+    std::vector<Station>().swap(m_stations);
     std::sort(flags.begin(), flags.end(), [](const Flag &a, const Flag &b) {
         return a.owner != b.owner ? a.owner < b.owner : a.flag.recordId < b.flag.recordId;
     });
     return flags;
+}
+
+void PriceBatch::check(const std::vector<Price> &prices, std::vector<Flag> &flags) const
+{
+    const qint32 checkedFrom = qint32(m_checkedFrom - m_first), checkedTo = qint32(m_checkedTo - m_first);
+    const auto owner = [&](const Price &p) { return m_plates[std::size_t(p.plate)].owner; };
+    std::vector<double> window; // the prices of the days around one day, in order
+    std::vector<FixedDecimal> others;
+    const std::size_t count = prices.size();
+    // The window [low, high) follows the days.
+    std::size_t low = 0, high = 0;
+    for (std::size_t day = 0; day < count;) {
+        const qint32 d = prices[day].day;
+        std::size_t dayEnd = day;
+        bool checked = false;
+        for (; dayEnd < count && prices[dayEnd].day == d; ++dayEnd)
+            checked = checked || owner(prices[dayEnd]) >= 0;
+        if (!checked || d < checkedFrom || d > checkedTo) {
+            day = dayEnd;
+            continue;
+        }
+        for (; high < count && prices[high].day <= qint64(d) + m_days; ++high) {
+            const double price = FixedDecimal::fromRaw(prices[high].price).toDouble();
+            window.insert(std::upper_bound(window.begin(), window.end(), price), price);
+        }
+        for (; prices[low].day < qint64(d) - m_days; ++low) {
+            const double price = FixedDecimal::fromRaw(prices[low].price).toDouble();
+            window.erase(std::lower_bound(window.begin(), window.end(), price));
+        }
+        // Fewer than two others: no comparison.
+        for (std::size_t i = day; i < dayEnd && window.size() >= 3; ++i) {
+            const Price &p = prices[i];
+            if (owner(p) < 0)
+                continue;
+            const FixedDecimal price = FixedDecimal::fromRaw(p.price);
+            const double usual = medianWithout(window, price.toDouble());
+            if (usual > 0 && !beyond(std::abs((price.toDouble() - usual) / usual * 100), m_percent))
+                continue;
+            others.clear();
+            for (std::size_t j = low; j < high; ++j)
+                if (j != i)
+                    others.push_back(FixedDecimal::fromRaw(prices[j].price));
+            const Plate &plate = m_plates[std::size_t(p.plate)];
+            if (std::optional<SuspiciousFill> flag = priceFlag(
+                    p.recordId, plate.text, QDate::fromJulianDay(m_first + p.day), price, usual, others, m_percent))
+                flags.push_back({plate.owner, *std::move(flag)});
+        }
+        day = dayEnd;
+    }
 }
 
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,

@@ -19,6 +19,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -143,7 +144,8 @@ private:
 // The same rule over refuellings handed over in any order and compared once all are in: a pass
 // that reads whole histories anyway gives it their prices on the way, instead of a second read of
 // every price. Refuellings dated `from` … `to` are checked against those `days` days around them;
-// the flags are a PriceCheck's fed the same refuellings by day. Each price held takes 28 bytes.
+// the flags are a PriceCheck's fed the same refuellings by day. Each price held takes 24 bytes, kept
+// by station and fuel type in blocks, so that neither growing nor ordering them copies them all.
 class PriceBatch {
 public:
     PriceBatch(QDate from, QDate to, int days, double percent);
@@ -152,9 +154,6 @@ public:
     // zero, the refuelling is only compared with.
     void add(const FuelRecord &record, int owner);
     void add(const PricedFill &fill, int owner);
-    // Room for `count` prices at once, so that growing never holds two copies; only what is used
-    // takes memory.
-    void reserve(qsizetype count) { m_prices.reserve(std::size_t(std::clamp<qsizetype>(count, 0, 1 << 22))); }
 
     struct Flag {
         int owner;
@@ -167,27 +166,31 @@ private:
     void add(qint64 recordId, const QString &plate, const QString &station, const QString &fuelType, QDate date,
              qint64 price, int owner);
 
-#pragma pack(push, 4)
     struct Price {
         qint64 recordId;
-        qint64 price;  // raw FixedDecimal
-        quint64 order; // the StationKeys key, then the day from m_first: sorted as one number
-        qint32 plate;  // in m_plates
-
-        int key() const { return int(order >> 32); }
-        qint32 day() const { return qint32(order & 0xffffffffu); }
+        qint64 price; // raw FixedDecimal
+        qint32 day;   // from m_first
+        qint32 plate; // in m_plates
     };
-#pragma pack(pop)
+    static constexpr std::size_t BlockSize = 4096;
+    using Block = std::array<Price, BlockSize>;
+    struct Station {
+        std::vector<std::unique_ptr<Block>> blocks;
+        std::size_t count = 0;
+    };
     struct Plate {
         QString text; // as stored in the record
         int owner;
     };
+    // One station's prices in order of their day.
+    std::vector<Price> byDay(Station &station) const;
+    void check(const std::vector<Price> &prices, std::vector<Flag> &flags) const;
 
     qint64 m_first, m_last, m_checkedFrom, m_checkedTo; // Julian days
     int m_days;
     double m_percent;
     StationKeys m_keys;
-    std::vector<Price> m_prices;
+    std::vector<Station> m_stations; // by StationKeys key
     std::vector<Plate> m_plates;
 };
 

@@ -18,7 +18,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 FleetLog::FleetLog(Database database, AppSettings settings)
     : FleetLog(Actor::LoggedInUser, std::move(database), std::move(settings))
@@ -487,6 +492,79 @@ QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
     return out;
 }
 
+namespace {
+
+// Work done on a second thread while this one reads: reading waits on the database, the figures
+// on the processor. A few pieces of work wait at most, so that only a few vehicles' records are
+// held; the first failure of one is thrown again by finish(), and the rest is not done.
+class Worker {
+public:
+    Worker() : m_thread([this] { run(); }) {}
+    ~Worker()
+    {
+        stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+
+    void post(std::function<void()> work)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.size() < 2; });
+        m_waiting.push_back(std::move(work));
+        m_changed.notify_all();
+    }
+    // Once every piece of work is done.
+    void finish()
+    {
+        stop();
+        m_thread.join();
+        if (m_failed)
+            std::rethrow_exception(std::exchange(m_failed, {}));
+    }
+
+private:
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    void run()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
+                if (m_waiting.empty())
+                    return;
+                work = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                m_changed.notify_all();
+            }
+            if (m_failed)
+                continue;
+            try {
+                work();
+            } catch (...) {
+                m_failed = std::current_exception();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_waiting;
+    bool m_stopping = false;
+    std::exception_ptr m_failed; // only the worker's thread writes it until it ends
+    std::thread m_thread;
+};
+
+} // namespace
+
 FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired retired) const
 {
     const QString wantedType = matchKey(type);
@@ -500,15 +578,34 @@ FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired reti
         },
         byPlate);
     // The price rule compares every vehicle's prices: those of the histories read on the way, the
-    // others' afterwards.
+    // others' afterwards. The summary is worked out on the worker's thread alone, a vehicle while
+    // the next is read.
     const int around = std::max(0, m_settings.checks.priceDays);
-    FuelLogStore(db()).eachHistory(
-        plates,
-        [&](const QString &plate, QList<FuelRecord> &&records) {
-            summary.addVehicle(vehicleRecordsOf(plate, byPlate[plate], std::move(records)));
-        },
-        days.from.addDays(-around), days.to.addDays(around), [&](qint64 total) { summary.reservePrices(total); },
-        [&](PricedFill &&fill) { summary.addPrice(fill); });
+    std::vector<PricedFill> others;
+    {
+        Worker worker;
+        const auto postOthers = [&] {
+            worker.post([&summary, fills = std::exchange(others, {})] {
+                for (const PricedFill &fill : fills)
+                    summary.addPrice(fill);
+            });
+        };
+        FuelLogStore(db()).eachHistory(
+            plates,
+            [&](const QString &plate, QList<FuelRecord> &&records) {
+                worker.post([&summary, vehicle = vehicleRecordsOf(plate, byPlate[plate], std::move(records))] {
+                    summary.addVehicle(vehicle);
+                });
+            },
+            days.from.addDays(-around), days.to.addDays(around),
+            [&](PricedFill &&fill) {
+                others.push_back(std::move(fill));
+                if (others.size() == 4096)
+                    postOthers();
+            });
+        postOthers();
+        worker.finish();
+    }
     return summary.finish();
 }
 

@@ -171,16 +171,15 @@ void FuelLogStore::eachHistory(const QStringList &plates,
 
 void FuelLogStore::eachHistory(const QStringList &plates,
                                const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each,
-                               QDate from, QDate to, const std::function<void(qint64 total)> &total,
-                               const std::function<void(PricedFill &&)> &others) const
+                               QDate from, QDate to, const std::function<void(PricedFill &&)> &others) const
 {
     Asked asked(m_database, m_writing);
     Connection &c = *asked;
     std::optional<Transaction> snapshot;
     if (!m_writing)
         snapshot.emplace(c);
-    // As many records as IDs from the first to the last at most: a table nobody deleted from holds
-    // them all, and tells that the histories held every record without counting it.
+    // A table holds at most as many records as IDs from its first to its last: histories that held
+    // that many held every record, which a table nobody deleted from tells without counting it.
     qint64 ids = 0;
     const QString id = quotedName(Column::Id), table = quotedName(Table::FuelRecords);
     c.select(QLatin1String("SELECT MIN(") + id + QLatin1String("), MAX(") + id + QLatin1String(") FROM ") + table, {},
@@ -188,7 +187,6 @@ void FuelLogStore::eachHistory(const QStringList &plates,
                  if (!row.isNull(0))
                      ids = row.integer(1) - row.integer(0) + 1;
              });
-    total(ids);
     const auto selection = fields().selectionWithout(c.schemaVersion(), {F::Notes, F::DriverId});
     qint64 read = 0;
     qsizetype last = 0; // a fleet's vehicles mostly have records of as many years

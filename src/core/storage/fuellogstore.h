@@ -32,12 +32,10 @@ public:
                      const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each) const;
     // The same without the records' notes and drivers, which no figure needs, then in the same
     // snapshot the prices of the days `from` … `to` of the records of every other plate
-    // (ReviewStore::eachPrice()), handed to `others`; first, before any history is read, as many
-    // records as the table may hold at most, to `total`.
+    // (ReviewStore::eachPrice()), handed to `others`.
     void eachHistory(const QStringList &plates,
                      const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each, QDate from,
-                     QDate to, const std::function<void(qint64 total)> &total,
-                     const std::function<void(PricedFill &&)> &others) const;
+                     QDate to, const std::function<void(PricedFill &&)> &others) const;
     std::optional<FuelRecord> record(qint64 id) const;
     // The day the vehicle registered under the plate was retired; invalid while it serves or when
     // the register lacks it.
