@@ -315,6 +315,8 @@ private Q_SLOTS:
     void onlyOneWithoutRecordsIsRemoved();
     void importOntoRetiredVehicleIsRefused();
     void fleetSummaryLeavesRetiredOut();
+    void summaryPricesMeetEveryRecord_data();
+    void summaryPricesMeetEveryRecord();
 };
 
 void TstFleetLog::newRecordAgainstHistory_data()
@@ -800,6 +802,60 @@ void TstFleetLog::fleetSummaryLeavesRetiredOut()
     };
     QCOMPARE(plates(FleetLog::Retired::Left), QStringList{"B2"});
     QCOMPARE(plates(FleetLog::Retired::Included), (QStringList{"A1", "B2"}));
+}
+
+void TstFleetLog::summaryPricesMeetEveryRecord_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("retiredToo");
+    QTest::addColumn<QStringList>("flags"); // "plate day rule" in the order found
+    const QStringList a1{"A1 2026-05-10 price", "A1 2026-05-10 amount", "A1 2026-05-10 close"};
+    QTest::newRow("every vehicle in service") << QString() << false << a1;
+    QTest::newRow("one type: the other type's prices count") << QStringLiteral("轿车") << false << a1;
+    QTest::newRow("retired vehicles too") << QString() << true << a1;
+    QTest::newRow("the other type") << QStringLiteral("货车") << false << QStringList{};
+}
+
+// The summary takes the prices from the histories it reads; those of vehicles it leaves out (of
+// another type, retired, not registered) count as well. Its flags are each vehicle's own, which
+// read every price of those days apart.
+void TstFleetLog::summaryPricesMeetEveryRecord()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, retiredToo);
+    QFETCH(QStringList, flags);
+    TestHome home;
+    const QString sinopec = QStringLiteral("中石化"), petrochina = QStringLiteral("中石油");
+    // A1's first price is far above what the others paid at the station within three days, and
+    // its amount is not litres × price; a second refuelling the same day elsewhere. Plates match
+    // without letter case: a1's record is one of A1's.
+    home.addFuel({{"A1", QDate(2026, 5, 10), "1000", "40", "300", "是", sinopec, "8.8"},
+                  {"A1", QDate(2026, 5, 10), "1010", "10", "75", "是", petrochina, "7.5"},
+                  {"a1", QDate(2026, 5, 13), "1400", "30", "225", "是", sinopec, "7.5"},
+                  {"B2", QDate(2026, 5, 9), "500", "30", "225", "是", sinopec, "7.5"},
+                  {"C3", QDate(2026, 5, 11), "700", "30", "228", "是", sinopec, "7.6"},
+                  {"X9", QDate(2026, 5, 12), "900", "30", "222", "是", sinopec, "7.4"}});
+    home.exec(QStringLiteral("INSERT INTO car (cp, cx) VALUES ('A1', '轿车'), ('B2', '货车'), ('C3', '轿车')"));
+    FleetLog log(FleetLog::Actor::DatabaseOwner);
+    QVERIFY(log.retireVehicles({log.vehicle(QStringLiteral("C3"))->id}, Today).ok());
+
+    const Days may{QDate(2026, 5, 1), QDate(2026, 5, 31)};
+    const FleetSummary summary =
+        log.fleetSummary(may, type, retiredToo ? FleetLog::Retired::Included : FleetLog::Retired::Left);
+    QStringList found;
+    for (const SuspiciousFill &flag : summary.flags)
+        found << QStringLiteral("%1 %2 %3").arg(flag.plate, flag.date.toString(Qt::ISODate), suspicionKey(flag.rule));
+    QCOMPARE(found, flags);
+    std::vector<SuspiciousFill> apart;
+    for (const VehicleSummary &v : summary.vehicles) {
+        const std::vector<SuspiciousFill> own = log.vehicleFlags(v.plate, DayRange{may.from, may.to});
+        QSet<qint64> refuellings;
+        for (const SuspiciousFill &flag : own)
+            refuellings.insert(flag.recordId);
+        QCOMPARE(v.suspicious, int(refuellings.size()));
+        apart.insert(apart.end(), own.begin(), own.end());
+    }
+    QCOMPARE(summary.flags, apart);
 }
 
 QTEST_GUILESS_MAIN(TstFleetLog)

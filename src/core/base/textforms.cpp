@@ -262,6 +262,20 @@ int digitsAt(const Text &text, qsizetype from, int n)
     return v;
 }
 
+// The day of a four-digit year (year 0 is none), as QDate gives it, without the general calendar's
+// work: a fleet's summary reads a million of them.
+QDate gregorianDay(int year, int month, int day)
+{
+    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return {};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > lengths[month - 1] + (month == 2 && leap ? 1 : 0))
+        return {};
+    const int a = (14 - month) / 12, y = year + 4800 - a, m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * qint64(y) + y / 4 - y / 100 + y / 400 - 32045);
+}
+
 // Listings read thousands of these: fixed positions, no general date parser.
 template <typename Text>
 bool splitStored(const Text &text, QDate *date, QTime *time)
@@ -271,9 +285,8 @@ bool splitStored(const Text &text, QDate *date, QTime *time)
     if (codeOf(text[4]) != u'-' || codeOf(text[7]) != u'-')
         return false;
     // digitsAt gives -1 for a non-digit, which QDate would take as the year 1 BC.
-    const int year = digitsAt(text, 0, 4);
-    const QDate d(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    if (year < 0 || !d.isValid())
+    const QDate d = gregorianDay(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!d.isValid())
         return false;
     QTime t(0, 0);
     if (text.size() == 19) {

@@ -45,7 +45,8 @@ void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tol
     const FuelLog log = computeFuelLog(vehicle.records);
     const std::optional<ConsumptionNorm> norm =
         vehicle.norm ? std::optional(ConsumptionNorm{*vehicle.norm, tolerancePercent}) : std::nullopt;
-    for (const ClosedSpan &span : closedSpans(log)) {
+    const std::vector<ClosedSpan> spans = closedSpans(log);
+    for (const ClosedSpan &span : spans) {
         if (!span.date.isValid() || span.date < before.from || span.date > days.to)
             continue;
         (span.date < days.from ? row.before : row.now).add(log, span, norm);
@@ -57,7 +58,7 @@ void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tol
             return r.date.isValid() && r.date >= days.from && r.date <= days.to;
         };
         qint64 lastFlagged = 0;
-        for (SuspiciousFill &flag : suspiciousFills(vehicle, log, checks->prices, checks->settings, inDays)) {
+        for (SuspiciousFill &flag : suspiciousFills(vehicle, spans, checks->prices, checks->settings, inDays)) {
             if (checks->reviewed.contains({flag.recordId, flag.rule}))
                 continue;
             // A refuelling counts once however many rules it broke; its flags come together.
@@ -67,6 +68,61 @@ void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tol
         }
     }
     summary.vehicles.push_back(std::move(row));
+}
+
+FleetSummaryBuilder::FleetSummaryBuilder(Days days, double tolerancePercent, const CheckSettings &settings,
+                                         const ReviewedFlags &reviewed)
+    : m_summary(emptyFleetSummary(days)), m_tolerance(tolerancePercent), m_settings(settings), m_reviewed(reviewed),
+      m_prices(days.from, days.to, settings.priceDays, settings.pricePercent)
+{}
+
+void FleetSummaryBuilder::addVehicle(const VehicleRecords &vehicle)
+{
+    const int owner = int(m_summary.vehicles.size());
+    for (const FuelRecord &r : vehicle.records)
+        m_prices.add(r, owner);
+    m_firstFlag.push_back(m_summary.flags.size());
+    const FlagChecks checks{m_noPrices, m_settings, m_reviewed};
+    ::addVehicle(m_summary, vehicle, m_tolerance, &checks);
+}
+
+FleetSummary FleetSummaryBuilder::finish()
+{
+    const std::vector<PriceBatch::Flag> prices = m_prices.finish();
+    if (prices.empty())
+        return std::move(m_summary);
+    m_firstFlag.push_back(m_summary.flags.size());
+    std::vector<SuspiciousFill> earlier = std::exchange(m_summary.flags, {});
+    m_summary.flags.reserve(earlier.size() + prices.size());
+    auto price = prices.begin();
+    for (std::size_t v = 0; v < m_summary.vehicles.size(); ++v) {
+        // A vehicle's flags come in the order of its history, which is that of the records' IDs,
+        // and a record's in the order of the rules.
+        const auto before = [](const SuspiciousFill &a, const SuspiciousFill &b) {
+            return a.recordId != b.recordId ? a.recordId < b.recordId : a.rule < b.rule;
+        };
+        const std::size_t first = m_summary.flags.size();
+        auto other = earlier.begin() + std::ptrdiff_t(m_firstFlag[v]);
+        const auto othersEnd = earlier.begin() + std::ptrdiff_t(m_firstFlag[v + 1]);
+        for (; price != prices.end() && price->owner == int(v); ++price) {
+            if (m_reviewed.contains({price->flag.recordId, price->flag.rule}))
+                continue;
+            for (; other != othersEnd && before(*other, price->flag); ++other)
+                m_summary.flags.push_back(std::move(*other));
+            m_summary.flags.push_back(price->flag);
+        }
+        for (; other != othersEnd; ++other)
+            m_summary.flags.push_back(std::move(*other));
+        VehicleSummary &row = m_summary.vehicles[v];
+        row.suspicious = 0;
+        qint64 lastFlagged = 0;
+        for (std::size_t i = first; i < m_summary.flags.size(); ++i) {
+            const qint64 id = m_summary.flags[i].recordId;
+            row.suspicious += id != lastFlagged || lastFlagged == 0 ? 1 : 0;
+            lastFlagged = id;
+        }
+    }
+    return std::move(m_summary);
 }
 
 FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,

@@ -56,6 +56,28 @@ struct FlagChecks {
 FleetSummary emptyFleetSummary(Days days);
 void addVehicle(FleetSummary &summary, const VehicleRecords &vehicle, double tolerancePercent,
                 const FlagChecks *checks = nullptr);
+// A summary with flags whose price rule compares the refuellings of every vehicle added, and of
+// others handed over: the histories give their prices while they are read, and the price rule's
+// flags join their vehicles' flags once all are in (see PriceBatch).
+class FleetSummaryBuilder {
+public:
+    FleetSummaryBuilder(Days days, double tolerancePercent, const CheckSettings &settings,
+                        const ReviewedFlags &reviewed);
+    void addVehicle(const VehicleRecords &vehicle);
+    // A refuelling of a vehicle left out of the summary, only to compare prices with.
+    void addPrice(const PricedFill &fill) { m_prices.add(fill, -1); }
+    FleetSummary finish();
+
+private:
+    FleetSummary m_summary;
+    double m_tolerance;
+    const CheckSettings &m_settings;
+    const ReviewedFlags &m_reviewed;
+    PriceFlags m_noPrices; // the price rule's flags come from m_prices
+    PriceBatch m_prices;
+    std::vector<std::size_t> m_firstFlag; // each vehicle's first in m_summary.flags
+};
+
 // Vehicles of `type` only when it is given (compared without blanks and letter case).
 FleetSummary computeFleetSummary(const QList<VehicleRecords> &vehicles, double tolerancePercent, Days days,
                                  const QString &type = {}, const FlagChecks *checks = nullptr);

@@ -13,6 +13,7 @@
 #include <QTime>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -43,7 +44,11 @@ struct FuelRecord {
 
     static inline const QString FullText = QStringLiteral("是");
     static inline const QString PartialText = QStringLiteral("否");
-    bool isFull() const { return fullMark != PartialText; }
+    // Asked of every record of a fleet's summary: compared here, not by a call into Qt.
+    bool isFull() const
+    {
+        return !std::equal(fullMark.cbegin(), fullMark.cend(), PartialText.cbegin(), PartialText.cend());
+    }
     void setFull(bool full) { fullMark = full ? FullText : PartialText; }
 
     friend bool operator==(const FuelRecord &, const FuelRecord &) = default;

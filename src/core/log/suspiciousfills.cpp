@@ -8,15 +8,25 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
 const QString PerHundredKm = QStringLiteral(" 升/百公里");
 
 // Reorders `values`.
-double medianInPlace(std::vector<double> &values)
+double medianInPlace(std::span<double> values)
 {
     const std::size_t half = values.size() / 2;
+    // A vehicle's last spans are a few values: sorting them beats selecting and picks the same ones,
+    // unless a NaN or a negative zero (equal to zero, yet another number) is among them.
+    const auto unordered = [](double v) { return std::isnan(v) || (v == 0 && std::signbit(v)); };
+    if (values.size() <= 16 && std::none_of(values.begin(), values.end(), unordered)) {
+        for (std::size_t i = 1; i < values.size(); ++i)
+            for (std::size_t j = i; j > 0 && values[j] < values[j - 1]; --j)
+                std::swap(values[j], values[j - 1]);
+        return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+    }
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
     const double upper = values[half];
     if (values.size() % 2 == 1)
@@ -102,19 +112,15 @@ std::optional<SuspiciousFill> checkCloseFills(const FuelRecord &previous, const 
                   QStringLiteral("%1，上次加油 %2").arg(driven, shownDate(previous)));
 }
 
-std::optional<SuspiciousFill> checkConsumption(const FuelRecord &closing, double estimate,
-                                               std::span<const double> earlier, double k)
+namespace {
+
+// The consumption rule once the usual figure and the median absolute deviation are known.
+std::optional<SuspiciousFill> consumptionFlag(const FuelRecord &closing, double estimate, double usual, double mad,
+                                              double k)
 {
-    if (earlier.size() < std::size_t(FewestEarlierSpans))
-        return std::nullopt;
-    const double usual = median({earlier.begin(), earlier.end()});
-    std::vector<double> deviations;
-    deviations.reserve(earlier.size());
-    for (double value : earlier)
-        deviations.push_back(std::abs(value - usual));
     // The MAD scaled to a standard deviation's measure; at least two percent of the usual figure.
     constexpr double NormalScale = 1.4826;
-    const double spread = std::max({NormalScale * median(std::move(deviations)), 0.02 * std::abs(usual), 0.01});
+    const double spread = std::max({NormalScale * mad, 0.02 * std::abs(usual), 0.01});
     const double low = usual - k * spread, high = usual + k * spread;
     if (!beyond(estimate, high) && !beyond(low, estimate))
         return std::nullopt;
@@ -123,6 +129,79 @@ std::optional<SuspiciousFill> checkConsumption(const FuelRecord &closing, double
                   QStringLiteral("本箱油耗/常值 %1/%2%3，常值范围 %4–%5")
                       .arg(twoDecimalText(estimate), twoDecimalText(usual), PerHundredKm, twoDecimalText(low),
                            twoDecimalText(high)));
+}
+
+// A vehicle's last spans' estimates kept in order of their value as they come and go, so that the
+// consumption rule needs no sorting for each refuelling: sorted when first asked, then kept so. It
+// gives the figures checkConsumption() works out, and gives up (ordered() false) on a value that is
+// not finite or a negative zero.
+class LastSpans {
+public:
+    explicit LastSpans(int count) : m_count(std::size_t(std::max(0, count))) {}
+
+    bool ordered() const { return m_ordered; }
+    // `all`: every estimate so far, the new one last.
+    void add(std::span<const double> all)
+    {
+        const double added = all.back();
+        m_ordered = m_ordered && std::isfinite(added) && !(added == 0 && std::signbit(added));
+        if (!m_ordered || !m_sorting || m_count == 0)
+            return;
+        if (all.size() > m_count)
+            m_sorted.erase(std::lower_bound(m_sorted.begin(), m_sorted.end(), all[all.size() - 1 - m_count]));
+        m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), added), added);
+    }
+    // The rule on the last spans of `all`; only while ordered().
+    std::optional<SuspiciousFill> check(const FuelRecord &closing, double estimate, std::span<const double> all,
+                                        double k)
+    {
+        const std::size_t n = std::min(all.size(), m_count), half = n / 2;
+        if (n < std::size_t(FewestEarlierSpans))
+            return std::nullopt;
+        if (!m_sorting) {
+            m_sorted.assign(all.end() - std::ptrdiff_t(n), all.end());
+            std::sort(m_sorted.begin(), m_sorted.end());
+            m_sorting = true;
+        }
+        const double usual = n % 2 == 1 ? m_sorted[half] : (m_sorted[half - 1] + m_sorted[half]) / 2;
+        // The deviations grow away from the usual figure on both sides: merged, the middle ones.
+        std::size_t below = std::size_t(std::lower_bound(m_sorted.begin(), m_sorted.end(), usual) - m_sorted.begin());
+        std::size_t above = below;
+        double previous = 0, current = 0;
+        for (std::size_t taken = 0; taken <= half; ++taken) {
+            previous = current;
+            const double left = below > 0 ? std::abs(m_sorted[below - 1] - usual) : 0;
+            const double right = above < n ? std::abs(m_sorted[above] - usual) : 0;
+            if (above == n || (below > 0 && left <= right)) {
+                current = left;
+                --below;
+            } else {
+                current = right;
+                ++above;
+            }
+        }
+        return consumptionFlag(closing, estimate, usual, n % 2 == 1 ? current : (previous + current) / 2, k);
+    }
+
+private:
+    std::size_t m_count;
+    std::vector<double> m_sorted; // the last m_count estimates, once m_sorting
+    bool m_sorting = false;
+    bool m_ordered = true;
+};
+
+} // namespace
+
+std::optional<SuspiciousFill> checkConsumption(const FuelRecord &closing, double estimate,
+                                               std::span<const double> earlier, double k)
+{
+    if (earlier.size() < std::size_t(FewestEarlierSpans))
+        return std::nullopt;
+    std::vector<double> values(earlier.begin(), earlier.end());
+    const double usual = medianInPlace(values);
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        values[i] = std::abs(earlier[i] - usual);
+    return consumptionFlag(closing, estimate, usual, medianInPlace(values), k);
 }
 
 std::optional<SuspiciousFill> checkPrice(const FuelRecord &record, std::vector<FixedDecimal> others, double percent)
@@ -159,40 +238,97 @@ std::optional<SuspiciousFill> checkAmount(const FuelRecord &record)
                   QStringLiteral("金额/加油量×单价 %1/%2 元").arg(record.amount->toText(), expected.toTwoDecimals()));
 }
 
+namespace {
+
+// The median of sorted `values` with one element equal to `left` taken out, as medianInPlace()
+// gives it for the rest.
+double medianWithout(const std::vector<double> &values, double left)
+{
+    const std::size_t at = std::size_t(std::lower_bound(values.begin(), values.end(), left) - values.begin());
+    const auto rest = [&](std::size_t i) { return values[i < at ? i : i + 1]; };
+    const std::size_t count = values.size() - 1, half = count / 2;
+    if (count % 2 == 1)
+        return rest(half);
+    return (rest(half - 1) + rest(half)) / 2;
+}
+
+// The price rule's flag once the median of `others` is known: most prices are near it, and only
+// those that are not pay for the rule's record and texts.
+std::optional<SuspiciousFill> priceFlag(qint64 recordId, const QString &plate, QDate date, FixedDecimal price,
+                                        double usual, const std::vector<FixedDecimal> &others, double percent)
+{
+    if (usual > 0 && !beyond(std::abs((price.toDouble() - usual) / usual * 100), percent))
+        return std::nullopt;
+    FuelRecord record;
+    record.id = recordId;
+    record.plate = plate;
+    record.date = date;
+    record.unitPrice = price;
+    return checkPrice(record, others, percent);
+}
+
+} // namespace
+
+int StationKeys::textId(const QString &text)
+{
+    for (const Recent &r : m_recent)
+        if (r.text.constData() == text.constData() && r.text.size() == text.size() && r.id >= 0)
+            return r.id;
+    int id = int(m_matched.size());
+    if (const auto known = m_ids.constFind(text); known != m_ids.cend()) {
+        id = *known;
+    } else {
+        m_ids.insert(text, id);
+        m_matched.push_back(matchKey(text));
+    }
+    m_recent[std::size_t(m_nextRecent)] = {text, id};
+    m_nextRecent = (m_nextRecent + 1) % int(m_recent.size());
+    return id;
+}
+
+int StationKeys::keyOf(const QString &station, const QString &fuelType)
+{
+    const int stationId = textId(station), typeId = textId(fuelType);
+    // A few stations and fuel types: their pairs in a table, others hashed.
+    constexpr int Few = 64;
+    const bool few = stationId < Few && typeId < Few;
+    if (few && !m_fewPairs.empty() && m_fewPairs[std::size_t(stationId * Few + typeId)] != Unknown)
+        return m_fewPairs[std::size_t(stationId * Few + typeId)];
+    const qint64 pair = qint64(stationId) << 32 | quint32(typeId);
+    if (const auto known = m_keyOfPair.constFind(pair); known != m_keyOfPair.cend())
+        return *known;
+    const QString &matchedStation = m_matched[std::size_t(stationId)];
+    int key = -1;
+    if (!matchedStation.isEmpty()) {
+        const QString matched = matchedStation + u'\n' + m_matched[std::size_t(typeId)];
+        key = int(m_keys.size());
+        if (const auto found = m_keys.constFind(matched); found != m_keys.cend())
+            key = *found;
+        else
+            m_keys.insert(matched, key);
+    }
+    m_keyOfPair.insert(pair, key);
+    if (few) {
+        m_fewPairs.resize(Few * Few, Unknown);
+        m_fewPairs[std::size_t(stationId * Few + typeId)] = key;
+    }
+    return key;
+}
+
 PriceCheck::PriceCheck(int days, double percent, Checked checked)
     : m_days(std::max(0, days)), m_percent(percent), m_checked(std::move(checked))
 {
-}
-
-int PriceCheck::keyOf(const PricedFill &fill)
-{
-    const QString text = fill.station + u'\n' + fill.fuelType;
-    if (const auto known = m_keyOfText.constFind(text); known != m_keyOfText.cend())
-        return *known;
-    const QString station = matchKey(fill.station);
-    int key = -1;
-    if (!station.isEmpty()) {
-        const QString matched = station + u'\n' + matchKey(fill.fuelType);
-        key = int(m_keys.size());
-        const auto found = m_keys.constFind(matched);
-        if (found != m_keys.cend()) {
-            key = *found;
-        } else {
-            m_keys.insert(matched, key);
-            m_byStation.emplace_back();
-        }
-    }
-    m_keyOfText.insert(text, key);
-    return key;
 }
 
 void PriceCheck::add(PricedFill fill)
 {
     if (!fill.date.isValid() || fill.unitPrice.raw() <= 0)
         return;
-    const int key = keyOf(fill);
+    const int key = m_keys.keyOf(fill.station, fill.fuelType);
     if (key < 0)
         return;
+    if (std::size_t(key) >= m_byStation.size())
+        m_byStation.resize(std::size_t(key) + 1);
     const qint64 day = fill.date.toJulianDay();
     checkUpTo(day - m_days);
     std::deque<Entry> &entries = m_byStation[std::size_t(key)];
@@ -224,23 +360,146 @@ void PriceCheck::check(const Pending &pending)
     for (const Entry &e : m_byStation[std::size_t(pending.key)])
         if (std::abs(e.day - pending.day) <= m_days && e.recordId != pending.fill.recordId)
             m_others.push_back(e.price);
-    // Most prices are near the others: the rule's record and texts only for those that are not.
     if (m_others.size() < 2)
         return;
     m_prices.clear();
     for (FixedDecimal price : m_others)
         m_prices.push_back(price.toDouble());
-    const double usual = medianInPlace(m_prices);
-    const double price = pending.fill.unitPrice.toDouble();
-    if (usual > 0 && !beyond(std::abs((price - usual) / usual * 100), m_percent))
+    const PricedFill &fill = pending.fill;
+    if (std::optional<SuspiciousFill> flag = priceFlag(fill.recordId, fill.plate, fill.date, fill.unitPrice,
+                                                       medianInPlace(m_prices), m_others, m_percent))
+        m_flags.insert(fill.recordId, *std::move(flag));
+}
+
+PriceBatch::PriceBatch(QDate from, QDate to, int days, double percent) : m_days(std::max(0, days)), m_percent(percent)
+{
+    m_checkedFrom = from.toJulianDay();
+    m_checkedTo = to.toJulianDay();
+    m_first = m_checkedFrom - m_days;
+    // Days kept as 32-bit offsets: far more than the years a date picker offers.
+    m_last = std::min(m_checkedTo + m_days, m_first + std::numeric_limits<qint32>::max());
+}
+
+void PriceBatch::add(const FuelRecord &record, int owner)
+{
+    if (record.date.isValid() && record.unitPrice)
+        add(record.id, record.plate, record.station, record.fuelType, record.date, record.unitPrice->raw(), owner);
+}
+
+void PriceBatch::add(const PricedFill &fill, int owner)
+{
+    if (fill.date.isValid())
+        add(fill.recordId, fill.plate, fill.station, fill.fuelType, fill.date, fill.unitPrice.raw(), owner);
+}
+
+void PriceBatch::add(qint64 recordId, const QString &plate, const QString &station, const QString &fuelType, QDate date,
+                     qint64 price, int owner)
+{
+    const qint64 day = date.toJulianDay();
+    if (price <= 0 || day < m_first || day > m_last)
         return;
-    FuelRecord record;
-    record.id = pending.fill.recordId;
-    record.plate = pending.fill.plate;
-    record.date = pending.fill.date;
-    record.unitPrice = pending.fill.unitPrice;
-    if (std::optional<SuspiciousFill> flag = checkPrice(record, m_others, m_percent))
-        m_flags.insert(record.id, *std::move(flag));
+    const int key = m_keys.keyOf(station, fuelType);
+    if (key < 0)
+        return;
+    // A vehicle's records nearly always spell its plate alike, mostly in shared copies: one entry
+    // for a run of them.
+    const auto samePlate = [&plate](const QString &text) {
+        return (text.constData() == plate.constData() && text.size() == plate.size()) || text == plate;
+    };
+    if (m_plates.empty() || m_plates.back().owner != owner || !samePlate(m_plates.back().text))
+        m_plates.push_back({plate, owner});
+    if (std::size_t(key) >= m_stations.size())
+        m_stations.resize(std::size_t(key) + 1);
+    Station &s = m_stations[std::size_t(key)];
+    if (s.count == s.blocks.size() * BlockSize)
+        s.blocks.push_back(std::make_unique<Block>());
+    (*s.blocks.back())[s.count % BlockSize] = {recordId, price, qint32(day - m_first), qint32(m_plates.size() - 1)};
+    ++s.count;
+}
+
+std::vector<PriceBatch::Price> PriceBatch::byDay(Station &station) const
+{
+    std::vector<Price> sorted(station.count);
+    const auto each = [&station](const auto &use) {
+        for (std::size_t i = 0; i < station.count; ++i)
+            use((*station.blocks[i / BlockSize])[i % BlockSize]);
+    };
+    // Counted by day where the days are a few years; sorted otherwise. Equal days keep their order
+    // either way, which nothing depends on.
+    const qint64 days = m_last - m_first + 1;
+    if (days <= (1 << 20)) {
+        std::vector<std::size_t> at(std::size_t(days) + 1, 0);
+        each([&at](const Price &p) { ++at[std::size_t(p.day) + 1]; });
+        std::partial_sum(at.begin(), at.end(), at.begin());
+        each([&](const Price &p) { sorted[at[std::size_t(p.day)]++] = p; });
+    } else {
+        std::size_t i = 0;
+        each([&](const Price &p) { sorted[i++] = p; });
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Price &a, const Price &b) { return a.day < b.day; });
+    }
+    station = {};
+    return sorted;
+}
+
+std::vector<PriceBatch::Flag> PriceBatch::finish()
+{
+    std::vector<Flag> flags;
+    for (Station &station : m_stations)
+        check(byDay(station), flags);
+    std::vector<Station>().swap(m_stations);
+    std::sort(flags.begin(), flags.end(), [](const Flag &a, const Flag &b) {
+        return a.owner != b.owner ? a.owner < b.owner : a.flag.recordId < b.flag.recordId;
+    });
+    return flags;
+}
+
+void PriceBatch::check(const std::vector<Price> &prices, std::vector<Flag> &flags) const
+{
+    const qint32 checkedFrom = qint32(m_checkedFrom - m_first), checkedTo = qint32(m_checkedTo - m_first);
+    const auto owner = [&](const Price &p) { return m_plates[std::size_t(p.plate)].owner; };
+    std::vector<double> window; // the prices of the days around one day, in order
+    std::vector<FixedDecimal> others;
+    const std::size_t count = prices.size();
+    // The window [low, high) follows the days.
+    std::size_t low = 0, high = 0;
+    for (std::size_t day = 0; day < count;) {
+        const qint32 d = prices[day].day;
+        std::size_t dayEnd = day;
+        bool checked = false;
+        for (; dayEnd < count && prices[dayEnd].day == d; ++dayEnd)
+            checked = checked || owner(prices[dayEnd]) >= 0;
+        if (!checked || d < checkedFrom || d > checkedTo) {
+            day = dayEnd;
+            continue;
+        }
+        for (; high < count && prices[high].day <= qint64(d) + m_days; ++high) {
+            const double price = FixedDecimal::fromRaw(prices[high].price).toDouble();
+            window.insert(std::upper_bound(window.begin(), window.end(), price), price);
+        }
+        for (; prices[low].day < qint64(d) - m_days; ++low) {
+            const double price = FixedDecimal::fromRaw(prices[low].price).toDouble();
+            window.erase(std::lower_bound(window.begin(), window.end(), price));
+        }
+        // Fewer than two others: no comparison.
+        for (std::size_t i = day; i < dayEnd && window.size() >= 3; ++i) {
+            const Price &p = prices[i];
+            if (owner(p) < 0)
+                continue;
+            const FixedDecimal price = FixedDecimal::fromRaw(p.price);
+            const double usual = medianWithout(window, price.toDouble());
+            if (usual > 0 && !beyond(std::abs((price.toDouble() - usual) / usual * 100), m_percent))
+                continue;
+            others.clear();
+            for (std::size_t j = low; j < high; ++j)
+                if (j != i)
+                    others.push_back(FixedDecimal::fromRaw(prices[j].price));
+            const Plate &plate = m_plates[std::size_t(p.plate)];
+            if (std::optional<SuspiciousFill> flag = priceFlag(
+                    p.recordId, plate.text, QDate::fromJulianDay(m_first + p.day), price, usual, others, m_percent))
+                flags.push_back({plate.owner, *std::move(flag)});
+        }
+        day = dayEnd;
+    }
 }
 
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const PriceFlags &prices,
@@ -252,17 +511,28 @@ std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const FuelLog &log, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted)
 {
+    return suspiciousFills(vehicle, closedSpans(log), prices, settings, wanted);
+}
+
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, std::span<const ClosedSpan> spans,
+                                            const PriceFlags &prices, const CheckSettings &settings,
+                                            const WantedFill &wanted)
+{
     const QList<FuelRecord> &history = vehicle.records;
-    const std::vector<ClosedSpan> spans = closedSpans(log);
     std::vector<SuspiciousFill> flags;
     std::size_t span = 0;
     std::vector<double> estimates; // of the spans closed so far
+    LastSpans last(settings.consumptionSpans);
+    const auto closeSpan = [&] {
+        estimates.push_back(spans[span++].estimate);
+        last.add(estimates);
+    };
     for (qsizetype i = 0; i < history.size(); ++i) {
         const FuelRecord &record = history[i];
         const bool closes = span < spans.size() && spans[span].lastRow == i;
         if (wanted && !wanted(record)) {
             if (closes)
-                estimates.push_back(spans[span++].estimate);
+                closeSpan();
             continue;
         }
         const auto keep = [&flags](std::optional<SuspiciousFill> flag) {
@@ -274,9 +544,11 @@ std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const
             keep(checkCloseFills(history[i - 1], record, settings.minKmBetweenFills));
         if (closes) {
             const std::size_t count = std::min(estimates.size(), std::size_t(std::max(0, settings.consumptionSpans)));
-            keep(checkConsumption(record, spans[span].estimate,
-                                  std::span<const double>(estimates).last(count), settings.consumptionMadK));
-            estimates.push_back(spans[span++].estimate);
+            keep(last.ordered()
+                     ? last.check(record, spans[span].estimate, estimates, settings.consumptionMadK)
+                     : checkConsumption(record, spans[span].estimate, std::span<const double>(estimates).last(count),
+                                        settings.consumptionMadK));
+            closeSpan();
         }
         if (const auto price = prices.constFind(record.id); price != prices.cend())
             flags.push_back(*price);

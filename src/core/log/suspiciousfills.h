@@ -15,8 +15,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -76,6 +79,30 @@ struct PricedFill {
     FixedDecimal unitPrice;
 };
 
+// The station and fuel type of refuellings as the database matches them, numbered from 0 in the
+// order first seen; -1 without a station. Each stored text is matched once, and a listing's shared
+// copies of a text are known again by their data without hashing it.
+class StationKeys {
+public:
+    int keyOf(const QString &station, const QString &fuelType);
+
+private:
+    int textId(const QString &text);
+
+    struct Recent {
+        QString text; // held, so that its data cannot make way for another text's
+        int id = -1;
+    };
+    std::array<Recent, 8> m_recent;
+    int m_nextRecent = 0;
+    QHash<QString, int> m_ids;
+    std::vector<QString> m_matched; // by text id
+    QHash<qint64, int> m_keyOfPair; // by the two texts' ids
+    static constexpr int Unknown = -2;
+    std::vector<int> m_fewPairs; // the same for small ids, Unknown where not yet asked
+    QHash<QString, int> m_keys;
+};
+
 // The price rule over every vehicle's refuellings fed in order of their day: each refuelling that
 // `checked` picks is compared with the others of its station and fuel type (both as the database
 // matches them) within `days` days as soon as those days have passed, so only a few days' prices
@@ -100,20 +127,71 @@ private:
         PricedFill fill;
         qint64 day;
     };
-    int keyOf(const PricedFill &fill); // the station and fuel type as the database matches them
-    void checkUpTo(qint64 day);        // the refuellings of the days before it
+    void checkUpTo(qint64 day); // the refuellings of the days before it
     void check(const Pending &pending);
 
     int m_days;
     double m_percent;
     Checked m_checked;
-    // The stored texts seen, each matched once: a few stations and fuel types fill a whole log.
-    QHash<QString, int> m_keys, m_keyOfText;
+    StationKeys m_keys;
     std::vector<std::deque<Entry>> m_byStation;
     std::deque<Pending> m_pending;
     std::vector<FixedDecimal> m_others; // reused for each comparison
     std::vector<double> m_prices;
     QHash<qint64, SuspiciousFill> m_flags;
+};
+
+// The same rule over refuellings handed over in any order and compared once all are in: a pass
+// that reads whole histories anyway gives it their prices on the way, instead of a second read of
+// every price. Refuellings dated `from` … `to` are checked against those `days` days around them;
+// the flags are a PriceCheck's fed the same refuellings by day. Each price held takes 24 bytes, kept
+// by station and fuel type in blocks, so that neither growing nor ordering them copies them all.
+class PriceBatch {
+public:
+    PriceBatch(QDate from, QDate to, int days, double percent);
+
+    // `owner`: the caller's number for the refuelling's vehicle, handed back with its flag; below
+    // zero, the refuelling is only compared with.
+    void add(const FuelRecord &record, int owner);
+    void add(const PricedFill &fill, int owner);
+
+    struct Flag {
+        int owner;
+        SuspiciousFill flag;
+    };
+    // The flags, by owner and then by record.
+    std::vector<Flag> finish();
+
+private:
+    void add(qint64 recordId, const QString &plate, const QString &station, const QString &fuelType, QDate date,
+             qint64 price, int owner);
+
+    struct Price {
+        qint64 recordId;
+        qint64 price; // raw FixedDecimal
+        qint32 day;   // from m_first
+        qint32 plate; // in m_plates
+    };
+    static constexpr std::size_t BlockSize = 4096;
+    using Block = std::array<Price, BlockSize>;
+    struct Station {
+        std::vector<std::unique_ptr<Block>> blocks;
+        std::size_t count = 0;
+    };
+    struct Plate {
+        QString text; // as stored in the record
+        int owner;
+    };
+    // One station's prices in order of their day.
+    std::vector<Price> byDay(Station &station) const;
+    void check(const std::vector<Price> &prices, std::vector<Flag> &flags) const;
+
+    qint64 m_first, m_last, m_checkedFrom, m_checkedTo; // Julian days
+    int m_days;
+    double m_percent;
+    StationKeys m_keys;
+    std::vector<Station> m_stations; // by StationKeys key
+    std::vector<Plate> m_plates;
 };
 
 using PriceFlags = QHash<qint64, SuspiciousFill>;
@@ -127,6 +205,10 @@ std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const
 // The same with the vehicle's log worked out already (computeFuelLog() of its records).
 std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, const FuelLog &log, const PriceFlags &prices,
                                             const CheckSettings &settings, const WantedFill &wanted = {});
+// The same with the log's closed spans worked out already (closedSpans() of it).
+std::vector<SuspiciousFill> suspiciousFills(const VehicleRecords &vehicle, std::span<const ClosedSpan> spans,
+                                            const PriceFlags &prices, const CheckSettings &settings,
+                                            const WantedFill &wanted = {});
 
 // Flags a user has marked as looked at: the record and the rule.
 using ReviewedFlags = std::set<std::pair<qint64, Suspicion>>;

@@ -19,7 +19,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 FleetLog::FleetLog(Database database, AppSettings settings)
     : FleetLog(Actor::LoggedInUser, std::move(database), std::move(settings))
@@ -436,11 +441,10 @@ std::optional<ImportPlan> FleetLog::importFills(const ImportResult &read, const 
 
 // Reports.
 
-void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
-                           const std::function<void(VehicleRecords &&)> &each) const
+QStringList FleetLog::wantedPlates(const std::function<bool(const Vehicle &)> &wanted,
+                                   QMap<QString, Vehicle> &byPlate) const
 {
     // The register's first row of each plate gives its type and norm.
-    QMap<QString, Vehicle> byPlate;
     QStringList plates;
     QSet<QString> seen;
     for (const Vehicle &v : vehicles()) {
@@ -453,12 +457,28 @@ void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
         plates << shown;
         byPlate.insert(shown, v);
     }
+    return plates;
+}
+
+namespace {
+
+VehicleRecords vehicleRecordsOf(const QString &plate, const Vehicle &v, QList<FuelRecord> &&records)
+{
+    VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type), v.tank};
+    if (v.norm && v.norm->raw() > 0)
+        vehicle.norm = v.norm->toDouble();
+    return vehicle;
+}
+
+} // namespace
+
+void FleetLog::eachVehicle(const std::function<bool(const Vehicle &)> &wanted,
+                           const std::function<void(VehicleRecords &&)> &each) const
+{
+    QMap<QString, Vehicle> byPlate;
+    const QStringList plates = wantedPlates(wanted, byPlate);
     FuelLogStore(db()).eachHistory(plates, [&](const QString &plate, QList<FuelRecord> &&records) {
-        const Vehicle &v = byPlate[plate];
-        VehicleRecords vehicle{plate, std::nullopt, std::move(records), trimText(v.type), v.tank};
-        if (v.norm && v.norm->raw() > 0)
-            vehicle.norm = v.norm->toDouble();
-        each(std::move(vehicle));
+        each(vehicleRecordsOf(plate, byPlate[plate], std::move(records)));
     });
 }
 
@@ -473,23 +493,121 @@ QList<VehicleRecords> FleetLog::vehicleRecords(const QString &plate) const
     return out;
 }
 
+namespace {
+
+// Work done on a second thread while this one reads: reading waits on the database, the figures
+// on the processor. A few pieces of work wait at most, so that only a few vehicles' records are
+// held; the first failure of one is thrown again by finish(), and the rest is not done.
+class Worker {
+public:
+    Worker() : m_thread([this] { run(); }) {}
+    ~Worker()
+    {
+        stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+
+    void post(std::function<void()> work)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.size() < 2; });
+        m_waiting.push_back(std::move(work));
+        m_changed.notify_all();
+    }
+    // Once every piece of work is done.
+    void finish()
+    {
+        stop();
+        m_thread.join();
+        if (m_failed)
+            std::rethrow_exception(std::exchange(m_failed, {}));
+    }
+
+private:
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    void run()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
+                if (m_waiting.empty())
+                    return;
+                work = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                m_changed.notify_all();
+            }
+            if (m_failed)
+                continue;
+            try {
+                work();
+            } catch (...) {
+                m_failed = std::current_exception();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_waiting;
+    bool m_stopping = false;
+    std::exception_ptr m_failed; // only the worker's thread writes it until it ends
+    std::thread m_thread;
+};
+
+} // namespace
+
 FleetSummary FleetLog::fleetSummary(Days days, const QString &type, Retired retired) const
 {
-    FleetSummary summary = emptyFleetSummary(days);
     const QString wantedType = matchKey(type);
-    const ReviewStore reviews(db());
-    const PriceFlags prices = priceFlags(days.from, days.to, [&days](const PricedFill &f) {
-        return f.date >= days.from && f.date <= days.to;
-    });
-    const ReviewedFlags reviewed = reviews.reviewed();
-    const FlagChecks checks{prices, m_settings.checks, reviewed};
-    eachVehicle(
+    const ReviewedFlags reviewed = ReviewStore(db()).reviewed();
+    FleetSummaryBuilder summary(days, m_settings.normTolerancePercent, m_settings.checks, reviewed);
+    QMap<QString, Vehicle> byPlate;
+    const QStringList plates = wantedPlates(
         [&](const Vehicle &v) {
             return (wantedType.isEmpty() || matchKey(v.type) == wantedType)
                    && (retired == Retired::Included || v.inService());
         },
-        [&](VehicleRecords &&vehicle) { ::addVehicle(summary, vehicle, m_settings.normTolerancePercent, &checks); });
-    return summary;
+        byPlate);
+    // The price rule compares every vehicle's prices: those of the histories read on the way, the
+    // others' afterwards. The summary is worked out on the worker's thread alone, a vehicle while
+    // the next is read.
+    const int around = std::max(0, m_settings.checks.priceDays);
+    std::vector<PricedFill> others;
+    {
+        Worker worker;
+        const auto postOthers = [&] {
+            worker.post([&summary, fills = std::exchange(others, {})] {
+                for (const PricedFill &fill : fills)
+                    summary.addPrice(fill);
+            });
+        };
+        FuelLogStore(db()).eachHistory(
+            plates,
+            [&](const QString &plate, QList<FuelRecord> &&records) {
+                worker.post([&summary, vehicle = vehicleRecordsOf(plate, byPlate[plate], std::move(records))] {
+                    summary.addVehicle(vehicle);
+                });
+            },
+            days.from.addDays(-around), days.to.addDays(around),
+            [&](PricedFill &&fill) {
+                others.push_back(std::move(fill));
+                if (others.size() == 4096)
+                    postOthers();
+            });
+        postOthers();
+        worker.finish();
+    }
+    return summary.finish();
 }
 
 std::vector<SuspiciousFill> FleetLog::vehicleFlags(const QString &plate, std::optional<DayRange> days) const

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -202,6 +203,8 @@ private:
     Database &db() const { return const_cast<Database &>(m_database); }
     // The price rule's flags of the refuellings `checked` picks among those of the days.
     PriceFlags priceFlags(QDate from, QDate to, const PriceCheck::Checked &checked) const;
+    // The plates of the registered vehicles that are `wanted`, each with the register's first row.
+    QStringList wantedPlates(const std::function<bool(const Vehicle &)> &wanted, QMap<QString, Vehicle> &byPlate) const;
     void copyTo(const QString &file, const Backups::Progress &progress) const;
 
     Database m_database;

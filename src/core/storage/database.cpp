@@ -446,15 +446,20 @@ class TextCache {
 public:
     QString get(const char *utf8, int size)
     {
-        for (int i = 0; i < m_used; ++i) {
-            const Entry &e = m_entries[std::size_t(i)];
-            if (e.bytes.size() == size && std::memcmp(e.bytes.constData(), utf8, std::size_t(size)) == 0)
-                return e.text;
-        }
+        const quint64 head = headOf(utf8, size);
+        // Mostly the value of the row before.
+        if (m_used > 0 && m_entries[std::size_t(m_last)].holds(utf8, size, head))
+            return m_entries[std::size_t(m_last)].text;
+        for (int i = 0; i < m_used; ++i)
+            if (m_entries[std::size_t(i)].holds(utf8, size, head)) {
+                m_last = i;
+                return m_entries[std::size_t(i)].text;
+            }
         QString text = QString::fromUtf8(utf8, size);
         if (size <= 64) {
             // The oldest gives way: a ring, since a column of distinct notes replaces one a row.
-            m_entries[std::size_t(m_next)] = {QByteArray(utf8, size), text};
+            m_entries[std::size_t(m_next)] = {QByteArray(utf8, size), head, text};
+            m_last = m_next;
             m_next = (m_next + 1) % int(m_entries.size());
             m_used = std::max(m_used, m_next == 0 ? int(m_entries.size()) : m_next);
         }
@@ -462,12 +467,32 @@ public:
     }
 
 private:
+    // The first bytes, which tell most texts of a length apart without comparing them whole.
+    static quint64 headOf(const char *utf8, int size)
+    {
+        quint64 head = 0;
+        if (size >= 8) {
+            std::memcpy(&head, utf8, 8);
+            return head;
+        }
+        for (int i = 0; i < size; ++i)
+            head |= quint64(uchar(utf8[i])) << (8 * i);
+        return head;
+    }
+
     struct Entry {
         QByteArray bytes;
+        quint64 head = 0;
         QString text;
+
+        bool holds(const char *utf8, int size, quint64 other) const
+        {
+            return bytes.size() == size && head == other
+                   && (size <= 8 || std::memcmp(bytes.constData() + 8, utf8 + 8, std::size_t(size - 8)) == 0);
+        }
     };
     std::array<Entry, 16> m_entries;
-    int m_used = 0, m_next = 0;
+    int m_used = 0, m_next = 0, m_last = 0;
 };
 
 class SqliteRow : public StoredRow {

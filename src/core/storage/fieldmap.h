@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -263,6 +264,15 @@ public:
     {
         return makeSelection(clamped(version), tableHas);
     }
+    // Every column the layout `version` has but `left`, whose fields keep the record's defaults.
+    Selection selectionWithout(int version, std::initializer_list<const char *> left) const
+    {
+        const std::vector<const char *> columns(left);
+        return makeSelection(clamped(version), {}, [&columns](const char *column) {
+            return std::any_of(columns.begin(), columns.end(),
+                               [column](const char *l) { return qstrcmp(l, column) == 0; });
+        });
+    }
 
     // INSERT INTO "table" (…) VALUES (?,…), for insertValues().
     const QString &insertSql(int version) const { return at(version).insert; }
@@ -345,11 +355,13 @@ private:
     static int clamped(int version) { return std::clamp(version, 1, SchemaVersion); }
     const Statements &at(int version) const { return m_byVersion[std::size_t(clamped(version) - 1)]; }
 
-    Selection makeSelection(int version, const std::function<bool(const char *)> &tableHas) const
+    Selection makeSelection(int version, const std::function<bool(const char *)> &tableHas,
+                            const std::function<bool(const char *)> &left = {}) const
     {
         Selection s;
         for (const Field &f : m_fields) {
-            if (!f.read || f.since > version || (f.optional && tableHas && !tableHas(f.column)))
+            if (!f.read || f.since > version || (f.optional && tableHas && !tableHas(f.column))
+                || (left && left(f.column)))
                 continue;
             s.m_reads.emplace_back(f.read, int(s.m_columns.size()));
             s.m_columns << QLatin1String(f.column);

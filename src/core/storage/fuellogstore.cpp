@@ -6,14 +6,17 @@
 #include "core/base/columns.h"
 #include "core/storage/fieldmaps.h"
 #include "core/storage/repeatedstatement.h"
+#include "core/storage/reviewstore.h"
 #include "core/storage/stationstore.h"
 #include "core/base/textforms.h"
 #include "core/storage/vehiclestore.h"
 
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 namespace F = Column::Fuel;
 
@@ -105,8 +108,14 @@ void holdVehicles(Connection &c, const QStringList &plates)
 
 QList<FuelRecord> FuelLogStore::select(Connection &c, const QString &condition, const QVariantList &binds)
 {
-    const auto &selection = fields().selection(c.schemaVersion());
+    return select(c, fields().selection(c.schemaVersion()), condition, binds);
+}
+
+QList<FuelRecord> FuelLogStore::select(Connection &c, const FieldMap<FuelRecord>::Selection &selection,
+                                       const QString &condition, const QVariantList &binds, qsizetype expected)
+{
     QList<FuelRecord> records;
+    records.reserve(expected);
     c.select(selection.sql() + QLatin1String(" WHERE ") + condition + QLatin1String(" ORDER BY \"ID\""), binds,
              Table::FuelRecords, [&](const StoredRow &row) { selection.readInto(records.emplaceBack(), row); });
     return records;
@@ -160,6 +169,63 @@ void FuelLogStore::eachHistory(const QStringList &plates,
         snapshot->commit();
 }
 
+void FuelLogStore::eachHistory(const QStringList &plates,
+                               const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each,
+                               QDate from, QDate to, const std::function<void(PricedFill &&)> &others) const
+{
+    Asked asked(m_database, m_writing);
+    Connection &c = *asked;
+    std::optional<Transaction> snapshot;
+    if (!m_writing)
+        snapshot.emplace(c);
+    // A table holds at most as many records as IDs from its first to its last: histories that held
+    // that many held every record, which a table nobody deleted from tells without counting it.
+    qint64 ids = 0;
+    const QString id = quotedName(Column::Id), table = quotedName(Table::FuelRecords);
+    c.select(QLatin1String("SELECT MIN(") + id + QLatin1String("), MAX(") + id + QLatin1String(") FROM ") + table, {},
+             Table::FuelRecords, [&](const StoredRow &row) {
+                 if (!row.isNull(0))
+                     ids = row.integer(1) - row.integer(0) + 1;
+             });
+    const auto selection = fields().selectionWithout(c.schemaVersion(), {F::Notes, F::DriverId});
+    qint64 read = 0;
+    qsizetype last = 0; // a fleet's vehicles mostly have records of as many years
+    for (const QString &plate : plates) {
+        QList<FuelRecord> records = select(c, selection, c.sameText(F::Plate), {plate}, last);
+        read += records.size();
+        last = records.size();
+        each(plate, std::move(records));
+    }
+    qint64 inTable = ids;
+    if (read != ids)
+        c.select(QLatin1String("SELECT COUNT(*) FROM ") + table, {}, Table::FuelRecords,
+                 [&](const StoredRow &row) { inTable = row.integer(0); });
+    // Mostly the histories hold every record; else the others' prices, those of the plates read
+    // left out as both engines match plates: ASCII letters without their case.
+    if (read != inTable) {
+        const auto folded = [](const QString &plate) {
+            QString key = plate;
+            for (QChar &ch : key)
+                if (ch >= u'A' && ch <= u'Z')
+                    ch = QChar(ch.unicode() - u'A' + u'a');
+            return key;
+        };
+        QSet<QString> readPlates;
+        for (const QString &plate : plates)
+            readPlates.insert(folded(plate));
+        QHash<QString, bool> isRead; // by the stored text: a few plates fill the table
+        ReviewStore::eachPrice(c, from, to, [&](PricedFill &&fill) {
+            auto known = isRead.constFind(fill.plate);
+            if (known == isRead.cend())
+                known = isRead.insert(fill.plate, readPlates.contains(folded(fill.plate)));
+            if (!*known)
+                others(std::move(fill));
+        });
+    }
+    if (snapshot)
+        snapshot->commit();
+}
+
 QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition, const QVariantList &binds) const
 {
     if (c.onServer() || m_writing)
@@ -167,23 +233,34 @@ QList<FuelRecord> FuelLogStore::listing(Connection &c, const QString &condition,
     // A damaged page of the index a listing walks can end the walk early without an error. The same
     // records counted through the other index (plate and date are in both), in the same snapshot,
     // tell a short listing.
+    // Counted first, the list is made once at its size; a failure of the count still comes after
+    // one of the listing itself.
     Transaction snapshot(c);
-    const QList<FuelRecord> found = select(c, condition, binds);
-    qint64 counted = found.size(); // a database made without that index is not checked
-    bool indexed = false;
-    c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-             {QLatin1String(Index::VehicleDays)}, nullptr,
-             [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
-    if (indexed)
-        c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords) + QLatin1String(" INDEXED BY ")
-                     + QLatin1String(Index::VehicleDays) + QLatin1String(" WHERE ") + condition,
-                 binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
-    if (counted != found.size())
+    std::optional<qint64> counted; // a database made without that index is not checked
+    std::exception_ptr countFailed;
+    try {
+        bool indexed = false;
+        c.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                 {QLatin1String(Index::VehicleDays)}, nullptr,
+                 [&](const StoredRow &row) { indexed = row.integer(0) == 1; });
+        if (indexed)
+            c.select(QLatin1String("SELECT COUNT(*) FROM ") + quotedName(Table::FuelRecords)
+                         + QLatin1String(" INDEXED BY ") + QLatin1String(Index::VehicleDays) + QLatin1String(" WHERE ")
+                         + condition,
+                     binds, Table::FuelRecords, [&](const StoredRow &row) { counted = row.integer(0); });
+    } catch (const AppError &) {
+        countFailed = std::current_exception();
+    }
+    const QList<FuelRecord> found = select(c, fields().selection(c.schemaVersion()), condition, binds,
+                                           qsizetype(std::clamp<qint64>(counted.value_or(0), 0, 1 << 20)));
+    if (countFailed)
+        std::rethrow_exception(countFailed);
+    if (counted && *counted != found.size())
         throw AppError(databaseFailure(QStringLiteral("database disk image is malformed: %1 records listed through "
                                                       "index %2, %3 counted through %4")
                                            .arg(found.size())
                                            .arg(QLatin1String(Index::VehicleRecords))
-                                           .arg(counted)
+                                           .arg(*counted)
                                            .arg(QLatin1String(Index::VehicleDays))));
     snapshot.commit();
     return found;

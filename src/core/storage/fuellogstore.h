@@ -2,7 +2,9 @@
 // The fuel records of the vehicles, and the questions the record dialog's checks ask of them.
 #pragma once
 
+#include "core/log/suspiciousfills.h"
 #include "core/storage/database.h"
+#include "core/storage/fieldmap.h"
 #include "core/log/fuellog.h"
 #include "core/log/monthlylitres.h"
 #include "core/log/records.h"
@@ -28,6 +30,12 @@ public:
     // the whole fleet holds one vehicle's records at a time.
     void eachHistory(const QStringList &plates,
                      const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each) const;
+    // The same without the records' notes and drivers, which no figure needs, then in the same
+    // snapshot the prices of the days `from` … `to` of the records of every other plate
+    // (ReviewStore::eachPrice()), handed to `others`.
+    void eachHistory(const QStringList &plates,
+                     const std::function<void(const QString &plate, QList<FuelRecord> &&records)> &each, QDate from,
+                     QDate to, const std::function<void(PricedFill &&)> &others) const;
     std::optional<FuelRecord> record(qint64 id) const;
     // The day the vehicle registered under the plate was retired; invalid while it serves or when
     // the register lacks it.
@@ -77,6 +85,8 @@ private:
     // Runs `check` with the questions answered on `writing`.
     bool passes(Connection &writing, const Check &check) const;
     static QList<FuelRecord> select(Connection &c, const QString &condition, const QVariantList &binds);
+    static QList<FuelRecord> select(Connection &c, const FieldMap<FuelRecord>::Selection &selection,
+                                    const QString &condition, const QVariantList &binds, qsizetype expected = 0);
     // select() for a listing, checked on a SQLite file against damage that would shorten it.
     QList<FuelRecord> listing(Connection &c, const QString &condition, const QVariantList &binds) const;
     static std::optional<FuelRecord> first(Connection &c, const QString &condition, const QVariantList &binds,

@@ -53,6 +53,11 @@ void ReviewStore::markReviewed(qint64 recordId, Suspicion rule, const QString &u
 void ReviewStore::eachPrice(QDate from, QDate to, const std::function<void(PricedFill &&)> &each) const
 {
     Connection c(m_database);
+    eachPrice(c, from, to, each);
+}
+
+void ReviewStore::eachPrice(Connection &c, QDate from, QDate to, const std::function<void(PricedFill &&)> &each)
+{
     // Only the integers the program wrote are prices; a day bound compares as midnight. The index of
     // prices by day gives them in order.
     c.select(QLatin1String("SELECT \"ID\",") + col(F::Plate) + u',' + col(F::Station) + u',' + col(F::FuelType) + u','

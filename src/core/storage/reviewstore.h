@@ -24,6 +24,8 @@ public:
     // The unit prices of every vehicle's refuellings on the days `from` … `to`, in order of their
     // day, each handed to `each`.
     void eachPrice(QDate from, QDate to, const std::function<void(PricedFill &&)> &each) const;
+    // The same on a connection already open, within its transaction.
+    static void eachPrice(Connection &c, QDate from, QDate to, const std::function<void(PricedFill &&)> &each);
 
     // The layout version that keeps marks.
     static constexpr int Since = 4;
