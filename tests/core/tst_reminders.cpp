@@ -103,7 +103,7 @@ void TstReminders::dueDays()
     if (item == DueItem::ServiceDistance)
         v.serviceDueKm = km(serviceKm);
     else
-        setDueValue(v, item, {day, {}});
+        v.*vehicleDueDay(item) = day;
     const std::vector<Reminder> got =
         vehicleReminders(v, readingKm ? km(readingKm) : StoredDecimal(), Today, ReminderSettings{});
     if (remaining.isEmpty()) {

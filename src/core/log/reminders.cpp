@@ -38,51 +38,22 @@ QString DueValue::text() const
     return km ? km->toText() : QString();
 }
 
-DueValue dueValueOf(const Vehicle &vehicle, DueItem item)
+QDate Vehicle::*vehicleDueDay(DueItem item)
 {
     switch (item) {
     case DueItem::CompulsoryInsurance:
-        return {vehicle.compulsoryInsuranceDue, {}};
+        return &Vehicle::compulsoryInsuranceDue;
     case DueItem::CommercialInsurance:
-        return {vehicle.commercialInsuranceDue, {}};
+        return &Vehicle::commercialInsuranceDue;
     case DueItem::Inspection:
-        return {vehicle.inspectionDue, {}};
+        return &Vehicle::inspectionDue;
     case DueItem::ServiceDate:
-        return {vehicle.serviceDue, {}};
+        return &Vehicle::serviceDue;
     case DueItem::ServiceDistance:
-        return {{}, vehicle.serviceDueKm};
     case DueItem::Licence:
         break;
     }
-    return {};
-}
-
-DueValue dueValueOf(const Driver &driver)
-{
-    return {driver.licenceDue, {}};
-}
-
-void setDueValue(Vehicle &vehicle, DueItem item, const DueValue &value)
-{
-    switch (item) {
-    case DueItem::CompulsoryInsurance:
-        vehicle.compulsoryInsuranceDue = value.day;
-        break;
-    case DueItem::CommercialInsurance:
-        vehicle.commercialInsuranceDue = value.day;
-        break;
-    case DueItem::Inspection:
-        vehicle.inspectionDue = value.day;
-        break;
-    case DueItem::ServiceDate:
-        vehicle.serviceDue = value.day;
-        break;
-    case DueItem::ServiceDistance:
-        vehicle.serviceDueKm = value.km;
-        break;
-    case DueItem::Licence:
-        break;
-    }
+    return nullptr;
 }
 
 namespace {
@@ -113,7 +84,7 @@ std::vector<Reminder> vehicleReminders(const Vehicle &vehicle, const StoredDecim
     for (DueItem item : VehicleDueItems) {
         base.item = item;
         if (item != DueItem::ServiceDistance) {
-            if (auto r = byDate(base, dueValueOf(vehicle, item).day, today, settings))
+            if (auto r = byDate(base, vehicle.*vehicleDueDay(item), today, settings))
                 out.push_back(std::move(*r));
             continue;
         }

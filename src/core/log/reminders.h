@@ -72,9 +72,8 @@ struct DueValue {
     QString text() const; // the day, or the kilometres; empty when none
     friend bool operator==(const DueValue &, const DueValue &) = default;
 };
-DueValue dueValueOf(const Vehicle &vehicle, DueItem item);
-DueValue dueValueOf(const Driver &driver);
-void setDueValue(Vehicle &vehicle, DueItem item, const DueValue &value);
+// The vehicle's day of a date item; null for the service by distance and the licence.
+QDate Vehicle::*vehicleDueDay(DueItem item);
 
 // A due value given way to a new one: what it was, by whom and when.
 struct DueChange {
